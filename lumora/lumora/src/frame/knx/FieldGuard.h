@@ -1,0 +1,54 @@
+#ifndef Lumora_Frame_Knx_FieldGuard_INCLUDED
+#define Lumora_Frame_Knx_FieldGuard_INCLUDED
+
+#include "frame/Buffer.h"
+#include "utility/PropertyCollection.h"
+
+#include <string>
+
+namespace lumora {
+namespace frame {
+namespace knx {
+
+/// Text stored for a field that could not be read.
+extern const char* const UNREADABLE_FIELD;
+
+/// Monitoring path: stores read() under key, or "---" when read throws.
+/// Never throws itself (apart from allocation failures).
+template <typename Read>
+void describeField(utility::PropertyCollection& properties, const std::string& key, Read read)
+{
+    try
+    {
+        properties.setProperty(key, read());
+    }
+    catch (const std::exception&)
+    {
+        properties.setProperty(key, std::string(UNREADABLE_FIELD));
+    }
+}
+
+/// Describes frame into a fresh collection and merges its values under
+/// "<prefix>." without overwriting keys that exist. Exceptions of the
+/// nested description pass to the caller (who guards the step).
+void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame);
+
+/// Merges the values of nested under "<prefix>." without overwriting.
+void mergeUnder(utility::PropertyCollection& properties, const std::string& prefix,
+    const utility::PropertyCollection& nested);
+
+/// Reads (byte 0 & mask) shifted down to bit 0 (OutOfBoundsException when empty).
+uint8_t getBitField(const Buffer& buffer, uint8_t mask, unsigned int shift);
+/// Clears mask in byte 0, then sets value shifted into place, cut to the mask.
+void setBitField(Buffer& buffer, uint8_t mask, unsigned int shift, uint8_t value);
+
+/// Big-endian 16-bit value at offset (OutOfBoundsException past the end).
+uint16_t getWord(const Buffer& buffer, uint32_t offset);
+/// Writes value big-endian at offset (OutOfBoundsException past the end).
+void setWord(Buffer& buffer, uint32_t offset, uint16_t value);
+
+} // namespace knx
+} // namespace frame
+} // namespace lumora
+
+#endif

@@ -1,0 +1,37 @@
+#include "frame/knx/NPDU.h"
+
+#include "frame/knx/FieldGuard.h"
+#include "utility/PropertyCollection.h"
+
+namespace lumora {
+namespace frame {
+namespace knx {
+
+NPDU::NPDU() :
+    AbstractProtocolFrame(1, 1)
+{
+}
+
+NPDU::NPDU(const uint8_t* data, uint32_t size, bool attach) :
+    AbstractProtocolFrame(data, size, attach)
+{
+    if (size == 0)
+        throw BufferTooSmallException();
+}
+
+void NPDU::toProperties(utility::PropertyCollection& properties) const
+{
+    Buffer::toProperties(properties);
+    properties.setProperty("frame.protocol", std::string("knx"));
+    properties.setProperty("frame.name", std::string("NPDU"));
+    describeField(properties, "length", [this] { return getLength(); });
+}
+
+uint8_t NPDU::getLength() const
+{
+    return getByte(0);
+}
+
+} // namespace knx
+} // namespace frame
+} // namespace lumora
