@@ -1,0 +1,56 @@
+#ifndef Lumora_Frame_FieldDescription_INCLUDED
+#define Lumora_Frame_FieldDescription_INCLUDED
+
+#include "frame/Buffer.h"
+#include "utility/PropertyCollection.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lumora {
+namespace frame {
+
+/// Helpers shared by the transport-frame descriptions (USB reports, FT1.2,
+/// object-server frames, stack RPC packets). Stateless; any thread.
+
+/// Text stored for a field that cannot be read ("---").
+extern const char* const UNREADABLE_FIELD_TEXT;
+
+/// Monitoring path: stores read() under key, or "---" when reading or
+/// storing throws. Never throws itself.
+template <typename Read>
+void describeField(utility::PropertyCollection& properties, const std::string& key, Read read)
+{
+    try
+    {
+        properties.setProperty(key, read());
+    }
+    catch (...)
+    {
+        try
+        {
+            properties.setProperty(key, std::string(UNREADABLE_FIELD_TEXT));
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+/// The unguarded start of every description: "frame.data" and "frame.size"
+/// of all bytes, then "frame.protocol" and "frame.name".
+void describeFrameHeader(utility::PropertyCollection& properties, const Buffer& frame,
+    const char* protocol, const char* name);
+
+/// Big-endian 16-bit value at offset; OutOfBoundsException past the end.
+uint16_t readUInt16(const Buffer& buffer, uint32_t offset);
+/// Big-endian value of length (1 to 4) bytes at offset; OutOfBoundsException past the end.
+uint32_t readUInt32(const Buffer& buffer, uint32_t offset, uint32_t length = 4);
+/// Writes value big-endian at offset; OutOfBoundsException past the end
+/// (nothing is written then).
+void writeUInt16(Buffer& buffer, uint32_t offset, uint16_t value);
+
+} // namespace frame
+} // namespace lumora
+
+#endif
