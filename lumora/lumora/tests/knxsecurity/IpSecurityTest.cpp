@@ -1,0 +1,207 @@
+#include "knxsecurity/IpSecurity.h"
+
+#include "frame/Buffer.h"
+#include "frame/FrameException.h"
+#include "knxsecurity/CryptoPrimitives.h"
+#include "knxsecurity/KnxIpCrypt.h"
+#include "utility/ValueText.h"
+
+#include <Poco/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using lumora::frame::Buffer;
+using lumora::knxsecurity::IpSecurity;
+using lumora::utility::hexStringToBytes;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Values of the KNXnet/IP Secure application note's examples.
+const Bytes CLIENT_PRIVATE = hexStringToBytes(
+    "b8 fa bd 62 66 5d 8b 9e 8a 9d 8b 1f 4b ca 42 c8 c2 78 9a 61 10 f5 0e 9d d7 85 b3 ed e8 83 f3 78");
+const Bytes CLIENT_PUBLIC = hexStringToBytes(
+    "0a a2 27 b4 fd 7a 32 31 9b a9 96 0a c0 36 ce 0e 5c 45 07 b5 ae 55 16 1f 10 78 b1 dc fb 3c b6 31");
+const Bytes SERVER_PRIVATE = hexStringToBytes(
+    "68 c1 74 48 13 f4 e6 5c f1 0c ca 67 1c aa 13 36 a7 96 b4 ac 40 cc 5c f2 65 56 74 22 5c 1e 52 64");
+const Bytes ROUTING_KEY = hexStringToBytes("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f");
+const Bytes WRAPPER_FIELDS = hexStringToBytes(
+    "06 10 09 50 00 37 00 00 c0 c1 c2 c3 c4 c5 00 fa 12 34 56 78 af fe");
+const Bytes INNER_FRAME = hexStringToBytes("06 10 05 30 00 11 29 00 bc d0 11 59 0a de 01 00 81");
+const Bytes ENCRYPTED_INNER = hexStringToBytes("b7 ee 7e 8a 1c 2f 7b ba be c7 75 fd 6e 10 d0 bc 4b");
+const Bytes WRAPPER_MAC = hexStringToBytes("72 12 a0 3a aa e4 9d a8 56 89 77 4c 1d 2b 4d a4");
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::string messageOf(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const Poco::Exception& e)
+    {
+        return e.message();
+    }
+    return "no exception";
+}
+
+Bytes publishedWrapper()
+{
+    return concat({WRAPPER_FIELDS, ENCRYPTED_INNER, WRAPPER_MAC});
+}
+
+/// A TIMER_NOTIFY with timer value, serial number and message tag set.
+Bytes timerNotify()
+{
+    return concat({hexStringToBytes("06 10 09 55 00 24 00 00 12 34 56 78 00 fa aa bb cc dd 12 34"), Bytes(16, 0)});
+}
+
+} // namespace
+
+TEST(IpSecurityTest, hashesOfThePublishedPasswordAndCode)
+{
+    EXPECT_EQ(hexStringToBytes("03 fc ed b6 66 60 25 1e c8 1a 1a 71 69 01 69 6a"),
+        IpSecurity::hashUserPassword("secret"));
+    EXPECT_EQ(hexStringToBytes("e1 58 e4 01 20 47 bd 6c c4 1a af bc 5c 04 c1 fc"),
+        IpSecurity::hashDeviceAuthenticationCode("trustme"));
+}
+
+TEST(IpSecurityTest, sessionKeyOfThePublishedExchange)
+{
+    const Bytes expected = hexStringToBytes("28 94 26 c2 91 25 35 ba 98 27 9a 4d 18 43 c4 87");
+    const Bytes serverPublic = lumora::knxsecurity::x25519PublicKey(SERVER_PRIVATE);
+    EXPECT_EQ(expected, IpSecurity::calculateSessionKey(CLIENT_PRIVATE, serverPublic));
+    EXPECT_EQ(expected, IpSecurity::calculateSessionKey(SERVER_PRIVATE, CLIENT_PUBLIC));
+    EXPECT_EQ("Invalid shared secret",
+        messageOf([] { IpSecurity::calculateSessionKey(CLIENT_PRIVATE, Bytes(32, 0)); }));
+}
+
+TEST(IpSecurityTest, sessionMacsOfThePublishedHandshake)
+{
+    const Bytes serverPublic = lumora::knxsecurity::x25519PublicKey(SERVER_PRIVATE);
+    const Bytes responsePrefix = hexStringToBytes("06 10 09 52 00 38 00 01");
+    const Bytes authenticatePrefix = hexStringToBytes("06 10 09 53 00 18 00 01");
+    const Bytes responseMac = hexStringToBytes("a9 22 50 5a aa 43 61 63 57 0b d5 49 4c 2d f2 a3");
+    const Bytes authenticateMac = hexStringToBytes("1f 1d 59 ea 9f 12 a1 52 e5 d9 72 7f 08 46 2c de");
+    const Bytes codeKey = IpSecurity::hashDeviceAuthenticationCode("trustme");
+    const Bytes passwordKey = IpSecurity::hashUserPassword("secret");
+
+    EXPECT_EQ(responseMac, IpSecurity::calculateMac(responsePrefix, CLIENT_PUBLIC, serverPublic, codeKey));
+    EXPECT_EQ(responseMac, IpSecurity::calculateMac(responsePrefix, serverPublic, CLIENT_PUBLIC, codeKey));
+    EXPECT_EQ(authenticateMac,
+        IpSecurity::calculateMac(authenticatePrefix, CLIENT_PUBLIC, serverPublic, passwordKey));
+    // Only the first 8 bytes of a longer prefix count.
+    EXPECT_EQ(responseMac, IpSecurity::calculateMac(concat({responsePrefix, Bytes{0xEE}}), CLIENT_PUBLIC,
+                               serverPublic, codeKey));
+}
+
+TEST(IpSecurityTest, sessionMacRefusesShortPrefixAndBadKeys)
+{
+    const Bytes key(16, 1);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(7, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, key), std::out_of_range);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, Bytes()), std::out_of_range);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, Bytes(15, 1)),
+        std::out_of_range);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), Bytes(31, 0), CLIENT_PUBLIC, key), std::out_of_range);
+}
+
+TEST(IpSecurityTest, encryptsThePublishedRoutingWrapper)
+{
+    Buffer wrapper(static_cast<uint32_t>(WRAPPER_FIELDS.size()), 64);
+    wrapper.setBuffer(0, static_cast<uint32_t>(WRAPPER_FIELDS.size()), WRAPPER_FIELDS);
+    wrapper.setByte(5, 0); // the total length is set by the encryption
+    IpSecurity::encryptSecureWrapper(wrapper, Buffer(INNER_FRAME), ROUTING_KEY);
+    EXPECT_EQ(publishedWrapper(), wrapper.getVector());
+}
+
+TEST(IpSecurityTest, decryptsThePublishedRoutingWrapper)
+{
+    const Buffer wrapper(publishedWrapper());
+    EXPECT_EQ(INNER_FRAME, IpSecurity::decryptSecureWrapper(wrapper, ROUTING_KEY));
+    EXPECT_EQ(publishedWrapper(), wrapper.getVector()); // works on a copy
+}
+
+TEST(IpSecurityTest, everyFlippedBitOfTheWrapperFailsWithWrongMac)
+{
+    const Bytes original = publishedWrapper();
+    for (std::size_t i = 0; i < original.size(); ++i)
+    {
+        if (i == 4 || i == 5)
+            continue; // the total length is checked as a length
+        Bytes changed = original;
+        changed[i] ^= static_cast<uint8_t>(1u << (i % 8));
+        EXPECT_EQ("Wrong MAC", messageOf([&] { IpSecurity::decryptSecureWrapper(Buffer(changed), ROUTING_KEY); }))
+            << "byte " << i;
+    }
+    EXPECT_EQ("Wrong MAC",
+        messageOf([&] { IpSecurity::decryptSecureWrapper(Buffer(original), Bytes(16, 0x55)); }));
+}
+
+TEST(IpSecurityTest, wrapperWithEmptyFrameAndMalformedWrappers)
+{
+    Buffer wrapper(22, 64);
+    wrapper.setBuffer(0, 22, WRAPPER_FIELDS);
+    IpSecurity::encryptSecureWrapper(wrapper, Buffer(hexStringToBytes("06 10 05 30 00 00")), ROUTING_KEY);
+    EXPECT_EQ(38u, wrapper.size());
+    EXPECT_EQ(38, wrapper.getByte(5));
+    EXPECT_TRUE(IpSecurity::decryptSecureWrapper(wrapper, ROUTING_KEY).empty());
+
+    Bytes longer = publishedWrapper();
+    longer.push_back(0);
+    EXPECT_EQ("Invalid SECURE_WRAPPER length",
+        messageOf([&] { IpSecurity::decryptSecureWrapper(Buffer(longer), ROUTING_KEY); }));
+    EXPECT_EQ("Invalid SECURE_WRAPPER length",
+        messageOf([&] { IpSecurity::decryptSecureWrapper(Buffer(Bytes(37, 0)), ROUTING_KEY); }));
+    EXPECT_THROW(IpSecurity::decryptSecureWrapper(Buffer(), ROUTING_KEY), std::out_of_range);
+    EXPECT_THROW(IpSecurity::decryptSecureWrapper(Buffer(publishedWrapper()), Bytes()), std::out_of_range);
+
+    Buffer small(22, 40);
+    small.setBuffer(0, 22, WRAPPER_FIELDS);
+    EXPECT_THROW(IpSecurity::encryptSecureWrapper(small, Buffer(INNER_FRAME), ROUTING_KEY),
+        lumora::frame::OutOfBoundsException);
+}
+
+TEST(IpSecurityTest, timerNotifyMacCoversHeaderAndFields)
+{
+    const Bytes frame = timerNotify();
+    const Bytes mac = IpSecurity::calculateTimerNotifyMac(Buffer(frame), ROUTING_KEY);
+    ASSERT_EQ(16u, mac.size());
+
+    Bytes withMac = frame;
+    std::copy(mac.begin(), mac.end(), withMac.begin() + 20);
+    EXPECT_EQ(mac, IpSecurity::calculateTimerNotifyMac(Buffer(withMac), ROUTING_KEY));
+    for (std::size_t i = 0; i < 20; ++i)
+    {
+        if (i == 3)
+            continue;
+        Bytes changed = frame;
+        changed[i] ^= 0x01;
+        EXPECT_NE(mac, IpSecurity::calculateTimerNotifyMac(Buffer(changed), ROUTING_KEY)) << "byte " << i;
+    }
+    EXPECT_NE(mac, IpSecurity::calculateTimerNotifyMac(Buffer(frame), Bytes(16, 0x55)));
+}
+
+TEST(IpSecurityTest, timerNotifyMacRefusesOtherFrames)
+{
+    Bytes wrongService = timerNotify();
+    wrongService[3] = 0x50;
+    EXPECT_EQ("EncryptTimerNotify failed",
+        messageOf([&] { IpSecurity::calculateTimerNotifyMac(Buffer(wrongService), ROUTING_KEY); }));
+    Bytes shortFrame = timerNotify();
+    shortFrame.pop_back();
+    EXPECT_EQ("EncryptTimerNotify failed",
+        messageOf([&] { IpSecurity::calculateTimerNotifyMac(Buffer(shortFrame), ROUTING_KEY); }));
+    EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(), ROUTING_KEY), std::out_of_range);
+    EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(timerNotify()), Bytes()), std::out_of_range);
+}
