@@ -4,6 +4,7 @@
 #include "frame/FrameException.h"
 #include "knxsecurity/CryptoPrimitives.h"
 #include "knxsecurity/KnxIpCrypt.h"
+#include "support/Tshark.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
@@ -204,4 +205,29 @@ TEST(IpSecurityTest, timerNotifyMacRefusesOtherFrames)
         messageOf([&] { IpSecurity::calculateTimerNotifyMac(Buffer(shortFrame), ROUTING_KEY); }));
     EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(), ROUTING_KEY), std::out_of_range);
     EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(timerNotify()), Bytes()), std::out_of_range);
+}
+
+TEST(IpSecurityTest, tsharkVerifiesOurWrapperAndTimerNotifyMacs)
+{
+    if (!lumora::test::tsharkAvailable())
+        GTEST_SKIP() << "tshark is not installed";
+    // A wrapper of another inner frame than the published one, and a TIMER_NOTIFY.
+    const Bytes inner = hexStringToBytes("06 10 05 30 00 13 29 00 bc e0 11 05 0a 01 03 00 80 0c 65");
+    Buffer wrapper(22, 64);
+    wrapper.setBuffer(0, 22, WRAPPER_FIELDS);
+    IpSecurity::encryptSecureWrapper(wrapper, Buffer(inner), ROUTING_KEY);
+    Bytes notify = timerNotify();
+    const Bytes mac = IpSecurity::calculateTimerNotifyMac(Buffer(notify), ROUTING_KEY);
+    std::copy(mac.begin(), mac.end(), notify.begin() + 20);
+
+    const std::string text = lumora::test::tsharkVerbose({wrapper.getVector(), notify},
+        {"-o", "kip.key_1:" + lumora::utility::toHexString(ROUTING_KEY)});
+    EXPECT_NE(std::string::npos, text.find("Secure Wrapper, Seq Nr: $C0C1C2C3C4C5, Ser Nr: $00FA12345678, "
+                                           "Tag: $AFFE, MAC OK"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("$ 06 10 05 30 00 13 29 00 BC E0 11 05 0A 01 03 00 80 0C 65")) << text;
+    EXPECT_NE(std::string::npos, text.find("Timer Notify, Timestamp: $000012345678, Ser Nr: $00FAAABBCCDD, "
+                                           "Tag: $1234, MAC OK"))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("MAC error")) << text;
 }

@@ -1,5 +1,6 @@
 #include "knxsecurity/KnxCrypt.h"
 
+#include "support/Tshark.h"
 #include "utility/ValueText.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +161,22 @@ TEST(KnxCryptTest, syncRequestSendsItsFirstFieldInPlain)
         const Bytes decrypted = frameOf(buffer);
         EXPECT_EQ(Bytes(plain.begin(), plain.end() - 4), Bytes(decrypted.begin(), decrypted.end() - 4));
     }
+}
+
+TEST(KnxCryptTest, tsharkDecryptsOurGroupTelegram)
+{
+    if (!lumora::test::tsharkAvailable())
+        GTEST_SKIP() << "tshark is not installed";
+    // L_Data.ind 1.1.5 -> 1/2/1, S-A_Data with A_GroupValue_Write 0C 65.
+    const Bytes plain = hexStringToBytes(
+        "29 00 3C E0 11 05 0A 01 10 03 F1 10 00 00 00 01 02 03 00 80 0C 65 00 00 00 00");
+    KnxCryptBuffer buffer = workBuffer(plain);
+    ASSERT_TRUE(KnxCrypt_Encrypt(buffer, GROUP_KEY.data()));
+    const Bytes secured = frameOf(buffer);
+    ASSERT_NE(plain, secured);
+
+    const std::string text = lumora::test::tsharkVerbose({lumora::test::wrapCemiInTunnellingRequest(secured)},
+        {"-o", "kip.key_1:" + lumora::utility::toHexString(GROUP_KEY)});
+    EXPECT_NE(std::string::npos, text.find("SeqNrLocal=$000000010203, MAC OK")) << text;
+    EXPECT_NE(std::string::npos, text.find("Embedded APDU: $ 00 80 0C 65")) << text;
 }
