@@ -28,6 +28,20 @@ void describeField(utility::PropertyCollection& properties, const std::string& k
     }
 }
 
+/// Runs one guarded step of a description: any exception ends the step
+/// only (whatever it wrote stays) and the description goes on.
+template <typename Step>
+void guardedStep(Step step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
 /// Describes frame into a fresh collection and merges its values under
 /// "<prefix>." without overwriting keys that exist. Exceptions of the
 /// nested description pass to the caller (who guards the step).
