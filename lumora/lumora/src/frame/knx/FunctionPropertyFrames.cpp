@@ -1,0 +1,39 @@
+#include "frame/knx/FunctionPropertyFrames.h"
+
+#include "frame/knx/ApduLayout.h"
+
+namespace lumora {
+namespace frame {
+namespace knx {
+
+namespace {
+
+const std::vector<ApduField> functionPropertyHeader{
+    // key, offset, bytes, shift, mask, kind
+    {"object_index", 2, 1, 0, 0xFF, ApduValue::uint8},
+    {"property_id", 3, 1, 0, 0xFF, ApduValue::uint8},
+};
+
+const ApduLayout functionPropertyCommand{"FunctionPropertyCommand", 4, ApciForm::tenBit, 0x2C7,
+    joinFields(functionPropertyHeader, {{"data", 4, 0, 0, 0, ApduValue::rest}})};
+
+const ApduLayout functionPropertyStateRead{"FunctionPropertyStateRead", 4, ApciForm::tenBit, 0x2C8,
+    joinFields(functionPropertyHeader, {{"data", 4, 0, 0, 0, ApduValue::rest}})};
+
+const ApduLayout functionPropertyStateResponse{"FunctionPropertyStateResponse", 5, ApciForm::tenBit, 0x2C9,
+    joinFields(functionPropertyHeader,
+        {{"return_code", 4, 1, 0, 0xFF, ApduValue::uint8}, {"data", 5, 0, 0, 0, ApduValue::rest}})};
+
+const ApduLayout functionPropertyStateResponse_Negative{"FunctionPropertyStateResponse_Negative", 4,
+    ApciForm::tenBit, 0x2C9, functionPropertyHeader};
+
+} // namespace
+
+LUMORA_KNX_APDU_FRAME(FunctionPropertyCommand, functionPropertyCommand)
+LUMORA_KNX_APDU_FRAME(FunctionPropertyStateRead, functionPropertyStateRead)
+LUMORA_KNX_APDU_FRAME(FunctionPropertyStateResponse, functionPropertyStateResponse)
+LUMORA_KNX_APDU_FRAME(FunctionPropertyStateResponse_Negative, functionPropertyStateResponse_Negative)
+
+} // namespace knx
+} // namespace frame
+} // namespace lumora
