@@ -170,5 +170,15 @@ std::vector<uint8_t> wrapCemiInTunnellingRequest(const std::vector<uint8_t>& cem
     return datagram;
 }
 
+std::vector<uint8_t> makeLDataInd(uint16_t source, uint16_t destination, bool groupAddressed,
+    const std::vector<uint8_t>& apdu)
+{
+    std::vector<uint8_t> cemi = {0x29, 0x00, 0xBC, static_cast<uint8_t>(groupAddressed ? 0xE0 : 0x60),
+        static_cast<uint8_t>(source >> 8), static_cast<uint8_t>(source), static_cast<uint8_t>(destination >> 8),
+        static_cast<uint8_t>(destination), static_cast<uint8_t>(apdu.empty() ? 0 : apdu.size() - 1)};
+    cemi.insert(cemi.end(), apdu.begin(), apdu.end());
+    return cemi;
+}
+
 } // namespace test
 } // namespace lumora

@@ -39,6 +39,12 @@ std::string tsharkVerbose(const Datagrams& payloads, const std::vector<std::stri
 std::vector<uint8_t> wrapCemiInTunnellingRequest(const std::vector<uint8_t>& cemi,
     uint8_t channel = 1, uint8_t sequence = 0);
 
+/// A cEMI L_Data.ind (message code 0x29, no additional information, standard
+/// frame, low priority, hop count 6) from source to destination carrying the
+/// APDU (TPCI octet first); groupAddressed sets the address type bit.
+std::vector<uint8_t> makeLDataInd(uint16_t source, uint16_t destination, bool groupAddressed,
+    const std::vector<uint8_t>& apdu);
+
 /// Runs a program (no shell) and returns its standard output; sets exitCode.
 std::string runProgram(const std::string& program, const std::vector<std::string>& args, int& exitCode);
 
