@@ -3,6 +3,8 @@
 #include "frame/FrameException.h"
 #include "utility/PropertyCollection.h"
 
+#include <Poco/Bugcheck.h>
+
 namespace lumora {
 namespace frame {
 namespace knx {
@@ -108,7 +110,19 @@ ApduLayout::ApduLayout(const char* name, uint32_t minimumLength, ApciForm form, 
     _fields.reserve(1 + fields.size());
     _fields.push_back(apciField(form));
     for (auto& field : fields)
+    {
+        // A malformed row is a programming error in a table; it stops the
+        // program when the table is built, long before any frame is described.
+        const bool number = field.kind != ApduValue::bytes && field.kind != ApduValue::rest;
+        poco_assert(!number || (field.bytes >= 1 && field.bytes <= 4 && field.mask != 0));
+        poco_assert(field.kind != ApduValue::bytes || field.bytes >= 1);
+        // every fixed field lies inside the minimum; a run starts at the latest there
+        const uint32_t end = field.kind == ApduValue::rest ? field.offset : field.offset + uint32_t(field.bytes);
+        poco_assert(end <= minimumLength);
         _fields.push_back(std::move(field));
+    }
+    for (const ApduWrite& write : defaults)
+        poco_assert(write.offset < minimumLength && (write.value & ~write.mask) == 0);
     _writes.insert(_writes.end(), defaults.begin(), defaults.end());
 }
 
