@@ -1,4 +1,6 @@
+#include "knxsecurity/DataSecurity.h"
 #include "knxsecurity/IpSecurity.h"
+#include "knxsecurity/Keyring.h"
 #include "knxsecurity/KnxCrypt.h"
 #include "utility/ValueText.h"
 
@@ -28,6 +30,22 @@ void dataSecureCipherDecrypt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(dataSecureCipherDecrypt);
+
+/// What the bus monitor and the stack do per received telegram: key lookup in a
+/// keyring, decryption and verification, and unwrapping.
+void dataSecureDecryptTelegram(benchmark::State& state)
+{
+    lumora::knxsecurity::Keyring keyring;
+    keyring.setGroupKey(0x0400, GROUP_KEY);
+    for (auto _ : state)
+    {
+        Bytes plain = lumora::knxsecurity::DataSecurity::unwrapFrame(
+            lumora::knxsecurity::DataSecurity::decrypt(SECURED, keyring, 0));
+        benchmark::DoNotOptimize(plain);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(dataSecureDecryptTelegram);
 
 /// One KNX IP Secure password hash (65536 PBKDF2 iterations), run once per secure open.
 void ipSecurePasswordHash(benchmark::State& state)

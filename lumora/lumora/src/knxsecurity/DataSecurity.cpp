@@ -1,0 +1,253 @@
+#include "knxsecurity/DataSecurity.h"
+
+#include "frame/FrameException.h"
+#include "frame/knx/Busmonitor.h"
+#include "frame/knx/LPDU.h"
+#include "knxsecurity/Keyring.h"
+#include "knxsecurity/KnxCrypt.h"
+
+#include <Poco/Exception.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace lumora {
+namespace knxsecurity {
+
+namespace {
+
+using Bytes = DataSecurity::Bytes;
+using frame::knx::LPDU;
+
+constexpr uint16_t SECURE_APCI = 0x3F1;
+constexpr uint32_t SECURE_APDU_MIN_SIZE = 13;      // TPCI, APCI, SCF, sequence number, MAC
+constexpr uint32_t SECURE_SCF = 2;                 // positions in the secure APDU
+constexpr uint32_t SECURE_SEQUENCE = 3;
+constexpr uint32_t SECURE_PAYLOAD = 9;
+constexpr std::size_t SEQUENCE_LENGTH = 6;
+constexpr std::size_t KEY_LENGTH = 16;
+constexpr uint8_t STANDARD_FRAME_MAX_NPDU = 15;
+constexpr uint32_t WRAPPED_FRAME_CAPACITY = 255;
+
+constexpr uint8_t SCF_TOOL_ACCESS = 0x80;
+constexpr uint8_t SCF_ALGORITHM_MASK = 0x70;       // 3 bits algorithm
+constexpr uint8_t SCF_AUTHENTICATION_ONLY = 0x00;
+constexpr uint8_t SCF_AUTHENTICATED_ENCRYPTION = 0x10;
+constexpr uint8_t SCF_SYNC_REQUEST = 0x02;
+
+constexpr uint8_t L_BUSMON_IND = 0x2B;
+constexpr uint8_t TPCI_APCI_HIGH_MASK = 0x03;      // APCI bits 9-8 in the TPCI octet
+constexpr std::size_t WORK_SCF = 12;               // positions in the cipher's work buffer
+constexpr std::size_t WORK_SEQUENCE = 13;
+
+const char* const ENCRYPT_FAILED = "DataSecurity::encryptFrame failed";
+const char* const DECRYPT_FAILED = "DataSecurity::decryptFrame failed";
+
+void checkKey(const Bytes& key)
+{
+    if (key.size() != KEY_LENGTH)
+        throw std::out_of_range("KNX Data Secure key must be 16 bytes");
+}
+
+/// The service-code rule for APCI 0x3F1: its 4-bit form (15) names no short
+/// service, so the 10-bit APCI decides.
+bool isSecureApdu(const frame::Buffer& apdu)
+{
+    if (apdu.size() < 2)
+        return false;
+    const uint16_t apci = static_cast<uint16_t>(((apdu.getByte(0) & TPCI_APCI_HIGH_MASK) << 8) | apdu.getByte(1));
+    return apci == SECURE_APCI;
+}
+
+/// A secure APDU (TPCI bits 7-2 zero) around payload, MAC zero.
+Bytes makeSecureApdu(uint8_t scf, const Bytes& sequenceNumber, const Bytes& payload)
+{
+    Bytes apdu(SECURE_APDU_MIN_SIZE + payload.size(), 0);
+    apdu[0] = TPCI_APCI_HIGH_MASK;
+    apdu[1] = static_cast<uint8_t>(SECURE_APCI & 0xFF);
+    apdu[SECURE_SCF] = scf;
+    std::copy_n(sequenceNumber.begin(), std::min(sequenceNumber.size(), SEQUENCE_LENGTH),
+        apdu.begin() + SECURE_SEQUENCE);
+    std::copy(payload.begin(), payload.end(), apdu.begin() + SECURE_PAYLOAD);
+    return apdu;
+}
+
+void requireValid(const LPDU& lpdu)
+{
+    if (!lpdu.isValid())
+        throw Poco::Exception("Invalid LPDU", 0);
+}
+
+/// Fills the work buffer with the frame minus its additional information.
+/// A frame whose additional information runs past its end, or whose rest does
+/// not fit the 254 bytes, is refused with failureText rather than truncated.
+KnxCryptBuffer toWorkBuffer(const Bytes& frame, const char* failureText)
+{
+    const std::size_t infoLength = frame[1];
+    if (2 + infoLength > frame.size() || frame.size() - infoLength > KNX_CRYPT_MAX_LENGTH)
+        throw Poco::Exception(failureText, 0);
+    KnxCryptBuffer buffer{};
+    buffer[0] = static_cast<uint8_t>(frame.size() - infoLength);
+    buffer[1] = frame[0];
+    buffer[2] = 0;
+    std::copy(frame.begin() + 2 + static_cast<std::ptrdiff_t>(infoLength), frame.end(), buffer.begin() + 3);
+    return buffer;
+}
+
+Bytes fromWorkBuffer(const KnxCryptBuffer& buffer)
+{
+    return Bytes(buffer.begin() + 1, buffer.begin() + 1 + buffer[0]);
+}
+
+/// The L_Data bytes of a received frame, or empty when a bus-monitor frame
+/// carries no readable data frame.
+Bytes toLDataBytes(const Bytes& frame)
+{
+    if (frame.empty() || frame[0] != L_BUSMON_IND)
+        return frame;
+    try
+    {
+        frame::knx::Busmonitor monitor(frame.data(), static_cast<uint32_t>(frame.size()), true);
+        if (!monitor.isDataFrame())
+            return Bytes();
+        return monitor.toLpdu().getVector();
+    }
+    catch (const frame::FrameException&)
+    {
+        return Bytes();
+    }
+}
+
+Bytes selectKey(const Keyring& keyring, const LPDU& lpdu, uint8_t scf, uint16_t addressOverride)
+{
+    if ((scf & SCF_TOOL_ACCESS) == 0)
+        return keyring.getGroupKey(lpdu.getDestinationAddress());
+    Bytes key = keyring.getToolKey(lpdu.getDestinationAddress());
+    if (key.empty())
+        key = keyring.getToolKey(addressOverride != 0 ? addressOverride : lpdu.getSourceAddress());
+    return key;
+}
+
+} // namespace
+
+Bytes DataSecurity::wrapFrame(const Bytes& frame)
+{
+    LPDU lpdu(frame);
+    requireValid(lpdu);
+    lpdu.reserve(WRAPPED_FRAME_CAPACITY);
+    if (!lpdu.hasApdu() || isSecureApdu(lpdu.getApdu(false)))
+        return frame;
+
+    Bytes plain = lpdu.getApdu(true).getVector();
+    plain[0] &= TPCI_APCI_HIGH_MASK; // the inner APDU carries no TPCI bits
+    const uint8_t scf = lpdu.getControlField2().getDestinationAddressType() ? 0 : SCF_TOOL_ACCESS;
+    lpdu.setApdu(frame::Buffer(makeSecureApdu(scf, Bytes(), plain)));
+    if (lpdu.getNpdu().getLength() > STANDARD_FRAME_MAX_NPDU)
+        lpdu.getControlField1().setFrameTypeFlag(false);
+    return lpdu.getVector();
+}
+
+Bytes DataSecurity::unwrapFrame(const Bytes& frame)
+{
+    LPDU lpdu(frame);
+    requireValid(lpdu);
+    if (!lpdu.hasApdu())
+        return frame;
+    const frame::Buffer secure = lpdu.getApdu(true);
+    if (!isSecureApdu(secure))
+        return frame;
+    if (secure.size() < SECURE_APDU_MIN_SIZE)
+        throw frame::BufferTooSmallException();
+    lpdu.setApdu(frame::Buffer(secure.getVector(SECURE_PAYLOAD, secure.size() - SECURE_APDU_MIN_SIZE)));
+    return lpdu.getVector();
+}
+
+Bytes DataSecurity::encryptFrame(const Bytes& frame, const Bytes& key, const Bytes& sequenceNumber)
+{
+    LPDU lpdu(frame);
+    if (!lpdu.hasApdu())
+        return frame;
+    if (lpdu.getApdu(false).size() < SECURE_APDU_MIN_SIZE)
+        throw frame::BufferTooSmallException();
+    if (!sequenceNumber.empty() && sequenceNumber.size() < SEQUENCE_LENGTH)
+        throw frame::BufferTooSmallException();
+    checkKey(key);
+
+    // The cipher's positions assume no additional information: it is dropped.
+    KnxCryptBuffer buffer = toWorkBuffer(frame, ENCRYPT_FAILED);
+    buffer[WORK_SCF] = static_cast<uint8_t>((buffer[WORK_SCF] & ~SCF_ALGORITHM_MASK) | SCF_AUTHENTICATED_ENCRYPTION);
+    if (!sequenceNumber.empty())
+        std::copy_n(sequenceNumber.begin(), SEQUENCE_LENGTH, buffer.begin() + WORK_SEQUENCE);
+    if (!KnxCrypt_Encrypt(buffer, key.data()))
+        throw Poco::Exception(ENCRYPT_FAILED, 0);
+    return fromWorkBuffer(buffer);
+}
+
+Bytes DataSecurity::encrypt(const Bytes& frame, const Bytes& key, const Bytes& sequenceNumber)
+{
+    return encryptFrame(wrapFrame(frame), key, sequenceNumber);
+}
+
+Bytes DataSecurity::decryptFrame(const Bytes& frame, const Bytes& key)
+{
+    if (frame.size() < 2)
+        throw std::out_of_range("decryptFrame: frame shorter than 2 bytes");
+    checkKey(key);
+    KnxCryptBuffer buffer = toWorkBuffer(frame, DECRYPT_FAILED);
+    if (!KnxCrypt_Decrypt(buffer, key.data()))
+        throw Poco::Exception(DECRYPT_FAILED, 0);
+    // The cipher accepted a secure APDU, so the SCF is in place: the payload
+    // is plain now.
+    buffer[WORK_SCF] &= static_cast<uint8_t>(~SCF_ALGORITHM_MASK);
+    return fromWorkBuffer(buffer);
+}
+
+Bytes DataSecurity::decrypt(const Bytes& frame, const Keyring& keyring, uint16_t addressOverride)
+{
+    const Bytes bytes = toLDataBytes(frame);
+    const LPDU lpdu(bytes);
+    if (!lpdu.isValid() || !lpdu.hasApdu())
+        return Bytes();
+    const frame::Buffer apdu = lpdu.getApdu(false);
+    if (apdu.size() < SECURE_APDU_MIN_SIZE || !isSecureApdu(apdu))
+        return Bytes();
+
+    // Authentication-only frames are verified too; other algorithms cannot be.
+    const uint8_t scf = apdu.getByte(SECURE_SCF);
+    const uint8_t algorithm = scf & SCF_ALGORITHM_MASK;
+    if (algorithm != SCF_AUTHENTICATED_ENCRYPTION && algorithm != SCF_AUTHENTICATION_ONLY)
+        return Bytes();
+    const Bytes key = selectKey(keyring, lpdu, scf, addressOverride);
+    if (key.empty())
+        return Bytes();
+    return decryptFrame(bytes, key);
+}
+
+Bytes DataSecurity::createSyncRequestFrame(uint16_t source, uint16_t destination, const Bytes& firstField,
+    const Bytes& secondField, const Bytes& sequenceNumber, bool numbered, uint8_t tpduSequenceNumber,
+    bool toolAccess)
+{
+    if (firstField.size() < SEQUENCE_LENGTH || secondField.size() < SEQUENCE_LENGTH
+        || sequenceNumber.size() < SEQUENCE_LENGTH)
+        throw frame::BufferTooSmallException();
+
+    LPDU lpdu(LPDU::L_DATA_REQ);
+    lpdu.getControlField1().initialize();
+    lpdu.getControlField1().setFrameTypeFlag(false); // extended: NPDU length 24
+    lpdu.getControlField2().initialize();
+    lpdu.getControlField2().setDestinationAddressType(false);
+    lpdu.setSourceAddress(source);
+    lpdu.setDestinationAddress(destination);
+    lpdu.getTpdu().setNumbered(numbered);
+    if (numbered)
+        lpdu.getTpdu().setSeqNo(tpduSequenceNumber);
+
+    Bytes payload(firstField.begin(), firstField.begin() + SEQUENCE_LENGTH);
+    payload.insert(payload.end(), secondField.begin(), secondField.begin() + SEQUENCE_LENGTH);
+    const uint8_t scf = static_cast<uint8_t>(SCF_SYNC_REQUEST | (toolAccess ? SCF_TOOL_ACCESS : 0));
+    lpdu.setApdu(frame::Buffer(makeSecureApdu(scf, sequenceNumber, payload)));
+    return lpdu.getVector();
+}
+
+} // namespace knxsecurity
+} // namespace lumora
