@@ -1,0 +1,40 @@
+#ifndef Lumora_Knx_AbstractFormatter_INCLUDED
+#define Lumora_Knx_AbstractFormatter_INCLUDED
+
+#include "knx/Buffer.h"
+
+namespace lumora {
+namespace knx {
+
+/// One unit of a telegram: knows its size, whether its content is valid,
+/// how to read itself from bytes and write itself to bytes. read and write
+/// get a view positioned at the formatter's first byte and return the bytes
+/// consumed or written; a missing byte throws Poco::Exception "Invalid Buffer".
+class AbstractFormatter
+{
+public:
+    virtual ~AbstractFormatter();
+
+    /// Bytes the formatter occupies when written.
+    virtual int size() const = 0;
+    virtual bool isValid() const = 0;
+    /// Back to the class's defaults; nothing here.
+    virtual void reset();
+    virtual void beforeRead();
+    virtual void afterRead();
+    /// Derived fields (lengths, codes) are computed here.
+    virtual void beforeWrite();
+    virtual void afterWrite();
+    virtual int read(const Buffer& buffer) = 0;
+    virtual int write(Buffer& buffer) = 0;
+
+    /// beforeRead, read, afterRead; returns what read returned.
+    int readBuffer(const Buffer& buffer);
+    /// beforeWrite, write, afterWrite; returns what write returned.
+    int writeBuffer(Buffer& buffer);
+};
+
+} // namespace knx
+} // namespace lumora
+
+#endif
