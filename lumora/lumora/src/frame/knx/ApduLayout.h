@@ -18,7 +18,7 @@
 //
 // How to declare a class (header of its family):
 //
-//   /// A_Foo_Read (APCI 0x3AB); at least 4 bytes.
+//   /// A_Foo_Read (APCI 0x3AB); at least 5 bytes.
 //   class FooRead : public AbstractProtocolFrame
 //   {
 //   public:
@@ -30,7 +30,7 @@
 // and in the family's source file:
 //
 //   namespace {
-//   const ApduLayout fooRead{"FooRead", 4, ApciForm::tenBit, 0x3AB,
+//   const ApduLayout fooRead{"FooRead", 5, ApciForm::tenBit, 0x3AB,
 //       {
 //           // key, offset, bytes, shift, mask, kind
 //           {"object_index", 2, 1, 0, 0xFF, ApduValue::uint8},
@@ -49,6 +49,8 @@
 // at an ApduEnumeration defined before the layout in the same source file.
 // Classes of a family that share leading rows keep them in one vector defined
 // before the layouts and add their own with joinFields(header, {...rows}).
+// Every fixed field and every default write lies below the minimum length and
+// a run starts at the latest there; the constructor asserts this.
 // Hand-written members (RestartType1::isResponse, ...) sit next to the macro.
 // Tests: tests/support/ApduFrameTestSuite.h (decode and per-class tables).
 
