@@ -156,9 +156,12 @@ Bytes DataSecurity::unwrapFrame(const Bytes& frame)
     const frame::Buffer secure = lpdu.getApdu(true);
     if (!isSecureApdu(secure))
         return frame;
-    if (secure.size() < SECURE_APDU_MIN_SIZE)
+    // A payload of one byte is no APDU (LPDU::setApdu refuses it as an
+    // argument error): both cases are a secure APDU too short for its content.
+    const uint32_t payloadLength = secure.size() - SECURE_APDU_MIN_SIZE;
+    if (secure.size() < SECURE_APDU_MIN_SIZE || payloadLength == 1)
         throw frame::BufferTooSmallException();
-    lpdu.setApdu(frame::Buffer(secure.getVector(SECURE_PAYLOAD, secure.size() - SECURE_APDU_MIN_SIZE)));
+    lpdu.setApdu(frame::Buffer(secure.getVector(SECURE_PAYLOAD, payloadLength)));
     return lpdu.getVector();
 }
 

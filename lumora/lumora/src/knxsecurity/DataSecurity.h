@@ -40,7 +40,9 @@ public:
     static Bytes wrapFrame(const Bytes& frame);
 
     /// The frame with its secure APDU replaced by the payload (no SCF or MAC
-    /// check); other frames unchanged. Poco::Exception "Invalid LPDU".
+    /// check); other frames unchanged. Poco::Exception "Invalid LPDU";
+    /// lumora::frame::BufferTooSmallException for a secure APDU under 13 bytes
+    /// or with a payload of 1 byte (an empty payload leaves the TPCI octet only).
     static Bytes unwrapFrame(const Bytes& frame);
 
     /// Sets the SCF algorithm to authentication and confidentiality, writes

@@ -185,6 +185,13 @@ TEST_F(DataSecurityTest, wrapFrameSetsScfAndFrameType)
     EXPECT_EQ(SECURED, DataSecurity::wrapFrame(SECURED));
     const Bytes otherApci = withByte(SECURED, 10, 0xF0);
     EXPECT_EQ(otherApci, DataSecurity::unwrapFrame(otherApci));
+    // Secure APDUs too short for a payload that is an APDU; an empty payload leaves the TPCI.
+    EXPECT_THROW(DataSecurity::unwrapFrame(hexStringToBytes("29 00 3C E0 40 09 04 00 0B 03 F1 10 00 24 46 CF EF 4A 00 00 00")),
+        lumora::frame::BufferTooSmallException);
+    EXPECT_THROW(DataSecurity::unwrapFrame(hexStringToBytes("29 00 3C E0 40 09 04 00 0D 03 F1 10 00 24 46 CF EF 4A 00 00 00 00 00")),
+        lumora::frame::BufferTooSmallException);
+    EXPECT_EQ(hexStringToBytes("29 00 3C E0 40 09 04 00 00 03"),
+        DataSecurity::unwrapFrame(hexStringToBytes("29 00 3C E0 40 09 04 00 0C 03 F1 10 00 24 46 CF EF 4A 00 00 00 00")));
     const Bytes noApdu = hexStringToBytes("29 00 BC E0 40 09 04 00 00 00");
     EXPECT_EQ(noApdu, DataSecurity::wrapFrame(noApdu));
     EXPECT_EQ(PLAIN, DataSecurity::unwrapFrame(PLAIN));
