@@ -1,0 +1,47 @@
+#include "access/core/AccessPacket.h"
+#include "access/core/KnxPacket.h"
+
+#include <gtest/gtest.h>
+
+using lumora::access::AccessPacket;
+using lumora::access::KnxPacket;
+using lumora::connector::Packet;
+using lumora::utility::PropertyCollection;
+using Bytes = std::vector<unsigned char>;
+
+TEST(AccessPacketTest, packetWithoutBytesWritesOnlyDataAndSize)
+{
+    AccessPacket packet;
+    PropertyCollection description;
+    packet.toProperties(description);
+    std::vector<std::string> keys;
+    description.getKeys(keys);
+    EXPECT_EQ((std::vector<std::string>{"frame.data", "frame.size"}), keys);
+    EXPECT_EQ(0u, description.getProperty("frame.size").extract<unsigned int>());
+}
+
+TEST(AccessPacketTest, bytesThatCannotBeDescribedStillGiveDataAndSize)
+{
+    // A cEMI L_Data.ind and a packet without "frame.protocol" (made while
+    // packet properties were off): neither description may throw.
+    KnxPacket knx(Bytes{0x29, 0x00, 0xBC, 0xE0, 0x11, 0x01, 0x0A, 0x05, 0x01, 0x00, 0x81});
+    Packet::setPropertiesEnabled(false);
+    AccessPacket bare(Bytes{0xFF, 0x00});
+    Packet::setPropertiesEnabled(true);
+
+    PropertyCollection knxDescription;
+    EXPECT_NO_THROW(knx.toProperties(knxDescription));
+    EXPECT_EQ(11u, knxDescription.getProperty("frame.size").extract<unsigned int>());
+    EXPECT_EQ(knx.getBuffer(), knxDescription.getProperty("frame.data").extract<Bytes>());
+
+    PropertyCollection bareDescription;
+    EXPECT_NO_THROW(bare.toProperties(bareDescription));
+    EXPECT_EQ((Bytes{0xFF, 0x00}), bareDescription.getProperty("frame.data").extract<Bytes>());
+}
+
+TEST(AccessPacketTest, constructorsMatchThePacketForms)
+{
+    EXPECT_EQ(Bytes(3, 0), AccessPacket(3).getBuffer());
+    EXPECT_EQ((Bytes{1, 2}), AccessPacket(Bytes{1, 2}).getBuffer());
+    EXPECT_EQ("", AccessPacket(Bytes{1}).getProtocol());
+}

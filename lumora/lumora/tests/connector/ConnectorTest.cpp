@@ -1,0 +1,266 @@
+#include "connector/Connector.h"
+#include "connector/ConnectorNotificationHandler.h"
+#include "connector/ScopedEventBlocker.h"
+#include "connector/SdkKeys.h"
+#include "support/SignalRecorder.h"
+#include "utility/PropertyAttributes.h"
+
+#include <Poco/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+using lumora::connector::Connector;
+using lumora::connector::ConnectorNotificationHandler;
+using lumora::connector::Packet;
+using lumora::connector::ScopedEventBlocker;
+using lumora::test::SignalRecorder;
+namespace keys = lumora::keys;
+
+namespace {
+
+POCO_DECLARE_EXCEPTION(, TestOpenException, Poco::IOException)
+POCO_IMPLEMENT_EXCEPTION(TestOpenException, Poco::IOException, "test open exception")
+
+const int WAIT_MS = 5000;
+const unsigned long MARKER = 99;
+
+/// A connector whose hooks count their calls and can be made to fail.
+class ScriptedConnector : public Connector
+{
+public:
+    int openCalls = 0;
+    int closeCalls = 0;
+    int reinitializeCalls = 0;
+    int failOpenCode = -1;
+    bool failClose = false;
+
+    void reinitialize() override { ++reinitializeCalls; }
+    std::string getDescription() const override { return "scripted"; }
+
+protected:
+    void openImpl() override
+    {
+        ++openCalls;
+        if (failOpenCode >= 0)
+            throw TestOpenException("interface gone", failOpenCode);
+    }
+    void closeImpl() override
+    {
+        ++closeCalls;
+        if (failClose)
+            throw Poco::IOException("close refused");
+    }
+};
+
+/// Events up to (not including) the latest marker, after waiting for it:
+/// the asynchronous handler delivers in order, so nothing raised before the
+/// marker can still be missing.
+std::vector<unsigned long> eventsBeforeMarker(Connector& connector, SignalRecorder& recorder)
+{
+    const auto markers = [](const std::vector<unsigned long>& events) {
+        return std::count(events.begin(), events.end(), MARKER);
+    };
+    const auto before = markers(recorder.events());
+    connector.notifyEvent(MARKER);
+    EXPECT_TRUE(recorder.waitUntil([&](const SignalRecorder& r) { return markers(r.events()) > before; }, WAIT_MS));
+    std::vector<unsigned long> events = recorder.events();
+    events.erase(std::find(events.rbegin(), events.rend(), MARKER).base() - 1, events.end());
+    return events;
+}
+
+} // namespace
+
+TEST(ConnectorTest, openAndCloseRaiseTheirEventsOnce)
+{
+    ScriptedConnector connector;
+    connector.setKeepNotificationAfterClose(true);
+    SignalRecorder recorder(connector);
+
+    connector.open();
+    connector.open();
+    EXPECT_EQ((std::vector<unsigned long>{1, 2}), eventsBeforeMarker(connector, recorder));
+    EXPECT_EQ(1, connector.openCalls);
+    EXPECT_TRUE(connector.isOpen());
+    EXPECT_EQ(Connector::STATE_OPEN, connector.getState());
+
+    connector.close();
+    connector.close();
+    EXPECT_EQ((std::vector<unsigned long>{1, 2, 99, 3, 4}), eventsBeforeMarker(connector, recorder));
+    EXPECT_EQ(1, connector.closeCalls);
+    EXPECT_FALSE(connector.isOpen());
+    EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
+}
+
+TEST(ConnectorTest, closeDeliversClosingAndClosedBeforeDisablingNotification)
+{
+    ScriptedConnector connector;
+    SignalRecorder recorder(connector);
+    connector.open();
+    connector.close();
+    // The handler is disabled now; what close raised was delivered first.
+    EXPECT_FALSE(connector.isNotificationEnabled());
+    EXPECT_EQ((std::vector<unsigned long>{1, 2, 3, 4}), recorder.events());
+}
+
+struct OpenFailureCase
+{
+    int code;
+    unsigned int storedCode;
+};
+
+class ConnectorOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase>
+{
+};
+
+TEST_P(ConnectorOpenFailureTest, failingOpenIsRecordedAndRethrownWithItsOwnType)
+{
+    ScriptedConnector connector;
+    connector.failOpenCode = GetParam().code;
+    SignalRecorder recorder(connector);
+
+    try
+    {
+        connector.open();
+        FAIL() << "expected TestOpenException";
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ(typeid(TestOpenException), typeid(e));
+        EXPECT_EQ("interface gone", e.message());
+    }
+    EXPECT_EQ(GetParam().storedCode, connector.getProperty(keys::LAST_ERROR_CODE).extract<unsigned int>());
+    EXPECT_EQ("test open exception: interface gone", connector.getPropertyString(keys::LAST_ERROR_MESSAGE));
+    EXPECT_EQ((std::vector<unsigned long>{1, 12, 12, 0}), eventsBeforeMarker(connector, recorder));
+    EXPECT_EQ(Connector::STATE_OPENING, connector.getState());
+    EXPECT_FALSE(connector.isOpen());
+    EXPECT_TRUE(connector.isNotificationEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ConnectorOpenFailureTest,
+    ::testing::Values(OpenFailureCase{0x1005, 4101}, OpenFailureCase{0, 1}));
+
+TEST(ConnectorTest, failingCloseLeavesClosingAndLetsCloseTryAgain)
+{
+    ScriptedConnector connector;
+    connector.open();
+    connector.failClose = true;
+    EXPECT_THROW(connector.close(), Poco::IOException);
+    EXPECT_EQ(Connector::STATE_CLOSING, connector.getState());
+    EXPECT_EQ("I/O error: close refused", connector.getPropertyString(keys::LAST_ERROR_MESSAGE));
+    connector.failClose = false;
+    connector.close();
+    EXPECT_EQ(2, connector.closeCalls);
+    EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
+}
+
+TEST(ConnectorTest, readOnlyKeysRefuseCheckedWrites)
+{
+    Connector connector;
+    try
+    {
+        connector.setPropertyChecked(keys::LAST_ERROR_CODE, 5u);
+        FAIL() << "expected Poco::Exception";
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ("The property last_error_code is read only", e.message());
+        EXPECT_EQ(0, e.code());
+    }
+    EXPECT_EQ(0u, connector.getProperty(keys::LAST_ERROR_CODE).extract<unsigned int>());
+    connector.setProperty(keys::LAST_ERROR_CODE, 5u);
+    EXPECT_EQ(5u, connector.getProperty(keys::LAST_ERROR_CODE).extract<unsigned int>());
+    connector.setPropertyChecked(keys::PORT_TYPE, std::string("knx.usb"));
+    EXPECT_EQ("knx.usb", connector.getPortType());
+}
+
+TEST(ConnectorTest, basePropertiesCarryTheirAttributes)
+{
+    Connector connector;
+    EXPECT_EQ("Connector", connector.getPortType());
+    EXPECT_EQ("Connector", connector.getDescription());
+    EXPECT_EQ("", connector.getPropertyString(keys::LAST_ERROR_MESSAGE));
+    EXPECT_EQ("Last Error Code", lumora::utility::getPropertyDescription(connector, keys::LAST_ERROR_CODE, ""));
+    EXPECT_TRUE(lumora::utility::isPropertyReadOnly(connector, keys::LAST_ERROR_MESSAGE));
+    EXPECT_FALSE(lumora::utility::isPropertyReadOnly(connector, keys::PORT_TYPE));
+    EXPECT_FALSE(lumora::utility::isPropertyVisible(connector, keys::PORT_TYPE));
+    std::set<std::string> configuration;
+    connector.getConfigurationKeys(configuration);
+    EXPECT_EQ((std::set<std::string>{"port.type"}), configuration);
+}
+
+TEST(ConnectorTest, resetPropertiesRestoresBaseValuesAndKeepsAttributes)
+{
+    Connector connector;
+    connector.setProperty("knx.layer", 1u);
+    lumora::utility::setPropertyDescription(connector, "knx.layer", "Layer");
+    connector.setProperty(keys::PORT_TYPE, std::string("knx.usb"));
+    connector.resetProperties();
+    EXPECT_FALSE(connector.hasProperty("knx.layer"));
+    EXPECT_EQ("Connector", connector.getPortType());
+    EXPECT_EQ("Layer", lumora::utility::getPropertyDescription(connector, "knx.layer", ""));
+}
+
+TEST(ConnectorTest, propertyWritesRaiseEventTwelveUnlessBlocked)
+{
+    Connector connector;
+    connector.setNotificationHandler(std::make_unique<ConnectorNotificationHandler>(connector));
+    SignalRecorder recorder(connector);
+
+    connector.setProperty("a", 1);
+    EXPECT_EQ((std::vector<unsigned long>{12}), recorder.events());
+    {
+        ScopedEventBlocker outer(connector);
+        connector.setProperty("a", 2);
+        {
+            ScopedEventBlocker inner(connector);
+            connector.setProperty("b", 3);
+            connector.setProperty("c", 4);
+        }
+        EXPECT_EQ((std::vector<unsigned long>{12}), recorder.events());
+    }
+    EXPECT_EQ((std::vector<unsigned long>{12, 12}), recorder.events());
+}
+
+TEST(ConnectorTest, reinitializeAfterResetOnlyWhenOpen)
+{
+    ScriptedConnector connector;
+    connector.reinitializeAfterReset();
+    EXPECT_EQ(0, connector.reinitializeCalls);
+    connector.open();
+    connector.reinitializeAfterReset();
+    EXPECT_EQ(1, connector.reinitializeCalls);
+    connector.close();
+    connector.reinitializeAfterReset();
+    EXPECT_EQ(1, connector.reinitializeCalls);
+}
+
+TEST(ConnectorTest, stampKeepsFirstDescriptionAndLatestTime)
+{
+    ScriptedConnector first;
+    Connector second;
+    Packet::Ptr packet = std::make_shared<Packet>(2);
+    packet->getProperties().setProperty(keys::FRAME_TIMESTAMP, Poco::Timestamp(0));
+
+    first.stampPacket(packet);
+    const Poco::Timestamp firstTime = packet->getTimestamp();
+    EXPECT_EQ("scripted", packet->getConnectorDescription());
+    EXPECT_GT(firstTime.epochMicroseconds(), 0);
+
+    second.stampPacket(packet);
+    EXPECT_EQ("scripted", packet->getConnectorDescription());
+    EXPECT_GE(packet->getTimestamp(), firstTime);
+}
+
+TEST(ConnectorTest, synchronousHandlerDeliversPacketsOnTheReportingThread)
+{
+    Connector connector;
+    connector.setNotificationHandler(std::make_unique<ConnectorNotificationHandler>(connector));
+    SignalRecorder recorder(connector);
+    Packet::Ptr packet = connector.createPacket(nullptr, 3);
+    connector.notifyRx(packet);
+    connector.notifyTx(packet);
+    EXPECT_EQ((std::vector<std::string>{"packet 0", "rx", "packet 1", "tx"}), recorder.trace());
+    EXPECT_EQ("Connector", packet->getConnectorDescription());
+}
