@@ -1,5 +1,8 @@
 #include "access/core/AccessPacket.h"
 
+#include "frame/Buffer.h"
+#include "frame/knx/CemiFrame.h"
+
 namespace lumora {
 namespace access {
 
@@ -19,10 +22,24 @@ AccessPacket::~AccessPacket() = default;
 
 void AccessPacket::toProperties(utility::PropertyCollection& properties)
 {
-    // Describing the bytes as a frame of the packet's protocol needs the
-    // frame describer, which does not exist yet; until it does, "frame.data"
-    // and "frame.size" are the whole description, as when describing fails.
     connector::Packet::toProperties(properties);
+    const Bytes& bytes = getBuffer();
+    if (bytes.empty())
+        return;
+    try
+    {
+        // KNX packets carry cEMI messages; the other protocols have no
+        // describer yet and keep "frame.data" and "frame.size" alone.
+        if (getProtocol() == "knx")
+        {
+            const frame::Buffer view(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+            frame::knx::cemiToProperties(properties, view);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // a packet that cannot be described keeps "frame.data" and "frame.size"
+    }
 }
 
 } // namespace access

@@ -45,3 +45,22 @@ TEST(AccessPacketTest, constructorsMatchThePacketForms)
     EXPECT_EQ((Bytes{1, 2}), AccessPacket(Bytes{1, 2}).getBuffer());
     EXPECT_EQ("", AccessPacket(Bytes{1}).getProtocol());
 }
+
+TEST(AccessPacketTest, knxPacketsAreDescribedAsCemiMessages)
+{
+    const Bytes bytes{0x29, 0x00, 0xBC, 0xE0, 0x11, 0x01, 0x0A, 0x05, 0x01, 0x00, 0x81};
+    KnxPacket knx(bytes);
+    PropertyCollection description;
+    knx.toProperties(description);
+    EXPECT_EQ("LPDU", description.getPropertyString("frame.name"));
+    EXPECT_EQ("knx", description.getPropertyString("frame.protocol"));
+    EXPECT_EQ(0x1101, description.getAs<int>("source"));
+    EXPECT_EQ(0x0A05, description.getAs<int>("destination"));
+    EXPECT_EQ(bytes, description.getProperty("frame.data").extract<Bytes>());
+
+    // a cut telegram: whatever was described stays, nothing is thrown
+    KnxPacket cut(Bytes{0x29, 0x00, 0xBC});
+    PropertyCollection cutDescription;
+    EXPECT_NO_THROW(cut.toProperties(cutDescription));
+    EXPECT_EQ(3u, cutDescription.getProperty("frame.size").extract<unsigned int>());
+}
