@@ -23,15 +23,34 @@
 // - Restart type 1, router status and key write: tshark shows our erase code,
 //   channel number, error code, process time, function byte and key only as
 //   data bytes; they are compared as such.
+// - PropertyExtValueInfoReport (0x1D1): tshark takes 0x1D1 for an ADC response
+//   (4-bit service 7, channel 0x11) and shows the rest as count and data; only
+//   that reading of the APCI is checked.
+// - PropertyExtDescriptionResponse: "max_nr_of_elem" is all 16 bits of bytes
+//   14-15; tshark shows the low 12 bits only.
+// - AuthorizeRequest: tshark shows the reserved byte 2 as a level; only the
+//   key is compared.
+// - Extended function property state response and extended property value
+//   write response: tshark's data holds our "return_code" (and data).
+// - FileStreamInfoReport: tshark shows byte 2 (handle and sequence number)
+//   and the block as one run of data.
 
+#include "frame/knx/AdcFrames.h"
+#include "frame/knx/AuthorizeDeviceDescriptorFrames.h"
+#include "frame/knx/DomainAddressFrames.h"
+#include "frame/knx/FileStreamInfoReport.h"
+#include "frame/knx/FunctionPropertyExtFrames.h"
 #include "frame/knx/FunctionPropertyFrames.h"
 #include "frame/knx/GroupPropValueFrames.h"
 #include "frame/knx/GroupValueFrames.h"
 #include "frame/knx/IndividualAddressFrames.h"
 #include "frame/knx/KeyFrames.h"
+#include "frame/knx/MemoryExtFrames.h"
 #include "frame/knx/MemoryFrames.h"
 #include "frame/knx/NetworkParameterFrames.h"
 #include "frame/knx/PropertyDescriptionFrames.h"
+#include "frame/knx/PropertyExtDescriptionFrames.h"
+#include "frame/knx/PropertyExtValueFrames.h"
 #include "frame/knx/PropertyValueFrames.h"
 #include "frame/knx/RestartFrames.h"
 #include "frame/knx/RouterFrames.h"
@@ -273,6 +292,121 @@ std::vector<TsharkRow> rows()
     };
 }
 
+/// The ADC, authorization, device descriptor, domain address, extended memory,
+/// extended property and file stream services.
+std::vector<TsharkRow> extendedRows()
+{
+    const TsharkCheck acHigh = numFrom("cemi.ac", [](const PropertyCollection& p) { return apci(p) >> 6; });
+    const TsharkCheck adcChannel = numFrom("cemi.ad.ch", [](const PropertyCollection& p) { return apci(p) & 0x3F; });
+    const TsharkCheck maxElementsLow12 = numFrom(
+        "cemi.me", [](const PropertyCollection& p) { return numberOf(p, "max_nr_of_elem") & 0x0FFF; });
+    const TsharkCheck fileBlock{"cemi.data", Compare::text, [](const PropertyCollection& p) {
+        char handleAndSequence[3];
+        std::snprintf(handleAndSequence, sizeof(handleAndSequence), "%02x",
+            unsigned(numberOf(p, "file_handle") << 4 | numberOf(p, "file_block_sequence_number")));
+        return handleAndSequence + hexOf(p, "file_block");
+    }};
+    const std::vector<TsharkCheck> extAddress{
+        ax, num("cemi.ot", "interface_object_type"), num("cemi.oi", "object_instance"), num("cemi.pid", "property_id")};
+    auto with = [](std::vector<TsharkCheck> head, std::initializer_list<TsharkCheck> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const std::vector<TsharkCheck> extValue =
+        with(extAddress, {num("cemi.n", "nr_of_elem"), num("cemi.x", "start_index")});
+    const std::vector<TsharkCheck> extDescription =
+        with(extAddress, {num("cemi.dt", "description_type"), num("cemi.px", "property_index")});
+    const std::vector<uint8_t> serial{0x00, 0xFA, 0x01, 0x02, 0x03, 0x04};
+    auto serialApdu = [&serial](uint8_t apciLow, std::initializer_list<uint8_t> tail) {
+        std::vector<uint8_t> apdu{0x03, apciLow};
+        apdu.insert(apdu.end(), serial.begin(), serial.end());
+        apdu.insert(apdu.end(), tail);
+        return apdu;
+    };
+    const TsharkCheck serialNumber = hex("cemi.data", {"serial_number"});
+    return {
+        {makeApduFrame<ADCRead>, false, {0x01, 0x83, 0x02},
+            {ac, num("cemi.ad.ch", "channel_nr"), num("cemi.adc.n", "read_count")}},
+        {makeApduFrame<ADCResponse>, false, {0x01, 0xC1, 0x10, 0x12, 0x34},
+            {ac, num("cemi.ad.ch", "channel_nr"), num("cemi.adc.n", "read_count"), hex("cemi.data", {"sum"})}},
+        {makeApduFrame<AuthorizeRequest>, false, {0x03, 0xD1, 0x00, 0x11, 0x22, 0x33, 0x44},
+            {ax, hex("cemi.data", {"key"})}},
+        {makeApduFrame<AuthorizeResponse>, false, {0x03, 0xD2, 0x0F}, {ax, num("cemi.level", "level")}},
+        {makeApduFrame<DeviceDescriptorRead>, false, {0x03, 0x05}, {ac, num("cemi.ad.type", "descriptor_type")}},
+        {makeApduFrame<DeviceDescriptorResponse>, false, {0x03, 0x40, 0x07, 0xB0},
+            {ac, num("cemi.ad.type", "descriptor_type"), hex("cemi.data", {"device_descriptor"})}},
+        {makeApduFrame<DomainAddressWritePl>, true, {0x03, 0xE0, 0x12, 0x34},
+            {ax, hex("cemi.data", {"domain_address"})}},
+        {makeApduFrame<DomainAddressWriteRf>, true, {0x03, 0xE0, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16},
+            {ax, hex("cemi.data", {"domain_address"})}},
+        {makeApduFrame<DomainAddressRead>, true, {0x03, 0xE1}, {ax, none("cemi.data")}},
+        {makeApduFrame<DomainAddressResponsePl>, true, {0x03, 0xE2, 0xAB, 0xCD},
+            {ax, hex("cemi.data", {"domain_address"})}},
+        {makeApduFrame<DomainAddressResponseRf>, true, {0x03, 0xE2, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16},
+            {ax, hex("cemi.data", {"domain_address"})}},
+        {makeApduFrame<DomainAddressSelectiveType0Read>, true, {0x03, 0xE3, 0x00, 0x05, 0x12, 0x34, 0x07},
+            {ax, hex("cemi.data",
+                     {"type", "domain_address_base", "individual_address_start", "individual_address_range"})}},
+        {makeApduFrame<DomainAddressSelectiveType1Read>, true,
+            {0x03, 0xE3, 0x01, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x00},
+            {ax, hex("cemi.data", {"type", "domain_address_start", "domain_address_end", "reserved"})}},
+        {makeApduFrame<DomainAddressSerialNumberRead>, true, serialApdu(0xEC, {}), {ax, serialNumber}},
+        {makeApduFrame<DomainAddressSerialNumberResponsePl>, true, serialApdu(0xED, {0x12, 0x34}),
+            {ax, serialNumber, hex("cemi.data", {"domain_address"}, 1)}},
+        {makeApduFrame<DomainAddressSerialNumberResponseRf>, true,
+            serialApdu(0xED, {0x11, 0x12, 0x13, 0x14, 0x15, 0x16}),
+            {ax, serialNumber, hex("cemi.data", {"domain_address"}, 1)}},
+        {makeApduFrame<DomainAddressSerialNumberResponseIp>, true,
+            serialApdu(0xED, {0xE0, 0x00, 0x17, 0x0C, 0x02, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8,
+                                 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}),
+            {ax, serialNumber,
+                hex("cemi.data", {"multicast_address", "routing_security_version", "backbone_key"}, 1)}},
+        {makeApduFrame<DomainAddressSerialNumberWritePl>, true, serialApdu(0xEE, {0x12, 0x34}),
+            {ax, serialNumber, hex("cemi.data", {"domain_address"}, 1)}},
+        {makeApduFrame<DomainAddressSerialNumberWriteRf>, true,
+            serialApdu(0xEE, {0x11, 0x12, 0x13, 0x14, 0x15, 0x16}),
+            {ax, serialNumber, hex("cemi.data", {"domain_address"}, 1)}},
+        {makeApduFrame<DomainAddressSerialNumberWriteIp>, true, serialApdu(0xEE, {0xE0, 0x00, 0x17, 0x0C}),
+            {ax, serialNumber, hex("cemi.data", {"multicast_address"}, 1)}},
+        {makeApduFrame<MemoryExtWrite>, false, {0x01, 0xFB, 0x02, 0x00, 0x00, 0x40, 0x12, 0x34},
+            {ax, num("cemi.n", "number"), num("cemi.x", "address"), data}},
+        {makeApduFrame<MemoryExtWriteResponse>, false, {0x01, 0xFC, 0x00, 0x00, 0x00, 0x40},
+            {ax, num("cemi.e", "return_code"), num("cemi.x", "address"), none("cemi.data")}},
+        {makeApduFrame<MemoryExtRead>, false, {0x01, 0xFD, 0x10, 0x00, 0x01, 0x23},
+            {ax, num("cemi.n", "number"), num("cemi.x", "address")}},
+        {makeApduFrame<MemoryExtReadResponse>, false, {0x01, 0xFE, 0x00, 0x00, 0x01, 0x00, 0xAA, 0xBB},
+            {ax, num("cemi.e", "return_code"), num("cemi.x", "address"), data}},
+        {makeApduFrame<FunctionPropertyExtCommand>, false, {0x01, 0xD4, 0x00, 0x0B, 0xAB, 0xCD, 0xEF, 0x01, 0x02},
+            with(extAddress, {data})},
+        {makeApduFrame<FunctionPropertyExtStateRead>, false, {0x01, 0xD5, 0x00, 0x0B, 0x00, 0x11, 0x01},
+            with(extAddress, {none("cemi.data")})},
+        {makeApduFrame<FunctionPropertyExtStateResponse>, false, {0x01, 0xD6, 0x00, 0x0B, 0x00, 0x11, 0x01, 0x05, 0xAA},
+            with(extAddress, {hex("cemi.data", {"return_code", "data"})})},
+        {makeApduFrame<PropertyExtDescriptionRead>, false, {0x01, 0xD2, 0x00, 0x0B, 0xAB, 0xCD, 0xEF, 0x5A, 0xBC},
+            extDescription},
+        {makeApduFrame<PropertyExtDescriptionResponse>, false,
+            {0x01, 0xD3, 0x00, 0x0B, 0xAB, 0xCD, 0xEF, 0x5A, 0xBC, 0x00, 0x01, 0x00, 0x02, 0xC5, 0xF0, 0x01, 0x3C},
+            with(extDescription,
+                {num("cemi.pdt.major", "main_dpt"), num("cemi.pdt.minor", "sub_dpt"), num("cemi.pw", "write_enabled"),
+                    num("cemi.pdt", "pdt"), maxElementsLow12, num("cemi.ra", "read_level_access"),
+                    num("cemi.wa", "write_level_access")})},
+        {makeApduFrame<PropertyExtValueRead>, false, {0x01, 0xCC, 0x00, 0x0B, 0x00, 0x11, 0x01, 0xF1, 0x23, 0x45},
+            extValue},
+        {makeApduFrame<PropertyExtValueResponse>, false,
+            {0x01, 0xCD, 0x00, 0x0B, 0x00, 0x11, 0x01, 0x01, 0x00, 0x01, 0xAA, 0xBB}, with(extValue, {data})},
+        {makeApduFrame<PropertyExtValueWriteCon>, false,
+            {0x01, 0xCE, 0x00, 0x0B, 0x00, 0x11, 0x01, 0xF1, 0x23, 0x45, 0x01}, with(extValue, {data})},
+        {makeApduFrame<PropertyExtValueWriteConRes>, false,
+            {0x01, 0xCF, 0x00, 0x0B, 0x00, 0x11, 0x01, 0x01, 0x00, 0x01, 0x05},
+            with(extValue, {hex("cemi.data", {"return_code"})})},
+        {makeApduFrame<PropertyExtValueWriteUnCon>, false,
+            {0x01, 0xD0, 0x00, 0x0B, 0x00, 0x11, 0x01, 0xF1, 0x23, 0x45}, with(extValue, {data})},
+        {makeApduFrame<PropertyExtValueInfoReport>, false,
+            {0x01, 0xD1, 0x00, 0x0B, 0x00, 0x11, 0x01, 0x01, 0x00, 0x01, 0xAA}, {acHigh, adcChannel}},
+        {makeApduFrame<FileStreamInfoReport>, false, {0x03, 0xF0, 0x5A, 0x01, 0x02, 0x03}, {ax, fileBlock}},
+    };
+}
+
 std::string occurrence(const std::string& text, int index)
 {
     std::istringstream parts(text);
@@ -289,7 +423,9 @@ TEST(ApplicationFramesTsharkTest, tsharkDecodesTheFieldsAsWeDescribeThem)
 {
     if (!tsharkAvailable())
         GTEST_SKIP() << "tshark is not installed";
-    const std::vector<TsharkRow> table = rows();
+    std::vector<TsharkRow> table = rows();
+    const std::vector<TsharkRow> extended = extendedRows();
+    table.insert(table.end(), extended.begin(), extended.end());
     std::vector<std::string> fields{"cemi.sa", "cemi.da", "_ws.expert"};
     for (const auto& row : table)
         for (const auto& check : row.checks)
