@@ -1,4 +1,5 @@
 #include "frame/knx/AdcFrames.h"
+#include "frame/FrameException.h"
 #include "support/ApduFrameTestSuite.h"
 #include "utility/PropertyCollection.h"
 
@@ -89,4 +90,14 @@ TEST(AdcFramesTest, enumerationIsWrittenWhenTheChannelIsLost)
     frame.toProperties(lost);
     EXPECT_EQ("---", lost.getPropertyString("channel_nr"));
     expectChannelEnumeration(lost);
+}
+
+TEST(AdcFramesTest, refusesEmptyAndTooShortBytes)
+{
+    const uint8_t bytes[] = {0x01, 0xC1, 0x10, 0x12};
+    for (size_t size : {0u, 2u})
+        EXPECT_THROW(ADCRead(bytes, size, true), lumora::frame::BufferTooSmallException) << size;
+    // there is no response without its sum
+    for (size_t size : {0u, 3u, 4u})
+        EXPECT_THROW(ADCResponse(bytes, size, false), lumora::frame::BufferTooSmallException) << size;
 }
