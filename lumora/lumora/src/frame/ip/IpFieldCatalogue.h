@@ -1,0 +1,32 @@
+#ifndef Lumora_FrameIp_IpFieldCatalogue_INCLUDED
+#define Lumora_FrameIp_IpFieldCatalogue_INCLUDED
+
+#include "frame/FieldLayout.h"
+
+#include <string>
+#include <vector>
+
+namespace lumora {
+namespace frame {
+namespace ip {
+
+/// The field catalogue of the KNXnet/IP structures: for a frame type named as in the
+/// ip FrameNameRegistry, its fields in wire order and each field's width in
+/// bits ("bit_size" as decimal text, "-1" for a field that takes the bytes the
+/// frame has there). Keeps no state; callable from any thread with a map of
+/// the caller's own.
+
+/// The fields of the frame type in wire order; a new list on every call,
+/// empty for a name that the registry does not hold. Never throws for an
+/// unknown name.
+std::vector<std::string> getFieldNames(const std::string& frameName);
+
+/// Stores the "bit_size" entry of each field of the frame type into the map,
+/// inserting or replacing single entries; nothing for an unknown name.
+void getFieldAttributes(const std::string& frameName, FieldAttributeMap& attributes);
+
+} // namespace ip
+} // namespace frame
+} // namespace lumora
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef Lumora_FrameUsb_FrameNameRegistry_INCLUDED
+#define Lumora_FrameUsb_FrameNameRegistry_INCLUDED
+
+#include "frame/FrameNameTable.h"
+
+namespace lumora {
+namespace frame {
+namespace usb {
+
+/// The usb frame-name registry: the 3 KNX USB HID report types, with their fixed ids 1 to 3,
+/// on which the USB HID field catalogue switches. Ids are local to this registry.
+class FrameNameRegistry : public FrameNameTable
+{
+public:
+    /// The process's one registry, built on the first call (thread-safe: one
+    /// caller builds it, every caller gets the same object). When building
+    /// fails for lack of memory the exception leaves this call and the next
+    /// call builds it again. Never changed afterwards; destroyed at exit.
+    static const FrameNameRegistry& instance();
+
+private:
+    FrameNameRegistry();
+};
+
+} // namespace usb
+} // namespace frame
+} // namespace lumora
+
+#endif
