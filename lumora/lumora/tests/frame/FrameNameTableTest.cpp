@@ -35,7 +35,9 @@ TEST_P(FrameNameRegistriesTest, answersZeroForNamesItDoesNotHold)
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower != name)
+        {
             EXPECT_EQ(0, family.lookup(lower)) << lower;
+        }
         EXPECT_EQ(0, family.lookup(name + " ")) << name;
     }
 }
@@ -44,9 +46,12 @@ TEST_P(FrameNameRegistriesTest, holdsNoNameOfAnotherFamily)
 {
     const CatalogueFamily& family = GetParam();
     for (const CatalogueFamily& other : catalogueFamilies())
-        if (other.name != family.name)
-            for (const auto& entry : other.types)
-                EXPECT_EQ(0, family.lookup(entry.first)) << family.name << " holds " << entry.first;
+    {
+        if (other.name == family.name)
+            continue;
+        for (const auto& entry : other.types)
+            EXPECT_EQ(0, family.lookup(entry.first)) << family.name << " holds " << entry.first;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFamilies, FrameNameRegistriesTest, testing::ValuesIn(catalogueFamilies()),

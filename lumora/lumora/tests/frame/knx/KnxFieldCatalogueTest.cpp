@@ -258,7 +258,9 @@ TEST(KnxFieldCatalogueTest, apciWidthByFrameType)
     {
         const FieldAttributeMap attributes = attributesOf(entry.first);
         if (attributes.count("apci.bit_size") && text(attributes, "apci.bit_size") != "4")
+        {
             EXPECT_EQ("10", text(attributes, "apci.bit_size")) << entry.first;
+        }
     }
 }
 
