@@ -1,6 +1,7 @@
 #include "frame/knx/Busmonitor.h"
 
 #include "frame/knx/AdditionalInfo.h"
+#include "frame/knx/Factory.h"
 #include "frame/knx/FieldGuard.h"
 #include "frame/knx/GenericAdditionalInfo.h"
 #include "frame/knx/Rf.h"
@@ -230,6 +231,14 @@ void Busmonitor::describeDataFrame(utility::PropertyCollection& properties, uint
     const uint8_t lengthOctet = getByte(mapOffset(8));
     properties.setProperty("npdu.length", static_cast<uint8_t>(extended ? lengthOctet : (lengthOctet & 0x0F)));
     guardedStep([&] { mergeNested(properties, "tpdu", TPDU(getPointer(tpciOffset()), 1, true)); });
+    guardedStep([&] {
+        if (!hasApdu())
+            return;
+        // from the TPCI up to the checksum, viewed
+        const uint32_t tpci = tpciOffset();
+        const Buffer apduBytes(getPointer(tpci), size() - 1 - tpci, true);
+        mergeNested(properties, "apdu", *Factory::create(apduBytes, false));
+    });
     properties.setProperty("checksum", getByte(size() - 1));
 }
 

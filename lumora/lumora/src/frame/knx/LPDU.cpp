@@ -1,6 +1,7 @@
 #include "frame/knx/LPDU.h"
 
 #include "frame/knx/AdditionalInfo.h"
+#include "frame/knx/Factory.h"
 #include "frame/knx/FieldGuard.h"
 #include "frame/knx/GenericAdditionalInfo.h"
 #include "utility/PropertyCollection.h"
@@ -163,6 +164,12 @@ void LPDU::describeNested(utility::PropertyCollection& properties, uint32_t n) c
     });
     guardedStep([&] { mergeNested(properties, "npdu", NPDU(getPointer(n + NPDU_LENGTH), 1, true)); });
     guardedStep([&] { mergeNested(properties, "tpdu", TPDU(getPointer(n + TPCI), 1, true)); });
+    guardedStep([&] {
+        // the APDU object views this frame's bytes
+        const std::shared_ptr<Buffer> apdu = Factory::create(*this, false);
+        if (apdu)
+            mergeNested(properties, "apdu", *apdu);
+    });
     guardedStep([&] {
         mergeNested(properties, "control_field_1", ControlField1(getPointer(n + CONTROL_FIELD_1), 1, true));
     });

@@ -1,6 +1,7 @@
 #include "frame/knx/Transport.h"
 
 #include "frame/knx/AdditionalInfo.h"
+#include "frame/knx/Factory.h"
 #include "frame/knx/FieldGuard.h"
 #include "frame/knx/GenericAdditionalInfo.h"
 #include "utility/PropertyCollection.h"
@@ -13,6 +14,7 @@ namespace {
 
 const uint32_t MINIMUM_SIZE = 10;
 const uint32_t NPDU_LENGTH = 8;
+const uint32_t TPCI = 9;
 
 } // namespace
 
@@ -54,6 +56,12 @@ void Transport::toProperties(utility::PropertyCollection& properties) const
     properties.setProperty("tpdu.numbered", connected ? 1 : 0);
     // A local view of the NPDU octet: describing must not change the object.
     guardedStep([&] { mergeNested(properties, "npdu", NPDU(getPointer(n + NPDU_LENGTH), 1, true)); });
+    guardedStep([&] {
+        if (getRemaining(n + TPCI) < 2)
+            return;
+        const Buffer apduBytes(getPointer(n + TPCI), getRemaining(n + TPCI), true);
+        mergeNested(properties, "apdu", *Factory::create(apduBytes, false));
+    });
     Buffer::toProperties(properties);
 }
 

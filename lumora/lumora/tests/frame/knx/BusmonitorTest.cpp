@@ -53,6 +53,8 @@ TEST(BusmonitorTest, describesAStandardDataFrame)
     EXPECT_EQ(1, properties.getAs<int>("npdu.length"));
     EXPECT_EQ(0, properties.getAs<int>("tpdu.numbered"));
     EXPECT_EQ(0x5A, properties.getAs<int>("checksum"));
+    EXPECT_EQ("GroupValueWriteShort", properties.getPropertyString("apdu.frame.name"));
+    EXPECT_EQ((Bytes{0x00, 0x81}), properties.getProperty("apdu.frame.data").extract<Bytes>());
     EXPECT_EQ(STANDARD, properties.getProperty("frame.data").extract<Bytes>());
 }
 
@@ -64,6 +66,7 @@ TEST(BusmonitorTest, describesAnExtendedDataFrame)
     EXPECT_EQ(6, properties.getAs<int>("control_field_2.hop_count"));
     EXPECT_EQ(0x0901, properties.getAs<int>("destination"));
     EXPECT_EQ(1, properties.getAs<int>("npdu.length"));
+    EXPECT_EQ("GroupValueWriteShort", properties.getPropertyString("apdu.frame.name"));
 }
 
 TEST(BusmonitorTest, convertsDataFramesToLData)

@@ -157,7 +157,7 @@ TEST(CemiTsharkTest, descriptionsAgreeWithTshark)
     for (const Telegram& telegram : table)
         datagrams.push_back(lumora::test::wrapCemiInTunnellingRequest(telegram.build()));
     const std::vector<std::string> fields = {"cemi.mc", "cemi.sa", "cemi.da", "cemi.prio", "cemi.hc", "cemi.tpt",
-        "cemi.st", "cemi.num", "cemi.tc", "cemi.at"};
+        "cemi.st", "cemi.num", "cemi.tc", "cemi.at", "cemi.ac", "cemi.ax"};
     const lumora::test::FieldRows rows = lumora::test::tsharkFields(datagrams, fields);
     ASSERT_EQ(table.size(), rows.size());
 
@@ -180,5 +180,17 @@ TEST(CemiTsharkTest, descriptionsAgreeWithTshark)
         EXPECT_EQ(std::to_string(numbered), theirs[6]);
         EXPECT_EQ(numbered ? std::to_string(numberOf(ours, "tpdu.seq_no")) : std::string(), theirs[7]);
         EXPECT_EQ(control ? hexNumber(numberOf(ours, "tpdu.control_data"), 2) : std::string(), theirs[8]);
+        if (!control)
+        {
+            // The application frames report the 4-bit code of the services that
+            // the four high APCI bits name and the 10-bit code otherwise; tshark
+            // gives the 4-bit service (cemi.ac) or, for the escape range and
+            // restart, the 10-bit one (cemi.ax). Both compare as 10-bit codes.
+            const unsigned apci = numberOf(ours, "apdu.apci");
+            const unsigned oursTenBit = apci <= 15 ? apci << 6 : apci;
+            const unsigned theirsTenBit = !theirs[11].empty() ? std::stoul(theirs[11], nullptr, 16)
+                                                              : std::stoul(theirs[10], nullptr, 16) << 6;
+            EXPECT_EQ(oursTenBit, theirsTenBit);
+        }
     }
 }

@@ -62,6 +62,8 @@ TEST_P(LpduWithAdditionalInfo, everyFieldMovesWithTheAdditionalInfoLength)
     EXPECT_EQ(1, properties.getAs<int>("control_field_2.destination_address_type"));
     EXPECT_EQ(6, properties.getAs<int>("control_field_2.hop_count"));
     EXPECT_EQ(bytes.size(), properties.getAs<std::size_t>("frame.size"));
+    EXPECT_EQ("GroupValueWriteShort", properties.getPropertyString("apdu.frame.name"));
+    EXPECT_EQ((Bytes{0x00, 0x80}), properties.getProperty("apdu.frame.data").extract<Bytes>());
     if (n > 0)
         EXPECT_EQ("Seq=0", properties.getPropertyString("additional_info.0_info.info:description"));
     else
@@ -190,4 +192,24 @@ TEST(LPDUTest, additionalInfoRunningPastTheFrameHidesOnlyItsOwnParts)
     EXPECT_EQ(200, properties.getAs<int>("additional_info_length"));
     EXPECT_FALSE(properties.hasProperty("additional_info.frame.name"));
     EXPECT_FALSE(frame.hasApdu());
+}
+
+TEST(LPDUTest, oneUnreadableOrUnknownPartNeverHidesTheTelegram)
+{
+    // an APDU of a service without class: plain bytes under "apdu."
+    const Bytes unknown = {0x29, 0x00, 0xBC, 0x60, 0x11, 0x01, 0x11, 0x05, 0x01, 0x02, 0xC5};
+    PropertyCollection properties;
+    LPDU(unknown).toProperties(properties);
+    EXPECT_FALSE(properties.hasProperty("apdu.frame.name"));
+    EXPECT_EQ((Bytes{0x02, 0xC5}), properties.getProperty("apdu.frame.data").extract<Bytes>());
+    EXPECT_EQ(0x1105, properties.getAs<int>("destination"));
+    EXPECT_EQ("LPDU", properties.getPropertyString("frame.name"));
+
+    // an APDU too short for its class: plain bytes, the rest described
+    const Bytes shortRead = {0x11, 0x00, 0xBC, 0x60, 0x11, 0x01, 0x11, 0x05, 0x02, 0x03, 0xD5, 0x06};
+    PropertyCollection shortProperties;
+    LPDU(shortRead).toProperties(shortProperties);
+    EXPECT_EQ(3u, shortProperties.getAs<uint32_t>("apdu.frame.size"));
+    EXPECT_FALSE(shortProperties.hasProperty("apdu.frame.name"));
+    EXPECT_EQ(2, shortProperties.getAs<int>("npdu.length"));
 }

@@ -45,6 +45,12 @@ TEST(TransportTest, describesConnectedAndIndividualData)
     EXPECT_EQ(1, properties.getAs<int>("npdu.length"));
     EXPECT_EQ("NPDU", properties.getPropertyString("npdu.frame.name"));
     EXPECT_EQ(11u, properties.getAs<uint32_t>("frame.size"));
+    EXPECT_EQ("GroupValueWriteShort", properties.getPropertyString("apdu.frame.name"));
+
+    const Bytes tpciOnly(CONNECTED_IND.begin(), CONNECTED_IND.begin() + 10);
+    std::vector<std::string> apduKeys;
+    describe(tpciOnly).getKeysWithPrefix("apdu.", apduKeys);
+    EXPECT_TRUE(apduKeys.empty());
 
     Bytes individual = CONNECTED_IND;
     individual[0] = 0x94;
