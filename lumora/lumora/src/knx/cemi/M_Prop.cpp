@@ -1,5 +1,9 @@
 #include "knx/cemi/M_Prop.h"
 
+#include "knx/KnxTexts.h"
+
+#include <Poco/Exception.h>
+
 namespace lumora {
 namespace knx {
 namespace cemi {
@@ -29,6 +33,15 @@ void M_Prop::setStartIndex(uint16_t index) { _property->fields[START_INDEX] = in
 bool M_Prop::isNegativeResponse() const
 {
     return getNumberOfElements() == 0;
+}
+
+std::string M_Prop::getErrorText() const
+{
+    if (!isNegativeResponse())
+        throw Poco::Exception("Frame is not a negative response");
+    if (_payload.data.empty())
+        throw Poco::Exception("Invalid Data Buffer");
+    return getPropertyErrorText(_payload.data[0]);
 }
 
 } // namespace cemi

@@ -6,6 +6,7 @@
 #include "knx/TupleFormatter.h"
 
 #include <memory>
+#include <string>
 
 namespace lumora {
 namespace knx {
@@ -35,6 +36,10 @@ public:
     void setStartIndex(uint16_t index);
     /// Number of elements 0.
     bool isNegativeResponse() const;
+    /// The text of the error code (the first data byte) of a negative
+    /// response. Poco::Exception "Frame is not a negative response" when
+    /// elements follow, "Invalid Data Buffer" without a data byte.
+    std::string getErrorText() const;
 
 private:
     enum Field

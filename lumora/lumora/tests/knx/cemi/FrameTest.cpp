@@ -1,7 +1,10 @@
 #include "knx/ApplicationScaffolds.h"
 #include "knx/cemi/AdditionalInfo.h"
 #include "knx/cemi/Frame.h"
+#include "knx/KnxTexts.h"
 #include "knx/cemi/M_Prop.h"
+
+#include <Poco/Exception.h>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +180,21 @@ TEST(CemiFrameFormatterTest, propertyManagementTelegrams)
     EXPECT_TRUE(confirmation.isValid());
     EXPECT_TRUE(confirmation.isNegativeResponse());
     EXPECT_EQ(Bytes{0x07}, confirmation.getData());
+    EXPECT_EQ(knx::getPropertyErrorText(0x07), confirmation.getErrorText());
+
+    knx::cemi::M_PropRead_Con noError;
+    noError.read(Bytes{0xFB, 0x00, 0x0B, 0x01, 0x35, 0x00, 0x01});
+    try
+    {
+        noError.getErrorText();
+        FAIL();
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ("Invalid Data Buffer", e.message());
+    }
+    knx::cemi::M_PropRead_Con positive;
+    positive.read(Bytes{0xFB, 0x00, 0x0B, 0x01, 0x35, 0x10, 0x01, 0x00, 0x01});
+    EXPECT_FALSE(positive.isNegativeResponse());
+    EXPECT_THROW(positive.getErrorText(), Poco::Exception);
 }
