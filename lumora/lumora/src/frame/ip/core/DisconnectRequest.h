@@ -1,0 +1,33 @@
+#ifndef Lumora_Frame_Ip_DisconnectRequest_INCLUDED
+#define Lumora_Frame_Ip_DisconnectRequest_INCLUDED
+
+#include "frame/ip/ServiceFrame.h"
+
+namespace lumora {
+namespace frame {
+namespace ip {
+
+/// DISCONNECT_REQUEST (0x0209): channel id, a reserved byte, control
+/// endpoint HPAI.
+class DisconnectRequest : public ServiceFrame
+{
+public:
+    enum : uint16_t
+    {
+        SERVICE_TYPE = 0x0209
+    };
+
+    /// copy false views the caller's bytes, true copies them; no check.
+    DisconnectRequest(const uint8_t* data, uint32_t size, bool copy);
+
+    /// Monitoring path: ServiceFrame's keys, "frame.name" "DisconnectRequest", then the
+    /// body fields (structures "---" when unreadable).
+    void toProperties(utility::PropertyCollection& properties) const override;
+    bool isBodyValid() override;
+};
+
+} // namespace ip
+} // namespace frame
+} // namespace lumora
+
+#endif

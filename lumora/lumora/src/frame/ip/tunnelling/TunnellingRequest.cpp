@@ -1,0 +1,25 @@
+#include "frame/ip/tunnelling/TunnellingRequest.h"
+
+namespace lumora {
+namespace frame {
+namespace ip {
+
+TunnellingRequest::TunnellingRequest(const uint8_t* data, uint32_t size, bool copy) :
+    ServiceFrame(data, size, copy)
+{
+}
+
+void TunnellingRequest::toProperties(utility::PropertyCollection& properties) const
+{
+    describeService(properties, "TunnellingRequest",
+        {{BodyField::CONNECTION_HEADER, "connection_header", 0}, {BodyField::CEMI_DATA, "data", BodyField::BEHIND}});
+}
+
+bool TunnellingRequest::isBodyValid()
+{
+    return hasServiceType(SERVICE_TYPE) && getConnectionHeader(false).getByte(0) == CONNECTION_HEADER_SIZE;
+}
+
+} // namespace ip
+} // namespace frame
+} // namespace lumora
