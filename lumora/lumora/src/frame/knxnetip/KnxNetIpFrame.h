@@ -21,6 +21,7 @@
 
 #include "frame/AbstractProtocolFrame.h"
 #include "frame/knxnetip/KnxNetIpHeader.h"
+#include "frame/knxnetip/KnxNetIpServiceType.h"
 
 #include <memory>
 #include <vector>
