@@ -1,11 +1,11 @@
-#ifndef Lumora_Test_LogCapture_INCLUDED
-#define Lumora_Test_LogCapture_INCLUDED
+#ifndef Lumora_Tests_LogCapture_INCLUDED
+#define Lumora_Tests_LogCapture_INCLUDED
 
 #include <Poco/AutoPtr.h>
 #include <Poco/Channel.h>
-#include <Poco/Logger.h>
 #include <Poco/Message.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,63 +13,34 @@
 namespace lumora {
 namespace test {
 
-/// Collects the messages of one named POCO logger for the lifetime of the
-/// object; restores the logger's channel and level afterwards. Thread-safe.
+/// Collects the messages of one named Poco logger for the lifetime of the
+/// object (every level from debug up), then puts the logger's channel and
+/// level back. Install it before the threads that log start and let it go
+/// after they are stopped: Poco does not lock a logger's channel pointer.
 class LogCapture
 {
 public:
-    explicit LogCapture(const std::string& loggerName, int level = Poco::Message::PRIO_TRACE) :
-        _logger(Poco::Logger::get(loggerName)),
-        _previousChannel(_logger.getChannel()),
-        _previousLevel(_logger.getLevel()),
-        _channel(new Collector)
-    {
-        _logger.setChannel(_channel);
-        _logger.setLevel(level);
-    }
-
-    ~LogCapture()
-    {
-        _logger.setChannel(_previousChannel);
-        _logger.setLevel(_previousLevel);
-    }
+    explicit LogCapture(const std::string& loggerName);
+    ~LogCapture();
 
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    /// The texts logged so far, in order.
-    std::vector<std::string> texts() const
-    {
-        std::lock_guard<std::mutex> lock(_channel->mutex);
-        return _channel->texts;
-    }
-
-    /// The priorities logged so far, in the order of texts().
-    std::vector<Poco::Message::Priority> priorities() const
-    {
-        std::lock_guard<std::mutex> lock(_channel->mutex);
-        return _channel->priorities;
-    }
+    std::vector<std::string> texts() const;
+    /// Number of messages whose text contains part.
+    std::size_t count(const std::string& part) const;
+    /// Waits up to timeoutMs until a message containing part was logged.
+    bool waitFor(const std::string& part, int timeoutMs) const;
+    /// The priority of the first message containing part; 0 when none.
+    int priorityOf(const std::string& part) const;
 
 private:
-    struct Collector : public Poco::Channel
-    {
-        void log(const Poco::Message& message) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            texts.push_back(message.getText());
-            priorities.push_back(message.getPriority());
-        }
+    class Sink;
 
-        mutable std::mutex mutex;
-        std::vector<std::string> texts;
-        std::vector<Poco::Message::Priority> priorities;
-    };
-
-    Poco::Logger& _logger;
-    Poco::Channel::Ptr _previousChannel;
+    std::string _loggerName;
+    Poco::AutoPtr<Sink> _sink;
+    Poco::Channel* _previousChannel;
     int _previousLevel;
-    Poco::AutoPtr<Collector> _channel;
 };
 
 } // namespace test

@@ -1,7 +1,6 @@
 #include "frame/ip/ServiceFrame.h"
 
-#include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 #include "frame/ip/NestedProperties.h"
 #include "frame/ip/structure/CRD.h"
 #include "frame/ip/structure/CRI.h"
@@ -37,7 +36,7 @@ bool ServiceFrame::isWellFormed()
         const IPHeader header = getHeader(false);
         return header.getByte(0) == HEADER_SIZE_10
             && header.getByte(1) == VERSION_10
-            && readUint16(header, 4) == size()
+            && readUInt16(header, 4) == size()
             && isBodyValid();
     }
     catch (...)
@@ -72,7 +71,7 @@ void ServiceFrame::toProperties(utility::PropertyCollection& properties) const
     }
     catch (...)
     {
-        properties.setProperty("header", std::string(UNREADABLE_FIELD));
+        properties.setProperty("header", std::string(UNREADABLE_FIELD_TEXT));
     }
 }
 
@@ -100,7 +99,7 @@ uint32_t ServiceFrame::headerSize() const
 
 bool ServiceFrame::hasServiceType(uint16_t serviceType) const
 {
-    return readUint16(getHeader(false), 2) == serviceType;
+    return readUInt16(getHeader(false), 2) == serviceType;
 }
 
 bool ServiceFrame::checkHpai(uint32_t offset)
@@ -164,7 +163,7 @@ void ServiceFrame::describeBodyField(utility::PropertyCollection& properties, co
     }
     catch (...)
     {
-        properties.setProperty(field.key, std::string(UNREADABLE_FIELD));
+        properties.setProperty(field.key, std::string(UNREADABLE_FIELD_TEXT));
     }
 }
 

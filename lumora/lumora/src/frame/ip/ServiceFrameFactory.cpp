@@ -2,7 +2,7 @@
 // of the describing model.
 #include "frame/ip/ServiceFrame.h"
 
-#include "frame/BigEndian.h"
+#include "frame/FieldDescription.h"
 #include "frame/ip/core/ConnectRequest.h"
 #include "frame/ip/core/ConnectResponse.h"
 #include "frame/ip/core/ConnectionStateRequest.h"
@@ -64,7 +64,7 @@ std::shared_ptr<ServiceFrame> ServiceFrame::create(const uint8_t* data, uint32_t
     ServiceFrame plain(data, size, false);
     if (!plain.isWellFormed())
         throw Poco::Exception("Invalid frame type, unable to create a ServiceFrame", 0);
-    const uint16_t serviceType = readUint16(plain.getHeader(false), 2);
+    const uint16_t serviceType = readUInt16(plain.getHeader(false), 2);
     for (const ServiceClass& serviceClass : SERVICE_CLASSES)
     {
         if (serviceClass.serviceType == serviceType)

@@ -1,7 +1,6 @@
 #include "frame/knxnetip/KnxNetIpHeader.h"
 
-#include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -19,7 +18,7 @@ KnxNetIpHeader::KnxNetIpHeader() :
 {
     setByte(0, SIZE);
     setByte(1, VERSION_10);
-    writeUint16(*this, 4, SIZE);
+    writeUInt16(*this, 4, SIZE);
 }
 
 uint8_t KnxNetIpHeader::getHeaderLength() const
@@ -34,29 +33,27 @@ uint8_t KnxNetIpHeader::getProtocolVersion() const
 
 uint16_t KnxNetIpHeader::getServiceType() const
 {
-    return readUint16(*this, 2);
+    return readUInt16(*this, 2);
 }
 
 uint16_t KnxNetIpHeader::getTotalLength() const
 {
-    return readUint16(*this, 4);
+    return readUInt16(*this, 4);
 }
 
 void KnxNetIpHeader::setServiceType(uint16_t serviceType)
 {
-    writeUint16(*this, 2, serviceType);
+    writeUInt16(*this, 2, serviceType);
 }
 
 void KnxNetIpHeader::setTotalLength(uint16_t totalLength)
 {
-    writeUint16(*this, 4, totalLength);
+    writeUInt16(*this, 4, totalLength);
 }
 
 void KnxNetIpHeader::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("KnxNetIpHeader"));
+    describeFrameHeader(properties, *this, "knxnetip", "KnxNetIpHeader");
     describeField(properties, "header_length", [this] { return getHeaderLength(); });
     describeField(properties, "protocol_version", [this] { return getProtocolVersion(); });
     describeField(properties, "service_type_id", [this] { return getServiceType(); });

@@ -2,7 +2,7 @@
 
 #include "frame/ip/core/ConnectRequest.h"
 #include "frame/ip/core/SearchRequest.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 #include "utility/PropertyCollection.h"
 
 #include <Poco/Exception.h>
@@ -31,7 +31,8 @@ std::string deviceDib()
 /// A datagram from its service type and body text, with the right total length.
 std::vector<uint8_t> datagram(uint16_t serviceType, const std::string& body)
 {
-    std::vector<uint8_t> bytes = hexBytes(body);
+    const size_t end = body.find_last_not_of(' ');
+    std::vector<uint8_t> bytes = hexBytes(end == std::string::npos ? std::string() : body.substr(0, end + 1));
     const size_t total = bytes.size() + 6;
     bytes.insert(bytes.begin(), {0x06, 0x10, static_cast<uint8_t>(serviceType >> 8),
                                     static_cast<uint8_t>(serviceType & 0xFF), static_cast<uint8_t>(total >> 8),

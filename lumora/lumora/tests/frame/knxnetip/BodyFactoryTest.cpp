@@ -12,7 +12,7 @@
 #include "frame/knxnetip/secure/SessionStatusBody.h"
 #include "frame/knxnetip/secure/TimerNotifyBody.h"
 #include "frame/knxnetip/structure/Hpai.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "frame/knxnetip/KnxNetIpFrame.h"
 
 #include "frame/knxnetip/KnxNetIpServiceType.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "frame/ip/core/ConnectionStateResponse.h"
 
-#include "frame/BigEndian.h"
+#include "frame/FieldDescription.h"
+
 namespace lumora {
 namespace frame {
 namespace ip {
@@ -18,7 +19,7 @@ void ConnectionStateResponse::toProperties(utility::PropertyCollection& properti
 
 bool ConnectionStateResponse::isBodyValid()
 {
-    return hasServiceType(SERVICE_TYPE) && readUint16(getHeader(false), 4) == RESPONSE_SIZE;
+    return hasServiceType(SERVICE_TYPE) && readUInt16(getHeader(false), 4) == RESPONSE_SIZE;
 }
 
 } // namespace ip

@@ -1,6 +1,7 @@
 #include "frame/ip/core/DisconnectResponse.h"
 
-#include "frame/BigEndian.h"
+#include "frame/FieldDescription.h"
+
 namespace lumora {
 namespace frame {
 namespace ip {
@@ -18,7 +19,7 @@ void DisconnectResponse::toProperties(utility::PropertyCollection& properties) c
 
 bool DisconnectResponse::isBodyValid()
 {
-    return hasServiceType(SERVICE_TYPE) && readUint16(getHeader(false), 4) == RESPONSE_SIZE;
+    return hasServiceType(SERVICE_TYPE) && readUInt16(getHeader(false), 4) == RESPONSE_SIZE;
 }
 
 } // namespace ip

@@ -1,8 +1,8 @@
 #include "frame/ip/structure/StructureDescription.h"
 
-#include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 #include "frame/FrameException.h"
+#include "frame/StructureData.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ void describeStructure(utility::PropertyCollection& properties, const Buffer& st
         if (field.width == 1)
             describeField(properties, field.key, [&] { return structure.getByte(field.offset); });
         else
-            describeField(properties, field.key, [&] { return readUint16(structure, field.offset); });
+            describeField(properties, field.key, [&] { return readUInt16(structure, field.offset); });
     }
     if (dataOffset != 0)
         describeField(properties, "data", [&] { return readStructureData(structure, dataOffset); });

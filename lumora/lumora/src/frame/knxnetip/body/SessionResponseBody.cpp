@@ -1,6 +1,6 @@
 #include "frame/knxnetip/body/SessionResponseBody.h"
 
-#include "frame/BigEndian.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -18,7 +18,7 @@ SessionResponseBody::SessionResponseBody() :
 
 uint16_t SessionResponseBody::getSecureSessionIdentifier() const
 {
-    return readUint16(*this, 0);
+    return readUInt16(*this, 0);
 }
 
 Buffer SessionResponseBody::getPublicKey() const

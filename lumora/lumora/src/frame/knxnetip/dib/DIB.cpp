@@ -1,6 +1,7 @@
 #include "frame/knxnetip/dib/DIB.h"
 
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
+#include "frame/StructureData.h"
 
 namespace lumora {
 namespace frame {
@@ -45,9 +46,7 @@ void DIB::setDescriptionTypeCode(uint8_t typeCode)
 
 void DIB::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("DIB"));
+    describeFrameHeader(properties, *this, "knxnetip", "DIB");
     describeField(properties, "structure_length", [this] { return getStructureLength(); });
     describeField(properties, "description_type_code", [this] { return getDescriptionTypeCode(); });
     describeField(properties, "description_data", [this] { return getDescriptionData(); });

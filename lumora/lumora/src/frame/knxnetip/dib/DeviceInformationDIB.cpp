@@ -1,7 +1,6 @@
 #include "frame/knxnetip/dib/DeviceInformationDIB.h"
 
-#include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -24,12 +23,12 @@ uint8_t DeviceInformationDIB::getDeviceStatus() const
 
 uint16_t DeviceInformationDIB::getIndividualAddress() const
 {
-    return readUint16(*this, 4);
+    return readUInt16(*this, 4);
 }
 
 uint16_t DeviceInformationDIB::getProjectInstallationId() const
 {
-    return readUint16(*this, 6);
+    return readUInt16(*this, 6);
 }
 
 std::vector<uint8_t> DeviceInformationDIB::getSerialNumber() const
@@ -39,7 +38,7 @@ std::vector<uint8_t> DeviceInformationDIB::getSerialNumber() const
 
 uint32_t DeviceInformationDIB::getRoutingMulticastAddress() const
 {
-    return readUint32(*this, 14);
+    return readUInt32(*this, 14);
 }
 
 std::vector<uint8_t> DeviceInformationDIB::getMacAddress() const

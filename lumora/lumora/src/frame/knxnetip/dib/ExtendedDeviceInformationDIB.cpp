@@ -1,7 +1,6 @@
 #include "frame/knxnetip/dib/ExtendedDeviceInformationDIB.h"
 
-#include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -19,12 +18,12 @@ uint8_t ExtendedDeviceInformationDIB::getMediumStatus() const
 
 uint16_t ExtendedDeviceInformationDIB::getMaximalLocalApduLength() const
 {
-    return readUint16(*this, 4);
+    return readUInt16(*this, 4);
 }
 
 uint16_t ExtendedDeviceInformationDIB::getDeviceDescriptorType0() const
 {
-    return readUint16(*this, 6);
+    return readUInt16(*this, 6);
 }
 
 void ExtendedDeviceInformationDIB::toProperties(utility::PropertyCollection& properties) const

@@ -1,6 +1,6 @@
 #include "frame/knxnetip/dib/ServiceFamily.h"
 
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -25,9 +25,7 @@ uint8_t ServiceFamily::getVersion() const
 
 void ServiceFamily::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("ServiceFamily"));
+    describeFrameHeader(properties, *this, "knxnetip", "ServiceFamily");
     describeField(properties, "id", [this] { return getId(); });
     describeField(properties, "version", [this] { return getVersion(); });
 }

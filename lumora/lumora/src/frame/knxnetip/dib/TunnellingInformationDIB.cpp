@@ -1,6 +1,6 @@
 #include "frame/knxnetip/dib/TunnellingInformationDIB.h"
 
-#include "frame/BigEndian.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -30,7 +30,7 @@ TunnellingInformationDIB::~TunnellingInformationDIB()
 
 uint16_t TunnellingInformationDIB::getMaximalApduLength() const
 {
-    return readUint16(*this, 2);
+    return readUInt16(*this, 2);
 }
 
 const std::vector<TunnellingSlot>& TunnellingInformationDIB::getTunnellingSlots()

@@ -1,7 +1,6 @@
 #include "frame/knxnetip/dib/TunnellingSlot.h"
 
-#include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -16,19 +15,17 @@ TunnellingSlot::TunnellingSlot(const uint8_t* data, uint32_t size, bool attach) 
 
 uint16_t TunnellingSlot::getIndividualAddress() const
 {
-    return readUint16(*this, 0);
+    return readUInt16(*this, 0);
 }
 
 uint16_t TunnellingSlot::getStatus() const
 {
-    return readUint16(*this, 2);
+    return readUInt16(*this, 2);
 }
 
 void TunnellingSlot::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("TunnellingSlot"));
+    describeFrameHeader(properties, *this, "knxnetip", "TunnellingSlot");
     describeField(properties, "individual_address", [this] { return getIndividualAddress(); });
     describeField(properties, "status", [this] { return getStatus(); });
 }

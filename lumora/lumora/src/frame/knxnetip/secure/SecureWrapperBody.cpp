@@ -1,7 +1,7 @@
 #include "frame/knxnetip/secure/SecureWrapperBody.h"
 
 #include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -21,12 +21,12 @@ SecureWrapperBody::SecureWrapperBody() :
 
 uint16_t SecureWrapperBody::getSecureSessionIdentifier() const
 {
-    return readUint16(*this, 0);
+    return readUInt16(*this, 0);
 }
 
 void SecureWrapperBody::setSecureSessionIdentifier(uint16_t identifier)
 {
-    writeUint16(*this, 0, identifier);
+    writeUInt16(*this, 0, identifier);
 }
 
 uint64_t SecureWrapperBody::getSequenceInformation() const
@@ -46,7 +46,7 @@ void SecureWrapperBody::setSerialNumber(const std::vector<uint8_t>& serialNumber
 
 void SecureWrapperBody::setMessageTag(uint16_t tag)
 {
-    writeUint16(*this, 14, tag);
+    writeUInt16(*this, 14, tag);
 }
 
 Buffer SecureWrapperBody::getEncapsulatedFrame() const
@@ -65,13 +65,11 @@ std::vector<uint8_t> SecureWrapperBody::getMessageAuthenticationCode() const
 
 void SecureWrapperBody::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("SecureWrapperBody"));
+    describeFrameHeader(properties, *this, "knxnetip", "SecureWrapperBody");
     describeField(properties, "secure_session_identifier", [this] { return getSecureSessionIdentifier(); });
     describeField(properties, "sequence_information", [this] { return getSequenceInformation(); });
     describeField(properties, "serial_number", [this] { return getVector(8, SERIAL_NUMBER_SIZE); });
-    describeField(properties, "message_tag", [this] { return readUint16(*this, 14); });
+    describeField(properties, "message_tag", [this] { return readUInt16(*this, 14); });
     describeField(properties, "encapsulated_frame", [this] { return getEncapsulatedFrame().getVector(); });
     describeField(properties, "message_authentication_code", [this] { return getMessageAuthenticationCode(); });
 }

@@ -1,6 +1,6 @@
 #include "frame/knxnetip/secure/SessionAuthenticateBody.h"
 
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -30,9 +30,7 @@ void SessionAuthenticateBody::setMessageAuthenticationCode(const std::vector<uin
 
 void SessionAuthenticateBody::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("SessionAuthenticateBody"));
+    describeFrameHeader(properties, *this, "knxnetip", "SessionAuthenticateBody");
     describeField(properties, "user_id", [this] { return getByte(1); });
     describeField(properties, "message_authentication_code", [this] { return getVector(2, MAC_SIZE); });
 }

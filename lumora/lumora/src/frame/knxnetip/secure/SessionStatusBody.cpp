@@ -1,6 +1,6 @@
 #include "frame/knxnetip/secure/SessionStatusBody.h"
 
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -30,9 +30,7 @@ void SessionStatusBody::setStatus(uint8_t status)
 
 void SessionStatusBody::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("SessionStatusBody"));
+    describeFrameHeader(properties, *this, "knxnetip", "SessionStatusBody");
     describeField(properties, "status", [this] { return getStatus(); });
 }
 

@@ -1,7 +1,7 @@
 #include "frame/knxnetip/secure/TimerNotifyBody.h"
 
 #include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -41,12 +41,12 @@ void TimerNotifyBody::setSerialNumber(const std::vector<uint8_t>& serialNumber)
 
 uint16_t TimerNotifyBody::getMessageTag() const
 {
-    return readUint16(*this, 12);
+    return readUInt16(*this, 12);
 }
 
 void TimerNotifyBody::setMessageTag(uint16_t tag)
 {
-    writeUint16(*this, 12, tag);
+    writeUInt16(*this, 12, tag);
 }
 
 std::vector<uint8_t> TimerNotifyBody::getMessageAuthenticationCode() const
@@ -61,9 +61,7 @@ void TimerNotifyBody::setMessageAuthenticationCode(const std::vector<uint8_t>& c
 
 void TimerNotifyBody::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("TimerNotifyBody"));
+    describeFrameHeader(properties, *this, "knxnetip", "TimerNotifyBody");
     describeField(properties, "timer_value", [this] { return getTimerValue(); });
     describeField(properties, "serial_number", [this] { return getSerialNumber(); });
     describeField(properties, "message_tag", [this] { return getMessageTag(); });

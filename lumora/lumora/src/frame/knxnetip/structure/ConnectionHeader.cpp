@@ -1,6 +1,6 @@
 #include "frame/knxnetip/structure/ConnectionHeader.h"
 
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -46,9 +46,7 @@ void ConnectionHeader::setSequenceCounter(uint8_t sequenceCounter)
 
 void ConnectionHeader::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("ConnectionHeader"));
+    describeFrameHeader(properties, *this, "knxnetip", "ConnectionHeader");
     describeField(properties, "structure_length", [this] { return getStructureLength(); });
     describeField(properties, "communication_channel_id", [this] { return getCommunicationChannelId(); });
     describeField(properties, "sequence_counter", [this] { return getSequenceCounter(); });

@@ -1,7 +1,7 @@
 #include "frame/knxnetip/structure/Hpai.h"
 
 #include "frame/BigEndian.h"
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
 
 namespace lumora {
 namespace frame {
@@ -32,12 +32,12 @@ uint8_t Hpai::getHostProtocolCode() const
 
 uint32_t Hpai::getIpAddress() const
 {
-    return readUint32(*this, 2);
+    return readUInt32(*this, 2);
 }
 
 uint16_t Hpai::getPort() const
 {
-    return readUint16(*this, 6);
+    return readUInt16(*this, 6);
 }
 
 void Hpai::setHostProtocolCode(uint8_t code)
@@ -47,19 +47,17 @@ void Hpai::setHostProtocolCode(uint8_t code)
 
 void Hpai::setIpAddress(uint32_t address)
 {
-    writeUint32(*this, 2, address);
+    writeBigEndian(*this, 2, 4, address);
 }
 
 void Hpai::setPort(uint16_t port)
 {
-    writeUint16(*this, 6, port);
+    writeUInt16(*this, 6, port);
 }
 
 void Hpai::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("Hpai"));
+    describeFrameHeader(properties, *this, "knxnetip", "Hpai");
     describeField(properties, "structure_length", [this] { return getStructureLength(); });
     describeField(properties, "host_protocol_code", [this] { return getHostProtocolCode(); });
     describeField(properties, "ip_address", [this] { return getIpAddress(); });

@@ -1,6 +1,7 @@
 #include "frame/knxnetip/structure/SRP.h"
 
-#include "frame/FieldGuard.h"
+#include "frame/FieldDescription.h"
+#include "frame/StructureData.h"
 
 namespace lumora {
 namespace frame {
@@ -39,9 +40,7 @@ void SRP::setTypeCode(uint8_t typeCode)
 
 void SRP::toProperties(utility::PropertyCollection& properties) const
 {
-    Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knxnetip"));
-    properties.setProperty("frame.name", std::string("SRP"));
+    describeFrameHeader(properties, *this, "knxnetip", "SRP");
     describeField(properties, "structure_length", [this] { return getStructureLength(); });
     describeField(properties, "type_code", [this] { return getTypeCode(); });
     describeField(properties, "type_data", [this] { return getTypeData(); });

@@ -7,7 +7,7 @@
 #include "frame/ip/structure/HPAI.h"
 #include "frame/ip/structure/IPHeader.h"
 #include "frame/ip/structure/TunnelingCRI.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>

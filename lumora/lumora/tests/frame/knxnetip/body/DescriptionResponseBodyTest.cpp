@@ -1,7 +1,7 @@
 #include "frame/knxnetip/body/DescriptionResponseBody.h"
 
 #include "frame/knxnetip/KnxNetIpFrame.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "frame/knxnetip/KnxNetIpFrame.h"
 #include "frame/knxnetip/structure/Hpai.h"
 #include "frame/knxnetip/structure/RequestSRP.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 
 #include <gtest/gtest.h>
 

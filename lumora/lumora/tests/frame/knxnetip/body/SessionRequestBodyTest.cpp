@@ -1,6 +1,6 @@
 #include "frame/knxnetip/body/SessionRequestBody.h"
 
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "frame/knxnetip/body/TunnelingFeatureBody.h"
 
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "frame/knxnetip/dib/DeviceInformationDIB.h"
 #include "frame/knxnetip/dib/ExtendedDeviceInformationDIB.h"
 #include "frame/knxnetip/dib/ServiceFamily.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>

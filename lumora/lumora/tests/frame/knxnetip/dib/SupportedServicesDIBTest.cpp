@@ -2,7 +2,7 @@
 
 #include "frame/knxnetip/dib/SecureServicesDIB.h"
 #include "frame/knxnetip/dib/TunnellingInformationDIB.h"
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>

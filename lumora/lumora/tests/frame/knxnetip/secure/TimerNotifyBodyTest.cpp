@@ -1,6 +1,6 @@
 #include "frame/knxnetip/secure/TimerNotifyBody.h"
 
-#include "support/HexBytes.h"
+#include "support/FrameDescriptionChecks.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "frame/FieldGuard.h"
+#include "frame/StructureData.h"
+
+#include "frame/FrameException.h"
 
 namespace lumora {
 namespace frame {
-
-const char* const UNREADABLE_FIELD = "---";
 
 std::vector<uint8_t> readStructureData(const Buffer& structure, uint32_t fixedLength)
 {
