@@ -1,5 +1,7 @@
 #include "frame/ip/tunnelling/DeviceConfigurationRequest.h"
 
+#include "frame/knx/CemiFrame.h"
+
 namespace lumora {
 namespace frame {
 namespace ip {
@@ -11,6 +13,9 @@ DeviceConfigurationRequest::DeviceConfigurationRequest(const uint8_t* data, uint
 
 void DeviceConfigurationRequest::toProperties(utility::PropertyCollection& properties) const
 {
+    // The cEMI fields stay at the top level, so that the KNX field filters
+    // apply to this frame; no fallback: a frame without cEMI bytes ends here.
+    knx::cemiToProperties(properties, getCemiFrame(false));
     describeService(properties, "DeviceConfigurationRequest",
         {{BodyField::CONNECTION_HEADER, "connection_header", 0}, {BodyField::CEMI_DATA, "data", BodyField::BEHIND}});
 }

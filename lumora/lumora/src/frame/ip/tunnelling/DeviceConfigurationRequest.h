@@ -21,8 +21,10 @@ public:
     /// copy false views the caller's bytes, true copies them; no check.
     DeviceConfigurationRequest(const uint8_t* data, uint32_t size, bool copy);
 
-    /// Monitoring path: ServiceFrame's keys, "frame.name" "DeviceConfigurationRequest", then the
-    /// body fields (structures "---" when unreadable).
+    /// Monitoring path: first the cEMI frame's own keys at the top level
+    /// (its exceptions, e.g. for no cEMI bytes, reach the caller before any
+    /// key is written), then ServiceFrame's keys over them, "frame.name"
+    /// "DeviceConfigurationRequest", "connection_header" and "data" (the cEMI bytes).
     void toProperties(utility::PropertyCollection& properties) const override;
     bool isBodyValid() override;
 };
