@@ -1,7 +1,6 @@
 #include "access/core/AccessPacket.h"
 
-#include "frame/Buffer.h"
-#include "frame/knx/CemiFrame.h"
+#include "frame/FrameDescriber.h"
 
 namespace lumora {
 namespace access {
@@ -26,19 +25,14 @@ void AccessPacket::toProperties(utility::PropertyCollection& properties)
     const Bytes& bytes = getBuffer();
     if (bytes.empty())
         return;
+    // Monitoring path: a packet without a protocol name, bytes that no frame
+    // class accepts or a field reader that fails leave the keys written so far.
     try
     {
-        // KNX packets carry cEMI messages; the other protocols have no
-        // describer yet and keep "frame.data" and "frame.size" alone.
-        if (getProtocol() == "knx")
-        {
-            const frame::Buffer view(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-            frame::knx::cemiToProperties(properties, view);
-        }
+        frame::describeFrame(properties, bytes.data(), bytes.size(), getProtocol());
     }
-    catch (const std::exception&)
+    catch (...)
     {
-        // a packet that cannot be described keeps "frame.data" and "frame.size"
     }
 }
 

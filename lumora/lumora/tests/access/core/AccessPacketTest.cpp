@@ -64,3 +64,30 @@ TEST(AccessPacketTest, knxPacketsAreDescribedAsCemiMessages)
     EXPECT_NO_THROW(cut.toProperties(cutDescription));
     EXPECT_EQ(3u, cutDescription.getProperty("frame.size").extract<unsigned int>());
 }
+
+TEST(AccessPacketTest, packetsWithoutProtocolNameAreDetectedFromTheirBytes)
+{
+    AccessPacket zebo(Bytes{0xF0, 0x01, 0x00, 0x00, 0x00, 0x00});
+    PropertyCollection zeboDescription;
+    zebo.toProperties(zeboDescription);
+    EXPECT_EQ("zebo", zeboDescription.getPropertyString("frame.protocol"));
+    EXPECT_EQ("GetServerItem.req", zeboDescription.getPropertyString("frame.name"));
+
+    AccessPacket unknown(Bytes{0x01, 0x02, 0x03});
+    PropertyCollection unknownDescription;
+    unknown.toProperties(unknownDescription);
+    std::vector<std::string> keys;
+    unknownDescription.getKeys(keys);
+    EXPECT_EQ((std::vector<std::string>{"frame.data", "frame.size"}), keys);
+}
+
+TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
+{
+    // A cEMI frame with message code 0xF0 and too few bytes for an object-server
+    // service: the service frame refuses it after "frame.protocol" is written.
+    KnxPacket knx(Bytes{0xF0, 0x01, 0x00});
+    PropertyCollection description;
+    EXPECT_NO_THROW(knx.toProperties(description));
+    EXPECT_EQ(3u, description.getProperty("frame.size").extract<unsigned int>());
+    EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
+}
