@@ -10,8 +10,8 @@
 namespace lumora {
 namespace frame {
 
-/// Helpers shared by the transport-frame descriptions (USB reports, FT1.2,
-/// object-server frames, stack RPC packets). Stateless; any thread.
+/// Helpers shared by the frame descriptions: the guarded field, the
+/// unguarded description header and big-endian words. Stateless; any thread.
 
 /// Text stored for a field that cannot be read ("---").
 extern const char* const UNREADABLE_FIELD_TEXT;

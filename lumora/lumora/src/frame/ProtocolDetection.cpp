@@ -14,6 +14,10 @@ namespace frame {
 
 namespace {
 
+// Below these sizes the frame classes would refuse the bytes with an
+// exception; answering first keeps detection cheap on short frames.
+const std::size_t KNXNETIP_HEADER_SIZE = 6;
+
 /// Runs check on a view of the bytes; any exception means "not this protocol".
 template <typename Check>
 bool acceptsView(const uint8_t* data, std::size_t size, Check check)
@@ -64,6 +68,8 @@ bool isKnxFrame(const uint8_t* data, std::size_t size)
 
 bool isKnxNetIpFrame(const uint8_t* data, std::size_t size)
 {
+    if (size < KNXNETIP_HEADER_SIZE)
+        return false;
     try
     {
         // A plain service frame: only the header counts, its body check always passes.
@@ -83,6 +89,8 @@ bool isUsbFrame(const uint8_t* data, std::size_t size)
 
 bool isStackRpcFrame(const uint8_t* data, std::size_t size)
 {
+    if (size < stack_rpc::DvRpcPacket::HEADER_SIZE)
+        return false;
     return acceptsView(data, size, [](const Buffer& bytes) {
         const stack_rpc::DvRpcPacket packet(bytes.getData(), bytes.size(), true);
         return stack_rpc::checkDvRpcPacket(packet) == stack_rpc::DVRPC_OK;
