@@ -2,7 +2,9 @@
 
 #include "frame/FrameException.h"
 #include "frame/knx/Busmonitor.h"
+#include "frame/knx/Factory.h"
 #include "frame/knx/LPDU.h"
+#include "frame/knx/SecureApdu.h"
 #include "knxsecurity/Keyring.h"
 #include "knxsecurity/KnxCrypt.h"
 
@@ -18,12 +20,11 @@ namespace {
 
 using Bytes = DataSecurity::Bytes;
 using frame::knx::LPDU;
+using frame::knx::SecureApdu;
 
 constexpr uint16_t SECURE_APCI = 0x3F1;
 constexpr uint32_t SECURE_APDU_MIN_SIZE = 13;      // TPCI, APCI, SCF, sequence number, MAC
-constexpr uint32_t SECURE_SCF = 2;                 // positions in the secure APDU
-constexpr uint32_t SECURE_SEQUENCE = 3;
-constexpr uint32_t SECURE_PAYLOAD = 9;
+constexpr uint32_t SECURE_SCF = 2;                 // position in the secure APDU
 constexpr std::size_t SEQUENCE_LENGTH = 6;
 constexpr std::size_t KEY_LENGTH = 16;
 constexpr uint8_t STANDARD_FRAME_MAX_NPDU = 15;
@@ -37,8 +38,7 @@ constexpr uint8_t SCF_SYNC_REQUEST = 0x02;
 
 constexpr uint8_t L_BUSMON_IND = 0x2B;
 constexpr uint8_t TPCI_APCI_HIGH_MASK = 0x03;      // APCI bits 9-8 in the TPCI octet
-constexpr std::size_t WORK_SCF = 12;               // positions in the cipher's work buffer
-constexpr std::size_t WORK_SEQUENCE = 13;
+constexpr std::size_t WORK_SCF = 12;               // SCF position in the cipher's work buffer
 
 const char* const ENCRYPT_FAILED = "DataSecurity::encryptFrame failed";
 const char* const DECRYPT_FAILED = "DataSecurity::decryptFrame failed";
@@ -49,26 +49,22 @@ void checkKey(const Bytes& key)
         throw std::out_of_range("KNX Data Secure key must be 16 bytes");
 }
 
-/// The service-code rule for APCI 0x3F1: its 4-bit form (15) names no short
-/// service, so the 10-bit APCI decides.
+/// Whether an APDU of at least 2 bytes has the service code 0x3F1.
 bool isSecureApdu(const frame::Buffer& apdu)
 {
-    if (apdu.size() < 2)
-        return false;
-    const uint16_t apci = static_cast<uint16_t>(((apdu.getByte(0) & TPCI_APCI_HIGH_MASK) << 8) | apdu.getByte(1));
-    return apci == SECURE_APCI;
+    return frame::knx::getApci(apdu) == SECURE_APCI;
 }
 
-/// A secure APDU (TPCI bits 7-2 zero) around payload, MAC zero.
-Bytes makeSecureApdu(uint8_t scf, const Bytes& sequenceNumber, const Bytes& payload)
+/// A new secure APDU (TPCI bits 7-2 and MAC zero) around payload; the
+/// sequence number stays zero when empty.
+SecureApdu makeSecureApdu(uint8_t scf, const Bytes& sequenceNumber, const Bytes& payload)
 {
-    Bytes apdu(SECURE_APDU_MIN_SIZE + payload.size(), 0);
-    apdu[0] = TPCI_APCI_HIGH_MASK;
-    apdu[1] = static_cast<uint8_t>(SECURE_APCI & 0xFF);
-    apdu[SECURE_SCF] = scf;
-    std::copy_n(sequenceNumber.begin(), std::min(sequenceNumber.size(), SEQUENCE_LENGTH),
-        apdu.begin() + SECURE_SEQUENCE);
-    std::copy(payload.begin(), payload.end(), apdu.begin() + SECURE_PAYLOAD);
+    const uint32_t payloadLength = static_cast<uint32_t>(payload.size());
+    SecureApdu apdu(SECURE_APDU_MIN_SIZE, SECURE_APDU_MIN_SIZE + payloadLength);
+    apdu.setData(frame::Buffer(payload));
+    apdu.setByte(SECURE_SCF, scf);
+    if (!sequenceNumber.empty())
+        apdu.setSeqNr(frame::Buffer(sequenceNumber));
     return apdu;
 }
 
@@ -141,7 +137,7 @@ Bytes DataSecurity::wrapFrame(const Bytes& frame)
     Bytes plain = lpdu.getApdu(true).getVector();
     plain[0] &= TPCI_APCI_HIGH_MASK; // the inner APDU carries no TPCI bits
     const uint8_t scf = lpdu.getControlField2().getDestinationAddressType() ? 0 : SCF_TOOL_ACCESS;
-    lpdu.setApdu(frame::Buffer(makeSecureApdu(scf, Bytes(), plain)));
+    lpdu.setApdu(makeSecureApdu(scf, Bytes(), plain));
     if (lpdu.getNpdu().getLength() > STANDARD_FRAME_MAX_NPDU)
         lpdu.getControlField1().setFrameTypeFlag(false);
     return lpdu.getVector();
@@ -153,15 +149,16 @@ Bytes DataSecurity::unwrapFrame(const Bytes& frame)
     requireValid(lpdu);
     if (!lpdu.hasApdu())
         return frame;
-    const frame::Buffer secure = lpdu.getApdu(true);
-    if (!isSecureApdu(secure))
+    const frame::Buffer apdu = lpdu.getApdu(true);
+    if (!isSecureApdu(apdu))
         return frame;
+    const SecureApdu secure(apdu.getData(), apdu.size(), true);
     // A payload of one byte is no APDU (LPDU::setApdu refuses it as an
-    // argument error): both cases are a secure APDU too short for its content.
-    const uint32_t payloadLength = secure.size() - SECURE_APDU_MIN_SIZE;
-    if (secure.size() < SECURE_APDU_MIN_SIZE || payloadLength == 1)
+    // argument error): like a short secure APDU, too short for its content.
+    const frame::Buffer payload(secure.getData().getVector());
+    if (payload.size() == 1)
         throw frame::BufferTooSmallException();
-    lpdu.setApdu(frame::Buffer(secure.getVector(SECURE_PAYLOAD, payloadLength)));
+    lpdu.setApdu(payload);
     return lpdu.getVector();
 }
 
@@ -170,17 +167,16 @@ Bytes DataSecurity::encryptFrame(const Bytes& frame, const Bytes& key, const Byt
     LPDU lpdu(frame);
     if (!lpdu.hasApdu())
         return frame;
-    if (lpdu.getApdu(false).size() < SECURE_APDU_MIN_SIZE)
-        throw frame::BufferTooSmallException();
-    if (!sequenceNumber.empty() && sequenceNumber.size() < SEQUENCE_LENGTH)
-        throw frame::BufferTooSmallException();
+    frame::Buffer apdu = lpdu.getApdu(false);
+    SecureApdu secure(apdu.getData(), apdu.size(), true); // a view: edits reach lpdu
+    secure.setByte(SECURE_SCF,
+        static_cast<uint8_t>((secure.getByte(SECURE_SCF) & ~SCF_ALGORITHM_MASK) | SCF_AUTHENTICATED_ENCRYPTION));
+    if (!sequenceNumber.empty())
+        secure.setSeqNr(frame::Buffer(sequenceNumber));
     checkKey(key);
 
     // The cipher's positions assume no additional information: it is dropped.
-    KnxCryptBuffer buffer = toWorkBuffer(frame, ENCRYPT_FAILED);
-    buffer[WORK_SCF] = static_cast<uint8_t>((buffer[WORK_SCF] & ~SCF_ALGORITHM_MASK) | SCF_AUTHENTICATED_ENCRYPTION);
-    if (!sequenceNumber.empty())
-        std::copy_n(sequenceNumber.begin(), SEQUENCE_LENGTH, buffer.begin() + WORK_SEQUENCE);
+    KnxCryptBuffer buffer = toWorkBuffer(lpdu.getVector(), ENCRYPT_FAILED);
     if (!KnxCrypt_Encrypt(buffer, key.data()))
         throw Poco::Exception(ENCRYPT_FAILED, 0);
     return fromWorkBuffer(buffer);
@@ -245,10 +241,11 @@ Bytes DataSecurity::createSyncRequestFrame(uint16_t source, uint16_t destination
     if (numbered)
         lpdu.getTpdu().setSeqNo(tpduSequenceNumber);
 
-    Bytes payload(firstField.begin(), firstField.begin() + SEQUENCE_LENGTH);
-    payload.insert(payload.end(), secondField.begin(), secondField.begin() + SEQUENCE_LENGTH);
+    Bytes payload(2 * SEQUENCE_LENGTH);
+    std::copy_n(firstField.begin(), SEQUENCE_LENGTH, payload.begin());
+    std::copy_n(secondField.begin(), SEQUENCE_LENGTH, payload.begin() + SEQUENCE_LENGTH);
     const uint8_t scf = static_cast<uint8_t>(SCF_SYNC_REQUEST | (toolAccess ? SCF_TOOL_ACCESS : 0));
-    lpdu.setApdu(frame::Buffer(makeSecureApdu(scf, sequenceNumber, payload)));
+    lpdu.setApdu(makeSecureApdu(scf, sequenceNumber, payload));
     return lpdu.getVector();
 }
 
