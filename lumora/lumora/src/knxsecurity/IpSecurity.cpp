@@ -1,6 +1,9 @@
 #include "knxsecurity/IpSecurity.h"
 
 #include "frame/Buffer.h"
+#include "frame/knxnetip/KnxNetIpFrame.h"
+#include "frame/knxnetip/KnxNetIpHeader.h"
+#include "frame/knxnetip/secure/SecureWrapperBody.h"
 #include "knxsecurity/CryptoPrimitives.h"
 #include "knxsecurity/KnxIpCrypt.h"
 
@@ -19,9 +22,11 @@ constexpr uint32_t WRAPPER_OVERHEAD = 38;
 constexpr uint32_t TIMER_NOTIFY_MAC = 20;
 constexpr uint32_t MAC_LENGTH = 16;
 
-uint32_t headerTotalLength(const frame::Buffer& frame)
+/// A header view of the frame's first 6 bytes (frame-layer exceptions when shorter).
+frame::knxnetip::KnxNetIpHeader headerOf(const frame::Buffer& frame)
 {
-    return (static_cast<uint32_t>(frame.getByte(4)) << 8) | frame.getByte(5);
+    return frame::knxnetip::KnxNetIpHeader(frame.getPointer(0, frame::knxnetip::KnxNetIpHeader::SIZE),
+        frame::knxnetip::KnxNetIpHeader::SIZE, true);
 }
 
 } // namespace
@@ -58,13 +63,12 @@ void IpSecurity::encryptSecureWrapper(frame::Buffer& wrapper, const frame::Buffe
 {
     if (key.empty())
         throw std::out_of_range("encryptSecureWrapper: empty key");
-    const uint32_t innerLength = headerTotalLength(innerFrame);
+    const uint32_t innerLength = headerOf(innerFrame).getTotalLength();
     const uint32_t totalLength = innerLength + WRAPPER_OVERHEAD;
     if (totalLength > 0xFFFF)
         throw Poco::Exception("Invalid SECURE_WRAPPER length", 0);
     wrapper.setSize(totalLength);
-    wrapper.setByte(4, static_cast<uint8_t>(totalLength >> 8));
-    wrapper.setByte(5, static_cast<uint8_t>(totalLength));
+    headerOf(wrapper).setTotalLength(static_cast<uint16_t>(totalLength));
     wrapper.setBuffer(WRAPPER_PAYLOAD, innerFrame.getBuffer(0, innerLength));
     const Bytes encrypted = KnxIpCrypt_EncryptWrapper(wrapper.getVector(), key);
     wrapper.setBuffer(0, static_cast<uint32_t>(encrypted.size()), encrypted);
@@ -72,8 +76,10 @@ void IpSecurity::encryptSecureWrapper(frame::Buffer& wrapper, const frame::Buffe
 
 IpSecurity::Bytes IpSecurity::decryptSecureWrapper(const frame::Buffer& wrapper, const Bytes& key)
 {
-    const Bytes plain = KnxIpCrypt_DecryptWrapper(wrapper.getVector(), key);
-    return Bytes(plain.begin() + WRAPPER_PAYLOAD, plain.end() - MAC_LENGTH);
+    const frame::knxnetip::KnxNetIpFrame plain(KnxIpCrypt_DecryptWrapper(wrapper.getVector(), key));
+    const frame::Buffer body = plain.getBody();
+    const frame::knxnetip::SecureWrapperBody wrapperBody(body.getData(), body.size(), true);
+    return wrapperBody.getEncapsulatedFrame().getVector();
 }
 
 IpSecurity::Bytes IpSecurity::calculateTimerNotifyMac(const frame::Buffer& timerNotify,
