@@ -7,6 +7,18 @@
 // AbstractProtocolFrame  base of every frame class of every protocol family
 // FrameException         OutOfBoundsException (0x7001), BufferTooSmallException (0x7002)
 //
+// KNX link layer (frame/knx):
+// CemiFrame              entry points: isValidCemiFrame, cemiToProperties by message code
+// LPDU, Busmonitor, Rf   L_Data, raw/bus-monitor and RF messages; Transport: T_Data messages
+// GenericMProp*, MFuncProp*  local device management messages
+// ControlField1/2, NPDU, TPDU, AdditionalInfo  the views the messages are made of
+// Factory                APDU bytes -> the service's frame class, or a plain Buffer
+//
+// Describing a received cEMI message: cemiToProperties -> message class over
+// a view of the bytes -> nested one-byte views and the additional information
+// -> Factory::create over a view of the APDU -> the service frame, merged
+// under "apdu.". Nothing is copied on the way.
+//
 // A frame class adds no data of its own (a few hold member views of their
 // sub-frames); its fields are fixed byte and bit positions. Decoding builds
 // nested views over the same bytes without copying; frames that are built or

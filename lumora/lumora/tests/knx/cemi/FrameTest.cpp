@@ -198,3 +198,14 @@ TEST(CemiFrameFormatterTest, propertyManagementTelegrams)
     EXPECT_FALSE(positive.isNegativeResponse());
     EXPECT_THROW(positive.getErrorText(), Poco::Exception);
 }
+
+TEST(CemiFrameFormatterTest, formatterReaderReadsAtConstruction)
+{
+    const knx::FormatterReader<knx::IndividualAddress_Response_Scaffold> response(
+        Bytes{0x29, 0x00, 0xBC, 0xE0, 0x11, 0x05, 0x00, 0x00, 0x01, 0x01, 0x40});
+    EXPECT_TRUE(response.isValid());
+    EXPECT_EQ(0x1105, response.getSource());
+    const knx::FormatterReader<knx::IndividualAddress_Response_Scaffold> request(
+        Bytes{0x29, 0x00, 0xBC, 0xE0, 0x11, 0x05, 0x00, 0x00, 0x01, 0x01, 0x00});
+    EXPECT_FALSE(request.isValid()); // A_IndividualAddress_Read, not the response
+}
