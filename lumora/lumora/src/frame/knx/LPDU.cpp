@@ -50,6 +50,12 @@ LPDU::LPDU(const std::vector<uint8_t>& bytes) :
 
 LPDU::~LPDU() = default;
 
+LPDU& LPDU::operator=(const LPDU& other)
+{
+    AbstractProtocolFrame::operator=(other);
+    return *this;
+}
+
 uint32_t LPDU::offsetOf(uint32_t fieldOffset) const
 {
     return getByte(1) + fieldOffset;

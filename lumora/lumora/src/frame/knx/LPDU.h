@@ -49,7 +49,9 @@ public:
     LPDU(const uint8_t* data, uint32_t size, bool attach);
     explicit LPDU(const std::vector<uint8_t>& bytes);
     LPDU(const LPDU&) = delete;
-    LPDU& operator=(const LPDU&) = delete;
+    /// Copies the bytes by the Buffer rules (a view source gives a view);
+    /// the member views are re-pointed by the next getter call.
+    LPDU& operator=(const LPDU& other);
     ~LPDU() override;
 
     /// Monitoring path: nested parts ("additional_info.", "npdu.", "tpdu.",

@@ -213,3 +213,16 @@ TEST(LPDUTest, oneUnreadableOrUnknownPartNeverHidesTheTelegram)
     EXPECT_FALSE(shortProperties.hasProperty("apdu.frame.name"));
     EXPECT_EQ(2, shortProperties.getAs<int>("npdu.length"));
 }
+
+TEST(LPDUTest, assignmentCopiesTheBytesAndRepointsTheMembers)
+{
+    LPDU frame(LPDU::L_DATA_REQ);
+    EXPECT_EQ(0x00, frame.getControlField1().getByte(0));
+    Bytes received = GROUP_WRITE;
+    const LPDU view(received.data(), static_cast<uint32_t>(received.size()), true);
+    frame = view;
+    EXPECT_EQ(received.data(), frame.getData()); // a view source gives a view
+    EXPECT_EQ(0xBC, frame.getControlField1().getByte(0));
+    frame.setDestinationAddress(0x0A02);
+    EXPECT_EQ(0x02, received[7]);
+}
