@@ -1,0 +1,94 @@
+#ifndef Lumora_Tests_Support_TestKnxPort_INCLUDED
+#define Lumora_Tests_Support_TestKnxPort_INCLUDED
+
+#include "access/core/KnxPort.h"
+#include "support/CemiTelegrams.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lumora {
+namespace test {
+
+/// A KNX port without interface for stack, kernel and service tests.
+///
+/// txImpl records the cEMI bytes of every sent packet and answers from a
+/// small script: each L_Data.req gets an L_Data.con (unless switched off),
+/// then every rule whose matcher accepts the sent frame adds its answers
+/// (indications from a scripted remote device). Answers and inject() go
+/// through notifyRx on the port's own injector thread, in order, like a
+/// real port's receive thread; never on the sender's thread.
+///
+/// Waits are bounded: waitForSent and waitUntilDelivered return false after
+/// their timeout. The port needs no open; "port.type" is "test.knx",
+/// "knx.individual_address" 0x11FF until a test sets another.
+class TestKnxPort : public access::KnxPort
+{
+public:
+    using Ptr = std::shared_ptr<TestKnxPort>;
+    /// Answers to one sent frame (each a cEMI frame to deliver).
+    using Responder = std::function<std::vector<Bytes>(const Bytes& sent)>;
+
+    static constexpr uint16_t DEFAULT_INDIVIDUAL_ADDRESS = 0x11FF;
+
+    TestKnxPort();
+    /// Stops the injector thread (pending answers are dropped).
+    ~TestKnxPort() override;
+
+    /// Answer every L_Data.req with its L_Data.con (default true).
+    void setAutoConfirm(bool on);
+    /// Adds a rule; times < 0: for ever, else that many matches.
+    void addRule(Matcher match, Responder answer, int times = -1);
+    void clearRules();
+    /// The next sends throw this Poco::IOException text instead of sending
+    /// (empty text: sending works again).
+    void failSends(const std::string& text);
+
+    /// Delivers frame through notifyRx on the injector thread.
+    void inject(const Bytes& frame);
+    /// A copy of everything sent so far, in order.
+    std::vector<Bytes> sentFrames() const;
+    /// True once at least count frames were sent, false after timeoutMs.
+    bool waitForSent(std::size_t count, long timeoutMs) const;
+    /// True once every queued answer was delivered, false after timeoutMs.
+    bool waitUntilDelivered(long timeoutMs) const;
+
+protected:
+    void txImpl(connector::Packet::Ptr packet) override;
+    void openImpl() override;
+    void closeImpl() override;
+    bool isOpenImpl() override;
+
+private:
+    struct Rule
+    {
+        Matcher match;
+        Responder answer;
+        int remaining;
+    };
+
+    void injectorLoop();
+    void enqueue(const Bytes& frame);
+
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
+    std::vector<Bytes> _sent;
+    std::vector<Rule> _rules;
+    std::deque<Bytes> _pending;
+    bool _delivering = false;
+    bool _autoConfirm = true;
+    bool _stop = false;
+    bool _open = false;
+    std::string _sendFailure;
+    std::thread _injector;
+};
+
+} // namespace test
+} // namespace lumora
+
+#endif
