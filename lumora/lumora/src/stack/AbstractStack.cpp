@@ -1,6 +1,7 @@
 #include "stack/AbstractStack.h"
 
 #include "stack/StackException.h"
+#include "utility/ValueText.h"
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
@@ -20,6 +21,13 @@ Poco::Logger& logger()
 
 // An order entry of 0 stands for "no neighbour on that side".
 const uint32_t NO_LAYER = 0;
+
+// One trace line per boundary crossing, so that a log shows a telegram's road.
+void trace(const char* direction, const connector::Packet::Ptr& packet)
+{
+    if (logger().trace() && packet)
+        logger().trace(Poco::format("%s %s", std::string(direction), utility::toHexString(packet->getBuffer())));
+}
 
 } // namespace
 
@@ -66,6 +74,7 @@ std::size_t AbstractStack::positionOf(uint32_t id) const
 
 void AbstractStack::receive(connector::Packet::Ptr packet)
 {
+    trace("stack up from port:", packet);
     try
     {
         if (_order.empty())
@@ -81,6 +90,7 @@ void AbstractStack::receive(connector::Packet::Ptr packet)
 
 void AbstractStack::txImpl(connector::Packet::Ptr packet)
 {
+    trace("stack down from user:", packet);
     // A failed send is the sender's business: it is logged here and thrown
     // on, never dropped silently.
     try
