@@ -54,7 +54,9 @@ Bytes apduOf(std::initializer_list<uint8_t> head, std::size_t size)
 /// The class name the factory's object describes ("" for a plain buffer).
 std::string classOf(const Bytes& apdu)
 {
-    const std::shared_ptr<Buffer> frame = knx::Factory::create(Buffer(apdu), false);
+    // the object views the bytes: they outlive it here
+    const std::shared_ptr<Buffer> frame =
+        knx::Factory::create(Buffer(apdu.data(), static_cast<uint32_t>(apdu.size()), true), false);
     EXPECT_TRUE(frame);
     PropertyCollection properties;
     frame->toProperties(properties);
@@ -126,7 +128,7 @@ TEST(FactoryTest, unsupportedServicesAreLoggedAndDescribedAsPlainBytes)
     logger.setLevel(Poco::Message::PRIO_WARNING);
 
     const Bytes unsupported = {0x02, 0xC5, 0x01};
-    const std::shared_ptr<Buffer> frame = knx::Factory::create(Buffer(unsupported), false);
+    const std::shared_ptr<Buffer> frame = knx::Factory::create(Buffer(unsupported.data(), 3, true), false);
     EXPECT_EQ("", classOf({0x03, 0xE5}));
     EXPECT_EQ("", classOf({0x03, 0xC4}));
     logger.setChannel(previous);

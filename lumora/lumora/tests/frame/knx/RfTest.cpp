@@ -33,8 +33,11 @@ Bytes rfFrame(uint32_t size, uint8_t linkByte)
             bytes[crc + 1] = 0xCC;
     }
     bytes[size - 2] = bytes[size - 1] = 0xCC;
-    bytes[12] = 0x05;
-    bytes[17] = linkByte;
+    if (size > 17)
+    {
+        bytes[12] = 0x05;
+        bytes[17] = linkByte;
+    }
     return bytes;
 }
 
@@ -122,8 +125,7 @@ TEST(RfTest, describesItselfAsItsBusmonitorMessage)
 
 TEST(RfTest, oneBlockFrameIsValidButCannotBeConverted)
 {
-    const Bytes rf = rfFrame(12, 0);
-    Bytes oneBlock(rf.begin(), rf.begin() + 12);
+    Bytes oneBlock = rfFrame(12, 0);
     Rf frame(oneBlock.data(), 12, true);
     EXPECT_TRUE(frame.isValid());
     EXPECT_THROW(frame.toBusmonitor(), OutOfBoundsException);
