@@ -287,3 +287,58 @@ TEST(ServiceFrameTest, bodyCheckRefusesAnotherServiceType)
     EXPECT_FALSE(notAConnect.isWellFormed());
     EXPECT_EQ(0, notAConnect.getStatusCode());
 }
+
+TEST(ServiceFrameTest, damagedDatagramsFailOnlyWithFrameExceptions)
+{
+    // Every prefix of every well-formed datagram, and every byte set to 0x00
+    // and 0xFF, each in storage of exactly its size: the description either
+    // works or throws a frame exception, and never reads past the bytes.
+    const std::vector<std::vector<uint8_t>> datagrams = {
+        datagram(0x0202, HPAI_UDP + deviceDib() + "04 02 02 01"),
+        datagram(0x0204, deviceDib() + "06 02 02 01 04 02"),
+        datagram(0x0205, HPAI_UDP + HPAI_UDP + "04 04 02 00"),
+        datagram(0x0206, "15 00 " + HPAI_UDP + "04 04 11 05"),
+        datagram(0x0207, "15 00 " + HPAI_UDP),
+        datagram(0x0420, "04 01 05 00 " + CEMI_L_DATA_IND),
+        datagram(0x0310, "04 15 00 00 FC 00 00 01 0B 10 01"),
+    };
+    std::vector<std::vector<uint8_t>> damaged;
+    for (const std::vector<uint8_t>& bytes : datagrams)
+    {
+        for (size_t length = 0; length <= bytes.size(); ++length)
+            damaged.emplace_back(bytes.begin(), bytes.begin() + length);
+        for (size_t i = 0; i < bytes.size(); ++i)
+        {
+            for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF)})
+            {
+                damaged.push_back(bytes);
+                damaged.back()[i] = value;
+            }
+        }
+    }
+    for (const std::vector<uint8_t>& bytes : damaged)
+    {
+        const std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
+        std::copy(bytes.begin(), bytes.end(), exact.get());
+        const auto size = static_cast<uint32_t>(bytes.size());
+        std::shared_ptr<ip::ServiceFrame> frame;
+        try
+        {
+            frame = ip::ServiceFrame::create(exact.get(), size, false);
+        }
+        catch (const Poco::Exception& e)
+        {
+            EXPECT_EQ("Invalid frame type, unable to create a ServiceFrame", e.message());
+            frame = std::make_shared<ip::ServiceFrame>(exact.get(), size, false);
+        }
+        frame->isWellFormed();
+        PropertyCollection properties;
+        try
+        {
+            frame->toProperties(properties);
+        }
+        catch (const FrameException&)
+        {
+        }
+    }
+}

@@ -97,3 +97,38 @@ TEST(ExtendedSearchResponseBodyTest, refusesMalformedLengthsFromThePeer)
     const ExtendedSearchResponseBody small(smallDevice.data(), static_cast<uint32_t>(smallDevice.size()), true);
     EXPECT_THROW(small.getDeviceInformationDIB(), BufferTooSmallException);
 }
+
+TEST(ExtendedSearchResponseBodyTest, damagedBodiesFailOnlyWithFrameExceptions)
+{
+    const std::vector<uint8_t> good = join({hexBytes(HPAI), hexBytes(FAMILIES), deviceInfo(), hexBytes("04 07 00 FE")});
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t length = 0; length <= good.size(); ++length)
+        damaged.emplace_back(good.begin(), good.begin() + length);
+    for (size_t i : {size_t(0), size_t(8), size_t(16), size_t(70)})
+    {
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0x01), uint8_t(0x03), uint8_t(0xFF)})
+        {
+            damaged.push_back(good);
+            damaged.back()[i] = value;
+        }
+    }
+    for (const std::vector<uint8_t>& bytes : damaged)
+    {
+        const KnxNetIpFrame frame(SEARCH_RESPONSE_EXTENDED, bytes);
+        const auto body = std::dynamic_pointer_cast<ExtendedSearchResponseBody>(frame.createBody());
+        ASSERT_TRUE(body);
+        try
+        {
+            for (const DIB& dib : body->getDIBs())
+                EXPECT_LE(dib.getStructureLength(), dib.size());
+            if (auto supported = body->getSupportedServicesDIB())
+                supported->getServiceFamilies();
+            if (auto tunnelling = body->getTunnellingInformationDIB())
+                tunnelling->getTunnellingSlots();
+            body->getDeviceInformationDIB();
+        }
+        catch (const FrameException&)
+        {
+        }
+    }
+}
