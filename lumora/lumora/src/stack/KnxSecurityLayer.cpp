@@ -4,6 +4,7 @@
 #include "access/core/PortKeys.h"
 #include "connector/SdkKeys.h"
 #include "frame/knx/LPDU.h"
+#include "frame/knx/SecureApdu.h"
 #include "knxsecurity/DataSecurity.h"
 #include "knxsecurity/Keyring.h"
 #include "knxsecurity/KeyringManager.h"
@@ -32,7 +33,7 @@ Poco::Logger& logger()
 
 using Bytes = KnxSecurityLayer::Bytes;
 
-const std::size_t SEQUENCE_NUMBER_SIZE = 6;
+const uint32_t SEQUENCE_NUMBER_SIZE = 6;
 const Bytes SEQUENCE_NUMBER_ONE = {0, 0, 0, 0, 0, 1};
 
 // Message codes that are passed up untouched: local confirmations and
@@ -45,14 +46,10 @@ const uint8_t TPCI_CONTROL = 0x80;
 const uint8_t TPCI_LOW_BITS = 0x03;
 const uint8_t TPCI_TRANSPORT_BITS = 0xFC;
 
-// Secure APDU from the TPCI octet: SCF at 2 (bit 7 tool access), sequence
-// number at 3..8.
-const std::size_t SCF_OFFSET = 2;
+// Secure APDU: security control field at byte 2, bit 7 tool access.
+const uint32_t SCF_OFFSET = 2;
 const uint8_t SCF_TOOL_ACCESS = 0x80;
-const std::size_t SEQUENCE_OFFSET = 3;
-const std::size_t PAYLOAD_OFFSET = 9;
-// The TPCI octet of an L_Data frame follows n + 9 bytes (n = byte 1).
-const std::size_t TPCI_OFFSET = 9;
+const uint32_t SECURE_APDU_MINIMUM = 13;
 
 const std::map<std::string, int> MODE_TEXTS = {
     {"disabled", KnxSecurityLayer::MODE_DISABLED},
@@ -126,23 +123,31 @@ Bytes createChallenge()
     return challenge;
 }
 
+// The secured APDU of an L_Data frame, as a view of its bytes;
+// BufferTooSmallException when the frame carries fewer than 13 APDU bytes.
+frame::knx::SecureApdu secureApduOf(const frame::knx::LPDU& frame)
+{
+    frame::Buffer apdu = frame.getApdu(false);
+    return frame::knx::SecureApdu(apdu.getData(), apdu.size(), true);
+}
+
 // The answer's sequence-number field carries the responder's number XOR the
 // challenge; undone, the frame verifies and its payload holds (remote
 // sequence number, own next sequence number).
 std::pair<Bytes, Bytes> readSyncResponse(Bytes response, const Bytes& challenge, const Bytes& key)
 {
-    const std::size_t sequence = static_cast<std::size_t>(response.at(1)) + TPCI_OFFSET + SEQUENCE_OFFSET;
-    if (response.size() < sequence + SEQUENCE_NUMBER_SIZE)
+    {
+        frame::knx::LPDU frame(response.data(), static_cast<uint32_t>(response.size()), true);
+        frame::Buffer sequence = secureApduOf(frame).getSeqNr();
+        for (uint32_t i = 0; i < SEQUENCE_NUMBER_SIZE; ++i)
+            sequence.setByte(i, static_cast<uint8_t>(sequence.getByte(i) ^ challenge[i]));
+    }
+    Bytes plain = knxsecurity::DataSecurity::decryptFrame(response, key);
+    frame::knx::LPDU plainFrame(plain.data(), static_cast<uint32_t>(plain.size()), true);
+    const frame::Buffer payload = secureApduOf(plainFrame).getData();
+    if (payload.size() < 2 * SEQUENCE_NUMBER_SIZE)
         throw Poco::Exception("Invalid sync response");
-    for (std::size_t i = 0; i < SEQUENCE_NUMBER_SIZE; ++i)
-        response[sequence + i] ^= challenge[i];
-    const Bytes plain = knxsecurity::DataSecurity::decryptFrame(response, key);
-    const std::size_t payload = static_cast<std::size_t>(plain.at(1)) + TPCI_OFFSET + PAYLOAD_OFFSET;
-    if (plain.size() < payload + 2 * SEQUENCE_NUMBER_SIZE)
-        throw Poco::Exception("Invalid sync response");
-    auto first = plain.begin() + static_cast<std::ptrdiff_t>(payload);
-    auto second = first + static_cast<std::ptrdiff_t>(SEQUENCE_NUMBER_SIZE);
-    return {Bytes(second, second + static_cast<std::ptrdiff_t>(SEQUENCE_NUMBER_SIZE)), Bytes(first, second)};
+    return {payload.getVector(SEQUENCE_NUMBER_SIZE, SEQUENCE_NUMBER_SIZE), payload.getVector(0, SEQUENCE_NUMBER_SIZE)};
 }
 
 } // namespace
@@ -453,13 +458,13 @@ void KnxSecurityLayer::receive(connector::Packet::Ptr packet)
     {
         if (strip)
             header.restore(plain);
-        if (plain.hasApdu() && plain.getApdu(false).size() > SEQUENCE_OFFSET + SEQUENCE_NUMBER_SIZE)
+        if (plain.hasApdu() && plain.getApdu(false).size() >= SECURE_APDU_MINIMUM)
         {
-            const frame::Buffer apdu = plain.getApdu(false);
+            const frame::knx::SecureApdu apdu = secureApduOf(plain);
             if (apdu.getByte(SCF_OFFSET) & SCF_TOOL_ACCESS)
             {
                 const uint16_t address = strip ? static_cast<uint16_t>(getIndividualAddress()) : plain.getSourceAddress();
-                if (!acceptRemoteSequenceNumber(address, apdu.getVector(SEQUENCE_OFFSET, SEQUENCE_NUMBER_SIZE)))
+                if (!acceptRemoteSequenceNumber(address, apdu.getSeqNr().getVector()))
                 {
                     logger().warning(Poco::format("Dropped secured telegram from %hu: sequence number not above the last one", address));
                     return;

@@ -1,6 +1,7 @@
 #include "stack/SecureSyncResponseFilter.h"
 
 #include "frame/knx/LPDU.h"
+#include "frame/knx/SecureApdu.h"
 #include "frame/knx/Transport.h"
 
 #include <Poco/Timestamp.h>
@@ -10,15 +11,10 @@ namespace stack {
 
 namespace {
 
-// Offsets behind the additional information (n = byte 1) of an L_Data or
-// transport-layer frame.
-const std::size_t TPCI_OFFSET = 9;
-// Secure APDU, from the TPCI octet: APCI 0x3F1 in bits 1-0 of byte 0 and
-// byte 1, SCF at byte 2; at least 13 bytes.
-const std::size_t SECURE_APDU_MINIMUM = 13;
+// Secure APDU: APCI 0x3F1 in bits 1-0 of byte 0 and byte 1, SCF at byte 2.
 const uint8_t SECURE_APCI_HIGH = 0x03;
 const uint8_t SECURE_APCI_LOW = 0xF1;
-const std::size_t SCF_OFFSET = 2;
+const uint32_t SCF_OFFSET = 2;
 const uint8_t SCF_ALGORITHM_MASK = 0x70;   // bits 6-4
 const uint8_t SCF_ALGORITHM_CCM = 0x10;    // 001: authentication and confidentiality
 const uint8_t SCF_SERVICE_MASK = 0x03;     // bits 1-0
@@ -60,12 +56,13 @@ bool SecureSyncResponseFilter::isSyncResponse(const std::vector<uint8_t>& bytes)
     const bool fromInterface = _localTransport && transport.isValid();
     if (!(fromRemote || fromInterface) || !lpdu.hasApdu())
         return false;
-    const std::size_t tpci = lpdu.getAdditionalInfoLength() + TPCI_OFFSET;
-    if (bytes.size() < tpci + SECURE_APDU_MINIMUM)
+    // Both frame kinds put the TPCI octet at the same place; fewer than 13
+    // APDU bytes throw here and end this attempt.
+    const frame::Buffer apdu = lpdu.getApdu(false);
+    const frame::knx::SecureApdu secure(apdu.getData(), apdu.size(), true);
+    if ((secure.getByte(0) & SECURE_APCI_HIGH) != SECURE_APCI_HIGH || secure.getByte(1) != SECURE_APCI_LOW)
         return false;
-    if ((bytes[tpci] & SECURE_APCI_HIGH) != SECURE_APCI_HIGH || bytes[tpci + 1] != SECURE_APCI_LOW)
-        return false;
-    const uint8_t scf = bytes[tpci + SCF_OFFSET];
+    const uint8_t scf = secure.getByte(SCF_OFFSET);
     return (scf & SCF_ALGORITHM_MASK) == SCF_ALGORITHM_CCM && (scf & SCF_SERVICE_MASK) == SCF_SYNC_RESPONSE;
 }
 
