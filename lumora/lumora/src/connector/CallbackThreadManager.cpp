@@ -48,18 +48,21 @@ void CallbackThreadManager::start()
     _runnable->_state = CallbackThread::STATE_CREATED;
     _runnable->resetEvent(_runnable->_startedEvent);
     _runnable->resetEvent(_runnable->_stoppedEvent);
+    // Started before the run begins: a run that ends at once (its work
+    // function throws or stops it) clears the flag afterwards, not before.
+    _started = true;
     try
     {
         launch();
     }
     catch (...)
     {
+        _started = false;
         _connection.disconnect();
         throw;
     }
     _launched = true;
     _runnable->waitStartSync(START_SYNC_MS);
-    _started = true;
 }
 
 void CallbackThreadManager::launch()
@@ -76,20 +79,28 @@ void CallbackThreadManager::launch()
 
 void CallbackThreadManager::stop()
 {
+    if (_runnable->isCurrentThread())
+    {
+        // A work function that stops its own thread (an owner closing from
+        // its receive thread): the loop can only end after this call
+        // returns, and another thread may hold the mutex while it waits for
+        // this very run, so neither wait nor lock here.
+        _started = false;
+        _connection.disconnect();
+        _runnable->requestStop();
+        return;
+    }
     Poco::Mutex::ScopedLock lock(_mutex);
     if (!_started)
         return;
     _connection.disconnect();
     _runnable->requestStop();
-    // From the callback thread itself the loop can only end after this call
-    // returns; waiting here would wait for ourselves.
-    const bool ownThread = _runnable->isCurrentThread();
-    const bool ended = !ownThread && _runnable->waitStopSync(STOP_SYNC_MS);
+    const bool ended = _runnable->waitStopSync(STOP_SYNC_MS);
     if (_usePool)
     {
         threadPool().collect();
     }
-    else if (_thread && !ownThread)
+    else if (_thread)
     {
         if (!_thread->tryJoin(JOIN_MS))
             logger().error(Poco::format("Unable to join thread [id %d, name %s]",

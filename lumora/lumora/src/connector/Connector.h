@@ -34,6 +34,7 @@
 // Scoped receive queues are owned by the waiting caller and must not outlive
 // their queue connector.
 
+#include "connector/ConnectorNotificationHandler.h"
 #include "connector/Packet.h"
 #include "connector/PacketFactory.h"
 #include "utility/PropertyCollection.h"
@@ -49,8 +50,6 @@
 
 namespace lumora {
 namespace connector {
-
-class ConnectorNotificationHandler;
 
 /// Base of everything that sends and receives packets. A connector is a
 /// property collection whose properties configure and describe it
