@@ -4,6 +4,7 @@
 #include "connector/ConnectorNotificationHandler.h"
 #include "connector/SdkKeys.h"
 #include "utility/PropertyAttributes.h"
+#include "utility/ValueText.h"
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
@@ -162,13 +163,24 @@ void Connector::getConfigurationKeys(std::set<std::string>& keys) const
 void Connector::notifyRx(Packet::Ptr packet)
 {
     stampPacket(packet);
+    tracePacket(packet, "rx");
     getNotificationHandler().notifyRx(packet);
 }
 
 void Connector::notifyTx(Packet::Ptr packet)
 {
     stampPacket(packet);
+    tracePacket(packet, "tx");
     getNotificationHandler().notifyTx(packet);
+}
+
+void Connector::tracePacket(const Packet::Ptr& packet, const char* direction)
+{
+    // The boundary trace: one line per packet and connector, so that one log
+    // shows a telegram's whole road. Costs one branch when trace is off.
+    if (packet && logger().trace())
+        logger().trace(Poco::format("%s [%s] %s", std::string(direction), getDescription(),
+            utility::toHexString(packet->getBuffer())));
 }
 
 void Connector::notifyEvent(unsigned long event)

@@ -175,6 +175,7 @@ private:
     friend class ScopedEventBlocker;
 
     void initProperties();
+    void tracePacket(const Packet::Ptr& packet, const char* direction);
     ConnectorNotificationHandler* findNotificationHandler();
 
     std::recursive_mutex _connectorMutex;
