@@ -264,3 +264,15 @@ TEST(ConnectorTest, synchronousHandlerDeliversPacketsOnTheReportingThread)
     EXPECT_EQ((std::vector<std::string>{"packet 0", "rx", "packet 1", "tx"}), recorder.trace());
     EXPECT_EQ("Connector", packet->getConnectorDescription());
 }
+
+TEST(ConnectorTest, stampChangesNothingWhilePacketPropertiesAreOff)
+{
+    Connector connector;
+    Packet::Ptr packet = std::make_shared<Packet>(1);
+    packet->getProperties().setProperty(keys::FRAME_TIMESTAMP, Poco::Timestamp(0));
+    Packet::setPropertiesEnabled(false);
+    connector.stampPacket(packet);
+    Packet::setPropertiesEnabled(true);
+    EXPECT_EQ(Poco::Timestamp(0), packet->getTimestamp());
+    EXPECT_EQ("", packet->getConnectorDescription());
+}
