@@ -350,6 +350,44 @@ TEST_F(KnxSecurityLayerTest, remoteSequenceNumberIsCopiedToKeyringThatKnowsIt)
     EXPECT_EQ(sequence(0x55), keyring->getSequenceNumber(DEVICE));
 }
 
+// The interface's transport layer sees telegrams without control fields,
+// addresses and transport bits, so they are secured and verified that way.
+Bytes withoutTransportHeader(Bytes frame)
+{
+    const std::size_t n = frame[1];
+    for (std::size_t i = 2; i < 8; ++i)
+        frame[n + i] = 0;
+    frame[n + 9] &= 0x03;
+    return frame;
+}
+
+TEST_F(KnxSecurityLayerTest, localTransportSecuresTheTelegramTheInterfaceSees)
+{
+    keyring->addDevice(OWN, {TOOL_KEY, {}, std::nullopt, std::nullopt});
+    stack->setLocalTransportLayer(true);
+    layer().setRemoteSequenceNumber(OWN, sequence(0x10));
+    stack->send(knxPacket(propertyRead(DEVICE)));
+    Bytes expected = DataSecurity::encrypt(withoutTransportHeader(propertyRead(DEVICE)), TOOL_KEY, sequence(1));
+    expected[0] = 0x4A; // T_Data_Individual.req
+    EXPECT_EQ(std::vector<Bytes>{expected}, port->sentFrames());
+}
+
+TEST_F(KnxSecurityLayerTest, localTransportDecryptsWithConnectedPartnersKey)
+{
+    stack->setLocalTransportLayer(true);
+    stack->send(knxPacket(cemi::lData(cemi::L_DATA_REQ, OWN, DEVICE, false, {cemi::tConnect()})));
+    const Bytes response = cemi::apdu(0, A_PROPERTY_VALUE_RESPONSE, {0x00, 0x0B, 0x10, 0x01, 0x42});
+    Bytes secured = DataSecurity::encrypt(
+        withoutTransportHeader(cemi::lData(cemi::L_DATA_IND, 0, 0, false, response)), TOOL_KEY, sequence(7));
+    secured[0] = 0x94; // T_Data_Individual.ind
+    const std::vector<Bytes> received = deliver({secured});
+    ASSERT_EQ(1u, received.size());
+    EXPECT_EQ(cemi::L_DATA_IND, cemi::messageCode(received[0]));
+    EXPECT_EQ(DEVICE, cemi::source(received[0]));
+    EXPECT_EQ(response, cemi::tpdu(received[0]));
+    EXPECT_EQ(sequence(7), layer().getRemoteSequenceNumber(OWN));
+}
+
 TEST_F(KnxSecurityLayerTest, overheadOnlyForKnownKeys)
 {
     EXPECT_EQ(13, stack->getSecurityOverhead(SECURE_GROUP, false));
