@@ -1,0 +1,163 @@
+#include "kernel/core/KernelManager.h"
+
+#include "kernel/core/KernelException.h"
+#include "knx/cemi/Frame.h"
+
+#include <Poco/Timestamp.h>
+
+namespace lumora {
+namespace kernel {
+
+namespace {
+
+const uint8_t L_DATA_REQ = 0x11;
+const uint8_t L_DATA_CON = 0x2E;
+
+// The telegram read from bytes; false when it cannot be read or is invalid.
+bool readTelegram(const connector::Packet::Bytes& bytes, knx::cemi::L_Data& telegram)
+{
+    try
+    {
+        telegram.read(bytes);
+        return telegram.isValid();
+    }
+    catch (Poco::Exception&)
+    {
+        return false;
+    }
+}
+
+bool isConfirm(const connector::Packet::Bytes& bytes, unsigned address, bool negativeOnly)
+{
+    knx::cemi::L_Data telegram;
+    if (!readTelegram(bytes, telegram))
+        return false;
+    return telegram.getMessageCode() == L_DATA_CON && telegram.getDestination() == address
+        && (!negativeOnly || telegram.getConfirm() == 1);
+}
+
+bool isDisconnect(const connector::Packet::Bytes& bytes, unsigned address, bool negativeOnly)
+{
+    knx::cemi::L_Data telegram;
+    if (!readTelegram(bytes, telegram))
+        return false;
+    return telegram.getKind() == knx::KIND_T_DISCONNECT && telegram.getDestination() == address
+        && (!negativeOnly || telegram.getConfirm() == 1);
+}
+
+} // namespace
+
+KernelManager::KernelManager() = default;
+
+KernelManager::~KernelManager()
+{
+    try
+    {
+        stop();
+    }
+    catch (...)
+    {
+    }
+}
+
+void KernelManager::send(const access::KnxPacket::Ptr& knxPacket, long timeoutMs)
+{
+    if (!knxPacket)
+        throw Poco::NullPointerException("knxPacket");
+    knx::cemi::L_Data telegram;
+    telegram.read(knxPacket->getBuffer());
+    if (telegram.getKind() == knx::KIND_T_DATA_CONNECTED)
+        connect(telegram);
+    connector::ScopedQueueConnectorRxQueue queue(*this);
+    ProtocolStack::send(knxPacket);
+    waitConfirm(queue, telegram.getDestination(), timeoutMs);
+}
+
+void KernelManager::connect(const knx::AbstractFrame& telegram)
+{
+    const unsigned destination = telegram.getDestination();
+    if (hasConnection(destination))
+        return;
+    knx::cemi::L_Data_Req request;
+    knx::setTpciConnect(request);
+    request.setDestination(static_cast<uint16_t>(destination));
+    connector::Packet::Bytes bytes;
+    request.write(bytes);
+    auto packet = std::make_shared<access::KnxPacket>(bytes);
+
+    connector::ScopedQueueConnectorRxQueue queue(*this);
+    ProtocolStack::send(packet);
+    try
+    {
+        waitConfirm(queue, destination, CONNECT_TIMEOUT_MS);
+    }
+    catch (DisconnectedException&)
+    {
+        throw ConnectionFailedRejectedException();
+    }
+    catch (NegativeConfirmException&)
+    {
+        throw ConnectionFailedNoResponseException();
+    }
+    if (isWithoutTransportLayer())
+        addConnection(destination);
+}
+
+void KernelManager::waitConfirm(connector::ScopedQueueConnectorRxQueue& queue, unsigned address, long timeoutMs)
+{
+    const Poco::Timestamp start;
+    const Poco::Timestamp::TimeDiff limit = static_cast<Poco::Timestamp::TimeDiff>(timeoutMs) * 1000;
+    connector::Packet::Bytes kept;
+    bool found = false;
+    while (!found)
+    {
+        try
+        {
+            connector::Packet::Ptr packet = queue.receive(static_cast<int>(timeoutMs));
+            access::KnxPacket::Ptr knxPacket = connector::castPacket<access::KnxPacket>(packet, false);
+            if (knxPacket && (isDisconnectFor(knxPacket->getBuffer(), address)
+                    || isConfirmFor(knxPacket->getBuffer(), address)))
+            {
+                kept = knxPacket->getBuffer();
+                found = true;
+            }
+        }
+        catch (Poco::TimeoutException&)
+        {
+            break;
+        }
+        if (!found && start.isElapsed(limit))
+            break;
+    }
+    if (!found)
+        throw ConfirmTimeoutException();
+    if (isNegativeDisconnectFor(kept, address))
+        throw NegativeConfirmException();
+    if (isDisconnectFor(kept, address))
+        throw DisconnectedException();
+    if (isNegativeConfirmFor(kept, address))
+        throw NegativeConfirmException();
+}
+
+bool KernelManager::isConfirmFor(const connector::Packet::Bytes& bytes, unsigned address)
+{
+    return isConfirm(bytes, address, false);
+}
+
+bool KernelManager::isNegativeConfirmFor(const connector::Packet::Bytes& bytes, unsigned address)
+{
+    return isConfirm(bytes, address, true);
+}
+
+bool KernelManager::isDisconnectFor(const connector::Packet::Bytes& bytes, unsigned address)
+{
+    return isDisconnect(bytes, address, false);
+}
+
+bool KernelManager::isNegativeDisconnectFor(const connector::Packet::Bytes& bytes, unsigned address)
+{
+    return isDisconnect(bytes, address, true);
+}
+
+} // namespace kernel
+} // namespace lumora
