@@ -71,7 +71,8 @@ void ProtocolLayer::sendChain(const ProtocolPacket::Ptr& packet)
         }
         catch (Poco::Exception& e)
         {
-            poco_debug(logger(), Poco::format("%s: send failed: %s", layer->getName(), e.displayText()));
+            if (logger().debug())
+                logger().debug(Poco::format("%s: send failed: %s", layer->getName(), e.displayText()));
             packet->setError(failureCode(e), e.displayText(), layer->getName());
         }
     }
@@ -88,7 +89,8 @@ void ProtocolLayer::receiveChain(const ProtocolPacket::Ptr& packet)
         }
         catch (Poco::Exception& e)
         {
-            poco_debug(logger(), Poco::format("%s: receive failed: %s", layer->getName(), e.displayText()));
+            if (logger().debug())
+                logger().debug(Poco::format("%s: receive failed: %s", layer->getName(), e.displayText()));
             packet->setError(failureCode(e), layer->getName());
         }
         keep = layer->_up.lock();

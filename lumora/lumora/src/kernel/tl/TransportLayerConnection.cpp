@@ -127,7 +127,12 @@ void TransportLayerConnection::handleEvent(TransportLayer& layer, const Protocol
     if (event < 0 || event > 26)
         return;
     const Transition& transition = TRANSITIONS[event][_state];
-    poco_debug(logger(), Poco::format("Connection %04x: E%d in state %d", _address, event, _state));
+    if (logger().debug())
+        logger().debug(Poco::format("Connection %04x: E%d in state %d", _address, event, _state));
+    // A waiter woken by the T_Disconnect that the action delivers must
+    // already find the connection gone from the stack's set.
+    if (transition.next == CLOSED)
+        forgetConnection();
     (this->*transition.action)(context);
     if (transition.next != KEEP)
         _state = transition.next;
@@ -293,8 +298,15 @@ void TransportLayerConnection::abort(TransportLayer& layer, const ProtocolPacket
     Context context;
     context.protocolLayer_ = &layer;
     context.protocolPacket_ = packet;
+    forgetConnection();
     abortAction(context);
     _state = CLOSED;
+}
+
+void TransportLayerConnection::forgetConnection()
+{
+    if (_pStack != nullptr)
+        _pStack->removeConnection(_address);
 }
 
 void TransportLayerConnection::sendData(Context& context)

@@ -101,6 +101,8 @@ private:
     void deliverUp(Context& context, const ProtocolPacket::Ptr& packet) const;
     void sendAckOrNak(Context& context, void (*setTpci)(knx::AbstractFrame&), uint8_t sequence);
 
+    /// Removes the address from the stack's connection set.
+    void forgetConnection();
     void stopTimers();
     void restartConnectionTimer();
     void restartAcknowledgeTimer();

@@ -1,5 +1,6 @@
 #include "kernel/ll/LinkLayerAdapterConnector.h"
 
+#include "access/core/KnxPacket.h"
 #include "access/core/PortKeys.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "support/CemiTelegrams.h"

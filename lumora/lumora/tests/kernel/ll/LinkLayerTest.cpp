@@ -1,6 +1,7 @@
 #include "kernel/ll/LinkLayer.h"
 
 #include "access/core/PortKeys.h"
+#include "connector/ScopedQueueConnectorRxQueue.h"
 #include "kernel/core/ProtocolStack.h"
 #include "support/CemiTelegrams.h"
 #include "support/TestKnxPort.h"
@@ -125,7 +126,7 @@ TEST_F(LinkLayerTest, eighthTelegramEvictsTheLeastRecentlyUsed)
 
 TEST_F(LinkLayerTest, repetitionAfterTheExpiryIsDeliveredAgain)
 {
-    const long expiryMs = 20;
+    const long expiryMs = 40;  // the cache's least expiry is 25 ms
     startKernel(expiryMs);
     const Bytes telegram = rfIndication(DOMAIN_A, 0x1105, 0x0901, true, 3);
     port->inject(telegram);

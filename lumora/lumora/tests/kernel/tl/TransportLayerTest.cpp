@@ -257,6 +257,8 @@ TEST(TransportLayerTest, disconnectRequestIsConfirmedAtOnceAndSentWhenOpen)
     EXPECT_TRUE(bench.port().sentFrames().empty());
     // Open: confirmed and sent.
     bench.sendRaw(KernelTestBench::connectRequest(DEVICE));
+    ASSERT_FALSE(bench.nextDelivered(test::allOf({test::messageCodeIs(cemi::L_DATA_CON), test::tpciIs(cemi::tConnect())}))
+                     .empty());
     EXPECT_THROW(bench.kernel().send(std::make_shared<access::KnxPacket>(KernelTestBench::disconnectRequest(DEVICE)), 2000),
         DisconnectedException);
     EXPECT_EQ(1u, bench.sentMatching(toDevice(cemi::tDisconnect())).size());
