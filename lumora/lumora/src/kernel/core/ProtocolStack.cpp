@@ -7,6 +7,7 @@
 #include "kernel/ll/LinkLayer.h"
 #include "kernel/tl/TransportLayer.h"
 #include "stack/KnxStack.h"
+#include "utility/ValueText.h"
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
@@ -31,6 +32,13 @@ void recordFailure(const ProtocolPacket::Ptr& packet, int code, const std::strin
 {
     if (packet->isOk())
         packet->setError(code != 0 ? code : LAYER_PROTOCOL_ERROR, text, STACK_NAME);
+}
+
+// Trace stage of the kernel's boundary: direction and the telegram in hex.
+void traceTelegram(const char* direction, const ProtocolPacket::Ptr& packet)
+{
+    if (logger().trace() && packet->getEventType() == ProtocolPacket::EVENT_TELEGRAM)
+        logger().trace(Poco::format("%s %s", std::string(direction), utility::toHexString(packet->getKnxPacketBytes())));
 }
 
 } // namespace
@@ -254,6 +262,7 @@ void ProtocolStack::dispatch(const ProtocolPacket::Ptr& packet)
 
 void ProtocolStack::sendDown(const ProtocolPacket::Ptr& packet)
 {
+    traceTelegram("down", packet);
     _layers.back()->sendChain(packet);
     if (packet->isOk() && packet->getEventType() == ProtocolPacket::EVENT_TELEGRAM)
         notifyTx(packet->getKnxPacket());
@@ -261,6 +270,7 @@ void ProtocolStack::sendDown(const ProtocolPacket::Ptr& packet)
 
 void ProtocolStack::receiveUp(const ProtocolPacket::Ptr& packet)
 {
+    traceTelegram("up", packet);
     _layers.front()->receiveChain(packet);
     if (packet->isOk() && packet->getEventType() == ProtocolPacket::EVENT_TELEGRAM)
         notifyRx(packet->getKnxPacket());
