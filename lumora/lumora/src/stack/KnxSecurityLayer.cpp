@@ -12,11 +12,13 @@
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "stack/SecureSyncResponseFilter.h"
 #include "stack/StackException.h"
+#include "utility/ValueText.h"
 
 #include <openssl/rand.h>
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
+#include <Poco/NumberFormatter.h>
 
 #include <algorithm>
 
@@ -163,9 +165,10 @@ KnxSecurityLayer::~KnxSecurityLayer() = default;
 int KnxSecurityLayer::getSecurityMode(const connector::Packet& packet) const
 {
     std::string text;
-    if (packet.getProperties().hasProperty(keys::FRAME_SECURITY))
+    // A key registered without a value counts as absent.
+    if (!packet.getProperties().isPropertyEmpty(keys::FRAME_SECURITY))
         text = packet.getProperties().getPropertyString(keys::FRAME_SECURITY);
-    else if (getPort()->hasProperty(keys::KNX_USE_DATA_SEC))
+    else if (!getPort()->isPropertyEmpty(keys::KNX_USE_DATA_SEC))
         text = getPort()->getPropertyString(keys::KNX_USE_DATA_SEC);
     else
         return MODE_AUTO;
@@ -418,7 +421,7 @@ void KnxSecurityLayer::sendSecured(connector::Packet::Ptr packet, int mode, cons
         header.destination = keyAddress;
         header.restore(securedFrame);
     }
-    poco_trace(logger(), Poco::format("secured telegram to %hu", keyAddress));
+    poco_trace(logger(), "secured telegram for 0x" + Poco::NumberFormatter::formatHex(keyAddress, 4));
     sendDown(std::make_shared<access::KnxPacket>(secured));
     incrementOwnSequenceNumber();
 }
@@ -466,7 +469,8 @@ void KnxSecurityLayer::receive(connector::Packet::Ptr packet)
                 const uint16_t address = strip ? static_cast<uint16_t>(getIndividualAddress()) : plain.getSourceAddress();
                 if (!acceptRemoteSequenceNumber(address, apdu.getSeqNr().getVector()))
                 {
-                    logger().warning(Poco::format("Dropped secured telegram from %hu: sequence number not above the last one", address));
+                    logger().warning(Poco::format("Dropped secured telegram from %s: sequence number not above the last one",
+                        utility::formatIndividualAddress(address)));
                     return;
                 }
             }

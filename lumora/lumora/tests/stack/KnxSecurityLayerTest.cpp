@@ -194,6 +194,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, KnxSecurityModeTest,
         ModeCase{"UnknownPortTextCountsAsAuto", std::nullopt, std::string("on"), SECURE_GROUP, ModeCase::Secured}),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
+TEST_F(KnxSecurityLayerTest, modeKeyWithoutValueCountsAsAbsent)
+{
+    port->setProperty(keys::KNX_USE_DATA_SEC, Poco::Dynamic::Var());
+    auto packet = knxPacket(cemi::groupWrite(OWN, PLAIN_GROUP, 1));
+    EXPECT_EQ(KnxSecurityLayer::MODE_AUTO, layer().getSecurityMode(*packet));
+    packet->getProperties().setProperty(keys::FRAME_SECURITY, std::string("disabled"));
+    EXPECT_EQ(KnxSecurityLayer::MODE_DISABLED, layer().getSecurityMode(*packet));
+}
+
 TEST_F(KnxSecurityLayerTest, sequenceNumbersAdvanceWithoutAskingKeyringAgain)
 {
     keyring->addDevice(OWN, {{}, sequence(0x20), std::nullopt, std::nullopt});

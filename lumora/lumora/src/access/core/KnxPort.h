@@ -9,7 +9,7 @@
 // RfDomainAddressFilter      drops RF L_Data.ind of other RF domains (details/)
 //
 // Calling sequence:
-//   open  -> subclass openImpl (its transport) -> KnxPort::openImpl (protocol/layer)
+//   open  -> subclass openImpl (opens its transport)
 //   users send on the port's stack -> stack layers -> KnxPort::send -> subclass txImpl
 //         (cEMI bytes to the interface)
 //   subclass receive thread -> notifyRx (AccessPort): the port's own scoped queues and
