@@ -266,6 +266,10 @@ void Buffer::setBuffer(uint32_t offset, uint32_t length, const Buffer& source)
 {
     if (source.size() < length)
         throw BufferTooSmallException();
+    // Refused before anything changes: growing first would leave the frame
+    // longer by zero bytes although the write failed.
+    if (offset > _size)
+        throwOutOfBounds();
     const uint32_t remaining = getRemaining(offset);
     if (remaining < length)
     {

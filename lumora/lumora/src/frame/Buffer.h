@@ -83,7 +83,8 @@ public:
     /// a view becomes an owned copy and stops writing through.
     void reserve(uint32_t capacity);
     /// Copies length bytes of source to offset, growing the size when the
-    /// range runs past the end (offset == size appends).
+    /// range runs past the end (offset == size appends). An offset beyond the
+    /// size throws OutOfBoundsException and leaves the buffer unchanged.
     void setBuffer(uint32_t offset, uint32_t length, const Buffer& source);
     void setBuffer(uint32_t offset, const Buffer& source);
     void setBuffer(uint32_t offset, uint32_t length, const std::vector<uint8_t>& source);

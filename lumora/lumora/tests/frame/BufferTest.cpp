@@ -80,6 +80,15 @@ TEST(BufferTest, setBufferAppendsAndChecksSource)
     EXPECT_EQ(4u, buffer.size());
 }
 
+TEST(BufferTest, setBufferBeyondTheEndChangesNothing)
+{
+    Buffer buffer(std::vector<uint8_t>{1, 2});
+    EXPECT_THROW(buffer.setBuffer(3, std::vector<uint8_t>{9}.size(), std::vector<uint8_t>{9}), OutOfBoundsException);
+    EXPECT_EQ(2u, buffer.size());
+    EXPECT_EQ(2u, buffer.capacity());
+    EXPECT_EQ((std::vector<uint8_t>{1, 2}), buffer.getVector());
+}
+
 TEST(BufferTest, viewWritesThroughOwnedCopyDoesNot)
 {
     uint8_t bytes[] = {1, 2, 3};
