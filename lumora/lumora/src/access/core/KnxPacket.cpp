@@ -1,5 +1,7 @@
 #include "access/core/KnxPacket.h"
 
+#include "knx/BaseTelegramFormatter.h"
+
 namespace lumora {
 namespace access {
 
@@ -25,6 +27,15 @@ KnxPacket::KnxPacket(const Bytes& bytes) :
     AccessPacket(bytes)
 {
     setProtocol(KNX_PROTOCOL);
+}
+
+KnxPacket::KnxPacket(knx::BaseTelegramFormatter& telegram) :
+    AccessPacket()
+{
+    setProtocol(KNX_PROTOCOL);
+    Bytes bytes;
+    telegram.write(bytes);
+    assignBuffer(bytes);
 }
 
 KnxPacket::~KnxPacket() = default;

@@ -4,6 +4,10 @@
 #include "access/core/AccessPacket.h"
 
 namespace lumora {
+namespace knx {
+class BaseTelegramFormatter;
+}
+
 namespace access {
 
 /// One KNX telegram in cEMI form. Every constructor stores the protocol
@@ -19,6 +23,9 @@ public:
     explicit KnxPacket(std::size_t count);
     /// A copy of bytes.
     explicit KnxPacket(const Bytes& bytes);
+    /// The bytes that the telegram writes (its length fields are brought up
+    /// to date by the write, hence the non-const reference).
+    explicit KnxPacket(knx::BaseTelegramFormatter& telegram);
     ~KnxPacket() override;
 
     static constexpr std::size_t DEFAULT_SIZE = 128;

@@ -1,5 +1,7 @@
 #include "access/core/AccessPacket.h"
 #include "access/core/KnxPacket.h"
+#include "knx/BaseTelegramFormatter.h"
+#include "knx/GenericTelegram.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +92,14 @@ TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
     EXPECT_NO_THROW(knx.toProperties(description));
     EXPECT_EQ(3u, description.getProperty("frame.size").extract<unsigned int>());
     EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
+}
+
+TEST(AccessPacketTest, knxPacketFromTelegramHoldsTheWrittenBytes)
+{
+    // A telegram with a raw payload: message code 0x29, then the payload.
+    lumora::knx::GenericTelegram<lumora::knx::BaseTelegramFormatter, 0x29, 1, 1> telegram;
+    telegram.setData({0x00, 0xBC, 0xE0});
+    lumora::access::KnxPacket packet(telegram);
+    EXPECT_EQ((std::vector<uint8_t>{0x29, 0x00, 0xBC, 0xE0}), packet.getBuffer());
+    EXPECT_EQ("knx", packet.getProtocol());
 }
