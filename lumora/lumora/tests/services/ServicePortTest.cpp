@@ -151,9 +151,11 @@ TEST_P(NegativeConfirmationTest, negativeConfirmationIsReportedOnlyWhenNoAnswerC
     auto parent = bench.parent(150);
     PropertyValueRead read(*parent);
 
+    bench.device().setAnswer(0x3D5, [](const Bytes&) { return Bytes(); });
     EXPECT_THROW(read.read(DEVICE, 0, 11, 1, 1), NegativeConfirmException);
 
-    bench.device().setProperty(0, 11, {0x00, 0x01, 0x02, 0x03});
+    bench.device().setAnswer(0x3D5,
+        [](const Bytes&) { return test::answerApdu(0x3D6, {0x00, 11, 0x10, 0x01, 0x00, 0x01, 0x02, 0x03}); });
     EXPECT_NO_THROW(read.read(DEVICE, 0, 11, 1, 1));
     EXPECT_EQ((std::vector<uint8_t>{0x00, 0x01, 0x02, 0x03}), PropertyValueRead_Out(read).getData());
 }

@@ -24,8 +24,9 @@ uint16_t wordAt(const Bytes& frame, std::size_t offset)
 
 bool isShortApci(uint16_t apci)
 {
+    // 0x2C0-0x2FF (function property services among them) are long APCIs.
     return (apci >= 0x040 && apci <= 0x0BF) || (apci >= 0x180 && apci <= 0x1C7) ||
-        (apci >= 0x200 && apci <= 0x37F);
+        (apci >= 0x200 && apci <= 0x2BF) || (apci >= 0x300 && apci <= 0x37F);
 }
 
 } // namespace

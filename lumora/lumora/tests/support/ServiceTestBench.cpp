@@ -7,6 +7,11 @@
 namespace lumora {
 namespace test {
 
+void PrintTo(const ServiceRoute& route, std::ostream* os)
+{
+    *os << route.name;
+}
+
 std::vector<ServiceRoute> allServiceRoutes()
 {
     return {{true, false, "KernelIndividual"}, {true, true, "KernelConnected"}, {false, false, "DirectIndividual"},

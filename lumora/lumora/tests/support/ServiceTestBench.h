@@ -25,6 +25,9 @@ struct ServiceRoute
     const char* name;
 };
 
+/// The route's name in test output.
+void PrintTo(const ServiceRoute& route, std::ostream* os);
+
 /// The four routes, for INSTANTIATE_TEST_SUITE_P.
 std::vector<ServiceRoute> allServiceRoutes();
 /// The routes whose time-outs are short: every route except connected data

@@ -62,7 +62,7 @@ TEST(DeviceDescriptorType0ReadFailureTest, errorTypeOtherTypeAndShortDescriptorF
     };
     for (const Case& c : cases)
     {
-        ServiceTestBench bench(test::allServiceRoutes().front());
+        ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
         answerDescriptor(bench, c.type, c.descriptor);
         auto parent = bench.parent();
         DeviceDescriptorType0Read read(*parent);

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, FunctionPropertyTest, ::testing::ValuesIn(test:
 
 TEST(FunctionPropertyValidationTest, commandMayBeEmptyStateReadMayNotAndBothStopAtTheLimit)
 {
-    ServiceTestBench bench(test::allServiceRoutes().front());
+    ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
     auto parent = bench.parent();
     FunctionPropertyCommand command(*parent);
     FunctionPropertyStateRead read(*parent);

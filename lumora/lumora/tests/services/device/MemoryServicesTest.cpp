@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, MemoryServicesTest, ::testing::ValuesIn(test::a
 
 TEST(MemoryServicesValidationTest, addressAndSizeAreCheckedBeforeSending)
 {
-    ServiceTestBench bench(test::allServiceRoutes().front());
+    ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
     auto parent = bench.parent();
     MemoryRead read(*parent);
     MemoryWrite write(*parent);

@@ -159,7 +159,7 @@ TEST(PropertyValueReadValidationTest, inputsAreCheckedAgainstTheElementLimit)
         {15, 11, 1, 4095, ""},
         {15, 11, 1, 4096, "input.StartIndex"},
     };
-    ServiceTestBench bench(test::allServiceRoutes().front());
+    ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
     for (const Case& c : cases)
     {
         PropertyValueRead read(bench.servicePort());
@@ -174,7 +174,7 @@ TEST(PropertyValueReadValidationTest, inputsAreCheckedAgainstTheElementLimit)
 
 TEST(PropertyValueReadValidationTest, invalidInputIsRecordedAndNothingIsSent)
 {
-    ServiceTestBench bench(test::allServiceRoutes().front());
+    ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
     PropertyValueRead read(bench.servicePort());
     EXPECT_THROW(read.read(DEVICE, 0, 0, 1, 1), InvalidInputParameterException);
     EXPECT_EQ(0x2005u, read.getAs<unsigned int>(keys::SERVICE_ERROR_CODE));

@@ -104,7 +104,7 @@ TEST(PropertyValueWriteValidationTest, dataMustCoverTheElementsAndFitTheApdu)
         {254, 1, 250, "input.Data (size min=1 max=249)"},
         {15, 11, 11, "input.NumberOfElements (min=1 max=10)"},
     };
-    ServiceTestBench bench(test::allServiceRoutes().front());
+    ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
     auto parent = bench.parent();
     for (const Case& c : cases)
     {
