@@ -138,6 +138,25 @@ TEST(ServicePortTest, setCancelEventAbortsTheNextSendOnce)
     EXPECT_THROW(bench.servicePort()->throwIfCancelled(0), OperationCancelledException);
 }
 
+TEST(ServicePortTest, cancelEventEndsAWaitAtTheNextReceivedPacket)
+{
+    ServiceTestBench bench(DIRECT);
+    connector::ScopedQueueConnectorRxQueue queue(bench.servicePort()->getConnector());
+    knx::PropertyValue_Response_Scaffold response;
+    bench.servicePort()->cancel();
+    bench.port().inject(cemi::lData(cemi::L_DATA_IND, 0x1105, 0x11FF, false, test::answerApdu(0x3D6, {0, 11, 0x10, 0x01})));
+    try
+    {
+        bench.servicePort()->waitForResponse(queue, response, 2000, DEVICE, 0);
+        FAIL() << "expected OperationCancelledException";
+    }
+    catch (const OperationCancelledException& e)
+    {
+        EXPECT_EQ("Operation canceled", e.displayText());
+        EXPECT_EQ(0x2003, e.code());
+    }
+}
+
 class NegativeConfirmationTest : public ::testing::TestWithParam<test::ServiceRoute>
 {
 };
