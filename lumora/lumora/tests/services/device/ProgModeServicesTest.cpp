@@ -262,6 +262,25 @@ TEST_P(RestartDeviceType0Test, restartIsSentAndAConnectionClosedAfterwards)
     EXPECT_EQ(expected, toDevice);
 }
 
+TEST(RestartDeviceType0KernelTest, unconfirmedRestartThroughTheKernelStillSucceeds)
+{
+    ServiceTestBench bench(test::ServiceRoute{true, false, "KernelIndividual"});
+    bench.port().setAutoConfirm(false);
+    RestartDeviceType0 restart(bench.servicePort());
+    bench.configure(restart);
+    EXPECT_TRUE(restart.restart(DEVICE));
+    EXPECT_FALSE(restart.getAs<bool>(keys::SERVICE_RUNNING));
+}
+
+TEST(RestartDeviceType0DirectTest, unconfirmedRestartOnTheDirectPathFails)
+{
+    ServiceTestBench bench(test::ServiceRoute{false, false, "DirectIndividual"});
+    bench.port().setAutoConfirm(false);
+    RestartDeviceType0 restart(bench.servicePort());
+    bench.configure(restart);
+    EXPECT_THROW(restart.restart(DEVICE), ResponseTimeoutException);
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, RestartDeviceType0Test, ::testing::ValuesIn(test::allServiceRoutes()), test::routeName);
 
 } // namespace
