@@ -10,13 +10,21 @@
 #include "knx/cemi/Frame.h"
 #include "services/ServicesException.h"
 #include "stack/AbstractStack.h"
+#include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Logger.h>
 
 namespace lumora {
 namespace services {
 
 namespace {
+
+Poco::Logger& logger()
+{
+    static Poco::Logger& instance = Poco::Logger::get("lumora.services.ServicePort");
+    return instance;
+}
 
 bool isConnectedData(const knx::BaseTelegramFormatter& telegram)
 {
@@ -76,6 +84,8 @@ void ServicePort::checkNotCancelled()
 void ServicePort::sendBytes(const std::vector<uint8_t>& bytes, int limitMs)
 {
     checkNotCancelled();
+    if (logger().trace())
+        logger().trace(std::string(_kernelManager ? "send via kernel: " : "send direct: ") + utility::toHexString(bytes));
     auto packet = std::make_shared<access::KnxPacket>(bytes);
     if (_kernelManager)
     {
@@ -192,7 +202,11 @@ access::KnxPacket::Ptr ServicePort::receiveMatching(const Matcher& matcher, int 
         if (matched)
         {
             if (auto knxPacket = std::dynamic_pointer_cast<access::KnxPacket>(packet))
+            {
+                if (logger().trace())
+                    logger().trace("response: " + utility::toHexString(knxPacket->getBuffer()));
                 return knxPacket;
+            }
         }
     }
     throw Poco::TimeoutException();

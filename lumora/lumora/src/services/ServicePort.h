@@ -38,6 +38,7 @@ namespace services {
 /// before the request is sent. Several services may share a service port,
 /// each with its own queues; the cancel event (auto-reset) may be set from
 /// any thread and aborts the one check that sees it. Held by shared pointer.
+/// Sent and matched telegrams are traced in hex to "lumora.services.ServicePort".
 class ServicePort
 {
 public:
