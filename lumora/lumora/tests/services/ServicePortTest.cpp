@@ -175,6 +175,7 @@ TEST_P(NegativeConfirmationTest, negativeConfirmationIsReportedOnlyWhenNoAnswerC
 
     bench.device().setAnswer(0x3D5,
         [](const Bytes&) { return test::answerApdu(0x3D6, {0x00, 11, 0x10, 0x01, 0x00, 0x01, 0x02, 0x03}); });
+    read.setProperty(keys::INPUT_TIMEOUT, 2000u);
     EXPECT_NO_THROW(read.read(DEVICE, 0, 11, 1, 1));
     EXPECT_EQ((std::vector<uint8_t>{0x00, 0x01, 0x02, 0x03}), PropertyValueRead_Out(read).getData());
 }

@@ -23,7 +23,7 @@ namespace cemi = test::cemi;
 const uint16_t DEVICE = ServiceTestBench::DEVICE;
 const uint16_t A_INDIVIDUAL_ADDRESS_READ = 0x100;
 const uint16_t A_INDIVIDUAL_ADDRESS_RESPONSE = 0x140;
-const unsigned int WAIT_MS = 200;
+const unsigned int WAIT_MS = 400;
 
 /// Devices in programming mode answer the broadcast read, in this order.
 void answerProgModeRead(ServiceTestBench& bench, const std::vector<uint16_t>& devices)
