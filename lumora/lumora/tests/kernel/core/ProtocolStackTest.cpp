@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace lumora {
 namespace kernel {
@@ -184,6 +188,51 @@ TEST_F(ProtocolStackTest, sendWhileStoppedIsRefused)
     stack.start();
     stack.stop();
     EXPECT_THROW(stack.send(telegram()), KernelException);
+}
+
+TEST_F(ProtocolStackTest, stopReleasesSendersWhosePacketsWereNotDispatched)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inLayer = false;
+    bool release = false;
+    top->onSend = [&](const ProtocolPacket::Ptr&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (inLayer)
+            return;
+        inLayer = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    };
+    stack.start();
+    auto first = std::async(std::launch::async, [&] { stack.send(telegram()); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return inLayer; }));
+    }
+    // Queued behind the blocked pass (or refused, when the stop came first).
+    auto second = std::async(std::launch::async, [&] { stack.send(telegram()); });
+    auto stopping = std::async(std::launch::async, [&] { stack.stop(); });
+    // Most often the stop is under way when the blocked pass ends; whatever
+    // the order, no sender may be left waiting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_EQ(std::future_status::ready, first.wait_for(std::chrono::seconds(10)));
+    EXPECT_NO_THROW(first.get());
+    ASSERT_EQ(std::future_status::ready, second.wait_for(std::chrono::seconds(10)));
+    try
+    {
+        second.get();
+    }
+    catch (Poco::Exception& e)
+    {
+        EXPECT_TRUE(e.code() == LAYER_DISCONNECTED || e.code() == LAYER_PROTOCOL_ERROR) << e.displayText();
+    }
+    ASSERT_EQ(std::future_status::ready, stopping.wait_for(std::chrono::seconds(10)));
 }
 
 TEST_F(ProtocolStackTest, stopLeavesAnEmptyStackThatCanBeRebuilt)
