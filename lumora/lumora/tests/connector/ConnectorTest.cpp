@@ -18,10 +18,20 @@ using lumora::connector::ScopedEventBlocker;
 using lumora::test::SignalRecorder;
 namespace keys = lumora::keys;
 
-namespace {
+namespace lumora {
+namespace test {
 
+// Outside the anonymous namespace: the macros define members that this file
+// does not all use.
 POCO_DECLARE_EXCEPTION(, TestOpenException, Poco::IOException)
 POCO_IMPLEMENT_EXCEPTION(TestOpenException, Poco::IOException, "test open exception")
+
+} // namespace test
+} // namespace lumora
+
+namespace {
+
+using lumora::test::TestOpenException;
 
 const int WAIT_MS = 5000;
 const unsigned long MARKER = 99;
