@@ -78,6 +78,25 @@ constexpr FieldEnumeration enumerationOf(const FieldEnumEntry (&entries)[N])
     return FieldEnumeration{entries, static_cast<int>(N)};
 }
 
+/// The registry's id of the frame-type name when the table has a row for it,
+/// otherwise 0 (names outside the registry, and ids beyond the table).
+/// Registry is one of the per-protocol FrameNameRegistry classes.
+template <typename Registry>
+std::size_t registryIdWithin(std::size_t tableSize, const std::string& frameName)
+{
+    const int id = Registry::instance().lookup(frameName);
+    return id > 0 && static_cast<std::size_t>(id) < tableSize ? static_cast<std::size_t>(id) : 0;
+}
+
+/// The row of a catalogue table indexed by the registry's id, whose row 0
+/// stands for names outside the registry; an id beyond the table also gets
+/// row 0.
+template <typename Registry, std::size_t N>
+const FieldLayout& layoutByRegistryId(const FieldLayout (&table)[N], const std::string& frameName)
+{
+    return table[registryIdWithin<Registry>(N, frameName)];
+}
+
 /// Appends the layout's field names, in row order, to names.
 void appendFieldNames(const FieldLayout& layout, std::vector<std::string>& names);
 

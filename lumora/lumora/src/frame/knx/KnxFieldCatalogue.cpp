@@ -388,16 +388,11 @@ static_assert(std::size(LAYOUT_BY_ID) == 122, "one layout per knx registry id");
 const char* const ADDITIONAL_INFO_FIELDS[] = {"#_info"};
 const char* const GENERIC_ADDITIONAL_INFO_FIELDS[] = {"type", "length", "info"};
 
-const FieldLayout& layoutOfFrame(const std::string& frameName)
-{
-    return LAYOUT_BY_ID[FrameNameRegistry::instance().lookup(frameName)];
-}
-
 } // namespace
 
 std::vector<std::string> getFieldNames(const std::string& frameName)
 {
-    const FieldLayout& layout = layoutOfFrame(frameName);
+    const FieldLayout& layout = layoutByRegistryId<FrameNameRegistry>(LAYOUT_BY_ID, frameName);
     if (layout.count > 0)
         return fieldNames(layout);
     if (frameName == "AdditionalInfo")
@@ -409,7 +404,7 @@ std::vector<std::string> getFieldNames(const std::string& frameName)
 
 void getFieldAttributes(const std::string& frameName, FieldAttributeMap& attributes)
 {
-    storeFieldAttributes(layoutOfFrame(frameName), attributes);
+    storeFieldAttributes(layoutByRegistryId<FrameNameRegistry>(LAYOUT_BY_ID, frameName), attributes);
 }
 
 } // namespace knx

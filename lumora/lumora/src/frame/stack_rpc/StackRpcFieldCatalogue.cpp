@@ -64,7 +64,7 @@ static_assert(std::size(BODY_BY_ID) == 14, "one body layout per stack_rpc regist
 std::vector<std::string> getFieldNames(const std::string& frameName)
 {
     std::vector<std::string> names;
-    const int id = FrameNameRegistry::instance().lookup(frameName);
+    const std::size_t id = registryIdWithin<FrameNameRegistry>(std::size(BODY_BY_ID), frameName);
     if (id == 0)
         return names;
     appendFieldNames(layoutOf(HEADER), names);
@@ -74,7 +74,7 @@ std::vector<std::string> getFieldNames(const std::string& frameName)
 
 void getFieldAttributes(const std::string& frameName, FieldAttributeMap& attributes)
 {
-    const int id = FrameNameRegistry::instance().lookup(frameName);
+    const std::size_t id = registryIdWithin<FrameNameRegistry>(std::size(BODY_BY_ID), frameName);
     if (id == 0)
         return;
     storeFieldAttributes(layoutOf(HEADER), attributes);

@@ -31,21 +31,16 @@ const FieldLayout LAYOUT_BY_ID[] = {
 };
 static_assert(std::size(LAYOUT_BY_ID) == 4, "one layout per usb registry id");
 
-const FieldLayout& layoutOfFrame(const std::string& frameName)
-{
-    return LAYOUT_BY_ID[FrameNameRegistry::instance().lookup(frameName)];
-}
-
 } // namespace
 
 std::vector<std::string> getFieldNames(const std::string& frameName)
 {
-    return fieldNames(layoutOfFrame(frameName));
+    return fieldNames(layoutByRegistryId<FrameNameRegistry>(LAYOUT_BY_ID, frameName));
 }
 
 void getFieldAttributes(const std::string& frameName, FieldAttributeMap& attributes)
 {
-    storeFieldAttributes(layoutOfFrame(frameName), attributes);
+    storeFieldAttributes(layoutByRegistryId<FrameNameRegistry>(LAYOUT_BY_ID, frameName), attributes);
 }
 
 } // namespace usb
