@@ -1,6 +1,7 @@
 #include "connector/ActiveFunction.h"
 #include "connector/CallbackThread.h"
 #include "connector/CallbackThreadManager.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 
 #include <Poco/Exception.h>
@@ -9,55 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 using lumora::connector::ActiveFunction;
 using lumora::connector::CallbackThread;
 using lumora::connector::CallbackThreadManager;
+using lumora::test::Gate;
 using lumora::test::LogCapture;
+using lumora::test::eventually;
 
 namespace {
 
 const int WAIT_MS = 10000;
 const char* const LOGGER = "lumora.connector.CallbackThread";
-
-/// Waits (bounded) until predicate holds, polling.
-template <typename Predicate>
-bool eventually(Predicate predicate, int timeoutMs = WAIT_MS)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!predicate())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-/// A one-shot gate that a work function can block on.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _open = true;
-        _changed.notify_all();
-    }
-    bool wait(int timeoutMs = WAIT_MS)
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _open; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    bool _open = false;
-};
 
 struct ThrowCase
 {

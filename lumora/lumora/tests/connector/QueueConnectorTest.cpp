@@ -1,5 +1,6 @@
 #include "connector/QueueConnector.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackConnector.h"
 #include "support/SignalRecorder.h"
@@ -19,24 +20,12 @@ using lumora::connector::ScopedQueueConnectorRxQueue;
 using lumora::test::LogCapture;
 using lumora::test::LoopbackConnector;
 using lumora::test::SignalRecorder;
+using lumora::test::eventually;
 
 namespace {
 
 const int WAIT_MS = 10000;
 const char* const LOGGER = "lumora.connector.QueueConnector";
-
-template <typename Predicate>
-bool eventually(Predicate predicate, int timeoutMs = WAIT_MS)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!predicate())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 Packet::Ptr makePacket(unsigned char tag)
 {
