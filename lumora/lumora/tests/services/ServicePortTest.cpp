@@ -14,13 +14,11 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::Bytes;
-using test::ServiceTestBench;
+using namespace test::service_test_names;
 namespace cemi = test::cemi;
 
 const test::ServiceRoute DIRECT{false, false, "DirectIndividual"};
 const test::ServiceRoute KERNEL{true, false, "KernelIndividual"};
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
 
 /// An A_PropertyValue_Read of the device's serial number, ready to send.
 struct PropertyRead : knx::PropertyValue_Read_Scaffold

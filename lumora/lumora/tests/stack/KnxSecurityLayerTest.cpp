@@ -8,6 +8,7 @@
 #include "stack/KnxSecurityLayer.h"
 #include "stack/KnxStack.h"
 #include "stack/StackException.h"
+#include "support/ApciCodes.h"
 #include "support/DataSecureFrames.h"
 #include "support/TestKnxPort.h"
 
@@ -28,8 +29,8 @@ const uint16_t OWN = test::TestKnxPort::DEFAULT_INDIVIDUAL_ADDRESS;
 const uint16_t DEVICE = 0x1105;
 const uint16_t SECURE_GROUP = 0x0A01;
 const uint16_t PLAIN_GROUP = 0x0A02;
-const uint16_t A_PROPERTY_VALUE_READ = 0x3D5;
-const uint16_t A_PROPERTY_VALUE_RESPONSE = 0x3D6;
+using test::apci::A_PROPERTY_VALUE_READ;
+using test::apci::A_PROPERTY_VALUE_RESPONSE;
 const Bytes GROUP_KEY = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
 const Bytes TOOL_KEY = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78, 0x87, 0x96, 0xA5, 0xB4, 0xC3, 0xD2, 0xE1, 0xF0};
 

@@ -6,6 +6,7 @@
 #include "stack/KnxTransportLayer.h"
 #include "stack/LocalTransportLayer.h"
 #include "stack/StackException.h"
+#include "support/ApciCodes.h"
 #include "support/TestKnxPort.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace cemi = test::cemi;
 const long WAIT_MS = 2000;
 const uint16_t OWN = test::TestKnxPort::DEFAULT_INDIVIDUAL_ADDRESS;
 const uint16_t DEVICE = 0x1101;
-const uint16_t A_PROPERTY_VALUE_READ = 0x3D5;
+using test::apci::A_PROPERTY_VALUE_READ;
 
 connector::Packet::Ptr knxPacket(const Bytes& bytes)
 {

@@ -1,5 +1,7 @@
 #include "support/KernelTestBench.h"
 
+#include "support/ApciCodes.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Timestamp.h>
 
@@ -11,7 +13,7 @@ namespace test {
 
 namespace {
 
-const uint16_t A_PROPERTY_VALUE_READ = 0x3D5;
+using apci::A_PROPERTY_VALUE_READ;
 const int POLL_MS = 2;
 
 } // namespace

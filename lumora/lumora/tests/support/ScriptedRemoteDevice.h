@@ -1,6 +1,7 @@
 #ifndef Lumora_Tests_Support_ScriptedRemoteDevice_INCLUDED
 #define Lumora_Tests_Support_ScriptedRemoteDevice_INCLUDED
 
+#include "support/ApciCodes.h"
 #include "support/TestKnxPort.h"
 
 #include <map>
@@ -39,8 +40,8 @@ public:
     /// The application answer to a data telegram: APCI and data (without TPCI).
     using ApplicationAnswer = std::function<Bytes(const Bytes& requestTpdu)>;
 
-    static constexpr uint16_t A_PROPERTY_VALUE_READ = 0x3D5;
-    static constexpr uint16_t A_PROPERTY_VALUE_RESPONSE = 0x3D6;
+    static constexpr uint16_t A_PROPERTY_VALUE_READ = apci::A_PROPERTY_VALUE_READ;
+    static constexpr uint16_t A_PROPERTY_VALUE_RESPONSE = apci::A_PROPERTY_VALUE_RESPONSE;
 
     ScriptedRemoteDevice(TestKnxPort& port, uint16_t address);
 

@@ -3,6 +3,7 @@
 
 #include "services/DeviceService.h"
 #include "services/ServicePort.h"
+#include "support/ApciCodes.h"
 #include "support/KernelTestBench.h"
 #include "support/ScriptedRemoteDevice.h"
 
@@ -74,6 +75,17 @@ private:
 /// An application answer (for ScriptedRemoteDevice::setAnswer) with the
 /// given APCI and data, TPCI bits left for the device to set.
 Bytes answerApdu(uint16_t apci, const Bytes& data);
+
+/// The names that every service test file uses, brought in at once with
+/// `using namespace test::service_test_names;`: the bench, its answer
+/// helper, the scripted device's address and the APCI codes.
+namespace service_test_names {
+using test::answerApdu;
+using test::Bytes;
+using test::ServiceTestBench;
+using namespace test::apci;
+constexpr uint16_t DEVICE = ServiceTestBench::DEVICE;
+} // namespace service_test_names
 
 } // namespace test
 } // namespace lumora

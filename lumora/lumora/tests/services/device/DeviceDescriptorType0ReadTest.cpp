@@ -10,13 +10,7 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::answerApdu;
-using test::Bytes;
-using test::ServiceTestBench;
-
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
-const uint16_t A_DEVICE_DESCRIPTOR_READ = 0x300;
-const uint16_t A_DEVICE_DESCRIPTOR_RESPONSE = 0x340;
+using namespace test::service_test_names;
 
 void answerDescriptor(ServiceTestBench& bench, uint8_t type, const Bytes& descriptor)
 {

@@ -11,17 +11,11 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::answerApdu;
-using test::Bytes;
-using test::ServiceTestBench;
+using namespace test::service_test_names;
 
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
 // The gateway's remote-control command: object 6, property 155.
 const uint8_t REMOTE_OBJECT = 6;
 const uint8_t REMOTE_PROPERTY = 155;
-const uint16_t A_FUNCTION_PROPERTY_COMMAND = 0x2C7;
-const uint16_t A_FUNCTION_PROPERTY_STATE_READ = 0x2C8;
-const uint16_t A_FUNCTION_PROPERTY_STATE_RESPONSE = 0x2C9;
 
 /// The device answers requestApci with object, property, then tail.
 void answerFunction(ServiceTestBench& bench, uint16_t requestApci, const Bytes& tail)

@@ -13,14 +13,7 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::answerApdu;
-using test::Bytes;
-using test::ServiceTestBench;
-
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
-const uint16_t A_MEMORY_READ = 0x200;
-const uint16_t A_MEMORY_RESPONSE = 0x240;
-const uint16_t A_MEMORY_WRITE = 0x280;
+using namespace test::service_test_names;
 
 /// The memory of the scripted device: reads answer from it, writes change
 /// it (answered only in verify mode). shapeAnswer may spoil read answers.

@@ -15,14 +15,9 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::answerApdu;
-using test::Bytes;
-using test::ServiceTestBench;
+using namespace test::service_test_names;
 namespace cemi = test::cemi;
 
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
-const uint16_t A_INDIVIDUAL_ADDRESS_READ = 0x100;
-const uint16_t A_INDIVIDUAL_ADDRESS_RESPONSE = 0x140;
 const unsigned int WAIT_MS = 400;
 
 /// Devices in programming mode answer the broadcast read, in this order.

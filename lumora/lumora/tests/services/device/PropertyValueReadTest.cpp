@@ -10,12 +10,9 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::answerApdu;
-using test::Bytes;
-using test::ServiceTestBench;
+using namespace test::service_test_names;
 namespace cemi = test::cemi;
 
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
 const uint8_t PID_SERIAL_NUMBER = 11;
 
 std::string validationMessage(DeviceService& service)

@@ -10,11 +10,8 @@ namespace lumora {
 namespace services {
 namespace {
 
-using test::answerApdu;
-using test::Bytes;
-using test::ServiceTestBench;
+using namespace test::service_test_names;
 
-const uint16_t DEVICE = ServiceTestBench::DEVICE;
 const uint8_t OBJECT = 6;
 const uint8_t PROPERTY = 200;
 
