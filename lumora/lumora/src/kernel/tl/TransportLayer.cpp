@@ -13,17 +13,17 @@ namespace kernel {
 
 namespace {
 
-Poco::Logger& logger()
+const uint8_t L_DATA_REQ = knx::cemi::L_Data_Req::MESSAGE_CODE;
+const uint8_t L_DATA_IND = knx::cemi::L_Data_Ind::MESSAGE_CODE;
+const uint8_t L_DATA_CON = knx::cemi::L_Data_Con::MESSAGE_CODE;
+
+} // namespace
+
+Poco::Logger& TransportLayer::logger()
 {
     static Poco::Logger& instance = Poco::Logger::get("knx.kernel.TransportLayer");
     return instance;
 }
-
-const uint8_t L_DATA_REQ = 0x11;
-const uint8_t L_DATA_IND = 0x29;
-const uint8_t L_DATA_CON = 0x2E;
-
-} // namespace
 
 TransportLayer::TransportLayer(const TransportTimeouts& timeouts) :
     ProtocolLayer("Transport Layer"),

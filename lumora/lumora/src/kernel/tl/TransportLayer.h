@@ -8,6 +8,10 @@
 #include <map>
 #include <memory>
 
+namespace Poco {
+class Logger;
+}
+
 namespace lumora {
 namespace kernel {
 
@@ -50,6 +54,9 @@ public:
     /// destination of an L_Data.req or .con and the source of an
     /// L_Data.ind; else 0 (the packet passes untouched).
     static unsigned connectionAddressOf(const ProtocolPacket& packet);
+
+    /// "knx.kernel.TransportLayer", shared by the layer and its connections.
+    static Poco::Logger& logger();
 
 private:
     TransportLayerConnection& getConnection(unsigned address);

@@ -13,15 +13,9 @@ namespace kernel {
 
 namespace {
 
-Poco::Logger& logger()
-{
-    static Poco::Logger& instance = Poco::Logger::get("knx.kernel.TransportLayer");
-    return instance;
-}
-
-const uint8_t L_DATA_REQ = 0x11;
-const uint8_t L_DATA_IND = 0x29;
-const uint8_t L_DATA_CON = 0x2E;
+const uint8_t L_DATA_REQ = knx::cemi::L_Data_Req::MESSAGE_CODE;
+const uint8_t L_DATA_IND = knx::cemi::L_Data_Ind::MESSAGE_CODE;
+const uint8_t L_DATA_CON = knx::cemi::L_Data_Con::MESSAGE_CODE;
 const uint8_t SYSTEM_PRIORITY = 0;
 const int NO_EVENT = -1;
 const int KEEP = -1;  // next state: unchanged
@@ -127,8 +121,8 @@ void TransportLayerConnection::handleEvent(TransportLayer& layer, const Protocol
     if (event < 0 || event > 26)
         return;
     const Transition& transition = TRANSITIONS[event][_state];
-    if (logger().debug())
-        logger().debug(Poco::format("Connection %04x: E%d in state %d", _address, event, _state));
+    if (TransportLayer::logger().debug())
+        TransportLayer::logger().debug(Poco::format("Connection %04x: E%d in state %d", _address, event, _state));
     // A waiter woken by the T_Disconnect that the action delivers must
     // already find the connection gone from the stack's set.
     if (transition.next == CLOSED)
