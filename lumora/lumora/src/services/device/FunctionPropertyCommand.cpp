@@ -69,11 +69,17 @@ void FunctionPropertyCommand::initFunctionProperties(Service& service, const std
 bool FunctionPropertyCommand::command(
     uint16_t individualAddress, uint8_t objectIndex, uint8_t propertyId, const std::vector<uint8_t>& data)
 {
-    setProperty(keys::INPUT_INDIVIDUAL_ADDRESS, individualAddress);
-    setProperty(keys::INPUT_OBJECT_INDEX, objectIndex);
-    setProperty(keys::INPUT_PROPERTY_ID, propertyId);
-    setProperty(keys::INPUT_DATA, data);
+    setFunctionInputs(*this, individualAddress, objectIndex, propertyId, data);
     return execute();
+}
+
+void FunctionPropertyCommand::setFunctionInputs(DeviceService& service, uint16_t individualAddress,
+    uint8_t objectIndex, uint8_t propertyId, const std::vector<uint8_t>& data)
+{
+    service.setProperty(keys::INPUT_INDIVIDUAL_ADDRESS, individualAddress);
+    service.setProperty(keys::INPUT_OBJECT_INDEX, objectIndex);
+    service.setProperty(keys::INPUT_PROPERTY_ID, propertyId);
+    service.setProperty(keys::INPUT_DATA, data);
 }
 
 void FunctionPropertyCommand::validateFunctionInputs(const DeviceService& service, bool allowEmpty)

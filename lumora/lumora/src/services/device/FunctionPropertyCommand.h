@@ -71,6 +71,9 @@ public:
 
     /// Writes the type name and the defaults shared by both services.
     static void initFunctionProperties(Service& service, const std::string& typeName);
+    /// Writes the four inputs (address, object index, property id, data).
+    static void setFunctionInputs(DeviceService& service, uint16_t individualAddress, uint8_t objectIndex,
+        uint8_t propertyId, const std::vector<uint8_t>& data);
     /// Checks property id and data size (empty data only when allowEmpty).
     static void validateFunctionInputs(const DeviceService& service, bool allowEmpty);
     /// Sends request (an A_FunctionPropertyCommand or _State_Read built on

@@ -32,10 +32,7 @@ FunctionPropertyStateRead::~FunctionPropertyStateRead() = default;
 bool FunctionPropertyStateRead::read(
     uint16_t individualAddress, uint8_t objectIndex, uint8_t propertyId, const std::vector<uint8_t>& data)
 {
-    setProperty(keys::INPUT_INDIVIDUAL_ADDRESS, individualAddress);
-    setProperty(keys::INPUT_OBJECT_INDEX, objectIndex);
-    setProperty(keys::INPUT_PROPERTY_ID, propertyId);
-    setProperty(keys::INPUT_DATA, data);
+    FunctionPropertyCommand::setFunctionInputs(*this, individualAddress, objectIndex, propertyId, data);
     return execute();
 }
 
