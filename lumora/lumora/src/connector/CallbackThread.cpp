@@ -12,12 +12,6 @@ namespace connector {
 
 namespace {
 
-Poco::Logger& logger()
-{
-    static Poco::Logger& instance = Poco::Logger::get("lumora.connector.CallbackThread");
-    return instance;
-}
-
 // The run counter gives every run of every callback thread its own id.
 std::mutex runCounterMutex;
 int runCounter = 0;
@@ -29,6 +23,12 @@ int nextRunId()
 }
 
 } // namespace
+
+Poco::Logger& CallbackThread::logger()
+{
+    static Poco::Logger& instance = Poco::Logger::get("lumora.connector.CallbackThread");
+    return instance;
+}
 
 CallbackThread::CallbackThread(const Function& function, int waitIntervalMs, const std::string& name) :
     _waitInterval(waitIntervalMs),

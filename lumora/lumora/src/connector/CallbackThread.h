@@ -12,6 +12,10 @@
 #include <string>
 #include <thread>
 
+namespace Poco {
+class Logger;
+}
+
 namespace lumora {
 namespace connector {
 
@@ -82,6 +86,9 @@ public:
 
 private:
     friend class CallbackThreadManager;
+
+    /// "lumora.connector.CallbackThread", shared with the manager.
+    static Poco::Logger& logger();
 
     void enterRunningState();
     void callFunction();

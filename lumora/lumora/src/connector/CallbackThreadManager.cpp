@@ -8,12 +8,6 @@ namespace connector {
 
 namespace {
 
-Poco::Logger& logger()
-{
-    static Poco::Logger& instance = Poco::Logger::get("lumora.connector.CallbackThread");
-    return instance;
-}
-
 const long START_SYNC_MS = 1000;
 const long STOP_SYNC_MS = 1000;
 const long JOIN_MS = 5000;
@@ -103,7 +97,7 @@ void CallbackThreadManager::stop()
     else if (_thread)
     {
         if (!_thread->tryJoin(JOIN_MS))
-            logger().error(Poco::format("Unable to join thread [id %d, name %s]",
+            CallbackThread::logger().error(Poco::format("Unable to join thread [id %d, name %s]",
                 _runnable->getId(), _runnable->getName()));
         _thread.reset();
     }
@@ -133,7 +127,7 @@ void CallbackThreadManager::awaitRunEnd()
         return;
     if (!_runnable->_stoppedEvent.tryWait(0))
     {
-        logger().warning(Poco::format("Callback thread still running, waiting for its pass to end [id %d, name %s]",
+        CallbackThread::logger().warning(Poco::format("Callback thread still running, waiting for its pass to end [id %d, name %s]",
             _runnable->getId(), _runnable->getName()));
         _runnable->_stoppedEvent.wait();
     }
