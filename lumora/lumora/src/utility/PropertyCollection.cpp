@@ -37,7 +37,10 @@ void PropertyCollection::setPropertyImpl(const std::string& key, const Poco::Dyn
         _values.emplace(key, value);
     else
         it->second = value;
-    propertyChangedSignal(key, value);
+    // Frame descriptions set every field of every telegram on collections that
+    // nobody observes: skip the emission machinery when no slot is connected.
+    if (!propertyChangedSignal.empty())
+        propertyChangedSignal(key, value);
 }
 
 Poco::Dynamic::Var PropertyCollection::findProperty(const std::string& key, const Poco::Dynamic::Var& defaultValue) const
