@@ -1,5 +1,7 @@
 #include "services/ServicePort.h"
 
+#include "stack/KnxStack.h"
+
 #include "access/core/PortKeys.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "connector/SdkKeys.h"
@@ -104,6 +106,38 @@ TEST(ServicePortTest, lazyConfirmingPortIsNotWaitedFor)
     PropertyRead request(DEVICE);
     EXPECT_NO_THROW(bench.servicePort()->send(request, ServicePort::CONFIRM_TIMEOUT_MS));
     EXPECT_EQ(1u, bench.port().sentFrames().size());
+}
+
+// Without a kernel, an RF interface gets the link-layer adapter in front of
+// its stack (repetition and domain filters); answers arrive through it.
+TEST(ServicePortTest, rfPortWithoutKernelAnswersThroughTheLinkLayerAdapter)
+{
+    auto port = std::make_shared<test::TestKnxPort>();
+    port->setProperty(keys::KNX_MEDIA_TYPES, 0x10);
+    port->enableNotification(true); // as an opened port has it: the adapter listens to its signals
+    test::ScriptedRemoteDevice device(*port, DEVICE);
+    device.setProperty(0, 11, {0x00, 0xFA, 0x01, 0x02, 0x03, 0x04});
+    auto servicePort = std::make_shared<ServicePort>(nullptr, port);
+    EXPECT_NE(static_cast<connector::QueueConnector*>(port->getKnxStack().get()), &servicePort->getConnector());
+
+    DeviceService parent(servicePort);
+    parent.setIndividualAddress(DEVICE);
+    parent.setConnectionOriented(false);
+    parent.setProperty(keys::INPUT_TIMEOUT, 1000u);
+    PropertyValueRead read(parent);
+    EXPECT_TRUE(read.read(DEVICE, 0, 11, 1, 1));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0xFA, 0x01, 0x02, 0x03, 0x04}), PropertyValueRead_Out(read).getData());
+
+    servicePort.reset();
+    port->clearRules();
+    port->disableNotification();
+}
+
+TEST(ServicePortTest, wiredPortWithoutKernelAnswersThroughItsStack)
+{
+    auto port = std::make_shared<test::TestKnxPort>();
+    ServicePort servicePort(nullptr, port);
+    EXPECT_EQ(static_cast<connector::QueueConnector*>(port->getKnxStack().get()), &servicePort.getConnector());
 }
 
 TEST(ServicePortTest, kernelNegativeConfirmationBecomesTheServicesException)
