@@ -3,8 +3,7 @@
 #include "frame/knx/LPDU.h"
 #include "frame/knx/SecureApdu.h"
 #include "frame/knx/Transport.h"
-
-#include <Poco/Timestamp.h>
+#include "utility/ReceivePacketIf.h"
 
 namespace lumora {
 namespace stack {
@@ -68,15 +67,9 @@ bool SecureSyncResponseFilter::isSyncResponse(const std::vector<uint8_t>& bytes)
 
 access::KnxPacket::Ptr receiveSecureSyncResponse(SecureSyncResponseFilter& filter, long timeoutMs)
 {
-    const Poco::Timestamp start;
-    const Poco::Timestamp::TimeDiff limit = static_cast<Poco::Timestamp::TimeDiff>(timeoutMs) * 1000;
-    while (start.elapsed() <= limit)
-    {
-        auto packet = std::dynamic_pointer_cast<access::KnxPacket>(filter.receiveOne(timeoutMs));
-        if (packet)
-            return packet;
-    }
-    throw Poco::TimeoutException();
+    return std::static_pointer_cast<access::KnxPacket>(utility::receiveUntil(timeoutMs, [&filter, timeoutMs]() {
+        return connector::Packet::Ptr(std::dynamic_pointer_cast<access::KnxPacket>(filter.receiveOne(timeoutMs)));
+    }));
 }
 
 } // namespace stack

@@ -16,6 +16,12 @@ namespace utility {
 connector::Packet::Ptr receivePacketIf(connector::Connector& connector, long timeoutMs,
     const std::function<bool(const connector::Packet::Ptr&)>& accept);
 
+/// The loop under receivePacketIf: calls attempt (which waits up to timeoutMs
+/// itself) until it returns a packet, and returns that packet. An exception of
+/// one attempt ends that attempt only. When more than timeoutMs have passed
+/// since the start: Poco::TimeoutException without message.
+connector::Packet::Ptr receiveUntil(long timeoutMs, const std::function<connector::Packet::Ptr()>& attempt);
+
 } // namespace utility
 } // namespace lumora
 
