@@ -76,8 +76,8 @@ bool Busmonitor::isDataFrame() const { return (rawOctet() & 0x53) == 0x10; }
 bool Busmonitor::isAcknowledgeFrame() const { return (rawOctet() & 0x33) == 0; }
 bool Busmonitor::isPollFrame() const { return rawOctet() == POLL_FRAME; }
 bool Busmonitor::isExtendedFrame() const { return (rawOctet() & 0x80) == 0; }
-uint16_t Busmonitor::getSourceAddress() const { return getWord(*this, mapOffset(4)); }
-uint16_t Busmonitor::getDestinationAddress() const { return getWord(*this, mapOffset(6)); }
+uint16_t Busmonitor::getSourceAddress() const { return readUInt16(*this, mapOffset(4)); }
+uint16_t Busmonitor::getDestinationAddress() const { return readUInt16(*this, mapOffset(6)); }
 
 NPDU& Busmonitor::getNpdu()
 {

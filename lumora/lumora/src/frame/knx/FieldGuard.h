@@ -2,6 +2,7 @@
 #define Lumora_Frame_Knx_FieldGuard_INCLUDED
 
 #include "frame/Buffer.h"
+#include "frame/FieldDescription.h"
 #include "utility/PropertyCollection.h"
 
 #include <string>
@@ -9,24 +10,6 @@
 namespace lumora {
 namespace frame {
 namespace knx {
-
-/// Text stored for a field that could not be read.
-extern const char* const UNREADABLE_FIELD;
-
-/// Monitoring path: stores read() under key, or "---" when read throws.
-/// Never throws itself (apart from allocation failures).
-template <typename Read>
-void describeField(utility::PropertyCollection& properties, const std::string& key, Read read)
-{
-    try
-    {
-        properties.setProperty(key, read());
-    }
-    catch (const std::exception&)
-    {
-        properties.setProperty(key, std::string(UNREADABLE_FIELD));
-    }
-}
 
 /// Runs one guarded step of a description: any exception ends the step
 /// only (whatever it wrote stays) and the description goes on.
@@ -55,11 +38,6 @@ void mergeUnder(utility::PropertyCollection& properties, const std::string& pref
 uint8_t getBitField(const Buffer& buffer, uint8_t mask, unsigned int shift);
 /// Clears mask in byte 0, then sets value shifted into place, cut to the mask.
 void setBitField(Buffer& buffer, uint8_t mask, unsigned int shift, uint8_t value);
-
-/// Big-endian 16-bit value at offset (OutOfBoundsException past the end).
-uint16_t getWord(const Buffer& buffer, uint32_t offset);
-/// Writes value big-endian at offset (OutOfBoundsException past the end).
-void setWord(Buffer& buffer, uint32_t offset, uint16_t value);
 
 } // namespace knx
 } // namespace frame

@@ -96,10 +96,10 @@ TPDU& LPDU::getTpdu()
 uint8_t LPDU::getMessageCode() const { return getByte(0); }
 void LPDU::setMessageCode(uint8_t messageCode) { setByte(0, messageCode); }
 uint8_t LPDU::getAdditionalInfoLength() const { return getByte(1); }
-uint16_t LPDU::getSourceAddress() const { return getWord(*this, offsetOf(SOURCE)); }
-void LPDU::setSourceAddress(uint16_t address) { setWord(*this, offsetOf(SOURCE), address); }
-uint16_t LPDU::getDestinationAddress() const { return getWord(*this, offsetOf(DESTINATION)); }
-void LPDU::setDestinationAddress(uint16_t address) { setWord(*this, offsetOf(DESTINATION), address); }
+uint16_t LPDU::getSourceAddress() const { return readUInt16(*this, offsetOf(SOURCE)); }
+void LPDU::setSourceAddress(uint16_t address) { writeUInt16(*this, offsetOf(SOURCE), address); }
+uint16_t LPDU::getDestinationAddress() const { return readUInt16(*this, offsetOf(DESTINATION)); }
+void LPDU::setDestinationAddress(uint16_t address) { writeUInt16(*this, offsetOf(DESTINATION), address); }
 
 Buffer LPDU::getApdu(bool copy) const
 {

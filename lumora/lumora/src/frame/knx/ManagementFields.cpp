@@ -24,7 +24,7 @@ void describeFrameKeys(utility::PropertyCollection& properties, const Buffer& fr
 void describeObjectFields(utility::PropertyCollection& properties, const Buffer& frame)
 {
     describeField(properties, "message_code", [&] { return frame.getByte(0); });
-    describeField(properties, "interface_object_type", [&] { return getWord(frame, 1); });
+    describeField(properties, "interface_object_type", [&] { return readUInt16(frame, 1); });
     describeField(properties, "object_instance", [&] { return frame.getByte(3); });
     describeField(properties, "property_id", [&] { return frame.getByte(4); });
 }
