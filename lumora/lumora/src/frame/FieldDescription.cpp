@@ -13,6 +13,19 @@ void describeFrameHeader(utility::PropertyCollection& properties, const Buffer& 
     properties.setProperty("frame.name", std::string(name));
 }
 
+void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame)
+{
+    utility::PropertyCollection nested;
+    frame.toProperties(nested);
+    mergeUnder(properties, prefix, nested);
+}
+
+void mergeUnder(utility::PropertyCollection& properties, const std::string& prefix,
+    const utility::PropertyCollection& nested)
+{
+    properties.mergeFiltered("", prefix, nested, false);
+}
+
 uint16_t readUInt16(const Buffer& buffer, uint32_t offset)
 {
     return static_cast<uint16_t>(readUInt32(buffer, offset, 2));

@@ -42,6 +42,15 @@ void describeField(utility::PropertyCollection& properties, const std::string& k
 void describeFrameHeader(utility::PropertyCollection& properties, const Buffer& frame,
     const char* protocol, const char* name);
 
+/// Describes frame into a fresh collection and merges its values under
+/// "<prefix>." without overwriting keys that exist. Exceptions of the
+/// nested description pass to the caller (who guards the step).
+void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame);
+
+/// Merges the values of nested under "<prefix>." without overwriting.
+void mergeUnder(utility::PropertyCollection& properties, const std::string& prefix,
+    const utility::PropertyCollection& nested);
+
 /// Big-endian 16-bit value at offset; OutOfBoundsException past the end.
 uint16_t readUInt16(const Buffer& buffer, uint32_t offset);
 /// Big-endian value of length (1 to 4) bytes at offset; OutOfBoundsException past the end.

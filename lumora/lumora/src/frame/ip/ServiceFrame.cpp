@@ -1,7 +1,6 @@
 #include "frame/ip/ServiceFrame.h"
 
 #include "frame/FieldDescription.h"
-#include "frame/ip/NestedProperties.h"
 #include "frame/ip/structure/CRD.h"
 #include "frame/ip/structure/CRI.h"
 #include "frame/ip/structure/DIB.h"
@@ -67,7 +66,7 @@ void ServiceFrame::toProperties(utility::PropertyCollection& properties) const
     properties.setProperty("frame.name", std::string("ServiceFrame"));
     try
     {
-        addNestedProperties(properties, "header", getHeader(false));
+        mergeNested(properties, "header", getHeader(false));
     }
     catch (...)
     {
@@ -138,7 +137,7 @@ void ServiceFrame::describeBodyField(utility::PropertyCollection& properties, co
     {
         if (field.kind == BodyField::CEMI_DATA)
         {
-            addNestedProperties(properties, field.key, getCemiFrame(false));
+            mergeNested(properties, field.key, getCemiFrame(false));
             return;
         }
         // A structure whose place cannot be found leaves the next one placeless too.
@@ -154,11 +153,11 @@ void ServiceFrame::describeBodyField(utility::PropertyCollection& properties, co
         previousOffset = offset;
         switch (field.kind)
         {
-        case BodyField::HPAI: addNestedProperties(properties, field.key, getStructure<HPAI>(offset, false)); break;
-        case BodyField::DIB: addNestedProperties(properties, field.key, getStructure<DIB>(offset, false)); break;
-        case BodyField::CRI: addNestedProperties(properties, field.key, getStructure<CRI>(offset, false)); break;
-        case BodyField::CRD: addNestedProperties(properties, field.key, getStructure<CRD>(offset, false)); break;
-        default: addNestedProperties(properties, field.key, getStructure<ConnectionHeader>(offset, false)); break;
+        case BodyField::HPAI: mergeNested(properties, field.key, getStructure<HPAI>(offset, false)); break;
+        case BodyField::DIB: mergeNested(properties, field.key, getStructure<DIB>(offset, false)); break;
+        case BodyField::CRI: mergeNested(properties, field.key, getStructure<CRI>(offset, false)); break;
+        case BodyField::CRD: mergeNested(properties, field.key, getStructure<CRD>(offset, false)); break;
+        default: mergeNested(properties, field.key, getStructure<ConnectionHeader>(offset, false)); break;
         }
     }
     catch (...)

@@ -4,19 +4,6 @@ namespace lumora {
 namespace frame {
 namespace knx {
 
-void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame)
-{
-    utility::PropertyCollection nested;
-    frame.toProperties(nested);
-    mergeUnder(properties, prefix, nested);
-}
-
-void mergeUnder(utility::PropertyCollection& properties, const std::string& prefix,
-    const utility::PropertyCollection& nested)
-{
-    properties.mergeFiltered("", prefix, nested, false);
-}
-
 uint8_t getBitField(const Buffer& buffer, uint8_t mask, unsigned int shift)
 {
     return static_cast<uint8_t>((buffer.getByte(0) & mask) >> shift);

@@ -25,15 +25,6 @@ void guardedStep(Step step)
     }
 }
 
-/// Describes frame into a fresh collection and merges its values under
-/// "<prefix>." without overwriting keys that exist. Exceptions of the
-/// nested description pass to the caller (who guards the step).
-void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame);
-
-/// Merges the values of nested under "<prefix>." without overwriting.
-void mergeUnder(utility::PropertyCollection& properties, const std::string& prefix,
-    const utility::PropertyCollection& nested);
-
 /// Reads (byte 0 & mask) shifted down to bit 0 (OutOfBoundsException when empty).
 uint8_t getBitField(const Buffer& buffer, uint8_t mask, unsigned int shift);
 /// Clears mask in byte 0, then sets value shifted into place, cut to the mask.
