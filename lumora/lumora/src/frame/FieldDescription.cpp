@@ -1,5 +1,7 @@
 #include "frame/FieldDescription.h"
 
+#include "frame/BigEndian.h"
+
 namespace lumora {
 namespace frame {
 
@@ -33,18 +35,12 @@ uint16_t readUInt16(const Buffer& buffer, uint32_t offset)
 
 uint32_t readUInt32(const Buffer& buffer, uint32_t offset, uint32_t length)
 {
-    const uint8_t* bytes = buffer.getPointer(offset, length);
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < length; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
+    return static_cast<uint32_t>(readBigEndian(buffer, offset, length));
 }
 
 void writeUInt16(Buffer& buffer, uint32_t offset, uint16_t value)
 {
-    uint8_t* bytes = buffer.getPointer(offset, 2);
-    bytes[0] = static_cast<uint8_t>(value >> 8);
-    bytes[1] = static_cast<uint8_t>(value & 0xFF);
+    writeBigEndian(buffer, offset, 2, value);
 }
 
 } // namespace frame
