@@ -1,12 +1,10 @@
 #include "support/KernelTestBench.h"
 
 #include "support/ApciCodes.h"
+#include "support/Eventually.h"
+#include "utility/ReceivePacketIf.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Timestamp.h>
-
-#include <chrono>
-#include <thread>
 
 namespace lumora {
 namespace test {
@@ -14,7 +12,6 @@ namespace test {
 namespace {
 
 using apci::A_PROPERTY_VALUE_READ;
-const int POLL_MS = 2;
 
 } // namespace
 
@@ -78,34 +75,20 @@ std::vector<Bytes> KernelTestBench::sentMatching(const Matcher& match) const
 
 bool KernelTestBench::waitForSentMatching(const Matcher& match, std::size_t count, long timeoutMs) const
 {
-    const Poco::Timestamp start;
-    for (;;)
-    {
-        if (sentMatching(match).size() >= count)
-            return true;
-        if (start.isElapsed(static_cast<Poco::Timestamp::TimeDiff>(timeoutMs) * 1000))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-    }
+    return eventually([&] { return sentMatching(match).size() >= count; }, static_cast<int>(timeoutMs));
 }
 
 Bytes KernelTestBench::nextDelivered(const Matcher& match, long timeoutMs)
 {
-    const Poco::Timestamp start;
-    while (!start.isElapsed(static_cast<Poco::Timestamp::TimeDiff>(timeoutMs) * 1000))
+    try
     {
-        try
-        {
-            connector::Packet::Ptr packet = _delivered->receive(static_cast<int>(timeoutMs));
-            if (match(packet->getBuffer()))
-                return packet->getBuffer();
-        }
-        catch (Poco::TimeoutException&)
-        {
-            break;
-        }
+        return utility::receivePacketIf(*_delivered, timeoutMs,
+            [&match](const connector::Packet::Ptr& packet) { return match(packet->getBuffer()); })->getBuffer();
     }
-    return Bytes();
+    catch (Poco::TimeoutException&)
+    {
+        return Bytes();
+    }
 }
 
 Matcher tpciIs(uint8_t tpci)
