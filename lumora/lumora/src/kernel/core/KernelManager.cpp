@@ -2,8 +2,9 @@
 
 #include "kernel/core/KernelException.h"
 #include "knx/cemi/Frame.h"
+#include "utility/ReceivePacketIf.h"
 
-#include <Poco/Timestamp.h>
+#include <Poco/Exception.h>
 
 namespace lumora {
 namespace kernel {
@@ -105,32 +106,19 @@ void KernelManager::connect(const knx::AbstractFrame& telegram)
 
 void KernelManager::waitConfirm(connector::ScopedQueueConnectorRxQueue& queue, unsigned address, long timeoutMs)
 {
-    const Poco::Timestamp start;
-    const Poco::Timestamp::TimeDiff limit = static_cast<Poco::Timestamp::TimeDiff>(timeoutMs) * 1000;
     connector::Packet::Bytes kept;
-    bool found = false;
-    while (!found)
+    try
     {
-        try
-        {
-            connector::Packet::Ptr packet = queue.receive(static_cast<int>(timeoutMs));
+        kept = utility::receivePacketIf(queue, timeoutMs, [address](const connector::Packet::Ptr& packet) {
             access::KnxPacket::Ptr knxPacket = connector::castPacket<access::KnxPacket>(packet, false);
-            if (knxPacket && (isDisconnectFor(knxPacket->getBuffer(), address)
-                    || isConfirmFor(knxPacket->getBuffer(), address)))
-            {
-                kept = knxPacket->getBuffer();
-                found = true;
-            }
-        }
-        catch (Poco::TimeoutException&)
-        {
-            break;
-        }
-        if (!found && start.isElapsed(limit))
-            break;
+            return knxPacket && (isDisconnectFor(knxPacket->getBuffer(), address)
+                || isConfirmFor(knxPacket->getBuffer(), address));
+        })->getBuffer();
     }
-    if (!found)
+    catch (Poco::TimeoutException&)
+    {
         throw ConfirmTimeoutException();
+    }
     if (isNegativeDisconnectFor(kept, address))
         throw NegativeConfirmException();
     if (isDisconnectFor(kept, address))
