@@ -1,0 +1,210 @@
+#include "core/AbstractDocument.h"
+
+#include "core/ExceptionMessage.h"
+#include "core/MekConstants.h"
+
+#include <Poco/Exception.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <atomic>
+
+namespace mek {
+
+namespace {
+
+// Shared by every document class; never reset.
+std::atomic<int> documentCounter{1};
+
+void showExceptionBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LanguageTranslation", "Exception"),
+        text, QMessageBox::Ok, parent);
+    box.setDefaultButton(static_cast<QPushButton*>(nullptr));
+    box.exec();
+}
+
+} // namespace
+
+AbstractDocument::AbstractDocument(QWidget* parent) : QWidget(parent, Qt::WindowFlags())
+{
+    connect(this, &AbstractDocument::modified, this, &QWidget::setWindowModified);
+}
+
+AbstractDocument::~AbstractDocument() = default;
+
+QString AbstractDocument::typeName() const { return tr("Untitled"); }
+QStringList AbstractDocument::fileExtensions() const { return DEFAULT_FILE_EXTENSIONS; }
+QStringList AbstractDocument::fileDescriptions() const { return DEFAULT_FILE_DESCRIPTIONS; }
+QStringList AbstractDocument::exportExtensions() const { return DEFAULT_FILE_EXTENSIONS; }
+QStringList AbstractDocument::exportDescriptions() const { return DEFAULT_FILE_DESCRIPTIONS; }
+void AbstractDocument::onActivated() {}
+bool AbstractDocument::hasNumberedName() const { return true; }
+void AbstractDocument::onNewDocument() {}
+bool AbstractDocument::load(const QString&) { return false; }
+bool AbstractDocument::save(const QString&) { return false; }
+bool AbstractDocument::isModified() const { return false; }
+void AbstractDocument::print() {}
+bool AbstractDocument::exportFile(const QString&) { return false; }
+
+void AbstractDocument::newDocument()
+{
+    _untitled = true;
+    _fileName = typeName();
+    if (hasNumberedName())
+        _fileName += QString("%1").arg(documentCounter.fetch_add(1));
+    setWindowTitle(_fileName + "[*]");
+    onNewDocument();
+    setWindowModified(isModified());
+}
+
+void AbstractDocument::setFileName(const QString& path)
+{
+    _fileName = QFileInfo(path).canonicalFilePath();
+    _untitled = false;
+    setWindowTitle(QFileInfo(_fileName).fileName() + "[*]");
+}
+
+QString AbstractDocument::fileName() const { return _fileName; }
+bool AbstractDocument::isUntitled() const { return _untitled; }
+bool AbstractDocument::hasUnsavedChanges() const { return isModified(); }
+void AbstractDocument::setPrintable(bool printable) { _printable = printable; }
+bool AbstractDocument::isPrintable() const { return _printable; }
+
+bool AbstractDocument::guarded(const std::function<bool()>& step)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    bool result = false;
+    try
+    {
+        result = step();
+    }
+    catch (const Poco::Exception& e)
+    {
+        error = exceptionMessage(e, QString());
+    }
+    catch (const std::exception& e)
+    {
+        error = exceptionMessage(e, QString());
+    }
+    catch (...)
+    {
+        error = QCoreApplication::translate("LanguageTranslation", "Unknown Exception");
+    }
+    QApplication::restoreOverrideCursor();
+    if (error.isNull())
+        return result;
+    showExceptionBox(this, error);
+    return false;
+}
+
+// A false result of load or save is a failure too: the caller must not
+// report success, add the path to the recent files or close the document.
+bool AbstractDocument::loadFile(const QString& path)
+{
+    return guarded([&] {
+        if (!load(path))
+            return false;
+        setFileName(path);
+        return true;
+    });
+}
+
+bool AbstractDocument::saveFile(const QString& path)
+{
+    return guarded([&] {
+        if (!save(path))
+            return false;
+        setFileName(path);
+        return true;
+    });
+}
+
+bool AbstractDocument::exportTo(const QString& path)
+{
+    return guarded([&] {
+        exportFile(path);
+        return true;
+    });
+}
+
+bool AbstractDocument::printDocument()
+{
+    return guarded([&] {
+        print();
+        return true;
+    });
+}
+
+bool AbstractDocument::saveDocument()
+{
+    if (_untitled)
+        return saveAs();
+    return saveFile(_fileName);
+}
+
+QString AbstractDocument::askFileName(const QString& caption, const QStringList& extensions,
+    const QStringList& descriptions)
+{
+    const QString extension = extensions.value(0);
+    QString suggested = _fileName;
+    if (!suggested.endsWith(QString(".%1").arg(extension)))
+        suggested += QString(".%1").arg(extension);
+    QStringList filters;
+    for (int i = 0; i < extensions.size(); ++i)
+        filters << QString("%1 (*.%2)").arg(descriptions.value(i), extensions.at(i));
+    return QFileDialog::getSaveFileName(this, caption, suggested, filters.join(";;"));
+}
+
+bool AbstractDocument::saveAs()
+{
+    const QStringList extensions = fileExtensions();
+    QString path = askFileName(tr("Save As"), extensions, fileDescriptions());
+    if (path.isEmpty())
+        return false;
+    // A name typed without extension would not be offered again by Open.
+    if (QFileInfo(path).suffix().isEmpty() && !extensions.isEmpty())
+        path += QString(".%1").arg(extensions.first());
+    return saveFile(path);
+}
+
+bool AbstractDocument::exportAs()
+{
+    const QString path = askFileName(tr("Export"), exportExtensions(), exportDescriptions());
+    if (path.isEmpty())
+        return false;
+    return exportTo(path);
+}
+
+void AbstractDocument::closeEvent(QCloseEvent* event)
+{
+    if (!isModified())
+    {
+        event->accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QFileInfo(_fileName).fileName(),
+        tr("The document has been modified.\nDo you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(static_cast<QPushButton*>(nullptr));
+    const int choice = box.exec();
+    if (choice == QMessageBox::Save)
+    {
+        const bool saved = _untitled ? saveAs() : saveFile(_fileName);
+        if (saved)
+            event->accept();
+        else
+            event->ignore();
+    }
+    else if (choice == QMessageBox::Discard)
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace mek

@@ -1,0 +1,115 @@
+#ifndef Mek_Core_AbstractDocument_INCLUDED
+#define Mek_Core_AbstractDocument_INCLUDED
+
+// The document framework.
+//
+// AbstractDocument     base widget of every document: name, untitled state, load/save/
+//                      export/print flows with wait cursor and "Exception" box, save prompt
+// MdiArea              the tabbed multiple-document area
+// MdiMainWindow        main window with the Window menu and actions
+// DocumentMainWindow   adds File actions, open dialog, recent files, drag and drop
+//
+// Calling sequence: the main window creates a document, adds it as a sub-window and
+// calls newDocument() (new) or loadFile(path) (open); File actions call saveDocument,
+// saveAs, exportAs, printDocument; closing the sub-window runs closeEvent (save prompt).
+// GUI thread only. The main window owns its sub-windows; each sub-window owns its document.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace mek {
+
+/// Base widget of every document shown in a sub-window. A subclass supplies
+/// the file types and the reading, writing, exporting and printing; this
+/// class runs the flows around them (wait cursor, error box, file name,
+/// window title with "[*]" marker, save prompt on close). GUI thread only.
+class AbstractDocument : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AbstractDocument(QWidget* parent = nullptr);
+    ~AbstractDocument() override;
+
+    /// The base name of an untitled document; "Untitled" here.
+    virtual QString typeName() const;
+    /// Save As choices (without dot; the first is the default) and their descriptions.
+    virtual QStringList fileExtensions() const;
+    virtual QStringList fileDescriptions() const;
+    /// Export choices and their descriptions.
+    virtual QStringList exportExtensions() const;
+    virtual QStringList exportDescriptions() const;
+
+public slots:
+    /// Called by the main window whenever the document's sub-window becomes active.
+    virtual void onActivated();
+
+public:
+    /// Whether newDocument numbers the name (true here).
+    virtual bool hasNumberedName() const;
+    /// Hook at the end of newDocument.
+    virtual void onNewDocument();
+    /// Reads path; true when the document now shows that file. False here.
+    virtual bool load(const QString& path);
+    /// Writes path; true when written. False here.
+    virtual bool save(const QString& path);
+    /// Whether there are unsaved changes. False here.
+    virtual bool isModified() const;
+    /// Prints (the subclass shows its own print dialog). Nothing here.
+    virtual void print();
+    /// Writes the export file. False here.
+    virtual bool exportFile(const QString& path);
+
+    /// Makes the document a new untitled one: typeName (plus the next number
+    /// of the process-wide counter when numbered), title with "[*]", onNewDocument.
+    void newDocument();
+    /// Adopts path: the canonical path becomes the name, untitled is cleared,
+    /// the title shows the file-name part.
+    void setFileName(const QString& path);
+    QString fileName() const;
+    bool isUntitled() const;
+    bool hasUnsavedChanges() const;
+    void setPrintable(bool printable);
+    bool isPrintable() const;
+
+    /// load(path) behind the wait cursor; adopts path when it loaded. True
+    /// exactly when load returned true; an exception is shown in the
+    /// "Exception" box and gives false.
+    bool loadFile(const QString& path);
+    /// save(path) likewise; true exactly when it was written.
+    bool saveFile(const QString& path);
+    /// saveAs() while untitled, else saveFile(fileName()).
+    bool saveDocument();
+    /// The Save As dialog, then saveFile. A chosen name without extension
+    /// gets the first of fileExtensions(). False when cancelled or failed.
+    bool saveAs();
+    /// The Export dialog, then exportTo.
+    bool exportAs();
+    /// exportFile(path) guarded; true unless it threw.
+    bool exportTo(const QString& path);
+    /// print() guarded; true unless it threw.
+    bool printDocument();
+
+signals:
+    void modified(bool modified);
+    void statusEvent(const QString& message, int timeout = 0);
+
+protected:
+    /// Accepts when unmodified; otherwise the save prompt (Save, Discard, Cancel).
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool guarded(const std::function<bool()>& step);
+    QString askFileName(const QString& caption, const QStringList& extensions,
+        const QStringList& descriptions);
+
+    QString _fileName;
+    bool _untitled = true;
+    bool _printable = false;
+};
+
+} // namespace mek
+
+#endif

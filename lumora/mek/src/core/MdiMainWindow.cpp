@@ -1,0 +1,196 @@
+#include "core/MdiMainWindow.h"
+
+#include <QCloseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+
+namespace mek {
+
+MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new MdiArea())
+{
+    _area->setViewMode(QMdiArea::TabbedView);
+    _area->setTabsMovable(true);
+    _area->setTabsClosable(true);
+    if (auto* tabBar = _area->findChild<QTabBar*>())
+        tabBar->setExpanding(false);
+    _area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(_area);
+    connect(_area, &QMdiArea::subWindowActivated, this, &MdiMainWindow::onSubWindowActivated);
+
+    _mapper = new QSignalMapper(this);
+    connect(_mapper, &QSignalMapper::mappedWidget, this, &MdiMainWindow::setActiveSubWindow);
+
+    _closeAction = new QAction(this);
+    connect(_closeAction, &QAction::triggered, _area, &QMdiArea::closeActiveSubWindow);
+    _closeAllAction = new QAction(this);
+    connect(_closeAllAction, &QAction::triggered, _area, &QMdiArea::closeAllSubWindows);
+    _cascadeAction = new QAction(QIcon(":/images/application_cascade.png"), QString(), this);
+    connect(_cascadeAction, &QAction::triggered, _area, &QMdiArea::cascadeSubWindows);
+    _tileAction = new QAction(QIcon(":/images/application_view_tile.png"), QString(), this);
+    connect(_tileAction, &QAction::triggered, _area, &QMdiArea::tileSubWindows);
+    _tileHorizontalAction = new QAction(QIcon(":/images/application_tile_horizontal.png"), QString(), this);
+    connect(_tileHorizontalAction, &QAction::triggered, this, &MdiMainWindow::tileSubWindowsHorizontally);
+    _tileVerticalAction = new QAction(QIcon(":/images/application_tile_vertical.png"), QString(), this);
+    connect(_tileVerticalAction, &QAction::triggered, this, &MdiMainWindow::tileSubWindowsVertically);
+    _nextAction = new QAction(this);
+    connect(_nextAction, &QAction::triggered, _area, &QMdiArea::activateNextSubWindow);
+    _previousAction = new QAction(this);
+    connect(_previousAction, &QAction::triggered, _area, &QMdiArea::activatePreviousSubWindow);
+    _separatorAction = new QAction(this);
+    _separatorAction->setSeparator(true);
+
+    _windowMenu = new QMenu(this);
+    updateWindowMenu();
+    connect(_windowMenu, &QMenu::aboutToShow, this, &MdiMainWindow::updateWindowMenu);
+    statusBar()->showMessage(QString());
+    setTexts();
+    updateActions();
+}
+
+MdiMainWindow::~MdiMainWindow()
+{
+    // The area closes its sub-windows while the widget tree is torn down;
+    // no activation may reach this half-destroyed window.
+    disconnect(_area, nullptr, this, nullptr);
+}
+
+void MdiMainWindow::setTexts()
+{
+    struct Text
+    {
+        QAction* action;
+        QString text;
+        QString tip;
+    };
+    const Text texts[] = {{_closeAction, tr("Cl&ose"), tr("Close the active window")},
+        {_closeAllAction, tr("Close &All"), tr("Close all windows")},
+        {_cascadeAction, tr("&Cascade"), tr("Cascade windows")},
+        {_tileAction, tr("Tile Automatically"), tr("Tile windows automatically")},
+        {_tileHorizontalAction, tr("Tile Horizontally"), tr("Tile windows horizontally")},
+        {_tileVerticalAction, tr("Tile Vertically"), tr("Tile windows vertically")},
+        {_nextAction, tr("Ne&xt"), tr("Move focus to the next window")},
+        {_previousAction, tr("Pre&vious"), tr("Move focus to the previous window")}};
+    for (const Text& text : texts)
+    {
+        text.action->setText(text.text);
+        text.action->setStatusTip(text.tip);
+    }
+    _closeAction->setShortcut(QKeySequence(tr("Ctrl+F4")));
+    _nextAction->setShortcuts(QKeySequence::NextChild);
+    _previousAction->setShortcuts(QKeySequence::PreviousChild);
+    _windowMenu->setTitle(tr("&Window"));
+}
+
+QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flags)
+{
+    return _area->addSubWindow(widget, flags);
+}
+
+QWidget* MdiMainWindow::activeSubWindowWidget() const
+{
+    QMdiSubWindow* window = _area->activeSubWindow();
+    return window ? window->widget() : nullptr;
+}
+
+void MdiMainWindow::setBackgroundPixmap(const QPixmap& pixmap)
+{
+    _area->setBackgroundPixmap(pixmap);
+}
+
+void MdiMainWindow::onSubWindowActivated(QMdiSubWindow*)
+{
+    updateActions();
+}
+
+void MdiMainWindow::updateActions()
+{
+    const bool active = activeSubWindowWidget() != nullptr;
+    for (QAction* action : {_closeAction, _closeAllAction, _cascadeAction, _tileAction, _tileHorizontalAction,
+             _tileVerticalAction, _nextAction, _previousAction})
+        action->setEnabled(active);
+    _separatorAction->setVisible(active);
+}
+
+void MdiMainWindow::updateWindowMenu()
+{
+    _windowMenu->clear();
+    _windowMenu->addAction(_closeAction);
+    _windowMenu->addAction(_closeAllAction);
+    _windowMenu->addSeparator();
+    _windowMenu->addAction(_cascadeAction);
+    _windowMenu->addAction(_tileAction);
+    _windowMenu->addAction(_tileHorizontalAction);
+    _windowMenu->addAction(_tileVerticalAction);
+    _windowMenu->addSeparator();
+    _windowMenu->addAction(_nextAction);
+    _windowMenu->addAction(_previousAction);
+    _windowMenu->addAction(_separatorAction);
+    const QList<QMdiSubWindow*> windows = _area->subWindowList();
+    _separatorAction->setVisible(!windows.isEmpty());
+    QWidget* active = activeSubWindowWidget();
+    for (int i = 0; i < windows.size(); ++i)
+    {
+        QMdiSubWindow* window = windows.at(i);
+        const QString text = (i < 9 ? tr("&%1 %2") : tr("%1 %2")).arg(i + 1).arg(window->windowTitle());
+        QAction* action = _windowMenu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(active != nullptr && window->widget() == active);
+        connect(action, &QAction::triggered, _mapper, QOverload<>::of(&QSignalMapper::map));
+        _mapper->setMapping(action, window);
+    }
+}
+
+void MdiMainWindow::setActiveSubWindow(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
+        _area->setActiveSubWindow(sub);
+}
+
+void MdiMainWindow::tile(bool horizontally)
+{
+    _area->cascadeSubWindows();
+    const QList<QMdiSubWindow*> windows = _area->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QSize size = _area->maximumViewportSize();
+    const int n = windows.size();
+    QPoint position(0, 0);
+    for (QMdiSubWindow* window : windows)
+    {
+        if (horizontally)
+            window->setGeometry(0, 0, size.width() / n, size.height());
+        else
+            window->setGeometry(0, 0, size.width(), size.height() / n);
+        window->move(position);
+        if (horizontally)
+            position.rx() += window->width();
+        else
+            position.ry() += window->height();
+    }
+}
+
+void MdiMainWindow::tileSubWindowsHorizontally() { tile(true); }
+void MdiMainWindow::tileSubWindowsVertically() { tile(false); }
+
+void MdiMainWindow::closeEvent(QCloseEvent* event)
+{
+    for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
+    {
+        if (!window->close())
+        {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void MdiMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setTexts();
+}
+
+} // namespace mek

@@ -1,0 +1,194 @@
+#include "widgets/KnxAddressEdit.h"
+
+#include "utility/ValueText.h"
+
+#include <Poco/Exception.h>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace mek {
+
+namespace lu = lumora::utility;
+
+namespace {
+
+struct Layout
+{
+    int max[3];
+    const char* separator;
+};
+
+const Layout INDIVIDUAL{{15, 15, 255}, "."};
+const Layout GROUP{{31, 7, 255}, "/"};
+
+} // namespace
+
+KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setMaximumSize(100, 20);
+    setStyleSheet("background: white");
+    const int widths[3] = {20, 20, 25};
+    for (int i = 0; i < 3; ++i)
+    {
+        _parts[i] = new AddressEdit(this);
+        _parts[i]->setFrame(false);
+        _parts[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        _parts[i]->setAlignment(Qt::AlignCenter);
+        _parts[i]->installEventFilter(this);
+        _parts[i]->editor()->installEventFilter(this);
+        _parts[i]->setMaximumWidth(widths[i]);
+    }
+    _parts[2]->setContentsMargins(0, 0, 0, 0);
+    for (auto& separator : _separators)
+    {
+        separator = new QLabel(this);
+        separator->setAlignment(Qt::AlignCenter);
+        separator->setContentsMargins(0, 0, 0, 0);
+        separator->setFixedWidth(6);
+    }
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_parts[0]);
+    layout->addWidget(_separators[0]);
+    layout->addWidget(_parts[1]);
+    layout->addWidget(_separators[1]);
+    layout->addWidget(_parts[2]);
+    connect(_parts[0], QOverload<int>::of(&QSpinBox::valueChanged), this, &KnxAddressEdit::onValueChangedPart1);
+    connect(_parts[1], QOverload<int>::of(&QSpinBox::valueChanged), this, &KnxAddressEdit::onValueChangedPart2);
+    connect(_parts[2], QOverload<int>::of(&QSpinBox::valueChanged), this, &KnxAddressEdit::onValueChangedPart3);
+    updateRanges();
+}
+
+KnxAddressEdit::~KnxAddressEdit() = default;
+
+AddressEdit* KnxAddressEdit::part(int n) const
+{
+    if (n < 1 || n > 3)
+        throw Poco::Exception("Internal error: KnxAddressEdit unknown edit");
+    return _parts[n - 1];
+}
+
+void KnxAddressEdit::setAddressType(int type)
+{
+    _addressType = type;
+    updateRanges();
+}
+
+void KnxAddressEdit::updateRanges()
+{
+    const Layout& layout = _addressType == 0 ? INDIVIDUAL : GROUP;
+    for (int i = 0; i < 3; ++i)
+        _parts[i]->setRange(0, layout.max[i]);
+    for (auto* separator : _separators)
+        separator->setText(layout.separator);
+    updateSpinBoxes();
+}
+
+void KnxAddressEdit::updateSpinBoxes()
+{
+    for (int i = 0; i < 3; ++i)
+        _parts[i]->setValue(static_cast<int>(partOf(_address, i + 1)));
+}
+
+void KnxAddressEdit::setAddress(ushort address)
+{
+    if (address == _address)
+        return;
+    _address = address;
+    updateSpinBoxes();
+    emit addressChanged(_address);
+}
+
+void KnxAddressEdit::onValueChangedPart1(int value) { onPartChanged(1, value); }
+void KnxAddressEdit::onValueChangedPart2(int value) { onPartChanged(2, value); }
+void KnxAddressEdit::onValueChangedPart3(int value) { onPartChanged(3, value); }
+
+unsigned int KnxAddressEdit::partOf(unsigned short address, int part) const
+{
+    if (part == 3)
+        return lu::addressLowByte(address);
+    if (_addressType == 0)
+        return part == 1 ? lu::individualAddressArea(address) : lu::individualAddressLine(address);
+    return part == 1 ? lu::groupAddressMain(address) : lu::groupAddressMiddle(address);
+}
+
+unsigned short KnxAddressEdit::compose(unsigned int p1, unsigned int p2, unsigned int p3) const
+{
+    if (_addressType == 0)
+        return lu::makeIndividualAddress(p1, p2, p3);
+    return lu::makeGroupAddress(p1, p2, p3);
+}
+
+// The other two parts come from the stored address, not from the fields,
+// which may be in the middle of being rewritten by updateSpinBoxes.
+void KnxAddressEdit::onPartChanged(int part, int value)
+{
+    unsigned int parts[3] = {partOf(_address, 1), partOf(_address, 2), partOf(_address, 3)};
+    parts[part - 1] = static_cast<unsigned int>(value);
+    const unsigned short address = compose(parts[0], parts[1], parts[2]);
+    if (address == _address)
+        return;
+    _address = address;
+    updateSpinBoxes();
+    emit addressChanged(_address);
+}
+
+void KnxAddressEdit::focusPart(int n, bool atEnd)
+{
+    AddressEdit* target = part(n);
+    target->setFocus(Qt::OtherFocusReason);
+    QLineEdit* edit = target->editor();
+    edit->setCursorPosition(atEnd ? edit->text().size() : 0);
+}
+
+bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    int n = 0;
+    for (int i = 0; i < 3; ++i)
+        if (watched == _parts[i] || watched == _parts[i]->editor())
+            n = i + 1;
+    if (n == 0)
+        return QFrame::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    QLineEdit* edit = part(n)->editor();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    if ((key->text() == "." || key->text() == "/") && n < 3)
+    {
+        focusPart(n + 1, false);
+        return true;
+    }
+    if (key->text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
+    {
+        edit->setText("0");
+        focusPart(n + 1, false);
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && n > 1 && (text.isEmpty() || cursor == 0))
+    {
+        if (text.isEmpty())
+            edit->setText("0");
+        focusPart(n - 1, true);
+        return true;
+    }
+    if (key->key() == Qt::Key_Left && n > 1 && cursor == 0)
+    {
+        focusPart(n - 1, true);
+        return true;
+    }
+    if (key->key() == Qt::Key_Right && n < 3 && (text.isEmpty() || cursor == text.size()))
+    {
+        focusPart(n + 1, false);
+        return true;
+    }
+    return false;
+}
+
+} // namespace mek
