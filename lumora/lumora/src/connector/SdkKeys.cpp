@@ -9,6 +9,14 @@ const std::string FRAME_CONNECTOR_DESCRIPTION("frame.connector_description");
 
 const std::string FRAME_SECURITY("frame.security");
 const std::string FRAME_SECURITY_SEQUENCE_NUMBER("frame.security.sequence_number");
+
+const std::string KNX_INDIVIDUAL_ADDRESS("knx.individual_address");
+const std::string KNX_KEYRING_ID("knx.keyring_id");
+const std::string KNX_LAZY_CONFIRM("knx.lazy_confirm");
+const std::string KNX_MEDIA_TYPES("knx.media_types");
+const std::string KNX_RF_DOMAIN_ADDRESS("knx.rf_domain_address");
+const std::string TUNNELING_PORT_TYPE("knx.ip.tunneling");
+const std::string KNX_IP_TUNNEL_INDIVIDUAL_ADDRESS("knx.ip.tunnel_individual_address");
 const std::string KNX_USE_DATA_SEC("knx.use_data_sec");
 
 const std::string CONNECTOR_TYPE_NAME("Connector");

@@ -5,8 +5,8 @@
 // defined once. Readers and writers use these constants, never a literal of
 // their own; a text that two classes both define compares equal by value, so
 // compare keys as texts, never by address. The constants are built before
-// main and never written afterwards. The port keys are in
-// access/core/PortKeys.h.
+// main and never written afterwards. The port keys that only the ports use
+// are in access/core/PortKeys.h.
 
 #include <string>
 
@@ -18,9 +18,21 @@ extern const std::string FRAME_TIMESTAMP;
 extern const std::string FRAME_PROTOCOL;
 extern const std::string FRAME_CONNECTOR_DESCRIPTION;
 
-// Secure frame keys of the KNX security layer and the port key it reads.
+// Secure frame keys of the KNX security layer.
 extern const std::string FRAME_SECURITY;
 extern const std::string FRAME_SECURITY_SEQUENCE_NUMBER;
+
+// KNX port keys that the kernel, the stack and the services read from the
+// port they run on; the ports write them (the ports' other keys are in
+// access/core/PortKeys.h). "knx.ip.tunneling" is also the value of
+// "port.type" of a tunnelling port.
+extern const std::string KNX_INDIVIDUAL_ADDRESS;
+extern const std::string KNX_KEYRING_ID;
+extern const std::string KNX_LAZY_CONFIRM;
+extern const std::string KNX_MEDIA_TYPES;
+extern const std::string KNX_RF_DOMAIN_ADDRESS;
+extern const std::string TUNNELING_PORT_TYPE;
+extern const std::string KNX_IP_TUNNEL_INDIVIDUAL_ADDRESS;
 extern const std::string KNX_USE_DATA_SEC;
 
 // Connector base: the type name of a plain connector and its base properties.

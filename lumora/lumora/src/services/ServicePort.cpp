@@ -1,7 +1,7 @@
 #include "services/ServicePort.h"
 
 #include "access/core/KnxPort.h"
-#include "access/core/PortKeys.h"
+#include "connector/SdkKeys.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "kernel/core/KernelException.h"
 #include "kernel/core/KernelManager.h"

@@ -1,7 +1,6 @@
 #include "stack/KnxSecurityLayer.h"
 
 #include "access/core/KnxPacket.h"
-#include "access/core/PortKeys.h"
 #include "connector/SdkKeys.h"
 #include "frame/knx/LPDU.h"
 #include "frame/knx/SecureApdu.h"

@@ -1,6 +1,5 @@
 #include "stack/KnxStack.h"
 
-#include "access/core/PortKeys.h"
 #include "connector/SdkKeys.h"
 #include "stack/KnxSecurityLayer.h"
 #include "stack/KnxTransportLayer.h"

@@ -2,10 +2,14 @@
 #define Lumora_Access_PortKeys_INCLUDED
 
 // Property keys, port type keys and defaults of the KNX ports, each text
-// defined once (see connector/SdkKeys.h for the rules). The port type keys
+// defined once (see connector/SdkKeys.h for the rules). The port keys that
+// the kernel, the stack and the services read live in connector/SdkKeys.h,
+// below those layers, and come with this header. The port type keys
 // "knx.ip.tunneling", "knx.ip.routing" and "knx.usb" are also the values of
 // "port.type" of those ports and the keys by which the port factory creates
 // them; stored user ports and property editors find values by these texts.
+
+#include "connector/SdkKeys.h"
 
 #include <string>
 #include <vector>
@@ -17,31 +21,24 @@ namespace keys {
 extern const std::string KNX_PORT_TYPE_NAME;
 extern const std::string KNX_AUTO_REINITIALIZE_AFTER_RESET;
 extern const std::string KNX_FILTER_RF_DOMAIN_ADDRESS;
-extern const std::string KNX_INDIVIDUAL_ADDRESS;
 extern const std::string KNX_IS_TLL_SUPPORTED;
-extern const std::string KNX_KEYRING_ID;
 extern const std::string KNX_KNX_BUS_STATE;
 extern const std::string KNX_L_DATA_CONFIRM_TIMEOUT;
 extern const std::string KNX_LAYER;
-extern const std::string KNX_LAZY_CONFIRM;
 extern const std::string KNX_MANUFACTURER_ID;
 extern const std::string KNX_MASK_VERSION;
 extern const std::string KNX_MAX_APDU_LENGTH;
-extern const std::string KNX_MEDIA_TYPES;
 extern const std::string KNX_PL_DOMAIN_ADDRESS;
 extern const std::string KNX_PROGRAMMING_MODE;
 extern const std::string KNX_PROTOCOL;
-extern const std::string KNX_RF_DOMAIN_ADDRESS;
 extern const std::string KNX_ROUTE_TRANSPORT_PACKET;
 extern const std::string KNX_SERIAL_NUMBER;
 extern const std::string KNX_SUPPORTED_LAYERS;
 extern const std::string KNX_SUPPORTED_PROTOCOLS;
 
 // KNXnet/IP tunnelling port keys.
-extern const std::string TUNNELING_PORT_TYPE;
 extern const std::string KNX_IP_ADDITIONAL_INDIVIDUAL_ADDRESSES;
 extern const std::string KNX_IP_NETWORK_INTERFACE;
-extern const std::string KNX_IP_TUNNEL_INDIVIDUAL_ADDRESS;
 extern const std::string KNX_IP_TUNNEL_REQUESTED_INDIVIDUAL_ADDRESS;
 extern const std::string TUNNELING_CORE_VERSION;
 extern const std::string TUNNELING_DEVICE_NAME;

@@ -1,7 +1,7 @@
 #include "kernel/ll/RfReceptionFilter.h"
 
 #include "access/core/KnxPacket.h"
-#include "access/core/PortKeys.h"
+#include "connector/SdkKeys.h"
 #include "access/core/details/RfDomainAddressFilter.h"
 #include "knx/KnxTexts.h"
 #include "knx/cemi/Frame.h"
