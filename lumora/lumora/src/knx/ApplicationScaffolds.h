@@ -1,6 +1,7 @@
 #ifndef Lumora_Knx_ApplicationScaffolds_INCLUDED
 #define Lumora_Knx_ApplicationScaffolds_INCLUDED
 
+#include "frame/knx/ApciCode.h"
 #include "knx/ApplicationTelegramScaffold.h"
 #include "knx/DeviceDescriptorFormatters.h"
 #include "knx/FunctionPropertyFormatters.h"
@@ -16,8 +17,8 @@ namespace knx {
 /// L_Data.req, expected answers L_Data.ind. Short services (device
 /// descriptor type, memory byte count) keep their value in the APCI's data
 /// bits (setApciData / getApciData).
-using RequestTelegram = GenericTelegram<cemi::Frame, 0x11, 0, 1>;
-using IndicationTelegram = GenericTelegram<cemi::Frame, 0x29, 0, 1>;
+using RequestTelegram = GenericTelegram<cemi::Frame, frame::knx::mc::L_DATA_REQ, 0, 1>;
+using IndicationTelegram = GenericTelegram<cemi::Frame, frame::knx::mc::L_DATA_IND, 0, 1>;
 
 /// Named access to the property-value fields of a scaffold.
 template <typename Base>
@@ -57,12 +58,12 @@ public:
 };
 
 class PropertyValue_Read_Scaffold
-    : public PropertyValueAccess<ApplicationTelegramScaffold<RequestTelegram, 0x3D5, PropertyValue_Read_Formatter>>
+    : public PropertyValueAccess<ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_PROPERTY_VALUE_READ, PropertyValue_Read_Formatter>>
 {
 };
 
 class PropertyValue_Response_Scaffold
-    : public PropertyValueAccess<ApplicationTelegramScaffold<IndicationTelegram, 0x3D6, PropertyValue_Data_Formatter>>
+    : public PropertyValueAccess<ApplicationTelegramScaffold<IndicationTelegram, frame::knx::apci::A_PROPERTY_VALUE_RESPONSE, PropertyValue_Data_Formatter>>
 {
 public:
     const std::vector<uint8_t>& getPayload() const { return getDataFormatter().getData(); }
@@ -70,7 +71,7 @@ public:
 };
 
 class PropertyValue_Write_Scaffold
-    : public PropertyValueAccess<ApplicationTelegramScaffold<RequestTelegram, 0x3D7, PropertyValue_Data_Formatter>>
+    : public PropertyValueAccess<ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_PROPERTY_VALUE_WRITE, PropertyValue_Data_Formatter>>
 {
 public:
     const std::vector<uint8_t>& getPayload() const { return getDataFormatter().getData(); }
@@ -78,63 +79,63 @@ public:
 };
 
 class FunctionPropertyCommand_Scaffold
-    : public FunctionPropertyAccess<ApplicationTelegramScaffold<RequestTelegram, 0x2C7, FunctionPropertyCommand_Formatter>>
+    : public FunctionPropertyAccess<ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_FUNCTION_PROPERTY_COMMAND, FunctionPropertyCommand_Formatter>>
 {
 };
 
 class FunctionPropertyState_Read_Scaffold
-    : public FunctionPropertyAccess<ApplicationTelegramScaffold<RequestTelegram, 0x2C8, FunctionPropertyCommand_Formatter>>
+    : public FunctionPropertyAccess<ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_FUNCTION_PROPERTY_STATE_READ, FunctionPropertyCommand_Formatter>>
 {
 };
 
 class FunctionPropertyState_Response_Scaffold
     : public FunctionPropertyAccess<
-          ApplicationTelegramScaffold<IndicationTelegram, 0x2C9, FunctionPropertyState_Response_Formatter>>
+          ApplicationTelegramScaffold<IndicationTelegram, frame::knx::apci::A_FUNCTION_PROPERTY_STATE_RESPONSE, FunctionPropertyState_Response_Formatter>>
 {
 public:
     bool hasReturnCode() const { return getDataFormatter().hasReturnCode(); }
     uint8_t getReturnCode() const { return getDataFormatter().getReturnCode(); }
 };
 
-class DeviceDescriptor_Read_Scaffold : public ApplicationTelegramScaffold<RequestTelegram, 0x300, NullFormatter>
+class DeviceDescriptor_Read_Scaffold : public ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_DEVICE_DESCRIPTOR_READ, NullFormatter>
 {
 };
 
 class DeviceDescriptor_Response_Scaffold
-    : public ApplicationTelegramScaffold<IndicationTelegram, 0x340, DeviceDescriptor_Response_Formatter>
+    : public ApplicationTelegramScaffold<IndicationTelegram, frame::knx::apci::A_DEVICE_DESCRIPTOR_RESPONSE, DeviceDescriptor_Response_Formatter>
 {
 public:
     std::vector<uint8_t> getDescriptorData() { return getDataFormatter().getDescriptorData(); }
 };
 
-class Memory_Read_Scaffold : public MemoryAccess<ApplicationTelegramScaffold<RequestTelegram, 0x200, Memory_Read_Formatter>>
+class Memory_Read_Scaffold : public MemoryAccess<ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_MEMORY_READ, Memory_Read_Formatter>>
 {
 };
 
 class Memory_Response_Scaffold
-    : public MemoryAccess<ApplicationTelegramScaffold<IndicationTelegram, 0x240, Memory_Data_Formatter>>
+    : public MemoryAccess<ApplicationTelegramScaffold<IndicationTelegram, frame::knx::apci::A_MEMORY_RESPONSE, Memory_Data_Formatter>>
 {
 public:
     const std::vector<uint8_t>& getPayload() const { return getDataFormatter().getData(); }
     void setPayload(const std::vector<uint8_t>& data) { getDataFormatter().setData(data); }
 };
 
-class Memory_Write_Scaffold : public MemoryAccess<ApplicationTelegramScaffold<RequestTelegram, 0x280, Memory_Data_Formatter>>
+class Memory_Write_Scaffold : public MemoryAccess<ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_MEMORY_WRITE, Memory_Data_Formatter>>
 {
 public:
     const std::vector<uint8_t>& getPayload() const { return getDataFormatter().getData(); }
     void setPayload(const std::vector<uint8_t>& data) { getDataFormatter().setData(data); }
 };
 
-class RestartType0_Scaffold : public ApplicationTelegramScaffold<RequestTelegram, 0x380, NullFormatter>
+class RestartType0_Scaffold : public ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_RESTART, NullFormatter>
 {
 };
 
-class IndividualAddress_Read_Scaffold : public ApplicationTelegramScaffold<RequestTelegram, 0x100, NullFormatter>
+class IndividualAddress_Read_Scaffold : public ApplicationTelegramScaffold<RequestTelegram, frame::knx::apci::A_INDIVIDUAL_ADDRESS_READ, NullFormatter>
 {
 };
 
-class IndividualAddress_Response_Scaffold : public ApplicationTelegramScaffold<IndicationTelegram, 0x140, NullFormatter>
+class IndividualAddress_Response_Scaffold : public ApplicationTelegramScaffold<IndicationTelegram, frame::knx::apci::A_INDIVIDUAL_ADDRESS_RESPONSE, NullFormatter>
 {
 };
 

@@ -1,9 +1,11 @@
 #include "knxsecurity/DataSecurity.h"
 
 #include "frame/FrameException.h"
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/Busmonitor.h"
 #include "frame/knx/Factory.h"
 #include "frame/knx/LPDU.h"
+#include "frame/knx/MessageCode.h"
 #include "frame/knx/SecureApdu.h"
 #include "knxsecurity/Keyring.h"
 #include "knxsecurity/KnxCrypt.h"
@@ -22,7 +24,7 @@ using Bytes = DataSecurity::Bytes;
 using frame::knx::LPDU;
 using frame::knx::SecureApdu;
 
-constexpr uint16_t SECURE_APCI = 0x3F1;
+constexpr uint16_t SECURE_APCI = frame::knx::apci::A_SECURE_SERVICE;
 constexpr uint32_t SECURE_APDU_MIN_SIZE = 13;      // TPCI, APCI, SCF, sequence number, MAC
 constexpr uint32_t SECURE_SCF = 2;                 // position in the secure APDU
 constexpr std::size_t SEQUENCE_LENGTH = 6;
@@ -36,7 +38,7 @@ constexpr uint8_t SCF_AUTHENTICATION_ONLY = 0x00;
 constexpr uint8_t SCF_AUTHENTICATED_ENCRYPTION = 0x10;
 constexpr uint8_t SCF_SYNC_REQUEST = 0x02;
 
-constexpr uint8_t L_BUSMON_IND = 0x2B;
+using frame::knx::mc::L_BUSMON_IND;
 constexpr uint8_t TPCI_APCI_HIGH_MASK = 0x03;      // APCI bits 9-8 in the TPCI octet
 constexpr std::size_t WORK_SCF = 12;               // SCF position in the cipher's work buffer
 

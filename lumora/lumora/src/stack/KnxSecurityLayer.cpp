@@ -3,6 +3,7 @@
 #include "access/core/KnxPacket.h"
 #include "connector/SdkKeys.h"
 #include "frame/knx/LPDU.h"
+#include "frame/knx/MessageCode.h"
 #include "frame/knx/SecureApdu.h"
 #include "knxsecurity/DataSecurity.h"
 #include "knxsecurity/Keyring.h"
@@ -39,7 +40,7 @@ const Bytes SEQUENCE_NUMBER_ONE = {0, 0, 0, 0, 0, 1};
 
 // Message codes that are passed up untouched: local confirmations and
 // management/bus-monitor messages that carry no secured APDU of a remote.
-const uint8_t PASS_UP_CODES[] = {0x25, 0x26, 0x2E, 0x2F, 0xEE};
+const uint8_t PASS_UP_CODES[] = {frame::knx::mc::L_POLL_DATA_CON, 0x26, frame::knx::mc::L_DATA_CON, frame::knx::mc::L_RAW_CON, 0xEE};
 
 // TPCI octet: bit 7 control telegram, bits 1-0 control code (T_Connect 0)
 // or APCI bits 9-8; bits 7-2 are the transport layer's.

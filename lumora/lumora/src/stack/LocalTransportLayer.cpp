@@ -1,6 +1,7 @@
 #include "stack/LocalTransportLayer.h"
 
 #include "access/core/KnxPacket.h"
+#include "frame/knx/MessageCode.h"
 #include "knx/cemi/Frame.h"
 
 #include <map>
@@ -10,18 +11,7 @@ namespace stack {
 
 namespace {
 
-enum MessageCode : uint8_t
-{
-    L_DATA_REQ = 0x11,
-    L_DATA_IND = 0x29,
-    L_DATA_CON = 0x2E,
-    T_DATA_CONNECTED_REQ = 0x41,
-    T_CONNECT_REQ = 0x43,
-    T_DISCONNECT_REQ = 0x44,
-    T_DATA_INDIVIDUAL_REQ = 0x4A,
-    T_DATA_CONNECTED_IND = 0x89,
-    T_DATA_INDIVIDUAL_IND = 0x94
-};
+using namespace frame::knx::mc;
 
 // Telegram kind of an L_Data.req -> the cEMI transport-layer request.
 const std::map<int, uint8_t> TRANSPORT_REQUESTS = {

@@ -202,10 +202,10 @@ TEST_P(NegativeConfirmationTest, negativeConfirmationIsReportedOnlyWhenNoAnswerC
     auto parent = bench.parent(150);
     PropertyValueRead read(*parent);
 
-    bench.device().setAnswer(0x3D5, [](const Bytes&) { return Bytes(); });
+    bench.device().setAnswer(test::apci::A_PROPERTY_VALUE_READ, [](const Bytes&) { return Bytes(); });
     EXPECT_THROW(read.read(DEVICE, 0, 11, 1, 1), NegativeConfirmException);
 
-    bench.device().setAnswer(0x3D5,
+    bench.device().setAnswer(test::apci::A_PROPERTY_VALUE_READ,
         [](const Bytes&) { return test::answerApdu(0x3D6, {0x00, 11, 0x10, 0x01, 0x00, 0x01, 0x02, 0x03}); });
     read.setProperty(keys::INPUT_TIMEOUT, 2000u);
     EXPECT_NO_THROW(read.read(DEVICE, 0, 11, 1, 1));

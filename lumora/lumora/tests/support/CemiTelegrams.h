@@ -8,6 +8,8 @@
 //   [3] control field 2  [4-5] source  [6-7] destination  [8] NPDU length
 //   [9] TPCI  [10..] APCI low byte and data
 
+#include "frame/knx/MessageCode.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,9 +21,9 @@ using Bytes = std::vector<uint8_t>;
 
 namespace cemi {
 
-constexpr uint8_t L_DATA_REQ = 0x11;
-constexpr uint8_t L_DATA_IND = 0x29;
-constexpr uint8_t L_DATA_CON = 0x2E;
+using frame::knx::mc::L_DATA_REQ;
+using frame::knx::mc::L_DATA_IND;
+using frame::knx::mc::L_DATA_CON;
 constexpr uint8_t CONTROL_FIELD_1 = 0xBC;  // standard, not repeated, broadcast, low priority
 constexpr uint8_t CONTROL_FIELD_2_INDIVIDUAL = 0x60;
 constexpr uint8_t CONTROL_FIELD_2_GROUP = 0xE0;

@@ -1,5 +1,6 @@
 #include "frame/knx/AuthorizeDeviceDescriptorFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -12,10 +13,10 @@ namespace {
 const ApduField descriptorType{"descriptor_type", 1, 1, 0, 0x3F, ApduValue::uint8}; // 6 bits
 
 // Byte 2 of the request is reserved and has no key.
-const ApduLayout authorizeRequest{"AuthorizeRequest", 7, ApciForm::tenBit, 0x3D1,
+const ApduLayout authorizeRequest{"AuthorizeRequest", 7, ApciForm::tenBit, apci::A_AUTHORIZE_REQUEST,
     {{"key", 3, 4, 0, 0xFFFFFFFF, ApduValue::uint32}}};
 
-const ApduLayout authorizeResponse{"AuthorizeResponse", 3, ApciForm::tenBit, 0x3D2,
+const ApduLayout authorizeResponse{"AuthorizeResponse", 3, ApciForm::tenBit, apci::A_AUTHORIZE_RESPONSE,
     {{"level", 2, 1, 0, 0xFF, ApduValue::uint8}}};
 
 const ApduLayout deviceDescriptorRead{"DeviceDescriptorRead", 2, ApciForm::fourBit, 12, {descriptorType}};

@@ -15,7 +15,6 @@ namespace {
 
 const uint32_t NEW_MESSAGE_SIZE = 3;
 const uint32_t NEW_MESSAGE_CAPACITY = 256;
-const uint8_t L_DATA_IND = 0x29;
 const uint8_t POLL_FRAME = 0xF0;
 
 } // namespace
@@ -121,13 +120,13 @@ Buffer Busmonitor::toLpdu() const
     {
         getByte(n + 9); // at least up to the TPCI (the L_Data minimum) plus checksum
         std::vector<uint8_t> bytes = getVector(0, size() - 1);
-        bytes[0] = L_DATA_IND;
+        bytes[0] = mc::L_DATA_IND;
         return Buffer(bytes);
     }
     const uint8_t lengthOctet = getByte(n + 7);
     const uint32_t tpci = n + 8;
     getByte(tpci + 1); // TPCI and checksum
-    std::vector<uint8_t> bytes = {L_DATA_IND, 0x00, getByte(n + 2), static_cast<uint8_t>(lengthOctet & 0xF0),
+    std::vector<uint8_t> bytes = {mc::L_DATA_IND, 0x00, getByte(n + 2), static_cast<uint8_t>(lengthOctet & 0xF0),
         getByte(n + 3), getByte(n + 4), getByte(n + 5), getByte(n + 6), static_cast<uint8_t>(lengthOctet & 0x0F)};
     const std::vector<uint8_t> tail = getVector(tpci, size() - 1 - tpci);
     bytes.insert(bytes.end(), tail.begin(), tail.end());

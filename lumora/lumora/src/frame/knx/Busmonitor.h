@@ -4,6 +4,7 @@
 #include "frame/AbstractProtocolFrame.h"
 #include "frame/knx/ControlField1.h"
 #include "frame/knx/ControlField2.h"
+#include "frame/knx/MessageCode.h"
 #include "frame/knx/NPDU.h"
 #include "frame/knx/TPDU.h"
 
@@ -29,10 +30,10 @@ class Busmonitor : public AbstractProtocolFrame
 public:
     enum MessageCode
     {
-        L_RAW_REQ = 0x10,
-        L_BUSMON_IND = 0x2B,
-        L_RAW_IND = 0x2D,
-        L_RAW_CON = 0x2F
+        L_RAW_REQ = mc::L_RAW_REQ,
+        L_BUSMON_IND = mc::L_BUSMON_IND,
+        L_RAW_IND = mc::L_RAW_IND,
+        L_RAW_CON = mc::L_RAW_CON
     };
 
     /// New message: 3 zero bytes with room for 256.

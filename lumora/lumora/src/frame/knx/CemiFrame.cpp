@@ -8,6 +8,7 @@
 #include "frame/knx/ManagementFields.h"
 #include "frame/knx/MFuncPropCon.h"
 #include "frame/knx/MFuncPropReq.h"
+#include "frame/knx/MessageCode.h"
 #include "frame/knx/Transport.h"
 #include "utility/PropertyCollection.h"
 
@@ -29,19 +30,19 @@ enum class Kind
     NONE
 };
 
-const uint8_t M_RESET_IND = 0xF0;
+using mc::M_RESET_IND;
 
 Kind kindOf(uint8_t code)
 {
     switch (code)
     {
-    case 0x10: case 0x2B: case 0x2D: case 0x2F:
+    case mc::L_RAW_REQ: case mc::L_BUSMON_IND: case mc::L_RAW_IND: case mc::L_RAW_CON:
         return Kind::BUSMONITOR;
-    case 0x11: case 0x29: case 0x2E:
+    case mc::L_DATA_REQ: case mc::L_DATA_IND: case mc::L_DATA_CON:
         return Kind::L_DATA;
-    case 0x41: case 0x4A: case 0x89: case 0x94:
+    case mc::T_DATA_CONNECTED_REQ: case mc::T_DATA_INDIVIDUAL_REQ: case mc::T_DATA_CONNECTED_IND: case mc::T_DATA_INDIVIDUAL_IND:
         return Kind::TRANSPORT;
-    case 0xF5: case 0xF6: case 0xF7: case 0xFB: case 0xFC:
+    case mc::M_PROP_WRITE_CON: case mc::M_PROP_WRITE_REQ: case mc::M_PROP_INFO_IND: case mc::M_PROP_READ_CON: case mc::M_PROP_READ_REQ:
         return Kind::PROPERTY;
     case 0xF8: case 0xF9:
         return Kind::FUNCTION_REQUEST;

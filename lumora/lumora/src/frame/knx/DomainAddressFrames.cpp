@@ -1,5 +1,6 @@
 #include "frame/knx/DomainAddressFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -16,13 +17,13 @@ const ApduField serialPlAddress{"domain_address", 8, 2, 0, 0xFFFF, ApduValue::ui
 const ApduField serialRfAddress{"domain_address", 8, 6, 0, 0, ApduValue::bytes};
 const ApduField multicastAddress{"multicast_address", 8, 4, 0, 0xFFFFFFFF, ApduValue::uint32};
 
-const ApduLayout writePl{"DomainAddressWritePl", 4, ApciForm::tenBit, 0x3E0, {plAddress}};
-const ApduLayout writeRf{"DomainAddressWriteRf", 8, ApciForm::tenBit, 0x3E0, {rfAddress}};
-const ApduLayout read{"DomainAddressRead", 2, ApciForm::tenBit, 0x3E1, {}};
-const ApduLayout responsePl{"DomainAddressResponsePl", 4, ApciForm::tenBit, 0x3E2, {plAddress}};
-const ApduLayout responseRf{"DomainAddressResponseRf", 8, ApciForm::tenBit, 0x3E2, {rfAddress}};
+const ApduLayout writePl{"DomainAddressWritePl", 4, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_WRITE, {plAddress}};
+const ApduLayout writeRf{"DomainAddressWriteRf", 8, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_WRITE, {rfAddress}};
+const ApduLayout read{"DomainAddressRead", 2, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_READ, {}};
+const ApduLayout responsePl{"DomainAddressResponsePl", 4, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_RESPONSE, {plAddress}};
+const ApduLayout responseRf{"DomainAddressResponseRf", 8, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_RESPONSE, {rfAddress}};
 
-const ApduLayout selectiveType0Read{"DomainAddressSelectiveType0Read", 7, ApciForm::tenBit, 0x3E3,
+const ApduLayout selectiveType0Read{"DomainAddressSelectiveType0Read", 7, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SELECTIVE_READ,
     {
         {"type", 2, 1, 0, 0xFF, ApduValue::uint8},
         {"domain_address_base", 3, 1, 0, 0xFF, ApduValue::uint8},
@@ -31,7 +32,7 @@ const ApduLayout selectiveType0Read{"DomainAddressSelectiveType0Read", 7, ApciFo
     },
     {{2, 0xFF, 0}}}; // type 0
 
-const ApduLayout selectiveType1Read{"DomainAddressSelectiveType1Read", 16, ApciForm::tenBit, 0x3E3,
+const ApduLayout selectiveType1Read{"DomainAddressSelectiveType1Read", 16, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SELECTIVE_READ,
     {
         {"type", 2, 1, 0, 0xFF, ApduValue::uint8},
         {"domain_address_start", 3, 6, 0, 0, ApduValue::bytes},
@@ -40,13 +41,13 @@ const ApduLayout selectiveType1Read{"DomainAddressSelectiveType1Read", 16, ApciF
     },
     {{2, 0xFF, 1}, {15, 0xFF, 0}}}; // type 1, reserved 0
 
-const ApduLayout serialNumberRead{"DomainAddressSerialNumberRead", 8, ApciForm::tenBit, 0x3EC, {serialNumber}};
+const ApduLayout serialNumberRead{"DomainAddressSerialNumberRead", 8, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_READ, {serialNumber}};
 
-const ApduLayout serialNumberResponsePl{"DomainAddressSerialNumberResponsePl", 10, ApciForm::tenBit, 0x3ED,
+const ApduLayout serialNumberResponsePl{"DomainAddressSerialNumberResponsePl", 10, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_RESPONSE,
     {serialNumber, serialPlAddress}};
-const ApduLayout serialNumberResponseRf{"DomainAddressSerialNumberResponseRf", 14, ApciForm::tenBit, 0x3ED,
+const ApduLayout serialNumberResponseRf{"DomainAddressSerialNumberResponseRf", 14, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_RESPONSE,
     {serialNumber, serialRfAddress}};
-const ApduLayout serialNumberResponseIp{"DomainAddressSerialNumberResponseIp", 29, ApciForm::tenBit, 0x3ED,
+const ApduLayout serialNumberResponseIp{"DomainAddressSerialNumberResponseIp", 29, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_RESPONSE,
     {
         serialNumber,
         multicastAddress,
@@ -54,11 +55,11 @@ const ApduLayout serialNumberResponseIp{"DomainAddressSerialNumberResponseIp", 2
         {"backbone_key", 13, 16, 0, 0, ApduValue::bytes},
     }};
 
-const ApduLayout serialNumberWritePl{"DomainAddressSerialNumberWritePl", 10, ApciForm::tenBit, 0x3EE,
+const ApduLayout serialNumberWritePl{"DomainAddressSerialNumberWritePl", 10, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_WRITE,
     {serialNumber, serialPlAddress}};
-const ApduLayout serialNumberWriteRf{"DomainAddressSerialNumberWriteRf", 14, ApciForm::tenBit, 0x3EE,
+const ApduLayout serialNumberWriteRf{"DomainAddressSerialNumberWriteRf", 14, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_WRITE,
     {serialNumber, serialRfAddress}};
-const ApduLayout serialNumberWriteIp{"DomainAddressSerialNumberWriteIp", 12, ApciForm::tenBit, 0x3EE,
+const ApduLayout serialNumberWriteIp{"DomainAddressSerialNumberWriteIp", 12, ApciForm::tenBit, apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_WRITE,
     {serialNumber, multicastAddress}};
 
 } // namespace

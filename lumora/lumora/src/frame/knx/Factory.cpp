@@ -3,6 +3,7 @@
 #include "frame/knx/APCILong.h"
 #include "frame/knx/APCIShort.h"
 #include "frame/knx/AdcFrames.h"
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/AuthorizeDeviceDescriptorFrames.h"
 #include "frame/knx/DomainAddressFrames.h"
 #include "frame/knx/FileStreamInfoReport.h"
@@ -38,8 +39,6 @@ namespace knx {
 namespace {
 
 using FramePtr = std::shared_ptr<Buffer>;
-
-const uint16_t SECURE_APDU = 0x3F1;
 
 Poco::Logger& logger()
 {
@@ -101,41 +100,41 @@ FramePtr createLow(uint16_t code, const Buffer& apdu, bool attach)
     case 12: return make<DeviceDescriptorRead>(apdu, attach);
     case 13: return make<DeviceDescriptorResponse>(apdu, attach);
     case 14: return restart(apdu, attach);
-    case 0x0C0: return make<IndividualAddressWrite>(apdu, attach);
-    case 0x100: return make<IndividualAddressRead>(apdu, attach);
-    case 0x140: return make<IndividualAddressResponse>(apdu, attach);
-    case 0x1C8: return make<SystemNetworkParameterRead>(apdu, attach);
-    case 0x1C9: return make<SystemNetworkParameterResponse>(apdu, attach);
-    case 0x1CA: return make<SystemNetworkParameterWrite>(apdu, attach);
-    case 0x1CC: return make<PropertyExtValueRead>(apdu, attach);
-    case 0x1CD: return make<PropertyExtValueResponse>(apdu, attach);
-    case 0x1CE: return make<PropertyExtValueWriteCon>(apdu, attach);
-    case 0x1CF: return make<PropertyExtValueWriteConRes>(apdu, attach);
-    case 0x1D0: return make<PropertyExtValueWriteUnCon>(apdu, attach);
-    case 0x1D1: return make<PropertyExtValueInfoReport>(apdu, attach);
-    case 0x1D2: return make<PropertyExtDescriptionRead>(apdu, attach);
-    case 0x1D3: return make<PropertyExtDescriptionResponse>(apdu, attach);
-    case 0x1D4: return make<FunctionPropertyExtCommand>(apdu, attach);
-    case 0x1D5: return make<FunctionPropertyExtStateRead>(apdu, attach);
-    case 0x1D6: return make<FunctionPropertyExtStateResponse>(apdu, attach);
-    case 0x1FB: return make<MemoryExtWrite>(apdu, attach);
-    case 0x1FC: return make<MemoryExtWriteResponse>(apdu, attach);
-    case 0x1FD: return make<MemoryExtRead>(apdu, attach);
-    case 0x1FE: return make<MemoryExtReadResponse>(apdu, attach);
-    case 0x2C0: return make<UserMemoryRead>(apdu, attach);
-    case 0x2C1: return make<UserMemoryResponse>(apdu, attach);
-    case 0x2C2: return make<UserMemoryWrite>(apdu, attach);
-    case 0x2C4: return make<UserMemoryBitWrite>(apdu, attach);
-    case 0x2C7: return make<FunctionPropertyCommand>(apdu, attach);
-    case 0x2C8: return make<FunctionPropertyStateRead>(apdu, attach);
-    case 0x2C9: return bySize<FunctionPropertyStateResponse_Negative, FunctionPropertyStateResponse>(apdu, attach, 5);
-    case 0x2F8: return make<UserMessageManufacturer0>(apdu, attach);
-    case 0x2F9: return make<UserMessageManufacturer1>(apdu, attach);
-    case 0x2FA: return make<UserMessageManufacturer2>(apdu, attach);
-    case 0x2FB: return make<UserMessageManufacturer3>(apdu, attach);
-    case 0x2FC: return make<UserMessageManufacturer4>(apdu, attach);
-    case 0x2FD: return make<UserMessageManufacturer5>(apdu, attach);
-    case 0x2FE: return make<UserMessageManufacturer6>(apdu, attach);
+    case apci::A_INDIVIDUAL_ADDRESS_WRITE: return make<IndividualAddressWrite>(apdu, attach);
+    case apci::A_INDIVIDUAL_ADDRESS_READ: return make<IndividualAddressRead>(apdu, attach);
+    case apci::A_INDIVIDUAL_ADDRESS_RESPONSE: return make<IndividualAddressResponse>(apdu, attach);
+    case apci::A_SYSTEM_NETWORK_PARAMETER_READ: return make<SystemNetworkParameterRead>(apdu, attach);
+    case apci::A_SYSTEM_NETWORK_PARAMETER_RESPONSE: return make<SystemNetworkParameterResponse>(apdu, attach);
+    case apci::A_SYSTEM_NETWORK_PARAMETER_WRITE: return make<SystemNetworkParameterWrite>(apdu, attach);
+    case apci::A_PROPERTY_EXT_VALUE_READ: return make<PropertyExtValueRead>(apdu, attach);
+    case apci::A_PROPERTY_EXT_VALUE_RESPONSE: return make<PropertyExtValueResponse>(apdu, attach);
+    case apci::A_PROPERTY_EXT_VALUE_WRITE_CON: return make<PropertyExtValueWriteCon>(apdu, attach);
+    case apci::A_PROPERTY_EXT_VALUE_WRITE_CON_RES: return make<PropertyExtValueWriteConRes>(apdu, attach);
+    case apci::A_PROPERTY_EXT_VALUE_WRITE_UNCON: return make<PropertyExtValueWriteUnCon>(apdu, attach);
+    case apci::A_PROPERTY_EXT_VALUE_INFO_REPORT: return make<PropertyExtValueInfoReport>(apdu, attach);
+    case apci::A_PROPERTY_EXT_DESCRIPTION_READ: return make<PropertyExtDescriptionRead>(apdu, attach);
+    case apci::A_PROPERTY_EXT_DESCRIPTION_RESPONSE: return make<PropertyExtDescriptionResponse>(apdu, attach);
+    case apci::A_FUNCTION_PROPERTY_EXT_COMMAND: return make<FunctionPropertyExtCommand>(apdu, attach);
+    case apci::A_FUNCTION_PROPERTY_EXT_STATE_READ: return make<FunctionPropertyExtStateRead>(apdu, attach);
+    case apci::A_FUNCTION_PROPERTY_EXT_STATE_RESPONSE: return make<FunctionPropertyExtStateResponse>(apdu, attach);
+    case apci::A_MEMORY_EXT_WRITE: return make<MemoryExtWrite>(apdu, attach);
+    case apci::A_MEMORY_EXT_WRITE_RESPONSE: return make<MemoryExtWriteResponse>(apdu, attach);
+    case apci::A_MEMORY_EXT_READ: return make<MemoryExtRead>(apdu, attach);
+    case apci::A_MEMORY_EXT_READ_RESPONSE: return make<MemoryExtReadResponse>(apdu, attach);
+    case apci::A_USER_MEMORY_READ: return make<UserMemoryRead>(apdu, attach);
+    case apci::A_USER_MEMORY_RESPONSE: return make<UserMemoryResponse>(apdu, attach);
+    case apci::A_USER_MEMORY_WRITE: return make<UserMemoryWrite>(apdu, attach);
+    case apci::A_USER_MEMORY_BIT_WRITE: return make<UserMemoryBitWrite>(apdu, attach);
+    case apci::A_FUNCTION_PROPERTY_COMMAND: return make<FunctionPropertyCommand>(apdu, attach);
+    case apci::A_FUNCTION_PROPERTY_STATE_READ: return make<FunctionPropertyStateRead>(apdu, attach);
+    case apci::A_FUNCTION_PROPERTY_STATE_RESPONSE: return bySize<FunctionPropertyStateResponse_Negative, FunctionPropertyStateResponse>(apdu, attach, 5);
+    case apci::A_USER_MESSAGE_MANUFACTURER_0: return make<UserMessageManufacturer0>(apdu, attach);
+    case apci::A_USER_MESSAGE_MANUFACTURER_1: return make<UserMessageManufacturer1>(apdu, attach);
+    case apci::A_USER_MESSAGE_MANUFACTURER_2: return make<UserMessageManufacturer2>(apdu, attach);
+    case apci::A_USER_MESSAGE_MANUFACTURER_3: return make<UserMessageManufacturer3>(apdu, attach);
+    case apci::A_USER_MESSAGE_MANUFACTURER_4: return make<UserMessageManufacturer4>(apdu, attach);
+    case apci::A_USER_MESSAGE_MANUFACTURER_5: return make<UserMessageManufacturer5>(apdu, attach);
+    case apci::A_USER_MESSAGE_MANUFACTURER_6: return make<UserMessageManufacturer6>(apdu, attach);
     default: return FramePtr();
     }
 }
@@ -145,45 +144,45 @@ FramePtr createEscape(uint16_t code, const Buffer& apdu, bool attach)
 {
     switch (code)
     {
-    case 0x3C0: return make<RoutingTableOpen>(apdu, attach);
-    case 0x3C1: return make<RoutingTableRead>(apdu, attach);
-    case 0x3C2: return make<RoutingTableResponse>(apdu, attach);
-    case 0x3C3: return make<RoutingTableWrite>(apdu, attach);
-    case 0x3C8: return make<RouterMemoryRead>(apdu, attach);
-    case 0x3C9: return make<RouterMemoryResponse>(apdu, attach);
-    case 0x3CA: return make<RouterMemoryWrite>(apdu, attach);
-    case 0x3CD: return make<RouterStatusRead>(apdu, attach);
-    case 0x3CE: return make<RouterStatusResponse>(apdu, attach);
-    case 0x3CF: return make<RouterStatusWrite>(apdu, attach);
-    case 0x3D0: return make<MemoryBitWrite>(apdu, attach);
-    case 0x3D1: return make<AuthorizeRequest>(apdu, attach);
-    case 0x3D2: return make<AuthorizeResponse>(apdu, attach);
-    case 0x3D3: return make<KeyWrite>(apdu, attach);
-    case 0x3D4: return make<KeyResponse>(apdu, attach);
-    case 0x3D5: return make<PropertyValueRead>(apdu, attach);
-    case 0x3D6: return make<PropertyValueResponse>(apdu, attach);
-    case 0x3D7: return make<PropertyValueWrite>(apdu, attach);
-    case 0x3D8: return make<PropertyDescriptionRead>(apdu, attach);
-    case 0x3D9: return make<PropertyDescriptionResponse>(apdu, attach);
-    case 0x3DA: return make<NetworkParameterRead>(apdu, attach);
-    case 0x3DB: return make<NetworkParameterResponse>(apdu, attach);
-    case 0x3DC: return make<IndividualAddressSerialNumberRead>(apdu, attach);
-    case 0x3DD: return make<IndividualAddressSerialNumberResponse>(apdu, attach);
-    case 0x3DE: return make<IndividualAddressSerialNumberWrite>(apdu, attach);
-    case 0x3E0: return bySize<DomainAddressWritePl, DomainAddressWriteRf>(apdu, attach, 8);
-    case 0x3E1: return make<DomainAddressRead>(apdu, attach);
-    case 0x3E2: return bySize<DomainAddressResponsePl, DomainAddressResponseRf>(apdu, attach, 8);
-    case 0x3E3: return bySize<DomainAddressSelectiveType0Read, DomainAddressSelectiveType1Read>(apdu, attach, 16);
-    case 0x3E4: return make<NetworkParameterWrite>(apdu, attach);
-    case 0x3E8: return make<GroupPropValueRead>(apdu, attach);
-    case 0x3E9: return make<GroupPropValueResponse>(apdu, attach);
-    case 0x3EA: return make<GroupPropValueWrite>(apdu, attach);
-    case 0x3EB: return make<GroupPropValueInfoReport>(apdu, attach);
-    case 0x3EC: return make<DomainAddressSerialNumberRead>(apdu, attach);
-    case 0x3ED: return domainAddressSerialNumberResponse(apdu, attach);
-    case 0x3EE: return domainAddressSerialNumberWrite(apdu, attach);
-    case 0x3F0: return make<FileStreamInfoReport>(apdu, attach);
-    case SECURE_APDU: return make<SecureApdu>(apdu, attach);
+    case apci::A_ROUTING_TABLE_OPEN: return make<RoutingTableOpen>(apdu, attach);
+    case apci::A_ROUTING_TABLE_READ: return make<RoutingTableRead>(apdu, attach);
+    case apci::A_ROUTING_TABLE_RESPONSE: return make<RoutingTableResponse>(apdu, attach);
+    case apci::A_ROUTING_TABLE_WRITE: return make<RoutingTableWrite>(apdu, attach);
+    case apci::A_ROUTER_MEMORY_READ: return make<RouterMemoryRead>(apdu, attach);
+    case apci::A_ROUTER_MEMORY_RESPONSE: return make<RouterMemoryResponse>(apdu, attach);
+    case apci::A_ROUTER_MEMORY_WRITE: return make<RouterMemoryWrite>(apdu, attach);
+    case apci::A_ROUTER_STATUS_READ: return make<RouterStatusRead>(apdu, attach);
+    case apci::A_ROUTER_STATUS_RESPONSE: return make<RouterStatusResponse>(apdu, attach);
+    case apci::A_ROUTER_STATUS_WRITE: return make<RouterStatusWrite>(apdu, attach);
+    case apci::A_MEMORY_BIT_WRITE: return make<MemoryBitWrite>(apdu, attach);
+    case apci::A_AUTHORIZE_REQUEST: return make<AuthorizeRequest>(apdu, attach);
+    case apci::A_AUTHORIZE_RESPONSE: return make<AuthorizeResponse>(apdu, attach);
+    case apci::A_KEY_WRITE: return make<KeyWrite>(apdu, attach);
+    case apci::A_KEY_RESPONSE: return make<KeyResponse>(apdu, attach);
+    case apci::A_PROPERTY_VALUE_READ: return make<PropertyValueRead>(apdu, attach);
+    case apci::A_PROPERTY_VALUE_RESPONSE: return make<PropertyValueResponse>(apdu, attach);
+    case apci::A_PROPERTY_VALUE_WRITE: return make<PropertyValueWrite>(apdu, attach);
+    case apci::A_PROPERTY_DESCRIPTION_READ: return make<PropertyDescriptionRead>(apdu, attach);
+    case apci::A_PROPERTY_DESCRIPTION_RESPONSE: return make<PropertyDescriptionResponse>(apdu, attach);
+    case apci::A_NETWORK_PARAMETER_READ: return make<NetworkParameterRead>(apdu, attach);
+    case apci::A_NETWORK_PARAMETER_RESPONSE: return make<NetworkParameterResponse>(apdu, attach);
+    case apci::A_INDIVIDUAL_ADDRESS_SERIAL_NUMBER_READ: return make<IndividualAddressSerialNumberRead>(apdu, attach);
+    case apci::A_INDIVIDUAL_ADDRESS_SERIAL_NUMBER_RESPONSE: return make<IndividualAddressSerialNumberResponse>(apdu, attach);
+    case apci::A_INDIVIDUAL_ADDRESS_SERIAL_NUMBER_WRITE: return make<IndividualAddressSerialNumberWrite>(apdu, attach);
+    case apci::A_DOMAIN_ADDRESS_WRITE: return bySize<DomainAddressWritePl, DomainAddressWriteRf>(apdu, attach, 8);
+    case apci::A_DOMAIN_ADDRESS_READ: return make<DomainAddressRead>(apdu, attach);
+    case apci::A_DOMAIN_ADDRESS_RESPONSE: return bySize<DomainAddressResponsePl, DomainAddressResponseRf>(apdu, attach, 8);
+    case apci::A_DOMAIN_ADDRESS_SELECTIVE_READ: return bySize<DomainAddressSelectiveType0Read, DomainAddressSelectiveType1Read>(apdu, attach, 16);
+    case apci::A_NETWORK_PARAMETER_WRITE: return make<NetworkParameterWrite>(apdu, attach);
+    case apci::A_GROUP_PROP_VALUE_READ: return make<GroupPropValueRead>(apdu, attach);
+    case apci::A_GROUP_PROP_VALUE_RESPONSE: return make<GroupPropValueResponse>(apdu, attach);
+    case apci::A_GROUP_PROP_VALUE_WRITE: return make<GroupPropValueWrite>(apdu, attach);
+    case apci::A_GROUP_PROP_VALUE_INFO_REPORT: return make<GroupPropValueInfoReport>(apdu, attach);
+    case apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_READ: return make<DomainAddressSerialNumberRead>(apdu, attach);
+    case apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_RESPONSE: return domainAddressSerialNumberResponse(apdu, attach);
+    case apci::A_DOMAIN_ADDRESS_SERIAL_NUMBER_WRITE: return domainAddressSerialNumberWrite(apdu, attach);
+    case apci::A_FILE_STREAM_INFO_REPORT: return make<FileStreamInfoReport>(apdu, attach);
+    case apci::A_SECURE_SERVICE: return make<SecureApdu>(apdu, attach);
     default: return FramePtr();
     }
 }

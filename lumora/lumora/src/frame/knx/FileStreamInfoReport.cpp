@@ -1,5 +1,6 @@
 #include "frame/knx/FileStreamInfoReport.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -8,7 +9,7 @@ namespace knx {
 
 namespace {
 
-const ApduLayout fileStreamInfoReport{"FileStreamInfoReport", 3, ApciForm::tenBit, 0x3F0,
+const ApduLayout fileStreamInfoReport{"FileStreamInfoReport", 3, ApciForm::tenBit, apci::A_FILE_STREAM_INFO_REPORT,
     {
         // key, offset, bytes, shift, mask, kind
         {"file_handle", 2, 1, 4, 0x0F, ApduValue::uint8},

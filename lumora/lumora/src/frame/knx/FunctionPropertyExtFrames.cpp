@@ -1,5 +1,6 @@
 #include "frame/knx/FunctionPropertyExtFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ExtendedPropertyAddress.h"
 
 namespace lumora {
@@ -9,13 +10,13 @@ namespace knx {
 namespace {
 
 // key, offset, bytes, shift, mask, kind
-const ApduLayout command{"FunctionPropertyExtCommand", 7, ApciForm::tenBit, 0x1D4,
+const ApduLayout command{"FunctionPropertyExtCommand", 7, ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_EXT_COMMAND,
     extendedPropertyAddress({{"data", 7, 0, 0, 0, ApduValue::rest}}), extendedPropertyAddressDefaults()};
 
-const ApduLayout stateRead{"FunctionPropertyExtStateRead", 7, ApciForm::tenBit, 0x1D5,
+const ApduLayout stateRead{"FunctionPropertyExtStateRead", 7, ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_EXT_STATE_READ,
     extendedPropertyAddress({{"data", 7, 0, 0, 0, ApduValue::rest}}), extendedPropertyAddressDefaults()};
 
-const ApduLayout stateResponse{"FunctionPropertyExtStateResponse", 8, ApciForm::tenBit, 0x1D6,
+const ApduLayout stateResponse{"FunctionPropertyExtStateResponse", 8, ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_EXT_STATE_RESPONSE,
     extendedPropertyAddress({
         {"return_code", 7, 1, 0, 0xFF, ApduValue::uint8},
         {"data", 8, 0, 0, 0, ApduValue::rest},

@@ -1,5 +1,6 @@
 #include "frame/knx/FunctionPropertyFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -14,18 +15,18 @@ const std::vector<ApduField> functionPropertyHeader{
     {"property_id", 3, 1, 0, 0xFF, ApduValue::uint8},
 };
 
-const ApduLayout functionPropertyCommand{"FunctionPropertyCommand", 4, ApciForm::tenBit, 0x2C7,
+const ApduLayout functionPropertyCommand{"FunctionPropertyCommand", 4, ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_COMMAND,
     joinFields(functionPropertyHeader, {{"data", 4, 0, 0, 0, ApduValue::rest}})};
 
-const ApduLayout functionPropertyStateRead{"FunctionPropertyStateRead", 4, ApciForm::tenBit, 0x2C8,
+const ApduLayout functionPropertyStateRead{"FunctionPropertyStateRead", 4, ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_STATE_READ,
     joinFields(functionPropertyHeader, {{"data", 4, 0, 0, 0, ApduValue::rest}})};
 
-const ApduLayout functionPropertyStateResponse{"FunctionPropertyStateResponse", 5, ApciForm::tenBit, 0x2C9,
+const ApduLayout functionPropertyStateResponse{"FunctionPropertyStateResponse", 5, ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_STATE_RESPONSE,
     joinFields(functionPropertyHeader,
         {{"return_code", 4, 1, 0, 0xFF, ApduValue::uint8}, {"data", 5, 0, 0, 0, ApduValue::rest}})};
 
 const ApduLayout functionPropertyStateResponse_Negative{"FunctionPropertyStateResponse_Negative", 4,
-    ApciForm::tenBit, 0x2C9, functionPropertyHeader};
+    ApciForm::tenBit, apci::A_FUNCTION_PROPERTY_STATE_RESPONSE, functionPropertyHeader};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "frame/knx/GroupPropValueFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -17,15 +18,15 @@ const std::vector<ApduField> groupPropValueHeader{
 
 const ApduField groupPropValueData{"data", 6, 0, 0, 0, ApduValue::rest};
 
-const ApduLayout groupPropValueInfoReport{"GroupPropValueInfoReport", 6, ApciForm::tenBit, 0x3EB,
+const ApduLayout groupPropValueInfoReport{"GroupPropValueInfoReport", 6, ApciForm::tenBit, apci::A_GROUP_PROP_VALUE_INFO_REPORT,
     joinFields(groupPropValueHeader, {groupPropValueData})};
 
-const ApduLayout groupPropValueRead{"GroupPropValueRead", 6, ApciForm::tenBit, 0x3E8, groupPropValueHeader};
+const ApduLayout groupPropValueRead{"GroupPropValueRead", 6, ApciForm::tenBit, apci::A_GROUP_PROP_VALUE_READ, groupPropValueHeader};
 
-const ApduLayout groupPropValueResponse{"GroupPropValueResponse", 6, ApciForm::tenBit, 0x3E9,
+const ApduLayout groupPropValueResponse{"GroupPropValueResponse", 6, ApciForm::tenBit, apci::A_GROUP_PROP_VALUE_RESPONSE,
     joinFields(groupPropValueHeader, {groupPropValueData})};
 
-const ApduLayout groupPropValueWrite{"GroupPropValueWrite", 6, ApciForm::tenBit, 0x3EA,
+const ApduLayout groupPropValueWrite{"GroupPropValueWrite", 6, ApciForm::tenBit, apci::A_GROUP_PROP_VALUE_WRITE,
     joinFields(groupPropValueHeader, {groupPropValueData})};
 
 } // namespace

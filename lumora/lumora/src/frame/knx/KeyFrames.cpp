@@ -1,5 +1,6 @@
 #include "frame/knx/KeyFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -11,9 +12,9 @@ namespace {
 // key, offset, bytes, shift, mask, kind
 const ApduField level{"level", 2, 1, 0, 0xFF, ApduValue::uint8};
 
-const ApduLayout keyResponse{"KeyResponse", 3, ApciForm::tenBit, 0x3D4, {level}};
+const ApduLayout keyResponse{"KeyResponse", 3, ApciForm::tenBit, apci::A_KEY_RESPONSE, {level}};
 
-const ApduLayout keyWrite{"KeyWrite", 7, ApciForm::tenBit, 0x3D3,
+const ApduLayout keyWrite{"KeyWrite", 7, ApciForm::tenBit, apci::A_KEY_WRITE,
     {level, {"key", 3, 4, 0, 0xFFFFFFFF, ApduValue::uint32}}};
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "frame/AbstractProtocolFrame.h"
 #include "frame/knx/ControlField1.h"
 #include "frame/knx/ControlField2.h"
+#include "frame/knx/MessageCode.h"
 #include "frame/knx/NPDU.h"
 #include "frame/knx/TPDU.h"
 
@@ -35,9 +36,9 @@ class LPDU : public AbstractProtocolFrame
 public:
     enum MessageCode
     {
-        L_DATA_REQ = 0x11,
-        L_DATA_IND = 0x29,
-        L_DATA_CON = 0x2E
+        L_DATA_REQ = mc::L_DATA_REQ,
+        L_DATA_IND = mc::L_DATA_IND,
+        L_DATA_CON = mc::L_DATA_CON
     };
 
     /// New frame: 10 zero bytes with room for 256.

@@ -1,5 +1,6 @@
 #include "frame/knx/MemoryExtFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -17,12 +18,12 @@ const ApduField data{"data", 6, 0, 0, 0, ApduValue::rest};
 const std::vector<ApduWrite> requestDefaults{{2, 0xFF, 1}}; // number 1
 const std::vector<ApduWrite> responseDefaults{{2, 0xFF, 0}}; // return code 0
 
-const ApduLayout memoryExtWrite{"MemoryExtWrite", 6, ApciForm::tenBit, 0x1FB, {number, address, data},
+const ApduLayout memoryExtWrite{"MemoryExtWrite", 6, ApciForm::tenBit, apci::A_MEMORY_EXT_WRITE, {number, address, data},
     requestDefaults};
-const ApduLayout memoryExtWriteResponse{"MemoryExtWriteResponse", 6, ApciForm::tenBit, 0x1FC,
+const ApduLayout memoryExtWriteResponse{"MemoryExtWriteResponse", 6, ApciForm::tenBit, apci::A_MEMORY_EXT_WRITE_RESPONSE,
     {returnCode, address, data}, responseDefaults};
-const ApduLayout memoryExtRead{"MemoryExtRead", 6, ApciForm::tenBit, 0x1FD, {number, address}, requestDefaults};
-const ApduLayout memoryExtReadResponse{"MemoryExtReadResponse", 6, ApciForm::tenBit, 0x1FE,
+const ApduLayout memoryExtRead{"MemoryExtRead", 6, ApciForm::tenBit, apci::A_MEMORY_EXT_READ, {number, address}, requestDefaults};
+const ApduLayout memoryExtReadResponse{"MemoryExtReadResponse", 6, ApciForm::tenBit, apci::A_MEMORY_EXT_READ_RESPONSE,
     {returnCode, address, data}, responseDefaults};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/knx/MemoryFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -19,7 +20,7 @@ const ApduField memoryData{"data", 4, 0, 0, 0, ApduValue::rest};
 // number 1
 const std::vector<ApduWrite> memoryDefaults{{1, 0x3F, 0x01}};
 
-const ApduLayout memoryBitWrite{"MemoryBitWrite", 5, ApciForm::tenBit, 0x3D0,
+const ApduLayout memoryBitWrite{"MemoryBitWrite", 5, ApciForm::tenBit, apci::A_MEMORY_BIT_WRITE,
     {
         {"number", 2, 1, 2, 0x3F, ApduValue::uint8},
         // address bits 15-14 in byte 2, 13-6 in byte 3, 5-0 in byte 4 bits 7-2

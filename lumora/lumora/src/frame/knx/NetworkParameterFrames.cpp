@@ -1,5 +1,6 @@
 #include "frame/knx/NetworkParameterFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -14,13 +15,13 @@ const std::vector<ApduField> networkParameterHeader{
     {"pid", 4, 1, 0, 0xFF, ApduValue::uint8},
 };
 
-const ApduLayout networkParameterRead{"NetworkParameterRead", 5, ApciForm::tenBit, 0x3DA,
+const ApduLayout networkParameterRead{"NetworkParameterRead", 5, ApciForm::tenBit, apci::A_NETWORK_PARAMETER_READ,
     joinFields(networkParameterHeader, {{"test_info", 5, 0, 0, 0, ApduValue::rest}})};
 
-const ApduLayout networkParameterResponse{"NetworkParameterResponse", 5, ApciForm::tenBit, 0x3DB,
+const ApduLayout networkParameterResponse{"NetworkParameterResponse", 5, ApciForm::tenBit, apci::A_NETWORK_PARAMETER_RESPONSE,
     joinFields(networkParameterHeader, {{"test_info_response", 5, 0, 0, 0, ApduValue::rest}})};
 
-const ApduLayout networkParameterWrite{"NetworkParameterWrite", 5, ApciForm::tenBit, 0x3E4,
+const ApduLayout networkParameterWrite{"NetworkParameterWrite", 5, ApciForm::tenBit, apci::A_NETWORK_PARAMETER_WRITE,
     joinFields(networkParameterHeader, {{"test_info", 5, 0, 0, 0, ApduValue::rest}})};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/knx/PropertyDescriptionFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -15,10 +16,10 @@ const std::vector<ApduField> propertyDescriptionHeader{
     {"property_index", 4, 1, 0, 0xFF, ApduValue::uint8},
 };
 
-const ApduLayout propertyDescriptionRead{"PropertyDescriptionRead", 5, ApciForm::tenBit, 0x3D8,
+const ApduLayout propertyDescriptionRead{"PropertyDescriptionRead", 5, ApciForm::tenBit, apci::A_PROPERTY_DESCRIPTION_READ,
     propertyDescriptionHeader};
 
-const ApduLayout propertyDescriptionResponse{"PropertyDescriptionResponse", 9, ApciForm::tenBit, 0x3D9,
+const ApduLayout propertyDescriptionResponse{"PropertyDescriptionResponse", 9, ApciForm::tenBit, apci::A_PROPERTY_DESCRIPTION_RESPONSE,
     joinFields(propertyDescriptionHeader,
         {
             {"write_enabled", 5, 1, 7, 0x01, ApduValue::uint8},

@@ -1,5 +1,6 @@
 #include "frame/knx/PropertyExtDescriptionFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ExtendedPropertyAddress.h"
 
 namespace lumora {
@@ -15,10 +16,10 @@ const ApduField propertyIndex{"property_index", 7, 2, 0, 0x0FFF, ApduValue::uint
 // description type 0, property index 1
 const std::initializer_list<ApduWrite> descriptionDefaults{{7, 0xF0, 0x00}, {7, 0x0F, 0x00}, {8, 0xFF, 0x01}};
 
-const ApduLayout descriptionRead{"PropertyExtDescriptionRead", 9, ApciForm::tenBit, 0x1D2,
+const ApduLayout descriptionRead{"PropertyExtDescriptionRead", 9, ApciForm::tenBit, apci::A_PROPERTY_EXT_DESCRIPTION_READ,
     extendedPropertyAddress({descriptionType, propertyIndex}), extendedPropertyAddressDefaults(descriptionDefaults)};
 
-const ApduLayout descriptionResponse{"PropertyExtDescriptionResponse", 17, ApciForm::tenBit, 0x1D3,
+const ApduLayout descriptionResponse{"PropertyExtDescriptionResponse", 17, ApciForm::tenBit, apci::A_PROPERTY_EXT_DESCRIPTION_RESPONSE,
     extendedPropertyAddress({
         descriptionType,
         propertyIndex,

@@ -1,5 +1,6 @@
 #include "frame/knx/PropertyExtValueFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ExtendedPropertyAddress.h"
 
 namespace lumora {
@@ -22,11 +23,11 @@ ApduLayout withElements(const char* name, uint16_t apci)
         extendedPropertyAddressDefaults(valueDefaults)};
 }
 
-const ApduLayout valueRead{"PropertyExtValueRead", 10, ApciForm::tenBit, 0x1CC,
+const ApduLayout valueRead{"PropertyExtValueRead", 10, ApciForm::tenBit, apci::A_PROPERTY_EXT_VALUE_READ,
     extendedPropertyAddress({elementCount, startIndex}), extendedPropertyAddressDefaults(valueDefaults)};
 const ApduLayout valueResponse = withElements("PropertyExtValueResponse", 0x1CD);
 const ApduLayout valueWriteCon = withElements("PropertyExtValueWriteCon", 0x1CE);
-const ApduLayout valueWriteConRes{"PropertyExtValueWriteConRes", 11, ApciForm::tenBit, 0x1CF,
+const ApduLayout valueWriteConRes{"PropertyExtValueWriteConRes", 11, ApciForm::tenBit, apci::A_PROPERTY_EXT_VALUE_WRITE_CON_RES,
     extendedPropertyAddress({elementCount, startIndex, {"return_code", 10, 1, 0, 0xFF, ApduValue::uint8}}),
     extendedPropertyAddressDefaults(valueDefaults)};
 const ApduLayout valueWriteUnCon = withElements("PropertyExtValueWriteUnCon", 0x1D0);

@@ -1,5 +1,6 @@
 #include "frame/knx/PropertyValueFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -19,13 +20,13 @@ const std::vector<ApduField> propertyValueHeader{
 // nr_of_elem 1, start_index 1
 const std::vector<ApduWrite> propertyValueDefaults{{4, 0xF0, 0x10}, {4, 0x0F, 0x00}, {5, 0xFF, 0x01}};
 
-const ApduLayout propertyValueRead{"PropertyValueRead", 6, ApciForm::tenBit, 0x3D5,
+const ApduLayout propertyValueRead{"PropertyValueRead", 6, ApciForm::tenBit, apci::A_PROPERTY_VALUE_READ,
     propertyValueHeader, propertyValueDefaults};
 
-const ApduLayout propertyValueResponse{"PropertyValueResponse", 6, ApciForm::tenBit, 0x3D6,
+const ApduLayout propertyValueResponse{"PropertyValueResponse", 6, ApciForm::tenBit, apci::A_PROPERTY_VALUE_RESPONSE,
     joinFields(propertyValueHeader, {{"data", 6, 0, 0, 0, ApduValue::rest}}), propertyValueDefaults};
 
-const ApduLayout propertyValueWrite{"PropertyValueWrite", 6, ApciForm::tenBit, 0x3D7,
+const ApduLayout propertyValueWrite{"PropertyValueWrite", 6, ApciForm::tenBit, apci::A_PROPERTY_VALUE_WRITE,
     joinFields(propertyValueHeader, {{"data", 6, 0, 0, 0, ApduValue::rest}}), propertyValueDefaults};
 
 } // namespace

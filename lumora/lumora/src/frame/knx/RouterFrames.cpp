@@ -1,5 +1,6 @@
 #include "frame/knx/RouterFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -17,17 +18,17 @@ const std::vector<ApduField> routerMemoryHeader{
 const ApduField routerMemoryData{"data", 5, 0, 0, 0, ApduValue::rest};
 const ApduField routerFunction{"function", 2, 1, 0, 0xFF, ApduValue::uint8};
 
-const ApduLayout routerMemoryRead{"RouterMemoryRead", 5, ApciForm::tenBit, 0x3C8, routerMemoryHeader};
+const ApduLayout routerMemoryRead{"RouterMemoryRead", 5, ApciForm::tenBit, apci::A_ROUTER_MEMORY_READ, routerMemoryHeader};
 
-const ApduLayout routerMemoryResponse{"RouterMemoryResponse", 5, ApciForm::tenBit, 0x3C9,
+const ApduLayout routerMemoryResponse{"RouterMemoryResponse", 5, ApciForm::tenBit, apci::A_ROUTER_MEMORY_RESPONSE,
     joinFields(routerMemoryHeader, {routerMemoryData})};
 
-const ApduLayout routerMemoryWrite{"RouterMemoryWrite", 5, ApciForm::tenBit, 0x3CA,
+const ApduLayout routerMemoryWrite{"RouterMemoryWrite", 5, ApciForm::tenBit, apci::A_ROUTER_MEMORY_WRITE,
     joinFields(routerMemoryHeader, {routerMemoryData})};
 
-const ApduLayout routerStatusRead{"RouterStatusRead", 3, ApciForm::tenBit, 0x3CD, {routerFunction}};
-const ApduLayout routerStatusResponse{"RouterStatusResponse", 3, ApciForm::tenBit, 0x3CE, {routerFunction}};
-const ApduLayout routerStatusWrite{"RouterStatusWrite", 3, ApciForm::tenBit, 0x3CF, {routerFunction}};
+const ApduLayout routerStatusRead{"RouterStatusRead", 3, ApciForm::tenBit, apci::A_ROUTER_STATUS_READ, {routerFunction}};
+const ApduLayout routerStatusResponse{"RouterStatusResponse", 3, ApciForm::tenBit, apci::A_ROUTER_STATUS_RESPONSE, {routerFunction}};
+const ApduLayout routerStatusWrite{"RouterStatusWrite", 3, ApciForm::tenBit, apci::A_ROUTER_STATUS_WRITE, {routerFunction}};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "frame/knx/RoutingTableFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -16,14 +17,14 @@ const std::vector<ApduField> routingTableHeader{
 
 const ApduField routingTableData{"data", 5, 0, 0, 0, ApduValue::rest};
 
-const ApduLayout routingTableOpen{"RoutingTableOpen", 2, ApciForm::tenBit, 0x3C0, {}};
+const ApduLayout routingTableOpen{"RoutingTableOpen", 2, ApciForm::tenBit, apci::A_ROUTING_TABLE_OPEN, {}};
 
-const ApduLayout routingTableRead{"RoutingTableRead", 5, ApciForm::tenBit, 0x3C1, routingTableHeader};
+const ApduLayout routingTableRead{"RoutingTableRead", 5, ApciForm::tenBit, apci::A_ROUTING_TABLE_READ, routingTableHeader};
 
-const ApduLayout routingTableResponse{"RoutingTableResponse", 5, ApciForm::tenBit, 0x3C2,
+const ApduLayout routingTableResponse{"RoutingTableResponse", 5, ApciForm::tenBit, apci::A_ROUTING_TABLE_RESPONSE,
     joinFields(routingTableHeader, {routingTableData})};
 
-const ApduLayout routingTableWrite{"RoutingTableWrite", 5, ApciForm::tenBit, 0x3C3,
+const ApduLayout routingTableWrite{"RoutingTableWrite", 5, ApciForm::tenBit, apci::A_ROUTING_TABLE_WRITE,
     joinFields(routingTableHeader, {routingTableData})};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/knx/SystemNetworkParameterFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -14,13 +15,13 @@ const std::vector<ApduField> systemNetworkParameterHeader{
     {"pid", 4, 2, 4, 0x0FFF, ApduValue::uint16},
 };
 
-const ApduLayout systemNetworkParameterRead{"SystemNetworkParameterRead", 6, ApciForm::tenBit, 0x1C8,
+const ApduLayout systemNetworkParameterRead{"SystemNetworkParameterRead", 6, ApciForm::tenBit, apci::A_SYSTEM_NETWORK_PARAMETER_READ,
     joinFields(systemNetworkParameterHeader, {{"test_info", 6, 0, 0, 0, ApduValue::rest}})};
 
-const ApduLayout systemNetworkParameterResponse{"SystemNetworkParameterResponse", 6, ApciForm::tenBit, 0x1C9,
+const ApduLayout systemNetworkParameterResponse{"SystemNetworkParameterResponse", 6, ApciForm::tenBit, apci::A_SYSTEM_NETWORK_PARAMETER_RESPONSE,
     joinFields(systemNetworkParameterHeader, {{"test_info_response", 6, 0, 0, 0, ApduValue::rest}})};
 
-const ApduLayout systemNetworkParameterWrite{"SystemNetworkParameterWrite", 6, ApciForm::tenBit, 0x1CA,
+const ApduLayout systemNetworkParameterWrite{"SystemNetworkParameterWrite", 6, ApciForm::tenBit, apci::A_SYSTEM_NETWORK_PARAMETER_WRITE,
     joinFields(systemNetworkParameterHeader, {{"test_info", 6, 0, 0, 0, ApduValue::rest}})};
 
 } // namespace

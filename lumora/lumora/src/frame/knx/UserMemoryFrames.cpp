@@ -1,5 +1,6 @@
 #include "frame/knx/UserMemoryFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -20,19 +21,19 @@ const ApduField userMemoryData{"data", 5, 0, 0, 0, ApduValue::rest};
 // number 1; the address extension keeps its bits
 const std::vector<ApduWrite> userMemoryDefaults{{2, 0x0F, 0x01}};
 
-const ApduLayout userMemoryBitWrite{"UserMemoryBitWrite", 5, ApciForm::tenBit, 0x2C4,
+const ApduLayout userMemoryBitWrite{"UserMemoryBitWrite", 5, ApciForm::tenBit, apci::A_USER_MEMORY_BIT_WRITE,
     {
         {"number", 2, 1, 0, 0xFF, ApduValue::uint8},
         {"address", 3, 2, 0, 0xFFFF, ApduValue::uint16},
         userMemoryData,
     }};
 
-const ApduLayout userMemoryRead{"UserMemoryRead", 5, ApciForm::tenBit, 0x2C0, userMemoryHeader, userMemoryDefaults};
+const ApduLayout userMemoryRead{"UserMemoryRead", 5, ApciForm::tenBit, apci::A_USER_MEMORY_READ, userMemoryHeader, userMemoryDefaults};
 
-const ApduLayout userMemoryResponse{"UserMemoryResponse", 5, ApciForm::tenBit, 0x2C1,
+const ApduLayout userMemoryResponse{"UserMemoryResponse", 5, ApciForm::tenBit, apci::A_USER_MEMORY_RESPONSE,
     joinFields(userMemoryHeader, {userMemoryData}), userMemoryDefaults};
 
-const ApduLayout userMemoryWrite{"UserMemoryWrite", 5, ApciForm::tenBit, 0x2C2,
+const ApduLayout userMemoryWrite{"UserMemoryWrite", 5, ApciForm::tenBit, apci::A_USER_MEMORY_WRITE,
     joinFields(userMemoryHeader, {userMemoryData}), userMemoryDefaults};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/knx/UserMessageManufacturerFrames.h"
 
+#include "frame/knx/ApciCode.h"
 #include "frame/knx/ApduLayout.h"
 
 namespace lumora {
@@ -11,13 +12,13 @@ namespace {
 // key, offset, bytes, shift, mask, kind
 const ApduField content{"data", 2, 0, 0, 0, ApduValue::rest};
 
-const ApduLayout userMessageManufacturer0{"UserMessageManufacturer0", 2, ApciForm::tenBit, 0x2F8, {content}};
-const ApduLayout userMessageManufacturer1{"UserMessageManufacturer1", 2, ApciForm::tenBit, 0x2F9, {content}};
-const ApduLayout userMessageManufacturer2{"UserMessageManufacturer2", 2, ApciForm::tenBit, 0x2FA, {content}};
-const ApduLayout userMessageManufacturer3{"UserMessageManufacturer3", 2, ApciForm::tenBit, 0x2FB, {content}};
-const ApduLayout userMessageManufacturer4{"UserMessageManufacturer4", 2, ApciForm::tenBit, 0x2FC, {content}};
-const ApduLayout userMessageManufacturer5{"UserMessageManufacturer5", 2, ApciForm::tenBit, 0x2FD, {content}};
-const ApduLayout userMessageManufacturer6{"UserMessageManufacturer6", 2, ApciForm::tenBit, 0x2FE, {content}};
+const ApduLayout userMessageManufacturer0{"UserMessageManufacturer0", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_0, {content}};
+const ApduLayout userMessageManufacturer1{"UserMessageManufacturer1", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_1, {content}};
+const ApduLayout userMessageManufacturer2{"UserMessageManufacturer2", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_2, {content}};
+const ApduLayout userMessageManufacturer3{"UserMessageManufacturer3", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_3, {content}};
+const ApduLayout userMessageManufacturer4{"UserMessageManufacturer4", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_4, {content}};
+const ApduLayout userMessageManufacturer5{"UserMessageManufacturer5", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_5, {content}};
+const ApduLayout userMessageManufacturer6{"UserMessageManufacturer6", 2, ApciForm::tenBit, apci::A_USER_MESSAGE_MANUFACTURER_6, {content}};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "kernel/core/KernelManager.h"
 
+#include "frame/knx/MessageCode.h"
 #include "kernel/core/KernelException.h"
 #include "knx/cemi/Frame.h"
 #include "utility/ReceivePacketIf.h"
@@ -11,8 +12,8 @@ namespace kernel {
 
 namespace {
 
-const uint8_t L_DATA_REQ = 0x11;
-const uint8_t L_DATA_CON = 0x2E;
+using frame::knx::mc::L_DATA_REQ;
+using frame::knx::mc::L_DATA_CON;
 
 // The telegram read from bytes; false when it cannot be read or is invalid.
 bool readTelegram(const connector::Packet::Bytes& bytes, knx::cemi::L_Data& telegram)

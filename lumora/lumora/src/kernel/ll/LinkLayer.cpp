@@ -1,6 +1,7 @@
 #include "kernel/ll/LinkLayer.h"
 
 #include "access/core/KnxPort.h"
+#include "frame/knx/MessageCode.h"
 #include "kernel/core/ProtocolStack.h"
 #include "kernel/ll/RfReceptionFilter.h"
 #include "knx/cemi/Frame.h"
@@ -21,7 +22,7 @@ Poco::Logger& logger()
     return instance;
 }
 
-const uint8_t L_DATA_IND = 0x29;
+using frame::knx::mc::L_DATA_IND;
 const std::size_t RF_INFO_MINIMUM = 8;
 
 // The RF additional information of a telegram; false when there is none or

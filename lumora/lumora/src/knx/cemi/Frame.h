@@ -1,6 +1,7 @@
 #ifndef Lumora_Knx_Cemi_Frame_INCLUDED
 #define Lumora_Knx_Cemi_Frame_INCLUDED
 
+#include "frame/knx/MessageCode.h"
 #include "knx/AbstractFrame.h"
 #include "knx/ByteFormatter.h"
 #include "knx/ControlField.h"
@@ -67,9 +68,9 @@ private:
 
 /// Any cEMI L_Data telegram, its message code open (read from the bytes).
 using L_Data = GenericTelegram<Frame, 0x00, 1, 0>;
-using L_Data_Req = GenericTelegram<Frame, 0x11, 1, 1>;
-using L_Data_Ind = GenericTelegram<Frame, 0x29, 1, 1>;
-using L_Data_Con = GenericTelegram<Frame, 0x2E, 1, 1>;
+using L_Data_Req = GenericTelegram<Frame, frame::knx::mc::L_DATA_REQ, 1, 1>;
+using L_Data_Ind = GenericTelegram<Frame, frame::knx::mc::L_DATA_IND, 1, 1>;
+using L_Data_Con = GenericTelegram<Frame, frame::knx::mc::L_DATA_CON, 1, 1>;
 
 } // namespace cemi
 } // namespace knx

@@ -1,6 +1,7 @@
 #ifndef Lumora_Knx_Cemi_M_Prop_INCLUDED
 #define Lumora_Knx_Cemi_M_Prop_INCLUDED
 
+#include "frame/knx/MessageCode.h"
 #include "knx/BaseTelegramFormatter.h"
 #include "knx/GenericTelegram.h"
 #include "knx/TupleFormatter.h"
@@ -55,10 +56,10 @@ private:
 };
 
 /// Property telegrams by message code (cEMI services).
-using M_PropRead_Req = GenericTelegram<M_Prop, 0xFC, 0, 1>;
-using M_PropRead_Con = GenericTelegram<M_Prop, 0xFB, 1, 1>;
-using M_PropWrite_Req = GenericTelegram<M_Prop, 0xF6, 1, 1>;
-using M_PropWrite_Con = GenericTelegram<M_Prop, 0xF5, 0, 1>;
+using M_PropRead_Req = GenericTelegram<M_Prop, frame::knx::mc::M_PROP_READ_REQ, 0, 1>;
+using M_PropRead_Con = GenericTelegram<M_Prop, frame::knx::mc::M_PROP_READ_CON, 1, 1>;
+using M_PropWrite_Req = GenericTelegram<M_Prop, frame::knx::mc::M_PROP_WRITE_REQ, 1, 1>;
+using M_PropWrite_Con = GenericTelegram<M_Prop, frame::knx::mc::M_PROP_WRITE_CON, 0, 1>;
 
 } // namespace cemi
 } // namespace knx

@@ -1,6 +1,7 @@
 #ifndef Lumora_Knx_Emi2_Abstract_A_PDU_INCLUDED
 #define Lumora_Knx_Emi2_Abstract_A_PDU_INCLUDED
 
+#include "frame/knx/ApciCode.h"
 #include "knx/DeviceDescriptorFormatters.h"
 #include "knx/Formatter.h"
 #include "knx/MemoryFormatters.h"
@@ -50,15 +51,15 @@ class A_GenericMemory_PDU_Scaffold : public A_PDU_Scaffold<D, A>
 {
 };
 
-using A_Restart_PDU = A_PDU_Scaffold<NullFormatter, 0x380>;
-using A_DeviceDescriptor_Read_PDU = A_GenericDeviceDescriptor_PDU_Scaffold<NullFormatter, 0x300>;
-using A_DeviceDescriptor_Response_PDU = A_GenericDeviceDescriptor_PDU_Scaffold<DeviceDescriptorType0_Formatter, 0x340>;
-using A_PropertyValue_Read_PDU = A_PDU_Scaffold<PropertyValue_Read_Formatter, 0x3D5>;
-using A_PropertyValue_Response_PDU = A_PDU_Scaffold<PropertyValue_Data_Formatter, 0x3D6>;
-using A_PropertyValue_Write_PDU = A_PDU_Scaffold<PropertyValue_Data_Formatter, 0x3D7>;
-using A_Memory_Read_PDU = A_GenericMemory_PDU_Scaffold<Memory_Read_Formatter, 0x200>;
-using A_Memory_Response_PDU = A_GenericMemory_PDU_Scaffold<Memory_Data_Formatter, 0x240>;
-using A_Memory_Write_PDU = A_GenericMemory_PDU_Scaffold<Memory_Data_Formatter, 0x280>;
+using A_Restart_PDU = A_PDU_Scaffold<NullFormatter, frame::knx::apci::A_RESTART>;
+using A_DeviceDescriptor_Read_PDU = A_GenericDeviceDescriptor_PDU_Scaffold<NullFormatter, frame::knx::apci::A_DEVICE_DESCRIPTOR_READ>;
+using A_DeviceDescriptor_Response_PDU = A_GenericDeviceDescriptor_PDU_Scaffold<DeviceDescriptorType0_Formatter, frame::knx::apci::A_DEVICE_DESCRIPTOR_RESPONSE>;
+using A_PropertyValue_Read_PDU = A_PDU_Scaffold<PropertyValue_Read_Formatter, frame::knx::apci::A_PROPERTY_VALUE_READ>;
+using A_PropertyValue_Response_PDU = A_PDU_Scaffold<PropertyValue_Data_Formatter, frame::knx::apci::A_PROPERTY_VALUE_RESPONSE>;
+using A_PropertyValue_Write_PDU = A_PDU_Scaffold<PropertyValue_Data_Formatter, frame::knx::apci::A_PROPERTY_VALUE_WRITE>;
+using A_Memory_Read_PDU = A_GenericMemory_PDU_Scaffold<Memory_Read_Formatter, frame::knx::apci::A_MEMORY_READ>;
+using A_Memory_Response_PDU = A_GenericMemory_PDU_Scaffold<Memory_Data_Formatter, frame::knx::apci::A_MEMORY_RESPONSE>;
+using A_Memory_Write_PDU = A_GenericMemory_PDU_Scaffold<Memory_Data_Formatter, frame::knx::apci::A_MEMORY_WRITE>;
 
 } // namespace emi2
 } // namespace knx

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, PropertyValueReadTest, ::testing::ValuesIn(test
 /// The device stays silent; rule answers the read in its place.
 void answerInsteadOfDevice(ServiceTestBench& bench, std::function<Bytes(const Bytes& sent)> rule)
 {
-    bench.device().setAnswer(0x3D5, [](const Bytes&) { return Bytes(); });
-    bench.port().addRule(test::apciIs(0x3D5), [rule](const Bytes& sent) { return std::vector<Bytes>{rule(sent)}; });
+    bench.device().setAnswer(test::apci::A_PROPERTY_VALUE_READ, [](const Bytes&) { return Bytes(); });
+    bench.port().addRule(test::apciIs(test::apci::A_PROPERTY_VALUE_READ), [rule](const Bytes& sent) { return std::vector<Bytes>{rule(sent)}; });
 }
 
 void expectNoResponse(PropertyValueRead& read)
@@ -124,7 +124,7 @@ TEST_P(PropertyValueReadTimeoutTest, answerForAnotherPropertyOrStartIndexIsIgnor
         return cemi::lData(cemi::L_DATA_IND, DEVICE, cemi::source(sent), false,
             answerApdu(0x3D6, {0x00, PID_SERIAL_NUMBER + 1, 0x10, 0x01, 0xAA}));
     });
-    bench.port().addRule(test::apciIs(0x3D5), [](const Bytes& sent) {
+    bench.port().addRule(test::apciIs(test::apci::A_PROPERTY_VALUE_READ), [](const Bytes& sent) {
         return std::vector<Bytes>{cemi::lData(cemi::L_DATA_IND, DEVICE, cemi::source(sent), false,
             answerApdu(0x3D6, {0x00, PID_SERIAL_NUMBER, 0x10, 0x02, 0xAA}))};
     });

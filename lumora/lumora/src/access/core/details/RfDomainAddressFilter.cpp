@@ -1,5 +1,6 @@
 #include "access/core/details/RfDomainAddressFilter.h"
 
+#include "frame/knx/MessageCode.h"
 #include "knx/cemi/Frame.h"
 
 #include <Poco/Format.h>
@@ -16,7 +17,7 @@ Poco::Logger& logger()
     return instance;
 }
 
-const uint8_t L_DATA_IND = 0x29;
+using frame::knx::mc::L_DATA_IND;
 // Type 2, length 8: RF-Info, six bytes serial number or domain address, LFN.
 const std::size_t RF_BLOCK_SIZE = 10;
 
