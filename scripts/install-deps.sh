@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libpoco-dev libboost-dev libssl-dev libsqlite3-dev
+  libpoco-dev libboost-dev libssl-dev libsqlite3-dev sqlite3
   qtbase5-dev libqt5sql5-sqlite qttools5-dev qttools5-dev-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   knxd knxd-tools tshark iproute2 xvfb

@@ -1,0 +1,197 @@
+#include "lumora/access/busmonitor/FilterSql.h"
+
+#include <Poco/Exception.h>
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace mek {
+
+namespace {
+
+const char* const LOG_TABLE = "telegram_log";
+const char* const PROPERTY_TABLE = "telegram_prop";
+const char* const KEY_COLUMN = "attr";
+const char* const VALUE_COLUMN = "val";
+
+// A term that no row meets: what live filtering answers for an operator that
+// does not apply to the term's kind, an inactive term or an empty chain.
+const char* const NEVER = "(0)";
+
+std::string termHead()
+{
+    return std::string("(") + KEY_COLUMN + " = ? and ";
+}
+
+std::string intTerm(const PropertyCollectionFilterInt& term, QVariantList& values)
+{
+    const std::string op = sqlOperator(term.op());
+    if (term.op() > GreaterEqual)
+        return NEVER;
+    values << QString::fromStdString(term.key()) << term.value();
+    return termHead() + "mek_int(" + VALUE_COLUMN + ") " + op + " ?)";
+}
+
+std::string strTerm(const PropertyCollectionFilterStr& term, QVariantList& values)
+{
+    const std::string op = sqlOperator(term.op());
+    if (term.op() == In || term.op() == NotIn)
+        return NEVER;
+    values << QString::fromStdString(term.key()) << QString::fromStdString(term.value());
+    if (term.op() == Like)
+        return termHead() + "mek_like(" + VALUE_COLUMN + ", ?))";
+    if (term.op() == NotLike)
+        return termHead() + "not mek_like(" + VALUE_COLUMN + ", ?))";
+    return termHead() + VALUE_COLUMN + " " + op + " ?)";
+}
+
+std::string inListTerm(const InListFilterInt& term, QVariantList& values)
+{
+    const std::string op = sqlOperator(term.op());
+    if (term.op() != In && term.op() != NotIn)
+        return NEVER;
+    if (term.values().empty())
+    {
+        if (term.op() == In)
+            return NEVER;
+        values << QString::fromStdString(term.key());
+        return termHead() + "mek_int(" + VALUE_COLUMN + ") is not null)";
+    }
+    values << QString::fromStdString(term.key());
+    std::string list;
+    for (int32_t value : term.values())
+    {
+        list += list.empty() ? "?" : " ,?";
+        values << value;
+    }
+    return termHead() + "mek_int(" + VALUE_COLUMN + ") " + op + " (" + list + "))";
+}
+
+std::string condition(const AbstractFilter& filter, QVariantList& values);
+
+std::string subqueryOf(const std::string& conditionText)
+{
+    return std::string("select telegram_id from ") + PROPERTY_TABLE + " where " + conditionText;
+}
+
+// A telegram meets an "and" chain when each term is met by one of its
+// property rows, an "or" chain when one term is.
+std::string chainCondition(const FilterChain& chain, QVariantList& values)
+{
+    const bool isAnd = dynamic_cast<const FilterAnd*>(&chain) != nullptr;
+    std::string text;
+    for (const auto& member : chain.filters())
+    {
+        const std::string term = condition(*member, values);
+        if (text.empty())
+            text = term;
+        else if (isAnd)
+            text += " and telegram_id in (" + subqueryOf(term) + ")";
+        else
+            text += " or " + term;
+    }
+    return text.empty() ? NEVER : text;
+}
+
+std::string termCondition(const AbstractFilter& term, QVariantList& values)
+{
+    if (auto intFilter = dynamic_cast<const PropertyCollectionFilterInt*>(&term))
+        return intTerm(*intFilter, values);
+    if (auto strFilter = dynamic_cast<const PropertyCollectionFilterStr*>(&term))
+        return strTerm(*strFilter, values);
+    if (auto listFilter = dynamic_cast<const InListFilterInt*>(&term))
+        return inListTerm(*listFilter, values);
+    throw Poco::Exception("Unable to generate filter subquery: Filter is not int or str");
+}
+
+std::string condition(const AbstractFilter& filter, QVariantList& values)
+{
+    if (!filter.settings().active)
+        return NEVER;
+    if (auto chain = dynamic_cast<const FilterChain*>(&filter))
+        return "telegram_id in (" + subqueryOf(chainCondition(*chain, values)) + ")";
+    return termCondition(filter, values);
+}
+
+// mek_int(text): the integer live filtering reads from the same value, or NULL.
+void sqlInt(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const unsigned char* text = sqlite3_value_text(arguments[0]);
+    int32_t value = 0;
+    if (text && filterIntValue(Poco::Dynamic::Var(std::string(reinterpret_cast<const char*>(text))), value))
+        sqlite3_result_int(context, value);
+    else
+        sqlite3_result_null(context);
+}
+
+// mek_like(text, pattern): the filters' own pattern test.
+void sqlLike(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const unsigned char* text = sqlite3_value_text(arguments[0]);
+    const unsigned char* pattern = sqlite3_value_text(arguments[1]);
+    if (!text || !pattern)
+    {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int(context, PropertyCollectionFilterStr::like(reinterpret_cast<const char*>(text),
+                                    reinterpret_cast<const char*>(pattern)));
+}
+
+} // namespace
+
+std::string sqlOperator(int32_t op)
+{
+    static const char* const OPERATORS[] = {"=", "<>", "<", ">", "<=", ">=", "in", "not in", "like", "not like"};
+    if (op < Equal || op > NotLike)
+        throw Poco::Exception("Expression Operator not supported");
+    return OPERATORS[op];
+}
+
+SqlStatement filterSubquery(const AbstractFilter& filter)
+{
+    SqlStatement statement;
+    const std::string conditionText = dynamic_cast<const FilterChain*>(&filter)
+        ? chainCondition(static_cast<const FilterChain&>(filter), statement.values)
+        : termCondition(filter, statement.values);
+    statement.text = subqueryOf(conditionText);
+    return statement;
+}
+
+SqlStatement filterStatement(const AbstractFilter& filter)
+{
+    const SqlStatement subquery = filterSubquery(filter);
+    const FilterSettings& settings = filter.settings();
+    SqlStatement statement;
+    if (settings.action == Drop)
+    {
+        statement.text = std::string("delete from ") + LOG_TABLE + " where is_filtered = 0 and id in ( " + subquery.text
+            + " ) ";
+        statement.values = subquery.values;
+        return statement;
+    }
+    statement.text = std::string("update ") + LOG_TABLE
+        + " set color = ?, is_bold = ?, is_italic = ?, is_visible = ?, is_filtered = 1 where is_filtered = 0 and id in ( "
+        + subquery.text + " ) ";
+    statement.values << QString::fromStdString(settings.color) << (settings.fontStyle & 1)
+                     << ((settings.fontStyle >> 1) & 1) << (settings.action == Tag ? 1 : 0);
+    statement.values << subquery.values;
+    return statement;
+}
+
+bool registerFilterFunctions(const QSqlDatabase& database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    if (!connection)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_function(connection, "mek_int", 1, flags, nullptr, sqlInt, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(connection, "mek_like", 2, flags, nullptr, sqlLike, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace mek

@@ -1,0 +1,123 @@
+#ifndef Mek_Busmonitor_RowStore_INCLUDED
+#define Mek_Busmonitor_RowStore_INCLUDED
+
+#include "filter/Filter.h"
+#include "lumora/access/busmonitor/Row.h"
+#include "lumora/access/busmonitor/RowBlock.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace mek {
+
+/// The rows of one telegram list, addressed by row index (0-based position
+/// among the visible rows, in capture order), and the list's filter set.
+///
+/// The owner (the bus-monitor model, on the GUI thread) hands in new rows
+/// (addRow), reads rows (row, properties), opens, saves, clears and re-filters.
+/// An implementation writes the rows on a thread of its own, which takes them
+/// with takePending. New visible rows wait in the recent-row block so that the
+/// views show them at once; rows read back are cached by index (at most 1000).
+///
+/// Locks: mutex guards the pending rows and the block; the filter set is
+/// swapped whole under its own mutex, so a capture thread matching against a
+/// snapshot (filterSet) never sees a set being changed.
+class RowStore
+{
+public:
+    using FilterSet = std::shared_ptr<const Filters>;
+    using ErrorHandler = std::function<void(const std::string&)>;
+
+    RowStore();
+    /// Releases the members; an implementation closes its storage first.
+    virtual ~RowStore();
+
+    // The storage, implemented by a concrete store; owner's thread.
+    virtual std::string createTemporary() = 0;
+    virtual std::string open(const std::string& fileName) = 0;
+    virtual std::string saveAs(const std::string& currentName, const std::string& fileName) = 0;
+    /// Finishes writing, stores the filter set with the list and closes the
+    /// storage; throws when rows could not be written (they stay pending).
+    virtual void close(const std::string& name) = 0;
+    virtual int count() = 0;
+    virtual int visibleCount() = 0;
+    virtual int lastNumber() = 0;
+    virtual void propertyNames(std::vector<std::string>& names) = 0;
+    virtual void reset() = 0;
+    virtual void notifyWriter() = 0;
+    virtual RowPtr readRow(int index) = 0;
+    virtual void readProperties(int index, lumora::utility::PropertyCollection& properties) = 0;
+    virtual void applyFilters() = 0;
+    /// Goes on writing into the storage that was open before a failed save.
+    virtual void reopen() = 0;
+
+    void create();
+    /// The number of stored rows.
+    int openStore(const std::string& fileName);
+    /// Saves and goes on with the saved list; on failure goes on with the
+    /// list as it was, and throws.
+    void saveStore(const std::string& fileName);
+    void closeStore();
+    void clear();
+    /// The row at a row index; empty when none exists (an empty answer is not
+    /// cached, so a row that the writer stores later is found then).
+    RowPtr row(int index);
+    void properties(int index, lumora::utility::PropertyCollection& out);
+
+    /// Any thread: queues a row for writing; a visible row enters the block.
+    void addRow(const RowPtr& row);
+    void takePending(std::vector<RowPtr>& other);
+    /// Puts rows that could not be written back in front of the pending rows.
+    void restorePending(std::vector<RowPtr>& rows);
+    bool pendingEmpty() const;
+    int pendingCount() const;
+
+    /// Replaces the filter set by a copy of its own (deep, so that later edits
+    /// of the caller's filters never reach readers of this set); with apply,
+    /// re-filters the stored rows.
+    void setFilters(const Filters& filters, bool apply);
+    /// The filter set; owner's thread (valid until its next setFilters).
+    const Filters& filters() const;
+    /// A snapshot of the filter set for any thread.
+    FilterSet filterSet() const;
+
+    bool setStoreProperties(bool enable) { return _storeProperties.exchange(enable); }
+    bool setLoadProperties(bool enable) { return _loadProperties.exchange(enable); }
+    bool storeProperties() const { return _storeProperties; }
+    bool loadProperties() const { return _loadProperties; }
+    int visibleRowCount();
+    int lastRowNumber();
+    bool isOpen() const { return _isOpen; }
+    const std::string& storeName() const { return _storeName; }
+
+    /// Receives errors of the writing (on the writer's thread); set it before create.
+    void setErrorHandler(const ErrorHandler& handler);
+
+protected:
+    void reportError(const std::string& text);
+
+private:
+    void setBlockBase();
+
+    bool _isOpen = false;
+    std::atomic<bool> _storeProperties{true};
+    std::atomic<bool> _loadProperties{false};
+    std::string _storeName;
+    std::shared_ptr<RowBlock> _block;
+    std::vector<RowPtr> _pendingRows;
+    mutable std::mutex _mutex;
+    std::map<int, RowPtr> _rowCache;
+    FilterSet _filters;
+    mutable std::mutex _filterMutex;
+    ErrorHandler _errorHandler;
+    std::mutex _errorMutex;
+};
+
+} // namespace mek
+
+#endif
