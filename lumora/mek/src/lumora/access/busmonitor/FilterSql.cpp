@@ -1,5 +1,7 @@
 #include "lumora/access/busmonitor/FilterSql.h"
 
+#include "core/MekConstants.h"
+
 #include <Poco/Exception.h>
 
 #include <QSqlDriver>
@@ -11,10 +13,10 @@ namespace mek {
 
 namespace {
 
-const char* const LOG_TABLE = "telegram_log";
-const char* const PROPERTY_TABLE = "telegram_prop";
-const char* const KEY_COLUMN = "attr";
-const char* const VALUE_COLUMN = "val";
+const std::string& LOG_TABLE = TELEGRAM_LOG_TABLE;
+const std::string& PROPERTY_TABLE = TELEGRAM_PROP_TABLE;
+const std::string& KEY_COLUMN = TELEGRAM_PROP_ATTR_COLUMN;
+const std::string& VALUE_COLUMN = TELEGRAM_PROP_VAL_COLUMN;
 
 // A term that no row meets: what live filtering answers for an operator that
 // does not apply to the term's kind, an inactive term or an empty chain.
@@ -22,7 +24,7 @@ const char* const NEVER = "(0)";
 
 std::string termHead()
 {
-    return std::string("(") + KEY_COLUMN + " = ? and ";
+    return "(" + KEY_COLUMN + " = ? and ";
 }
 
 std::string intTerm(const PropertyCollectionFilterInt& term, QVariantList& values)
@@ -73,7 +75,7 @@ std::string condition(const AbstractFilter& filter, QVariantList& values);
 
 std::string subqueryOf(const std::string& conditionText)
 {
-    return std::string("select telegram_id from ") + PROPERTY_TABLE + " where " + conditionText;
+    return "select telegram_id from " + PROPERTY_TABLE + " where " + conditionText;
 }
 
 // A telegram meets an "and" chain when each term is met by one of its
@@ -167,12 +169,12 @@ SqlStatement filterStatement(const AbstractFilter& filter)
     SqlStatement statement;
     if (settings.action == Drop)
     {
-        statement.text = std::string("delete from ") + LOG_TABLE + " where is_filtered = 0 and id in ( " + subquery.text
+        statement.text = "delete from " + LOG_TABLE + " where is_filtered = 0 and id in ( " + subquery.text
             + " ) ";
         statement.values = subquery.values;
         return statement;
     }
-    statement.text = std::string("update ") + LOG_TABLE
+    statement.text = "update " + LOG_TABLE
         + " set color = ?, is_bold = ?, is_italic = ?, is_visible = ?, is_filtered = 1 where is_filtered = 0 and id in ( "
         + subquery.text + " ) ";
     statement.values << QString::fromStdString(settings.color) << (settings.fontStyle & 1)

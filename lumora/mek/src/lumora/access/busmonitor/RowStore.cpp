@@ -25,7 +25,18 @@ void RowStore::create()
 int RowStore::openStore(const std::string& fileName)
 {
     closeStore();
-    _storeName = open(fileName);
+    try
+    {
+        _storeName = open(fileName);
+    }
+    catch (...)
+    {
+        // A file that cannot be opened leaves the list as it was, capturing.
+        reopen();
+        _isOpen = true;
+        setBlockBase();
+        throw;
+    }
     _isOpen = true;
     const int n = count();
     setBlockBase();

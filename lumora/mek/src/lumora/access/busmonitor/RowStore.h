@@ -57,7 +57,7 @@ public:
     virtual void reopen() = 0;
 
     void create();
-    /// The number of stored rows.
+    /// The number of stored rows. On failure goes on with the list as it was, and throws.
     int openStore(const std::string& fileName);
     /// Saves and goes on with the saved list; on failure goes on with the
     /// list as it was, and throws.

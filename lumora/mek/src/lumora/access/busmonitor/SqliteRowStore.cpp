@@ -307,14 +307,17 @@ std::string SqliteRowStore::open(const std::string& fileName)
         if (copyFirst)
             copyWithSideFiles(fileName, path.toStdString());
         const QString readPath = copyFirst ? path : QString::fromStdString(fileName);
+        {
+            TelegramListDatabase probe;
+            probe.open(readPath, connectionName(path, "probe"), !copyFirst);
+            std::string reason;
+            if (!probe.isTelegramList(reason))
+                throw Poco::Exception("Not a telegram list: " + fileName + " (" + reason + ")");
+        }
         _owner.open(readPath, connectionName(path, "owner"), !copyFirst);
-        std::string reason;
-        if (!_owner.isTelegramList(reason))
-            throw Poco::Exception("Not a telegram list: " + fileName + " (" + reason + ")");
     }
     catch (...)
     {
-        _owner.close();
         delete next;
         throw;
     }

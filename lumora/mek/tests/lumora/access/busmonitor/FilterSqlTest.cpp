@@ -1,0 +1,169 @@
+#include "lumora/access/busmonitor/FilterSql.h"
+
+#include "filter/FilterExpression.h"
+#include "lumora/access/busmonitor/SqliteRowStore.h"
+#include "support/TelegramRows.h"
+
+#include <Poco/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <tuple>
+
+namespace mek {
+namespace {
+
+struct FilterRow
+{
+    const char* expression;
+    int32_t action;
+    const char* color;
+    int32_t fontStyle;
+};
+
+// Every kind of term and operator, with texts and numbers where text order and
+// number order differ, values with apostrophes, and a filter from a file that
+// tries to change the statement.
+const FilterRow FILTERS[] = {
+    {"frame.name == x')_or_1=1_--", Drop, "", 0},
+    {"mek.telegram like it's%", Tag, "tomato", 1},
+    {"frame_format like l_ack and l_ack_type == 204", Drop, "", 0},
+    {"message_code == 46", Hide, "", 0},
+    {"source > 40000", Tag, "blue", 2},
+    {"destination in [0, 1, 2, 2048]", Tag, "green", 0},
+    {"apdu.apci < 3 or tpdu.seq_no >= 8", Tag, "khaki", 3},
+    {"frame.data like %C0", Hide, "", 0},
+    {"level != 2", Tag, "orange", 1},
+    {"l_ack_type not_in [0, 192]", Tag, "olive", 0},
+    {"frame.protocol not_like kn%", Tag, "gold", 0},
+    {"control_field_2.hop_count < 10", Tag, "bisque", 0},
+};
+
+Filters filterSet()
+{
+    Filters filters;
+    for (const FilterRow& row : FILTERS)
+    {
+        AbstractFilter::Ptr filter = parseFilterExpression(row.expression);
+        filter->settings().action = row.action;
+        filter->settings().color = row.color;
+        filter->settings().fontStyle = row.fontStyle;
+        filters.add(filter);
+    }
+    return filters;
+}
+
+TEST(FilterSql, valuesAreBoundNeverPasted)
+{
+    AbstractFilter::Ptr filter = parseFilterExpression("frame.name == x')_or_1=1_-- and a in [1,2]");
+    const SqlStatement statement = filterStatement(*filter);
+    EXPECT_EQ(std::string::npos, statement.text.find("x'"));
+    EXPECT_EQ(std::string::npos, statement.text.find("frame.name"));
+    EXPECT_EQ("update telegram_log set color = ?, is_bold = ?, is_italic = ?, is_visible = ?, is_filtered = 1 where "
+              "is_filtered = 0 and id in ( select telegram_id from telegram_prop where (attr = ? and val = ?) and "
+              "telegram_id in (select telegram_id from telegram_prop where (attr = ? and mek_int(val) in (? ,?))) ) ",
+        statement.text);
+    ASSERT_EQ(9, statement.values.size());
+    EXPECT_EQ("x')_or_1=1_--", statement.values[5].toString().toStdString());
+    EXPECT_THROW(sqlOperator(10), Poco::Exception);
+    try
+    {
+        filterStatement(PropertyCollectionFilterInt("k", 1, 10));
+        FAIL();
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ("Expression Operator not supported", e.message());
+    }
+}
+
+class StoredFilteringTest : public ::testing::TestWithParam<unsigned>
+{
+};
+
+// The property: for the same filter set and the same telegrams, filtering the
+// stored list decides every row as live filtering decides its telegram.
+TEST_P(StoredFilteringTest, agreesWithLiveFiltering)
+{
+    std::mt19937 random(GetParam());
+    const auto packets = test::telegramMix(400, random);
+    const Filters filters = filterSet();
+
+    SqliteRowStore store;
+    store.create();
+    for (std::size_t i = 0; i < packets.size(); ++i)
+        store.addRow(test::rowOf(packets[i], static_cast<int>(i) + 1));
+    store.setFilters(filters, true);
+
+    std::map<int, std::tuple<int, int, std::string>> stored;
+    const QStringList lines = test::sqlite3(QString::fromStdString(store.temporaryPath()),
+        "select number, is_filtered, is_visible, color from telegram_log").split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+    {
+        const QStringList cells = line.split('|');
+        ASSERT_EQ(4, cells.size());
+        stored[cells[0].toInt()] = std::make_tuple(cells[1].toInt(), cells[2].toInt(), cells[3].toStdString());
+    }
+
+    std::map<int32_t, int> decided;
+    for (std::size_t i = 0; i < packets.size(); ++i)
+    {
+        const int number = static_cast<int>(i) + 1;
+        const FilterSettings live = filters.match(packets[i]->toPropertyCollection());
+        const auto found = stored.find(number);
+        SCOPED_TRACE("telegram " + std::to_string(number) + " " + packets[i]->toPropertyCollection().toString());
+        if (live.active && live.action == Drop)
+        {
+            EXPECT_EQ(stored.end(), found);
+            ++decided[Drop];
+            continue;
+        }
+        ASSERT_NE(stored.end(), found);
+        EXPECT_EQ(live.active ? 1 : 0, std::get<0>(found->second));
+        if (live.active)
+        {
+            EXPECT_EQ(live.action == Tag ? 1 : 0, std::get<1>(found->second));
+            EXPECT_EQ(live.color, std::get<2>(found->second));
+            ++decided[live.action];
+        }
+    }
+    // The mix reaches every action.
+    EXPECT_GT(decided[Drop], 0);
+    EXPECT_GT(decided[Hide], 0);
+    EXPECT_GT(decided[Tag], 0);
+    store.closeStore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StoredFilteringTest, ::testing::Values(1u, 7u, 2024u),
+    [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
+
+TEST(FilterSqlStore, firstActiveFilterDecidesAndBrokenFiltersAreSkipped)
+{
+    SqliteRowStore store;
+    store.create();
+    for (const RowPtr& row : test::groupWriteRows(1, 10))
+        store.addRow(row);
+    Filters filters;
+    AbstractFilter::Ptr broken = std::make_shared<PropertyCollectionFilterInt>("message_code", 41, 10);
+    broken->settings().action = Drop;
+    filters.add(broken);
+    AbstractFilter::Ptr hide = parseFilterExpression("message_code == 41");
+    hide->settings().action = Hide;
+    filters.add(hide);
+    AbstractFilter::Ptr drop = parseFilterExpression("frame.protocol == knx");
+    drop->settings().action = Drop;
+    filters.add(drop);
+    store.setFilters(filters, true);
+    EXPECT_EQ(10, store.count());
+    EXPECT_EQ(0, store.visibleCount());
+
+    hide->settings().active = false;
+    store.setFilters(filters, true);
+    EXPECT_EQ(0, store.count());
+    store.closeStore();
+}
+
+} // namespace
+} // namespace mek
