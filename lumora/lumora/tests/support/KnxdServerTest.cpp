@@ -44,7 +44,9 @@ Bytes receiveService(Poco::Net::DatagramSocket& socket, uint16_t serviceType)
 Bytes hpai(const Poco::Net::SocketAddress& local)
 {
     Bytes bytes = {0x08, 0x01};
-    const auto* address = static_cast<const uint8_t*>(local.host().addr());
+    // The host address must outlive the pointer into its bytes.
+    const Poco::Net::IPAddress host = local.host();
+    const auto* address = static_cast<const uint8_t*>(host.addr());
     bytes.insert(bytes.end(), address, address + 4);
     bytes.push_back(static_cast<uint8_t>(local.port() >> 8));
     bytes.push_back(static_cast<uint8_t>(local.port()));
