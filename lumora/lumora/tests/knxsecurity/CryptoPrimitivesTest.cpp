@@ -1,5 +1,6 @@
 #include "knxsecurity/CryptoPrimitives.h"
 
+#include "support/SecureVectors.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
@@ -16,12 +17,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The client and server keys of the KNXnet/IP Secure application note's example.
-const Bytes CLIENT_PRIVATE = hexStringToBytes(
-    "b8 fa bd 62 66 5d 8b 9e 8a 9d 8b 1f 4b ca 42 c8 c2 78 9a 61 10 f5 0e 9d d7 85 b3 ed e8 83 f3 78");
-const Bytes CLIENT_PUBLIC = hexStringToBytes(
-    "0a a2 27 b4 fd 7a 32 31 9b a9 96 0a c0 36 ce 0e 5c 45 07 b5 ae 55 16 1f 10 78 b1 dc fb 3c b6 31");
-const Bytes SERVER_PRIVATE = hexStringToBytes(
-    "68 c1 74 48 13 f4 e6 5c f1 0c ca 67 1c aa 13 36 a7 96 b4 ac 40 cc 5c f2 65 56 74 22 5c 1e 52 64");
+using lumora::test::ipsecure::CLIENT_PRIVATE;
+using lumora::test::ipsecure::CLIENT_PUBLIC;
+using lumora::test::ipsecure::SERVER_PRIVATE;
 
 std::string messageOf(const std::function<void()>& operation)
 {

@@ -4,6 +4,7 @@
 #include "frame/FrameException.h"
 #include "knxsecurity/CryptoPrimitives.h"
 #include "knxsecurity/KnxIpCrypt.h"
+#include "support/SecureVectors.h"
 #include "support/Tshark.h"
 #include "utility/ValueText.h"
 
@@ -23,18 +24,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Values of the KNXnet/IP Secure application note's examples.
-const Bytes CLIENT_PRIVATE = hexStringToBytes(
-    "b8 fa bd 62 66 5d 8b 9e 8a 9d 8b 1f 4b ca 42 c8 c2 78 9a 61 10 f5 0e 9d d7 85 b3 ed e8 83 f3 78");
-const Bytes CLIENT_PUBLIC = hexStringToBytes(
-    "0a a2 27 b4 fd 7a 32 31 9b a9 96 0a c0 36 ce 0e 5c 45 07 b5 ae 55 16 1f 10 78 b1 dc fb 3c b6 31");
-const Bytes SERVER_PRIVATE = hexStringToBytes(
-    "68 c1 74 48 13 f4 e6 5c f1 0c ca 67 1c aa 13 36 a7 96 b4 ac 40 cc 5c f2 65 56 74 22 5c 1e 52 64");
-const Bytes ROUTING_KEY = hexStringToBytes("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f");
-const Bytes WRAPPER_FIELDS = hexStringToBytes(
-    "06 10 09 50 00 37 00 00 c0 c1 c2 c3 c4 c5 00 fa 12 34 56 78 af fe");
-const Bytes INNER_FRAME = hexStringToBytes("06 10 05 30 00 11 29 00 bc d0 11 59 0a de 01 00 81");
-const Bytes ENCRYPTED_INNER = hexStringToBytes("b7 ee 7e 8a 1c 2f 7b ba be c7 75 fd 6e 10 d0 bc 4b");
-const Bytes WRAPPER_MAC = hexStringToBytes("72 12 a0 3a aa e4 9d a8 56 89 77 4c 1d 2b 4d a4");
+using lumora::test::ipsecure::CLIENT_PRIVATE;
+using lumora::test::ipsecure::CLIENT_PUBLIC;
+using lumora::test::ipsecure::SERVER_PRIVATE;
+using lumora::test::ipsecure::ROUTING_KEY;
+using lumora::test::ipsecure::WRAPPER_FIELDS;
+using lumora::test::ipsecure::INNER_FRAME;
+using lumora::test::ipsecure::ENCRYPTED_INNER;
+using lumora::test::ipsecure::WRAPPER_MAC;
 
 Bytes concat(std::initializer_list<Bytes> parts)
 {

@@ -1,5 +1,6 @@
 #include "knxsecurity/KnxCrypt.h"
 
+#include "support/SecureVectors.h"
 #include "support/Tshark.h"
 #include "utility/ValueText.h"
 
@@ -15,10 +16,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The KNX Data Security application note's group telegram and its key.
-const Bytes GROUP_KEY = hexStringToBytes("DF DF 23 A5 9F BB 40 40 40 91 D1 C1 62 08 7E 8B");
-const Bytes SECURED = hexStringToBytes(
-    "29 00 3C E0 40 09 04 00 11 03 F1 10 00 24 46 CF EF 4A C0 85 E7 09 2A B0 62 B4 4D");
-const Bytes PLAIN_APDU = hexStringToBytes("00 40 74 29 29");
+using lumora::test::datasecure::GROUP_KEY;
+using lumora::test::datasecure::SECURED;
+using lumora::test::datasecure::PLAIN_APDU;
 
 KnxCryptBuffer workBuffer(const Bytes& frame)
 {
