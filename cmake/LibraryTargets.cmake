@@ -41,6 +41,6 @@ function(solvane_library NAME)
   target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${support_lib} ${ARG_TEST_LIBS}
     lumora_testsupport Qt5::Test Qt5::Widgets GTest::gtest GTest::gmock)
   target_compile_definitions(${NAME}_tests PRIVATE TEST_DATA_DIR="${ARG_TEST_DIR}/data")
-  gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -199,6 +199,11 @@ struct ThrowingSlotCase
     const char* logText;
 };
 
+void PrintTo(const ThrowingSlotCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class ThrowingSlotTest : public ::testing::TestWithParam<ThrowingSlotCase>
 {
 };

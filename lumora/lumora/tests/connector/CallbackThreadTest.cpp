@@ -34,6 +34,11 @@ struct ThrowCase
     bool usePool;
 };
 
+void PrintTo(const ThrowCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class CallbackThreadThrowTest : public ::testing::TestWithParam<ThrowCase>
 {
 };

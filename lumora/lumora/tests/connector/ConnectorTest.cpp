@@ -2,6 +2,7 @@
 #include "connector/ConnectorNotificationHandler.h"
 #include "connector/ScopedEventBlocker.h"
 #include "connector/SdkKeys.h"
+#include "support/PrintedName.h"
 #include "support/SignalRecorder.h"
 #include "utility/PropertyAttributes.h"
 
@@ -120,6 +121,11 @@ struct OpenFailureCase
     unsigned int storedCode;
 };
 
+void PrintTo(const OpenFailureCase& row, std::ostream* out)
+{
+    *out << "open fails with code " << row.code;
+}
+
 class ConnectorOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase>
 {
 };
@@ -149,7 +155,8 @@ TEST_P(ConnectorOpenFailureTest, failingOpenIsRecordedAndRethrownWithItsOwnType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ConnectorOpenFailureTest,
-    ::testing::Values(OpenFailureCase{0x1005, 4101}, OpenFailureCase{0, 1}));
+    ::testing::Values(OpenFailureCase{0x1005, 4101}, OpenFailureCase{0, 1}),
+    lumora::test::PrintedName());
 
 TEST(ConnectorTest, failingCloseLeavesClosingAndLetsCloseTryAgain)
 {

@@ -219,6 +219,11 @@ struct TxFailureCase
     const char* logText;
 };
 
+void PrintTo(const TxFailureCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class TxThreadFailureTest : public ::testing::TestWithParam<TxFailureCase>
 {
 };

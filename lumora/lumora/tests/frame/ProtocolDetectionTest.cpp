@@ -1,5 +1,6 @@
 #include "frame/ProtocolDetection.h"
 #include "support/FrameDescriptionChecks.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@ struct DetectCase
     std::vector<uint8_t> bytes;
     int protocol;
 };
+
+void PrintTo(const DetectCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 std::vector<uint8_t> usbReport(uint8_t dataLength, std::size_t size = 64)
 {
@@ -51,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Families, ProtocolDetectionTest,
         DetectCase{"FT1.2 acknowledgement", hexBytes("E5"), 7},
         DetectCase{"FT1.2 variable frame", hexBytes("68 02 02 68 53 A1 B2 06 16"), 7},
         DetectCase{"nothing", hexBytes("01 02 03"), 0},
-        DetectCase{"empty", {}, 0}));
+        DetectCase{"empty", {}, 0}),
+    lumora::test::PrintedName());
 
 TEST(ProtocolDetectionNullTest, nullBytesAreNoProtocol)
 {

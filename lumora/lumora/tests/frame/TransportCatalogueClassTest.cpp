@@ -44,6 +44,11 @@ struct TransportClass
     std::vector<uint8_t> bytes;
 };
 
+void PrintTo(const TransportClass& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 std::vector<uint8_t> report()
 {
     std::vector<uint8_t> bytes(64, 0);

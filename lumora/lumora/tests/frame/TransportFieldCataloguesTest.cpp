@@ -24,6 +24,11 @@ struct LayoutCase
     Fields fields;
 };
 
+void PrintTo(const LayoutCase& row, std::ostream* out)
+{
+    *out << row.family << " " << row.frame;
+}
+
 Fields rpc(Fields body)
 {
     Fields fields = {{"packet_id", "32"}, {"version", "16"}, {"service", "16"}, {"status", "16"},

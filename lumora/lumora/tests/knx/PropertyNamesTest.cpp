@@ -1,4 +1,5 @@
 #include "knx/PropertyNames.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@ struct PropertyCase
     uint16_t propertyId;
     const char* name;
 };
+
+void PrintTo(const PropertyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 } // namespace
 
@@ -43,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PropertyNameTest,
         PropertyCase{15, 51, "fallback"}, PropertyCase{15, 64, "fallback"},
         PropertyCase{17, 61, "Group Object Security Flags"}, PropertyCase{18, 62, "Localisation Command"},
         PropertyCase{19, 63, "RF Diagnose Probe"}, PropertyCase{1, 51, "fallback"}, PropertyCase{12, 51, "fallback"},
-        PropertyCase{20, 51, "fallback"}, PropertyCase{0xFFFF, 0xFFFF, "User Property"}));
+        PropertyCase{20, 51, "fallback"}, PropertyCase{0xFFFF, 0xFFFF, "User Property"}),
+    lumora::test::PrintedName());
 
 TEST(PropertyNamesTest, objectTypeNames)
 {

@@ -1,6 +1,7 @@
 #include "services/AddressExtraction.h"
 
 #include "services/ServicesException.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@ struct AddressCase
     bool group;
     uint16_t expected;
 };
+
+void PrintTo(const AddressCase& row, std::ostream* out)
+{
+    *out << (row.group ? "group" : "individual") << " address, expected " << row.expected;
+}
 
 class AddressExtractionTest : public ::testing::TestWithParam<AddressCase>
 {
@@ -40,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressExtractionTest,
         AddressCase{std::string("1/3"), true, 0x0803},
         AddressCase{std::string("4,353"), false, 0x1101},
         AddressCase{std::string("0x123456"), false, 0x3456},
-        AddressCase{std::string("70000"), false, static_cast<uint16_t>(70000)}));
+        AddressCase{std::string("70000"), false, static_cast<uint16_t>(70000)}),
+    lumora::test::PrintedName());
 
 TEST(AddressExtractionTest, individualFormIsTheNonGroupForm)
 {

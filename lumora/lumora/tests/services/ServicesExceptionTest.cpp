@@ -1,4 +1,5 @@
 #include "services/ServicesException.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@ struct ExceptionCase
     int code;
     std::string name;
 };
+
+void PrintTo(const ExceptionCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 template <typename E>
 ExceptionCase make(int code, const std::string& name)
@@ -51,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Family, ServicesExceptionTest,
         make<MoreDevicesInProgModeException>(0x200A, "More than one device in programming mode"),
         make<AccessPortNotSetException>(0x200D, "Access port not set"),
         make<NegativeResponseException>(0x200E, "Negative Response"),
-        make<DisconnectedException>(0x2010, "Connection Disconnected")));
+        make<DisconnectedException>(0x2010, "Connection Disconnected")),
+    lumora::test::PrintedName());
 
 TEST(ServicesExceptionFamilyTest, timeoutsAndNegativeConfirmationsAreNoResponses)
 {

@@ -147,6 +147,11 @@ struct ModeCase
     enum { Plain, Secured, Throws } expected;
 };
 
+void PrintTo(const ModeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class KnxSecurityModeTest : public KnxSecurityLayerTest, public testing::WithParamInterface<ModeCase>
 {
 };

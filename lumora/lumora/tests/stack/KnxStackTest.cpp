@@ -186,6 +186,11 @@ struct ConversionCase
     uint16_t expectedConnected;
 };
 
+void PrintTo(const ConversionCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class LocalTransportConversionTest : public KnxStackTest, public testing::WithParamInterface<ConversionCase>
 {
 };
@@ -246,6 +251,11 @@ struct SourceCase
     bool withTunnelAddress;
     int expected;
 };
+
+void PrintTo(const SourceCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class KnxStackSourceTest : public KnxStackTest, public testing::WithParamInterface<SourceCase>
 {

@@ -7,6 +7,7 @@
 
 #include "frame/FieldLayout.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,11 @@ struct CatalogueFamily
     void (*fieldAttributes)(const std::string&, frame::FieldAttributeMap&);
     FrameTypeIds types;
 };
+
+inline void PrintTo(const CatalogueFamily& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 /// The six families: knx, zebo, ip, stack_rpc, usb, ft12.
 const std::vector<CatalogueFamily>& catalogueFamilies();

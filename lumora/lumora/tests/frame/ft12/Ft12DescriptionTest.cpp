@@ -1,6 +1,7 @@
 #include "frame/ft12/Ft12Description.h"
 #include "frame/ft12/VariableLengthFrame.h"
 #include "support/FrameDescriptionChecks.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@ struct Ft12Case
     std::vector<std::pair<std::string, int>> fields; // -1: "---"
     const char* data; // hex of "data", nullptr when not described or unreadable
 };
+
+void PrintTo(const Ft12Case& row, std::ostream* out)
+{
+    *out << (row.name ? row.name : "no frame") << ", type " << int(row.type);
+}
 
 class Ft12FrameTest : public ::testing::TestWithParam<Ft12Case>
 {
@@ -89,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, Ft12FrameTest,
             {{"length1", 5}, {"function_code", 3}, {"data", -1}, {"checksum", -1}, {"end", -1}}, nullptr},
         Ft12Case{"68 02 03 68 53 A1 B2 06 16", 0x68, "VariableLengthFrame",
             {{"length1", 2}, {"length2", 3}, {"checksum", 6}, {"end", 22}}, "A1 B2"},
-        Ft12Case{"68 00 00 68 16 16", 0, nullptr, {}, nullptr}));
+        Ft12Case{"68 00 00 68 16 16", 0, nullptr, {}, nullptr}),
+    lumora::test::PrintedName());
 
 TEST(VariableLengthFrameTest, shortFramesAreBuiltAndDescribedWithPlaceholders)
 {

@@ -3,6 +3,7 @@
 #include "frame/ip/core/ConnectRequest.h"
 #include "frame/ip/core/SearchRequest.h"
 #include "support/FrameDescriptionChecks.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyCollection.h"
 
 #include <Poco/Exception.h>
@@ -64,6 +65,11 @@ struct DescriptionCase
     std::map<std::string, std::string> fields;
     std::vector<std::string> absent;
 };
+
+void PrintTo(const DescriptionCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 } // namespace
 
@@ -171,6 +177,11 @@ struct MalformedCase
     const char* bytes;
 };
 
+void PrintTo(const MalformedCase& row, std::ostream* out)
+{
+    *out << "malformed datagram";
+}
+
 class ServiceFrameMalformedTest : public ::testing::TestWithParam<MalformedCase>
 {
 };
@@ -196,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Datagrams, ServiceFrameMalformedTest,
     ::testing::Values(MalformedCase{"06 20 02 08 00 08 15 00"}, MalformedCase{"07 10 02 08 00 08 15 00"},
         MalformedCase{"06 10 02 08 00 09 15 00"}, MalformedCase{"06 10 02 08 00 07 15 00"},
         MalformedCase{"05 10 02 08 00 08 15 00"}, MalformedCase{"06 10 02 08 00"}, MalformedCase{""},
-        MalformedCase{"20 10 02 08 00 08 15 00"}));
+        MalformedCase{"20 10 02 08 00 08 15 00"}),
+    lumora::test::PrintedName());
 
 TEST(ServiceFrameTest, plainFrameDescribesHeaderOrPlaceholder)
 {
@@ -239,6 +251,12 @@ struct BodyCheckCase
     uint8_t statusCode;
 };
 
+void PrintTo(const BodyCheckCase& row, std::ostream* out)
+{
+    *out << "service type 0x" << std::hex << std::uppercase << row.serviceType << std::dec
+         << (row.wellFormed ? " well formed" : " malformed") << ", status " << int(row.statusCode);
+}
+
 class ServiceFrameBodyCheckTest : public ::testing::TestWithParam<BodyCheckCase>
 {
 };
@@ -275,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ServiceFrameBodyCheckTest,
         BodyCheckCase{0x020A, "15 00", true, 0x00},
         BodyCheckCase{0x0420, "05 01 05 00 00", false, 0x00},
         BodyCheckCase{0x0311, "04 01 05 00", true, 0x00},
-        BodyCheckCase{0x0204, "", true, 0x00}));
+        BodyCheckCase{0x0204, "", true, 0x00}),
+    lumora::test::PrintedName());
 
 TEST(ServiceFrameTest, bodyCheckRefusesAnotherServiceType)
 {

@@ -1,5 +1,6 @@
 #include "frame/knx/AdditionalInfo.h"
 #include "frame/knx/GenericAdditionalInfo.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyAttributes.h"
 #include "utility/PropertyCollection.h"
 
@@ -20,6 +21,11 @@ struct InfoCase
     std::string typeName;
     std::string text;
 };
+
+void PrintTo(const InfoCase& row, std::ostream* out)
+{
+    *out << row.typeName << ", RF address kind " << int(row.rfAddressKind);
+}
 
 class AdditionalInfoText : public ::testing::TestWithParam<InfoCase>
 {
@@ -63,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, AdditionalInfoText,
             "DO/SN=00 FA 12 34 56 78 LFN=42 Bat=Ok Dir=Uni"},
         InfoCase{{0x02, 0x07, 0x03, 0x00, 0xFA, 0x12, 0x34, 0x56, 0x78}, 0, "RF Info", "<invalid>"},
         InfoCase{{0x07, 0x01, 0x55}, 255, "<unknown>", "<unknown>"},
-        InfoCase{{0x03, 0x00}, 255, "Busmonitor Status", "<invalid>"}));
+        InfoCase{{0x03, 0x00}, 255, "Busmonitor Status", "<invalid>"}),
+    lumora::test::PrintedName());
 
 TEST(AdditionalInfoTest, numbersBlocksAndDescribesThem)
 {

@@ -1,4 +1,5 @@
 #include "frame/knx/Busmonitor.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ struct RawCase
     Bytes bytes;
     std::string format;
 };
+
+void PrintTo(const RawCase& row, std::ostream* out)
+{
+    *out << row.format << " over " << row.bytes.size() << " bytes";
+}
 
 class RawFrameKind : public ::testing::TestWithParam<RawCase>
 {
@@ -112,7 +118,8 @@ TEST_P(RawFrameKind, describesTheFrameFormat)
 INSTANTIATE_TEST_SUITE_P(Kinds, RawFrameKind,
     ::testing::Values(RawCase{{0x2B, 0x00, 0xCC}, "l_ack"}, RawCase{{0x2B, 0x00, 0x0C}, "l_ack"},
         RawCase{{0x2B, 0x00, 0xF0}, "l_poll"}, RawCase{{0x2B, 0x00, 0x47}, "l_invalid"},
-        RawCase{{0x2B, 0x00, 0x2C}, "l_invalid"}));
+        RawCase{{0x2B, 0x00, 0x2C}, "l_invalid"}),
+    lumora::test::PrintedName());
 
 TEST(BusmonitorTest, acknowledgeFrameIsNoDataFrame)
 {

@@ -4,6 +4,7 @@
 #include "frame/knx/GenericMPropWithoutData.h"
 #include "frame/knx/MFuncPropCon.h"
 #include "frame/knx/MFuncPropReq.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,11 @@ struct EntryCase
     bool valid;
     std::string frameName; // empty: no frame class
 };
+
+void PrintTo(const EntryCase& row, std::ostream* out)
+{
+    *out << (row.frameName.empty() ? "no frame" : row.frameName) << " over " << row.bytes.size() << " bytes";
+}
 
 class CemiEntryPoints : public ::testing::TestWithParam<EntryCase>
 {
@@ -80,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(MessageCodes, CemiEntryPoints,
         EntryCase{{0xF8, 0x00, 0x06, 0x01, 0x9B, 0x01, 0x02}, true, "MFuncPropReq"},
         EntryCase{{0xF9, 0x00, 0x06, 0x01, 0x9B}, true, "MFuncPropReq"},
         EntryCase{{0xFA, 0x00, 0x06, 0x01, 0x9B, 0x00}, true, "MFuncPropCon"},
-        EntryCase{{0x13, 0x00}, false, ""}, EntryCase{{0xF1}, false, ""}, EntryCase{{0xF0}, false, ""}));
+        EntryCase{{0x13, 0x00}, false, ""}, EntryCase{{0xF1}, false, ""}, EntryCase{{0xF0}, false, ""}),
+    lumora::test::PrintedName());
 
 TEST(CemiFrameTest, objectServerFramesAreLeftToTheirDescriber)
 {

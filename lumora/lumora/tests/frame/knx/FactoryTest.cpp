@@ -3,6 +3,7 @@
 #include "frame/knx/Factory.h"
 #include "frame/knx/LPDU.h"
 #include "frame/knx/SecureApdu.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyCollection.h"
 
 #include <Poco/AutoPtr.h>
@@ -70,6 +71,12 @@ struct DecisionCase
     std::string frameName;
 };
 
+void PrintTo(const DecisionCase& row, std::ostream* out)
+{
+    *out << "APCI 0x" << std::hex << std::uppercase << row.code << std::dec << " over " << row.apdu.size()
+         << " bytes -> " << (row.frameName.empty() ? "plain buffer" : row.frameName);
+}
+
 class FactoryDecision : public ::testing::TestWithParam<DecisionCase>
 {
 };
@@ -116,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FactoryDecision,
         DecisionCase{apduOf({0x03, 0xF1}, 12), 0x3F1, ""},
         DecisionCase{apduOf({0x03, 0xF1}, 13), 0x3F1, "SecureApdu"},
         DecisionCase{apduOf({0x03, 0xF0}, 3), 0x3F0, "FileStreamInfoReport"},
-        DecisionCase{{0x02, 0xF8}, 0x2F8, "UserMessageManufacturer0"}));
+        DecisionCase{{0x02, 0xF8}, 0x2F8, "UserMessageManufacturer0"}),
+    lumora::test::PrintedName());
 
 TEST(FactoryTest, unsupportedServicesAreLoggedAndDescribedAsPlainBytes)
 {

@@ -54,6 +54,11 @@ struct ApduClass
     ApduFrameMaker make;
 };
 
+void PrintTo(const ApduClass& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const std::vector<ApduClass>& apduClasses()
 {
     static const std::vector<ApduClass> classes = {

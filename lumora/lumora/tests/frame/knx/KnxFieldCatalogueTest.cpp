@@ -1,6 +1,7 @@
 #include "frame/knx/KnxFieldCatalogue.h"
 
 #include "support/CatalogueFrameTypes.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,11 @@ struct SizeCase
     const char* value;
 };
 
+void PrintTo(const SizeCase& row, std::ostream* out)
+{
+    *out << row.frame << "." << row.key;
+}
+
 class KnxFieldAttributeTest : public testing::TestWithParam<SizeCase>
 {
 };
@@ -339,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, KnxFieldAttributeTest,
         SizeCase{"PropertyExtValueResponse", "data.max", "245"}, SizeCase{"PropertyValueWrite", "data.max", "10"},
         SizeCase{"UserMemoryWrite", "data.max", "15"}, SizeCase{"RouterMemoryWrite", "data.max", "11"},
         SizeCase{"UserMessageManufacturer3", "data.max", "63"}, SizeCase{"MFuncPropReq", "data.max", "50"},
-        SizeCase{"AuthorizeRequest", "key.prefered_display_mode", "hex"}));
+        SizeCase{"AuthorizeRequest", "key.prefered_display_mode", "hex"}),
+    lumora::test::PrintedName());
 
 TEST(KnxFieldCatalogueTest, restartEraseCodeCountIsAnInteger)
 {

@@ -71,7 +71,8 @@ TEST_P(LpduWithAdditionalInfo, everyFieldMovesWithTheAdditionalInfoLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(AdditionalInfo, LpduWithAdditionalInfo,
-    ::testing::Values(Bytes{}, Bytes{0x03, 0x01, 0x00}, Bytes{0x03, 0x01, 0x00, 0x04, 0x02, 0x01, 0x2C}));
+    ::testing::Values(Bytes{}, Bytes{0x03, 0x01, 0x00}, Bytes{0x03, 0x01, 0x00, 0x04, 0x02, 0x01, 0x2C}),
+    [](const ::testing::TestParamInfo<Bytes>& info) { return "Length" + std::to_string(info.param.size()); });
 
 TEST(LPDUTest, twoBytesOfAdditionalInfoMoveTheFieldsByTwo)
 {

@@ -1,5 +1,6 @@
 #include "frame/knx/Busmonitor.h"
 #include "frame/knx/Rf.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,12 @@ struct ValidityCase
     bool valid;
 };
 
+void PrintTo(const ValidityCase& row, std::ostream* out)
+{
+    *out << row.size << " bytes, L field " << int(row.lField)
+         << ", frame control " << int(row.frameControl) << (row.valid ? ": valid" : ": invalid");
+}
+
 class RfValidity : public ::testing::TestWithParam<ValidityCase>
 {
 };
@@ -71,7 +78,8 @@ TEST_P(RfValidity, followsTheLengthRule)
 INSTANTIATE_TEST_SUITE_P(Lengths, RfValidity,
     ::testing::Values(ValidityCase{12, 9, 0x44, true}, ValidityCase{12, 10, 0x44, false},
         ValidityCase{12, 9, 0x46, false}, ValidityCase{30, 25, 0x44, true}, ValidityCase{31, 24, 0x44, true},
-        ValidityCase{31, 26, 0x44, false}, ValidityCase{11, 8, 0x44, false}, ValidityCase{1, 0, 0, false}));
+        ValidityCase{31, 26, 0x44, false}, ValidityCase{11, 8, 0x44, false}, ValidityCase{1, 0, 0, false}),
+    lumora::test::PrintedName());
 
 TEST(RfTest, convertsATwoBlockFrame)
 {

@@ -1,5 +1,6 @@
 #include "frame/knx/NPDU.h"
 #include "frame/knx/TPDU.h"
+#include "support/PrintedName.h"
 #include "utility/PropertyCollection.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ struct TpciCase
     int seqNo;
     int controlData;
 };
+
+void PrintTo(const TpciCase& row, std::ostream* out)
+{
+    *out << "TPCI " << int(row.tpci);
+}
 
 class TpciDescription : public ::testing::TestWithParam<TpciCase>
 {
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Tpci, TpciDescription,
         TpciCase{0x81, 1, 0, 0, 1},                // T_Disconnect
         TpciCase{0xC2, 1, 1, 0, 2},                // T_ACK, sequence 0
         TpciCase{0x4C, 0, 1, 3, 0},                // numbered data, sequence 3
-        TpciCase{0x00, 0, 0, 0, 0}));
+        TpciCase{0x00, 0, 0, 0, 0}),
+    lumora::test::PrintedName());
 
 TEST(TPDUTest, sequenceNumberKeepsFourBitsAndNumberedTogglesBitSix)
 {

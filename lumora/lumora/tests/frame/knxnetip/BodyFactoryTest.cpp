@@ -14,6 +14,7 @@
 #include "frame/knxnetip/structure/Hpai.h"
 #include "support/FrameDescriptionChecks.h"
 #include "support/LogCapture.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,12 @@ struct FactoryCase
     uint32_t minimumBody;
     std::function<bool(const AbstractProtocolFrame*)> isExpectedClass;
 };
+
+void PrintTo(const FactoryCase& row, std::ostream* out)
+{
+    *out << "service type 0x" << std::hex << std::uppercase << row.serviceType << std::dec
+         << ", body of at least " << row.minimumBody;
+}
 
 template <typename Body>
 std::function<bool(const AbstractProtocolFrame*)> is()
@@ -76,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(ServiceTypes, BodyFactoryTest,
         FactoryCase{SESSION_RESPONSE, 0, is<SessionResponseBody>()},
         FactoryCase{SESSION_AUTHENTICATE, 18, is<SessionAuthenticateBody>()},
         FactoryCase{SESSION_STATUS, 2, is<SessionStatusBody>()},
-        FactoryCase{TIMER_NOTIFY, 30, is<TimerNotifyBody>()}));
+        FactoryCase{TIMER_NOTIFY, 30, is<TimerNotifyBody>()}),
+    lumora::test::PrintedName());
 
 TEST(BodyFactoryTest, unsupportedServiceTypeIsLoggedAndKeptAsPlainFrame)
 {

@@ -2,6 +2,7 @@
 
 #include "frame/knxnetip/KnxNetIpServiceType.h"
 #include "support/FrameDescriptionChecks.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,11 @@ struct ValidityCase
     bool valid;
 };
 
+void PrintTo(const ValidityCase& row, std::ostream* out)
+{
+    *out << (row.valid ? "valid" : "invalid") << " datagram";
+}
+
 class KnxNetIpFrameValidityTest : public ::testing::TestWithParam<ValidityCase>
 {
 };
@@ -86,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Datagrams, KnxNetIpFrameValidityTest,
         ValidityCase{"06 20 02 03 00 08 01 02", false},
         ValidityCase{"06 10 02 03 00 09 01 02", false},
         ValidityCase{"06 10 02 03 00 07 01 02", false},
-        ValidityCase{"08 10 02 03 00 08 01 02", false}));
+        ValidityCase{"08 10 02 03 00 08 01 02", false}),
+    lumora::test::PrintedName());
 
 TEST(KnxNetIpFrameTest, malformedHeadersThrowFromIsValid)
 {

@@ -1,5 +1,6 @@
 #include "frame/stack_rpc/DvRpcPacket.h"
 #include "support/FrameDescriptionChecks.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,11 @@ struct CheckCase
     int expected;
 };
 
+void PrintTo(const CheckCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
 class DvRpcPacketCheckTest : public ::testing::TestWithParam<CheckCase>
 {
 };
@@ -68,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Packets, DvRpcPacketCheckTest,
         CheckCase{"service 0", packet(0, 0, 0), 4},
         CheckCase{"service 7", packet(7, 4, 4), 4},
         CheckCase{"more bytes than the length", packet(4, 2, 5), 0},
-        CheckCase{"any status", packet(1, 0, 0, 0x44765263, 0x0100, 0xBEEF), 0}));
+        CheckCase{"any status", packet(1, 0, 0, 0x44765263, 0x0100, 0xBEEF), 0}),
+    lumora::test::PrintedName());
 
 TEST(DvRpcPacketTest, refusesFewerThanTwelveBytes)
 {

@@ -43,6 +43,11 @@ struct ItemCase
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
+void PrintTo(const ItemCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 std::string describeValue(const Poco::Dynamic::Var& value)
 {
     if (value.type() == typeid(std::vector<uint8_t>))

@@ -3,6 +3,7 @@
 #include "kernel/core/KernelException.h"
 #include "knx/cemi/Frame.h"
 #include "support/KernelTestBench.h"
+#include "support/PrintedName.h"
 #include "support/ScriptedRemoteDevice.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,11 @@ struct PredicateCase
     bool negativeDisconnect;
 };
 
+void PrintTo(const PredicateCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class KernelManagerPredicateTest : public ::testing::TestWithParam<PredicateCase>
 {
 };
@@ -199,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Telegrams, KernelManagerPredicateTest,
         PredicateCase{"disconnect ind", cemi::lData(cemi::L_DATA_IND, 0, DEVICE, false, {cemi::tDisconnect()}), false, false, true, false},
         PredicateCase{"failed connect", negativeDisconnectIndication(), false, false, true, true},
         PredicateCase{"disconnect con", cemi::confirmationOf(KernelTestBench::disconnectRequest(DEVICE)), true, false, true, false},
-        PredicateCase{"truncated", Bytes{0x2E, 0x00, 0xBC}, false, false, false, false}));
+        PredicateCase{"truncated", Bytes{0x2E, 0x00, 0xBC}, false, false, false, false}),
+    lumora::test::PrintedName());
 
 } // namespace
 } // namespace kernel

@@ -5,6 +5,7 @@
 #include "connector/TagPacket.h"
 #include "kernel/core/KernelException.h"
 #include "kernel/core/LayerError.h"
+#include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,11 @@ struct LayerErrorCase
     const char* text;
 };
 
+void PrintTo(const LayerErrorCase& row, std::ostream* out)
+{
+    *out << "error code " << row.code;
+}
+
 class LayerErrorTextTest : public ::testing::TestWithParam<LayerErrorCase>
 {
 };
@@ -285,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, LayerErrorTextTest,
         LayerErrorCase{0x3005, "", "Rejected"}, LayerErrorCase{0x3009, "", "No More Connections"},
         LayerErrorCase{0x300B, "", "No confirm from device (T-Ack missing)"},
         LayerErrorCase{0x7001, "Index is out of bounds", "Index is out of bounds"},
-        LayerErrorCase{0x7001, "", "Unknown Kernel Error"}));
+        LayerErrorCase{0x7001, "", "Unknown Kernel Error"}),
+    lumora::test::PrintedName());
 
 TEST(KernelExceptionTest, hierarchyAndNames)
 {

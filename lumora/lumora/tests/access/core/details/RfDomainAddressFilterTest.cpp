@@ -45,6 +45,11 @@ struct FilterCase
     bool accepted;
 };
 
+void PrintTo(const FilterCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class RfDomainAddressFilterTest : public testing::TestWithParam<FilterCase>
 {
 };

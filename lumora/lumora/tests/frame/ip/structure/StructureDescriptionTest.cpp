@@ -43,6 +43,11 @@ struct StructureCase
     std::vector<std::string> absent;
 };
 
+void PrintTo(const StructureCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 std::string text(const PropertyCollection& properties, const std::string& key)
 {
     const Poco::Dynamic::Var value = properties.getProperty(key);
