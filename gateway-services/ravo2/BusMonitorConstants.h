@@ -1,6 +1,8 @@
 #ifndef Ravo2_BusMonitorConstants_INCLUDED
 #define Ravo2_BusMonitorConstants_INCLUDED
 
+#include "frame/knx/ApciCode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +20,7 @@ namespace ravo2 {
 ///          teach-in [4] RORG, [5] FUNC, [6] TYPE, [9] RSSI, [10-13] device id
 namespace BusMonitorConstants {
 
-constexpr uint16_t APCI_USER_MESSAGE = 0x2F8;
+constexpr uint16_t APCI_USER_MESSAGE = lumora::frame::knx::apci::A_USER_MESSAGE_MANUFACTURER_0;
 constexpr std::size_t REPORT_SIZE = 14;
 
 constexpr uint8_t MESSAGE_NEGATIVE_RESPONSE = 0x00;

@@ -4,6 +4,7 @@
 #include "connector/TagPacket.h"
 #include "ravo2/BusMonitorConstants.h"
 #include "ravo2/GatewayFamily.h"
+#include "support/ApciCodes.h"
 #include "support/CemiTelegrams.h"
 #include "support/Eventually.h"
 #include "support/GatewaySimulator.h"
@@ -26,7 +27,7 @@ constexpr uint16_t GATEWAY = 0x1105;
 constexpr uint16_t TOOL = 0x11FF;
 
 // A user message from source with the given data after the APCI.
-lumora::connector::Packet::Ptr userMessage(const Bytes& data, uint16_t source = GATEWAY, uint16_t apci = 0x2F8)
+lumora::connector::Packet::Ptr userMessage(const Bytes& data, uint16_t source = GATEWAY, uint16_t apci = BusMonitorConstants::APCI_USER_MESSAGE)
 {
     return std::make_shared<lumora::access::KnxPacket>(
         cemi::lData(cemi::L_DATA_IND, source, TOOL, false, cemi::apdu(0x00, apci, data)));
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, BusMonitorDropTest,
     ::testing::Values(DropCase{"Thirteen", userMessage(withSize(13))}, DropCase{"Fifteen", userMessage(withSize(15))},
         DropCase{"OtherManufacturer", userMessage(otherMaker())},
         DropCase{"OtherSender", userMessage(record(), 0x1106)},
-        DropCase{"OtherApci", userMessage(record(), GATEWAY, 0x2F9)}),
+        DropCase{"OtherApci", userMessage(record(), GATEWAY, lumora::test::apci::A_USER_MESSAGE_MANUFACTURER_1)}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST(BusMonitorTest, sourceAddressZeroAcceptsAnySender)

@@ -26,7 +26,6 @@ namespace test {
 namespace {
 
 using namespace lumora::test::apci;
-constexpr uint16_t A_PROPERTY_VALUE_WRITE = 0x3D7;
 constexpr uint16_t GATEWAY = GatewayTestBench::GATEWAY;
 
 struct Shape

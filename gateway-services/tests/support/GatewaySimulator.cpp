@@ -15,8 +15,6 @@ namespace apci = lumora::test::apci;
 
 namespace {
 
-constexpr uint16_t A_RESTART = 0x380;
-constexpr uint16_t A_PROPERTY_VALUE_WRITE = 0x3D7;
 constexpr uint8_t TITLE_ELEMENT_SIZE = 10;
 
 Bytes word(uint16_t value)
@@ -254,14 +252,14 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
     request.connected = connected;
     request.apci = static_cast<uint16_t>((tpdu.at(0) & 0x03) << 8 | tpdu.at(1));
     const Bytes data(tpdu.begin() + 2, tpdu.end());
-    if ((request.apci & 0x3C0) == A_RESTART)
+    if ((request.apci & 0x3C0) == apci::A_RESTART)
     {
-        request.apci = A_RESTART;
+        request.apci = apci::A_RESTART;
         _requests.push_back(request);
         restart();
         return {};
     }
-    const bool propertyService = request.apci == apci::A_PROPERTY_VALUE_READ || request.apci == A_PROPERTY_VALUE_WRITE;
+    const bool propertyService = request.apci == apci::A_PROPERTY_VALUE_READ || request.apci == apci::A_PROPERTY_VALUE_WRITE;
     const bool functionService
         = request.apci == apci::A_FUNCTION_PROPERTY_COMMAND || request.apci == apci::A_FUNCTION_PROPERTY_STATE_READ;
     if ((!propertyService && !functionService) || data.size() < (propertyService ? 4u : 2u))
@@ -302,7 +300,7 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
     }
     if (request.apci == apci::A_PROPERTY_VALUE_READ)
         answer = propertyRead(request);
-    else if (request.apci == A_PROPERTY_VALUE_WRITE)
+    else if (request.apci == apci::A_PROPERTY_VALUE_WRITE)
         answer = propertyWrite(request);
     else
         answer = functionProperty(request, request.apci == apci::A_FUNCTION_PROPERTY_COMMAND);
@@ -513,7 +511,7 @@ void GatewaySimulator::leaveRemoteMode()
 Bytes GatewaySimulator::unsolicited(uint16_t to, const Bytes& message) const
 {
     return cemi::lData(cemi::L_DATA_IND, _address, to, false,
-        cemi::apdu(0x00, 0x2F8, message));
+        cemi::apdu(0x00, apci::A_USER_MESSAGE_MANUFACTURER_0, message));
 }
 
 void GatewaySimulator::send(const std::vector<Bytes>& frames)
