@@ -1,0 +1,199 @@
+#include "lumora/access/busmonitor/BusmonitorModel.h"
+
+#include "filter/FilterExpression.h"
+#include "knxsecurity/DataSecurity.h"
+#include "knxsecurity/KeyringManager.h"
+#include "support/CemiTelegrams.h"
+#include "support/Eventually.h"
+#include "support/TelegramRows.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QFont>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace mek {
+namespace {
+
+using lumora::test::Bytes;
+namespace cemi = lumora::test::cemi;
+
+class BusMonitorModelTest : public ::testing::Test
+{
+protected:
+    QString text(int row, int column) { return model.data(model.index(row, column)).toString(); }
+
+    void capture(const lumora::connector::PacketPtr& packet, int direction = 0)
+    {
+        model.addTelegram(packet, direction);
+    }
+
+    QTemporaryDir dir;
+    BusMonitorModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(BusMonitorModelTest, startsWithInternalAndOwnCopiesOfCommentFilters)
+{
+    std::vector<std::string> names;
+    for (const auto& filter : model.filters())
+        names.push_back(filter->settings().name);
+    EXPECT_EQ((std::vector<std::string>{"Hide KNX LL-ACKs", "Hide KNX L-Data.con", "Error Comment", "Warning Comment",
+                  "Comment"}),
+        names);
+    EXPECT_FALSE(model.filters().begin()[0]->settings().active);
+    EXPECT_EQ(InternalLDataCon, model.filters().begin()[1]->settings().type);
+    EXPECT_NE(GlobalFilters::instance().begin()[0].get(), model.filters().begin()[2].get());
+    BusMonitorModel other;
+    EXPECT_NE(other.filters().begin()[2].get(), model.filters().begin()[2].get());
+}
+
+TEST_F(BusMonitorModelTest, numbersEveryTelegramAndDropsAndHidesByFilter)
+{
+    Filters filters = model.filters();
+    AbstractFilter::Ptr drop = parseFilterExpression("destination == 2049");
+    drop->settings().action = Drop;
+    AbstractFilter::Ptr hide = parseFilterExpression("destination == 2050");
+    hide->settings().action = Hide;
+    filters.add(drop);
+    filters.add(hide);
+    model.setFilters(filters);
+
+    QSignalSpy modified(&model, &BusMonitorModel::modified);
+    capture(test::groupWritePacket(0x1101, 0x0800, 1), 1);
+    capture(test::groupWritePacket(0x1101, 0x0801, 2));   // dropped: number 2 is used up
+    capture(test::groupWritePacket(0x1101, 0x0802, 3));   // hidden
+    capture(test::groupWritePacket(0x1101, 0x0800, 4));
+    EXPECT_EQ(2, model.rowCount());
+    EXPECT_EQ("0001", text(0, BusMonitorModel::NUM));
+    EXPECT_EQ("0004", text(1, BusMonitorModel::NUM));
+    EXPECT_EQ("1.1.1", text(0, BusMonitorModel::SRC_ADDR));
+    EXPECT_EQ("1/0/0", text(0, BusMonitorModel::DEST_ADDR));
+    EXPECT_EQ("GrpValWrite", text(0, BusMonitorModel::APCI));
+    EXPECT_EQ("test port", text(0, BusMonitorModel::INTERFACE));
+    EXPECT_EQ("Tx", QString(model.row(0)->direction));
+    EXPECT_TRUE(model.isModified());
+    EXPECT_EQ(1, modified.count());
+    EXPECT_EQ(3, model.store().pendingCount());
+
+    model.removeAllTelegrams();
+    EXPECT_EQ(0, model.rowCount());
+    capture(test::groupWritePacket(0x1101, 0x0800, 5));
+    EXPECT_EQ("0001", text(0, BusMonitorModel::NUM));
+}
+
+TEST_F(BusMonitorModelTest, aBurstFromAPortThreadIsOneInsert)
+{
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    std::thread port([&]() {
+        for (int i = 0; i < 50; ++i)
+            capture(test::groupWritePacket(0x1101, 0x0800, static_cast<uint16_t>(i)));
+    });
+    port.join();
+    EXPECT_TRUE(model.hasPendingRows());
+    EXPECT_EQ(0, model.rowCount());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, inserted.count());
+    EXPECT_EQ(50, model.rowCount());
+    EXPECT_EQ("0050", text(49, BusMonitorModel::NUM));
+}
+
+TEST_F(BusMonitorModelTest, commentsShowTheirTextInTheirColours)
+{
+    capture(test::commentPacket("KNX bus lost", 0));
+    Filters filters;
+    AbstractFilter::Ptr italic = parseFilterExpression("level == 7");
+    italic->settings().fontStyle = 3;
+    italic->settings().color = "yellow";
+    filters.add(italic);
+    for (const auto& filter : model.filters())
+        filters.add(filter);
+    model.setFilters(filters);
+    model.resetRowCount();
+    capture(test::commentPacket("custom", 7));
+    ASSERT_EQ(2, model.rowCount());
+    EXPECT_EQ("KNX bus lost", text(0, BusMonitorModel::TELEGRAM));
+    EXPECT_EQ("Comment", text(0, BusMonitorModel::SERVICE));
+    const QModelIndex first = model.index(0, BusMonitorModel::TELEGRAM);
+    EXPECT_EQ(QColor("tomato"), model.data(first, Qt::BackgroundRole).value<QColor>());
+    EXPECT_EQ(QColor(Qt::white), model.data(first, Qt::ForegroundRole).value<QColor>());
+    EXPECT_TRUE(model.data(first, Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model.data(model.index(0, BusMonitorModel::DIRECTION), Qt::DecorationRole).isValid());
+    EXPECT_TRUE(model.data(model.index(0, BusMonitorModel::PROTOCOL), Qt::DisplayRole).isNull());
+    const QModelIndex second = model.index(1, BusMonitorModel::TELEGRAM);
+    EXPECT_TRUE(model.data(second, Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(model.data(second, Qt::ForegroundRole).isValid());
+}
+
+TEST_F(BusMonitorModelTest, headerTexts)
+{
+    EXPECT_EQ("Src-Addr", model.headerData(9, Qt::Horizontal).toString());
+    EXPECT_EQ("KNX Source Address", model.headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString());
+    EXPECT_EQ("Protocol", model.headerData(1, Qt::Horizontal, Qt::UserRole).toString());
+    EXPECT_FALSE(model.headerData(1, Qt::Horizontal).isValid());
+    EXPECT_FALSE(model.headerData(22, Qt::Horizontal).isValid());
+    EXPECT_EQ(0x81, model.headerData(22, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    EXPECT_EQ(0x84, model.headerData(15, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+}
+
+TEST_F(BusMonitorModelTest, decryptsSecureTelegramsWithARegisteredKeyring)
+{
+    const Bytes key(16, 0x5A);
+    const Bytes plain = cemi::lData(cemi::L_DATA_IND, 0x1101, 0x0A03, true, cemi::apdu(0x00, 0x080, {0x0C, 0x1A}));
+    const Bytes secured = lumora::knxsecurity::DataSecurity::encrypt(plain, key, Bytes{0, 0, 0, 0, 0, 7});
+    capture(test::knxPacket(secured));
+    EXPECT_EQ("S-Data", text(0, BusMonitorModel::SEC_SERVICE));
+    EXPECT_EQ("Encrypted", text(0, BusMonitorModel::APCI));
+
+    auto keyring = std::make_shared<lumora::knxsecurity::Keyring>();
+    keyring->setGroupKey(0x0A03, key);
+    lumora::knxsecurity::KeyringManager::instance().addKeyring("test", keyring);
+    capture(test::knxPacket(secured));
+    lumora::knxsecurity::KeyringManager::instance().removeKeyring("test");
+    const std::shared_ptr<Row> row = model.row(1);
+    EXPECT_EQ("GroupValueWrite", row->properties.getPropertyString("apdu.frame.name"));
+    EXPECT_EQ("00 00 00 00 00 07", text(1, BusMonitorModel::SEC_SEQNR).toStdString());
+    EXPECT_EQ("GrpValWrite", text(1, BusMonitorModel::APCI));
+    EXPECT_NE(-1, text(1, BusMonitorModel::AL_DATA).indexOf(" Float=21.00"));
+
+    // The stored description is the packet's own, without the decrypted keys.
+    model.setFilters(model.filters());
+    lumora::utility::PropertyCollection stored;
+    model.store().readProperties(1, stored);
+    EXPECT_EQ("SecureApdu", stored.getPropertyString("apdu.frame.name"));
+}
+
+TEST_F(BusMonitorModelTest, opensAndSavesListsAndGoesOnNumbering)
+{
+    for (int i = 0; i < 3; ++i)
+        capture(test::groupWritePacket(0x1101, 0x0800, static_cast<uint16_t>(i)));
+    const QString path = dir.filePath("list.qlog");
+    model.save(path.toStdString());
+    EXPECT_FALSE(model.isModified());
+    EXPECT_EQ("1|0|1|0|65280|Hide KNX LL-ACKs||frame_format like l_ack\n"
+              "2|0|1|0|65281|Hide KNX L-Data.con||message_code == 46\n"
+              "3|1|2|1|0|Error Comment|tomato|level == 0\n"
+              "4|1|2|1|0|Warning Comment|orange|level == 1\n"
+              "5|1|2|1|0|Comment|darkgray|frame.protocol == tag\n",
+        test::sqlite3(path, "select * from filter").toStdString());
+
+    test::sqlite3(path, "update telegram_log set number = 500 where number = 3; delete from filter where user_id = 65281");
+    BusMonitorModel reader;
+    reader.open(path.toStdString());
+    EXPECT_EQ(3, reader.rowCount());
+    EXPECT_EQ("Hide KNX L-Data.con", reader.filters().begin()[0]->settings().name);
+    EXPECT_EQ("Hide KNX LL-ACKs", reader.filters().begin()[1]->settings().name);
+    reader.addTelegram(test::groupWritePacket(0x1101, 0x0800, 9), 0);
+    EXPECT_EQ("0501", reader.data(reader.index(3, BusMonitorModel::NUM)).toString());
+    EXPECT_EQ("0500", reader.data(reader.index(2, BusMonitorModel::NUM)).toString());
+    EXPECT_EQ("1/0/0", reader.data(reader.index(0, BusMonitorModel::DEST_ADDR)).toString());
+}
+
+} // namespace
+} // namespace mek
