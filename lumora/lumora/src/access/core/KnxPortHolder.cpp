@@ -1,0 +1,36 @@
+#include "access/core/KnxPortHolder.h"
+
+namespace lumora {
+namespace access {
+
+KnxPortHolder::KnxPortHolder() = default;
+
+KnxPortHolder::~KnxPortHolder() = default;
+
+void KnxPortHolder::clearUsbPorts() { _usbPorts.clear(); }
+void KnxPortHolder::clearManagementPorts() { _managementPorts.clear(); }
+void KnxPortHolder::clearRoutingPorts() { _routingPorts.clear(); }
+void KnxPortHolder::clearTunnelingPorts() { _tunnelingPorts.clear(); }
+
+KnxPortHolder::Descriptions KnxPortHolder::getPortDescriptions() const
+{
+    Descriptions all;
+    for (const Descriptions* list : {&_usbPorts, &_managementPorts, &_tunnelingPorts, &_routingPorts})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
+void KnxPortHolder::releasePort()
+{
+    if (!_port)
+        return;
+    if (_closeHandler && !_closeHandler())
+        return;
+    _port->close();
+    _packetConnection.disconnect();
+    _eventConnection.disconnect();
+    _port.reset();
+}
+
+} // namespace access
+} // namespace lumora

@@ -1,0 +1,68 @@
+#ifndef Lumora_Access_KnxPortHolder_INCLUDED
+#define Lumora_Access_KnxPortHolder_INCLUDED
+
+#include "connector/Connector.h"
+#include "utility/PropertyCollection.h"
+
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace lumora {
+namespace access {
+
+/// The port descriptions a scan finds, grouped by kind, and a slot for the
+/// port in use with its packet and event signals. The user interface's
+/// single-port manager derives from it.
+///
+/// No lock: callers serialise access (the scan fills the lists on its pool
+/// thread and reads them back there after its jobs have finished).
+class KnxPortHolder
+{
+public:
+    using Descriptions = std::vector<utility::PropertyCollection>;
+    using PacketSignal = boost::signals2::signal<void(connector::Packet::Ptr, int)>;
+    using EventSignal = boost::signals2::signal<void(unsigned long)>;
+    using CloseHandler = std::function<bool()>;
+
+    KnxPortHolder();
+    /// Drops the connections and releases (does not close) the port in use.
+    virtual ~KnxPortHolder();
+
+    void clearUsbPorts();
+    void clearManagementPorts();
+    void clearRoutingPorts();
+    void clearTunnelingPorts();
+
+    /// Copies of all descriptions: USB, management, tunnelling, routing.
+    Descriptions getPortDescriptions() const;
+
+    PacketSignal& packetSignal() { return _packetSignal; }
+    EventSignal& eventSignal() { return _eventSignal; }
+    void setCloseHandler(const CloseHandler& handler) { _closeHandler = handler; }
+
+    /// When a port is in use and the close handler (if any) agrees: closes
+    /// it, drops the connections to it and releases it.
+    void releasePort();
+
+protected:
+    connector::Connector::Ptr _port;
+    Descriptions _usbPorts;
+    Descriptions _managementPorts;
+    Descriptions _routingPorts;
+    Descriptions _tunnelingPorts;
+
+private:
+    PacketSignal _packetSignal;
+    EventSignal _eventSignal;
+    CloseHandler _closeHandler;
+    boost::signals2::scoped_connection _packetConnection;
+    boost::signals2::scoped_connection _eventConnection;
+};
+
+} // namespace access
+} // namespace lumora
+
+#endif

@@ -1,0 +1,68 @@
+#include "access/core/PortFactory.h"
+
+#include "access/core/PortKeys.h"
+
+#include <Poco/Exception.h>
+
+#include <memory>
+#include <mutex>
+
+namespace lumora {
+namespace access {
+
+namespace {
+
+const int UNSUPPORTED_PORT_TYPE = 0x1003;
+
+} // namespace
+
+PortFactory* PortFactory::instance()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<PortFactory> factory;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!factory)
+        factory.reset(new PortFactory());
+    return factory.get();
+}
+
+PortFactory::PortFactory()
+{
+    _creators.push_back(createKnxPort);
+    _listers.push_back(listKnxPortTypes);
+}
+
+connector::Connector::Ptr PortFactory::create(const std::string& type) const
+{
+    for (Creator creator : _creators)
+    {
+        connector::Connector::Ptr port = creator(type);
+        if (port)
+            return port;
+    }
+    throw Poco::InvalidArgumentException("The port type is not supported", type, UNSUPPORTED_PORT_TYPE);
+}
+
+std::vector<std::string> PortFactory::getPortTypes() const
+{
+    std::vector<std::string> types;
+    for (const Lister& lister : _listers)
+        lister(types);
+    return types;
+}
+
+// The routing, tunnelling and USB port classes register here as they are built.
+connector::Connector::Ptr createKnxPort(const std::string&)
+{
+    return connector::Connector::Ptr();
+}
+
+void listKnxPortTypes(std::vector<std::string>& types)
+{
+    types.push_back(keys::ROUTING_PORT_TYPE);
+    types.push_back(keys::TUNNELING_PORT_TYPE);
+    types.push_back(keys::USB_PORT_TYPE);
+}
+
+} // namespace access
+} // namespace lumora

@@ -1,0 +1,157 @@
+// The port scan of MultiAccessPortManager and the port factory access of the
+// component library.
+
+#include "lumora/access/connection/MultiAccessPortManager.h"
+
+#include "core/MekConstants.h"
+#include "lumora/access/connection/AccessPortManager.h"
+#include "lumora/access/connection/AccessPortTypes.h"
+
+#include "access/core/PortFactory.h"
+#include "access/core/PortKeys.h"
+#include "connector/SdkKeys.h"
+#include "connector/AsyncConnectorNotificationHandler.h"
+#include "knxsecurity/KeyringManager.h"
+#include "utility/PropertyAttributes.h"
+
+#include <Poco/Exception.h>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace mek {
+
+namespace {
+
+const char* const KNX_IP_MANAGEMENT_TYPE = "knx.ip.management";
+
+bool hasEmptyVisibleKeyringId(const lumora::connector::Connector& port)
+{
+    if (!port.hasProperty(lumora::keys::KNX_KEYRING_ID)
+        || !lumora::utility::isPropertyVisible(port, lumora::keys::KNX_KEYRING_ID))
+        return false;
+    const Poco::Dynamic::Var value = port.getProperty(lumora::keys::KNX_KEYRING_ID);
+    return value.isString() && value.extract<std::string>().empty();
+}
+
+} // namespace
+
+ConnectorPtr createAccessPort(const std::string& type)
+{
+    return lumora::access::PortFactory::instance()->create(type);
+}
+
+std::vector<std::string> getAccessPortTypes()
+{
+    return lumora::access::PortFactory::instance()->getPortTypes();
+}
+
+ConnectorPtr MultiAccessPortManager::createScannedPort(const std::string& type)
+{
+    return createAccessPort(type);
+}
+
+bool MultiAccessPortManager::isScanning() const
+{
+    return _scanWatcher.isRunning();
+}
+
+// Two scans at once would fill _scanResult together while the watcher follows
+// only the newer one: a second request is refused.
+void MultiAccessPortManager::startScan()
+{
+    if (isScanning())
+        throw Poco::IllegalStateException("A scan is already running");
+    // Created here, on the GUI thread, before the task may ask for it.
+    AccessPortManager::instance();
+    close();
+    for (const auto& entry : getAccessPorts())
+        entry.second->disableNotification();
+    disconnectAll();
+    _scannedPorts.clear();
+    _closeHandlers.clear();
+    _scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this] { runScan(); }));
+}
+
+std::vector<MultiAccessPortManager::ScanJob> MultiAccessPortManager::scanJobs()
+{
+    AccessPortManager* holder = AccessPortManager::instance();
+    // The KNXnet/IP search and the USB enumeration join this list as their
+    // SDK parts arrive; until then their lists stay empty. The management
+    // list is only ever emptied, for an excluded management type.
+    if (!isPortTypeEnabled(KNX_IP_MANAGEMENT_TYPE))
+        holder->clearManagementPorts();
+    holder->clearTunnelingPorts();
+    holder->clearRoutingPorts();
+    holder->clearUsbPorts();
+    return std::vector<ScanJob>();
+}
+
+void MultiAccessPortManager::runScan()
+{
+    _scanResult.clear();
+    std::vector<ConnectorPtr> found;
+    try
+    {
+        AccessPortManager* holder = AccessPortManager::instance();
+        const std::vector<ScanJob> jobs = scanJobs();
+        emit scanProgress(0);
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+        {
+            jobs[i]();
+            emit scanProgress(static_cast<int>((i + 1) * 100 / jobs.size()));
+        }
+        for (const auto& description : holder->getPortDescriptions())
+        {
+            if (!description.hasProperty(lumora::keys::PORT_TYPE))
+                continue;
+            ConnectorPtr port = createScannedPort(description.getAs<std::string>(lumora::keys::PORT_TYPE));
+            port->mergeOverwrite(description);
+            // Attributes of the description win over the port's own.
+            lumora::utility::PropertyCollection::ValueMap attributes = description.getAttributes();
+            for (const auto& attribute : port->getAttributes())
+                attributes.insert(attribute);
+            port->setAttributes(attributes);
+            port->setNotificationHandler(std::make_unique<lumora::connector::AsyncConnectorNotificationHandler>(*port));
+            if (isBlacklisted(_blacklist, port))
+                port->setProperty(PORT_BLACKLIST_KEY, true);
+            found.push_back(port);
+        }
+    }
+    catch (const Poco::Exception& e)
+    {
+        found.clear();
+        emit scanError(QString::fromStdString(e.displayText()));
+    }
+    std::sort(found.begin(), found.end(), lessAccessPort);
+    auto& keyrings = lumora::knxsecurity::KeyringManager::instance();
+    for (const ConnectorPtr& port : found)
+    {
+        lumora::utility::setPropertyVisible(*port, lumora::keys::KNX_ROUTE_TRANSPORT_PACKET, false);
+        const int portId = _nextPortId++;
+        writePortProperties(*port, portId);
+        _scanResult[portId] = port;
+        if (keyrings.hasKeyrings() && hasEmptyVisibleKeyringId(*port))
+        {
+            const auto registry = keyrings.getKeyrings();
+            if (!registry.empty())
+                port->setPropertyChecked(lumora::keys::KNX_KEYRING_ID, registry.begin()->first);
+        }
+    }
+}
+
+void MultiAccessPortManager::onScanFinished()
+{
+    _scannedPorts = _scanResult;
+    _scanResult.clear();
+    const PortMap ports = getAccessPorts();
+    for (const auto& entry : ports)
+        connectPacket(entry.first, entry.second);
+    for (const auto& entry : ports)
+        connectEvents(entry.first, entry.second);
+    emit updated();
+    emit scanFinished();
+}
+
+} // namespace mek
