@@ -1,20 +1,13 @@
 #include "access/core/PortFactory.h"
 
+#include "access/core/AccessException.h"
 #include "access/core/PortKeys.h"
-
-#include <Poco/Exception.h>
 
 #include <memory>
 #include <mutex>
 
 namespace lumora {
 namespace access {
-
-namespace {
-
-const int UNSUPPORTED_PORT_TYPE = 0x1003;
-
-} // namespace
 
 PortFactory* PortFactory::instance()
 {
@@ -40,7 +33,7 @@ connector::Connector::Ptr PortFactory::create(const std::string& type) const
         if (port)
             return port;
     }
-    throw Poco::InvalidArgumentException("The port type is not supported", type, UNSUPPORTED_PORT_TYPE);
+    throw UnsupportedPortTypeException(type);
 }
 
 std::vector<std::string> PortFactory::getPortTypes() const

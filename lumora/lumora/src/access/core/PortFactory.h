@@ -26,8 +26,7 @@ public:
     static PortFactory* instance();
 
     /// A new port of that type from the first creator that accepts the key.
-    /// Poco::InvalidArgumentException (code 0x1003, the key in the message)
-    /// when none does.
+    /// UnsupportedPortTypeException (the key as message) when none does.
     connector::Connector::Ptr create(const std::string& type) const;
     /// Every key of every lister, in lister order.
     std::vector<std::string> getPortTypes() const;
