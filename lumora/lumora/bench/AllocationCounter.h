@@ -11,6 +11,11 @@ namespace bench {
 /// that a benchmark can report allocations per operation.
 uint64_t allocationCount();
 
+/// Bytes of the blocks that operator new gave out and that are not deleted
+/// yet (as malloc sized them), so that a benchmark can report the memory
+/// that a kept object holds.
+int64_t liveAllocatedBytes();
+
 } // namespace bench
 } // namespace lumora
 

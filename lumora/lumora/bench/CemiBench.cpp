@@ -1,11 +1,10 @@
 // Describing cEMI telegrams as the bus monitor does (cemiToProperties over a
-// view of the received bytes), compared in the same run with tshark decoding
-// a capture of the same telegrams (`tshark -T fields`). Both report
-// telegrams per second (items_per_second).
+// view of the received bytes), cycling a small mix with hot caches: a
+// micro-benchmark of the cEMI description alone. The comparison with tshark
+// on a realistic capture is DescribeVersusTsharkBench.
 
 #include "frame/Buffer.h"
 #include "frame/knx/CemiFrame.h"
-#include "support/Tshark.h"
 #include "utility/PropertyCollection.h"
 
 #include <benchmark/benchmark.h>
@@ -57,32 +56,5 @@ void BM_CemiToProperties(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_CemiToProperties);
-
-void BM_TsharkCemiFields(benchmark::State& state)
-{
-    if (!lumora::test::tsharkAvailable())
-    {
-        state.SkipWithError("tshark is not installed");
-        return;
-    }
-    const std::vector<Bytes>& mix = cemiMix();
-    const std::size_t count = static_cast<std::size_t>(state.range(0));
-    lumora::test::Datagrams datagrams;
-    datagrams.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        datagrams.push_back(lumora::test::wrapCemiInTunnellingRequest(mix[i % mix.size()]));
-    const std::vector<std::string> fields = {"cemi.mc", "cemi.sa", "cemi.da", "cemi.prio", "cemi.hc", "cemi.tpt",
-        "cemi.ac"};
-    for (auto _ : state)
-    {
-        const lumora::test::FieldRows rows = lumora::test::tsharkFields(datagrams, fields);
-        if (rows.size() != count)
-            state.SkipWithError("tshark did not decode every telegram");
-        benchmark::DoNotOptimize(rows);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
-}
-// One tshark run over 20000 telegrams: its start-up is part of the cost.
-BENCHMARK(BM_TsharkCemiFields)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

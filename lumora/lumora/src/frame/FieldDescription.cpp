@@ -1,6 +1,7 @@
 #include "frame/FieldDescription.h"
 
 #include "frame/BigEndian.h"
+#include "utility/NestedDescriptionScope.h"
 
 namespace lumora {
 namespace frame {
@@ -17,9 +18,11 @@ void describeFrameHeader(utility::PropertyCollection& properties, const Buffer& 
 
 void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame)
 {
-    utility::PropertyCollection nested;
-    frame.toProperties(nested);
-    mergeUnder(properties, prefix, nested);
+    // Written in place under the prefix, as a fresh collection merged without
+    // overwriting would give it, without building and copying that collection.
+    utility::NestedDescriptionScope scope(properties, prefix);
+    frame.toProperties(properties);
+    scope.commit();
 }
 
 void mergeUnder(utility::PropertyCollection& properties, const std::string& prefix,

@@ -30,13 +30,40 @@ PropertyCollection& PropertyCollection::operator=(const PropertyCollection& othe
 
 PropertyCollection::~PropertyCollection() = default;
 
+std::string_view PropertyCollection::fullKey(const std::string& key) const
+{
+    if (!_scoped)
+        return key;
+    _keyScratch.assign(_scopePrefix);
+    _keyScratch.append(key);
+    return _keyScratch;
+}
+
+std::size_t PropertyCollection::locate(const std::string& key) const
+{
+    const std::size_t index = _values.find(fullKey(key));
+    // What the caller wrote before a nested scope is not the scope's.
+    if (_scoped && index != PropertyStore::NPOS && index < _scopeStart)
+        return PropertyStore::NPOS;
+    return index;
+}
+
+void PropertyCollection::setScoped(std::string_view key, const Poco::Dynamic::Var& value)
+{
+    const std::size_t index = _values.find(key);
+    if (index == PropertyStore::NPOS)
+        _values.append(key, value);
+    else if (index >= _scopeStart)
+        _values.assign(index, value);
+}
+
 void PropertyCollection::setPropertyImpl(const std::string& key, const Poco::Dynamic::Var& value)
 {
-    auto it = _values.find(key);
-    if (it == _values.end())
-        _values.emplace(key, value);
+    const std::size_t index = _values.find(key);
+    if (index == PropertyStore::NPOS)
+        _values.append(key, value);
     else
-        it->second = value;
+        _values.assign(index, value);
     // Frame descriptions set every field of every telegram on collections that
     // nobody observes: skip the emission machinery when no slot is connected.
     if (!propertyChangedSignal.empty())
@@ -45,22 +72,27 @@ void PropertyCollection::setPropertyImpl(const std::string& key, const Poco::Dyn
 
 Poco::Dynamic::Var PropertyCollection::findProperty(const std::string& key, const Poco::Dynamic::Var& defaultValue) const
 {
-    auto it = _values.find(key);
-    return it == _values.end() ? defaultValue : it->second;
+    const std::size_t index = locate(key);
+    return index == PropertyStore::NPOS ? defaultValue : _values.value(index);
 }
 
 Poco::Dynamic::Var PropertyCollection::getPropertyImpl(const std::string& key) const
 {
-    auto it = _values.find(key);
-    if (it == _values.end())
+    const std::size_t index = locate(key);
+    if (index == PropertyStore::NPOS)
         throw Poco::NotFoundException(key);
-    return it->second;
+    return _values.value(index);
 }
 
 void PropertyCollection::setProperty(const std::string& key, const Poco::Dynamic::Var& value)
 {
     Lock lock(_mutex);
-    setPropertyImpl(key, value);
+    // A nested description's values reach the collection as a merge would
+    // put them: no signal, and no override of setPropertyImpl.
+    if (_scoped)
+        setScoped(fullKey(key), value);
+    else
+        setPropertyImpl(key, value);
 }
 
 Poco::Dynamic::Var PropertyCollection::getProperty(const std::string& key) const
@@ -89,52 +121,70 @@ std::string PropertyCollection::getPropertyString(const std::string& key) const
 bool PropertyCollection::hasProperty(const std::string& key) const
 {
     Lock lock(_mutex);
-    return _values.count(key) != 0;
+    return locate(key) != PropertyStore::NPOS;
 }
 
 bool PropertyCollection::isPropertyEmpty(const std::string& key) const
 {
     Lock lock(_mutex);
-    auto it = _values.find(key);
-    return it == _values.end() || it->second.isEmpty();
+    const std::size_t index = locate(key);
+    return index == PropertyStore::NPOS || _values.isEmptyValue(index);
 }
 
 bool PropertyCollection::isEmpty() const
 {
     Lock lock(_mutex);
-    return _values.empty();
+    return _values.size() == (_scoped ? _scopeStart : 0);
 }
 
 void PropertyCollection::removeProperty(const std::string& key)
 {
     Lock lock(_mutex);
-    _values.erase(key);
+    const std::size_t index = locate(key);
+    if (index != PropertyStore::NPOS)
+        _values.erase(index);
 }
 
 void PropertyCollection::clear()
 {
     Lock lock(_mutex);
-    _values.clear();
+    if (_scoped)
+        _values.truncate(_scopeStart);
+    else
+        _values.clear();
+}
+
+template <typename Visit>
+void PropertyCollection::forEachWithPrefix(const std::string& prefix, Visit visit) const
+{
+    const std::string_view scope = _scoped ? std::string_view(_scopePrefix) : std::string_view();
+    std::string full(scope);
+    full += prefix;
+    const std::vector<uint32_t>& order = _values.ordered();
+    // Keys that share a prefix are contiguous in key order.
+    for (std::size_t position = _values.lowerBound(full); position < order.size(); ++position)
+    {
+        const std::size_t index = order[position];
+        const std::string_view key = _values.key(index);
+        if (key.compare(0, full.size(), full) != 0)
+            break;
+        if (_scoped && index < _scopeStart)
+            continue;
+        visit(key.substr(scope.size()), index);
+    }
 }
 
 void PropertyCollection::getKeys(std::vector<std::string>& keys) const
 {
     Lock lock(_mutex);
     keys.reserve(keys.size() + _values.size());
-    for (const auto& entry : _values)
-        keys.push_back(entry.first);
+    forEachWithPrefix(std::string(), [&](std::string_view key, std::size_t) { keys.emplace_back(key); });
 }
 
 void PropertyCollection::getKeysWithPrefix(const std::string& prefix, std::vector<std::string>& keys) const
 {
     Lock lock(_mutex);
-    // Keys that share a prefix are contiguous in the ordered map.
-    for (auto it = _values.lower_bound(prefix); it != _values.end(); ++it)
-    {
-        if (it->first.compare(0, prefix.size(), prefix) != 0)
-            break;
-        keys.push_back(it->first);
-    }
+    forEachWithPrefix(prefix, [&](std::string_view key, std::size_t) { keys.emplace_back(key); });
 }
 
 void PropertyCollection::merge(const PropertyCollection& other, bool overwrite)
@@ -147,31 +197,51 @@ void PropertyCollection::mergeOverwrite(const PropertyCollection& other)
     merge(other, true);
 }
 
+void PropertyCollection::mergeEntry(std::string_view key, const PropertyCollection& other, std::size_t index,
+    bool overwrite)
+{
+    if (!_scoped)
+    {
+        _values.copyFrom(key, other._values, index, overwrite);
+        return;
+    }
+    _keyScratch.assign(_scopePrefix);
+    _keyScratch.append(key);
+    const std::size_t existing = _values.find(_keyScratch);
+    if (existing == PropertyStore::NPOS || (overwrite && existing >= _scopeStart))
+        _values.copyFrom(_keyScratch, other._values, index, true);
+}
+
 void PropertyCollection::mergeFiltered(const std::string& filterPrefix, const std::string& keyPrefix,
     const PropertyCollection& other, bool overwrite)
 {
     Lock lock(_mutex);
-    for (auto it = other._values.lower_bound(filterPrefix); it != other._values.end(); ++it)
+    if (&other == this)
     {
-        if (it->first.compare(0, filterPrefix.size(), filterPrefix) != 0)
-            break;
-        std::string key = keyPrefix.empty() ? it->first : keyPrefix + "." + it->first;
-        if (overwrite)
-            _values[key] = it->second;
-        else
-            _values.emplace(std::move(key), it->second);
+        const PropertyCollection copy(other);
+        mergeFiltered(filterPrefix, keyPrefix, copy, overwrite);
+        return;
     }
+    std::string key = keyPrefix.empty() ? std::string() : keyPrefix + ".";
+    const std::size_t keyStart = key.size();
+    other.forEachWithPrefix(filterPrefix, [&](std::string_view otherKey, std::size_t index) {
+        key.resize(keyStart);
+        key.append(otherKey);
+        mergeEntry(key, other, index, overwrite);
+    });
 }
 
 void PropertyCollection::copyTo(const std::string& prefix, PropertyCollection& target) const
 {
     Lock lock(_mutex);
-    for (auto it = _values.lower_bound(prefix); it != _values.end(); ++it)
+    std::vector<std::pair<std::string, Poco::Dynamic::Var>> entries;
+    forEachWithPrefix(prefix, [&](std::string_view key, std::size_t index) {
+        entries.emplace_back(std::string(key), _values.value(index));
+    });
+    for (const auto& entry : entries)
     {
-        if (it->first.compare(0, prefix.size(), prefix) != 0)
-            break;
         Lock targetLock(target._mutex);
-        target.setPropertyImpl(it->first, it->second);
+        target.setPropertyImpl(entry.first, entry.second);
     }
 }
 
@@ -179,37 +249,44 @@ std::string PropertyCollection::toString() const
 {
     Lock lock(_mutex);
     std::string text;
-    for (const auto& entry : _values)
-    {
-        text += entry.first;
+    forEachWithPrefix(std::string(), [&](std::string_view key, std::size_t index) {
+        text.append(key);
         text += "::";
-        text += formatValue(entry.second, true, true);
+        text += formatValue(_values.value(index), true, true);
         text += "\n";
-    }
+    });
     return text;
 }
+
+// A nested description's attributes never reached its target (the merge
+// copies values only): within a nested scope they are dropped, and the
+// scope reads as a collection without attributes.
 
 void PropertyCollection::setAttribute(const std::string& attributeKey, const Poco::Dynamic::Var& value)
 {
     Lock lock(_mutex);
-    _attributes[attributeKey] = value;
+    if (!_scoped)
+        _attributes[attributeKey] = value;
 }
 
 Poco::Dynamic::Var PropertyCollection::getAttribute(const std::string& attributeKey, const Poco::Dynamic::Var& defaultValue) const
 {
     Lock lock(_mutex);
+    if (_scoped)
+        return defaultValue;
     auto it = _attributes.find(attributeKey);
     return it == _attributes.end() ? defaultValue : it->second;
 }
 
 const PropertyCollection::ValueMap& PropertyCollection::getAttributes() const
 {
-    return _attributes;
+    static const ValueMap none;
+    return _scoped ? none : _attributes;
 }
 
 void PropertyCollection::setAttributes(const ValueMap& attributes)
 {
-    if (&attributes == &_attributes)
+    if (&attributes == &_attributes || _scoped)
         return;
     _attributes = attributes;
 }

@@ -1,6 +1,8 @@
 #ifndef Lumora_Utility_PropertyCollection_INCLUDED
 #define Lumora_Utility_PropertyCollection_INCLUDED
 
+#include "utility/PropertyStore.h"
+
 #include <Poco/Dynamic/Var.h>
 
 #include <boost/signals2/signal.hpp>
@@ -16,6 +18,11 @@ namespace utility {
 /// Thread-safe map from dotted text keys to dynamic values, with a second
 /// map of per-key attributes ("<key>.description", "<key>.enum.0.key", ...)
 /// and a change signal.
+///
+/// The values live in a PropertyStore (compact entries, one shared key text,
+/// a hash index), so that describing a frame into a fresh collection costs
+/// few allocations. A NestedDescriptionScope lets a nested description write
+/// straight into the collection under a prefix.
 ///
 /// Every connector, port, service and packet is or carries one, and every
 /// frame describes itself into one. All public operations except
@@ -92,9 +99,31 @@ protected:
     std::recursive_mutex& mutex() const { return _mutex; }
 
 private:
+    friend class NestedDescriptionScope;
+
+    /// The index of key for reading: within a nested scope only the keys
+    /// the scope wrote, under its prefix. Lock held.
+    std::size_t locate(const std::string& key) const;
+    /// The full key of key: the scope's prefix and key (in the scratch text), or key.
+    std::string_view fullKey(const std::string& key) const;
+    /// Writes within a nested scope: a key written before the scope stays.
+    void setScoped(std::string_view key, const Poco::Dynamic::Var& value);
+    /// Calls visit(key, index) for the readable entries whose key starts with
+    /// prefix, in key order; keys without the scope's prefix.
+    template <typename Visit>
+    void forEachWithPrefix(const std::string& prefix, Visit visit) const;
+    /// Writes other's entry under key per overwrite (scope rules apply).
+    void mergeEntry(std::string_view key, const PropertyCollection& other, std::size_t index, bool overwrite);
+
     mutable std::recursive_mutex _mutex;
-    ValueMap _values;
+    PropertyStore _values;
     ValueMap _attributes;
+    /// Nested scope: "<prefix>." of every enclosing scope, and the first
+    /// entry the innermost one wrote (entries before it are the caller's).
+    std::string _scopePrefix;
+    std::size_t _scopeStart = 0;
+    bool _scoped = false;
+    mutable std::string _keyScratch;
 };
 
 // inlines

@@ -1,0 +1,33 @@
+#include "utility/NestedDescriptionScope.h"
+
+namespace lumora {
+namespace utility {
+
+NestedDescriptionScope::NestedDescriptionScope(PropertyCollection& target, const std::string& prefix) :
+    _target(target),
+    _lock(target._mutex),
+    _outerPrefixLength(target._scopePrefix.size()),
+    _outerStart(target._scopeStart),
+    _outerScoped(target._scoped)
+{
+    _target._scopePrefix.append(prefix).append(1, '.');
+    _target._scopeStart = _target._values.size();
+    _target._scoped = true;
+}
+
+NestedDescriptionScope::~NestedDescriptionScope()
+{
+    if (!_committed)
+        _target._values.truncate(_target._scopeStart);
+    _target._scopePrefix.resize(_outerPrefixLength);
+    _target._scopeStart = _outerStart;
+    _target._scoped = _outerScoped;
+}
+
+void NestedDescriptionScope::commit()
+{
+    _committed = true;
+}
+
+} // namespace utility
+} // namespace lumora
