@@ -1,0 +1,184 @@
+#include "lumora/access/connection/AccessPortSelectBar.h"
+
+#include "core/MekConstants.h"
+#include "lumora/access/connection/AccessPortButtonBar.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "support/FakeAccessPort.h"
+#include "support/ModalDriver.h"
+
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace mek {
+namespace {
+
+using test::FakeAccessPort;
+
+/// Selectors over user ports of the process-wide manager.
+class AccessPortSelectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { manager()->removeUserPorts(); }
+    void TearDown() override
+    {
+        manager()->close();
+        manager()->removeUserPorts();
+    }
+
+    static MultiAccessPortManager* manager() { return MultiAccessPortManager::instance(); }
+
+    int add(const std::string& description)
+    {
+        auto port = std::make_shared<FakeAccessPort>(description);
+        ports.push_back(port);
+        return manager()->addUserPort(port);
+    }
+
+    static QStringList checkedTexts(AccessPortSelectHolder& holder)
+    {
+        QStringList texts;
+        for (QAction* action : holder.actionGroup()->actions())
+            if (action->isChecked())
+                texts << action->text();
+        return texts;
+    }
+
+    static QStringList texts(AccessPortSelectHolder& holder)
+    {
+        QStringList result;
+        for (QAction* action : holder.actionGroup()->actions())
+            result << (action->isSeparator() ? QString("|") : action->text());
+        return result;
+    }
+
+    std::vector<FakeAccessPort::Ptr> ports;
+};
+
+TEST_F(AccessPortSelectorTest, autoSelectChecksEveryListedPort)
+{
+    AccessPortSelectHolder holder;
+    add("A");
+    add("B");
+    EXPECT_EQ(checkedTexts(holder), (QStringList{"A", "B"}));
+    EXPECT_EQ(holder.multiAccessPort()->ports().size(), 2u);
+    holder.deselectAll();
+    EXPECT_TRUE(checkedTexts(holder).isEmpty());
+    EXPECT_TRUE(holder.multiAccessPort()->ports().empty());
+    holder.selectAll();
+    EXPECT_EQ(holder.multiAccessPort()->ports().size(), 2u);
+}
+
+TEST_F(AccessPortSelectorTest, exclusiveModeKeepsTheLastChosenPortAcrossRebuilds)
+{
+    AccessPortSelectHolder holder;
+    add("A");
+    const int b = add("B");
+    holder.setExclusive(true, false);
+    EXPECT_EQ(checkedTexts(holder), QStringList{"A"});
+    for (QAction* action : holder.actionGroup()->actions())
+        if (action->text() == "B")
+            action->setChecked(true);
+    EXPECT_EQ(checkedTexts(holder), QStringList{"B"});
+    add("C");
+    EXPECT_EQ(checkedTexts(holder), QStringList{"B"});
+    ASSERT_EQ(holder.multiAccessPort()->ports().size(), 1u);
+    EXPECT_EQ(holder.multiAccessPort()->ports().begin()->first, b);
+    holder.selectAll();
+    EXPECT_EQ(checkedTexts(holder), QStringList{"B"});
+    manager()->removeUserPort(b);
+    EXPECT_EQ(checkedTexts(holder), QStringList{"A"});
+}
+
+TEST_F(AccessPortSelectorTest, blacklistedPortsAreNeverListed)
+{
+    AccessPortSelectHolder holder;
+    add("A");
+    ports.back()->setProperty(PORT_BLACKLIST_KEY, true);
+    add("B");
+    EXPECT_EQ(texts(holder), QStringList{"B"});
+}
+
+TEST_F(AccessPortSelectorTest, openPortsOnlyListsOpenPortsAndChangedCarriesLowestOpenPort)
+{
+    AccessPortSelectHolder holder;
+    const int a = add("A");
+    const int b = add("B");
+    holder.setExclusive(false, true);
+    EXPECT_TRUE(texts(holder).isEmpty());
+    manager()->open(b);
+    holder.onOpened(b, true);
+    EXPECT_EQ(texts(holder), QStringList{"B"});
+    manager()->open(a);
+    QList<ConnectorPtr> changed;
+    QObject::connect(&holder, QOverload<ConnectorPtr>::of(&AccessPortSelectHolder::changed),
+        [&](ConnectorPtr port) { changed << port; });
+    holder.onOpened(a, true);
+    EXPECT_EQ(texts(holder), (QStringList{"A", "B"}));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last(), ports[0]);
+}
+
+TEST_F(AccessPortSelectorTest, openPortIsBoldOutsideOpenPortsOnlyMode)
+{
+    AccessPortSelectHolder holder;
+    const int a = add("A");
+    manager()->open(a);
+    holder.onOpened(a, true);
+    EXPECT_TRUE(holder.actionGroup()->actions().first()->font().bold());
+    manager()->close(a);
+    holder.onOpened(a, false);
+    EXPECT_FALSE(holder.actionGroup()->actions().first()->font().bold());
+}
+
+TEST_F(AccessPortSelectorTest, buttonMenuAndSharedBar)
+{
+    add("A");
+    add("B");
+    AccessPortSelectButton button;
+    AccessPortSelectBar bar;
+    EXPECT_EQ(button.menu()->actions().size(), 4 + 2);
+    EXPECT_EQ(button.menu()->actions().at(0)->text(), "Auto select");
+    bar.setHolder(button.holder());
+    ASSERT_EQ(bar.toolBar()->actions().size(), 2);
+    QWidget* first = bar.toolBar()->widgetForAction(bar.toolBar()->actions().at(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->objectName(), "captureAccessPortButton_");
+    EXPECT_EQ(first->property("isOpen").toBool(), false);
+    button.setExclusive(true, false);
+    EXPECT_EQ(button.menu()->actions().size(), 2);
+    EXPECT_EQ(bar.toolBar()->actions().at(0)->isChecked(), true);
+    EXPECT_EQ(bar.toolBar()->actions().at(1)->isChecked(), false);
+    bar.resize(300, 40);
+    test::saveScreenshot(&bar, "AccessPortSelectBar");
+    bar.setHolder(nullptr);
+}
+
+TEST_F(AccessPortSelectorTest, buttonBarOpensAndClosesByButton)
+{
+    const int a = add("A");
+    add("B");
+    ports.back()->setProperty(PORT_BLACKLIST_KEY, true);
+    AccessPortButtonBar bar;
+    ASSERT_EQ(bar.portActions().size(), 1u);
+    QAction* action = bar.portActions().at(a);
+    EXPECT_EQ(action->statusTip(), "Interface: A");
+    action->trigger();
+    EXPECT_TRUE(manager()->isOpen(a));
+    action->trigger();
+    EXPECT_FALSE(manager()->isOpen(a));
+    ports[0]->failOpen("no tunnel");
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    action->trigger();
+    EXPECT_EQ(driver.seen(), QStringList{"KNX Interface|I/O error: no tunnel"});
+    EXPECT_FALSE(action->isChecked());
+    bar.resize(300, 40);
+    test::saveScreenshot(&bar, "AccessPortButtonBar");
+}
+
+} // namespace
+} // namespace mek
