@@ -138,6 +138,9 @@ void BusMonitorModel::addTelegram(std::shared_ptr<lumora::connector::Packet> pac
         row->telegram = telegramText(row->properties);
         row->bytes = packet->getBuffer();
         fillRowTexts(*row, row->properties, direction);
+        if (_store->storeProperties())
+            row->propertyTexts = TelegramListDatabase::propertyTexts(
+                row->hasDecryptedProperties ? packet->toPropertyCollection() : row->properties);
         if (result.active)
         {
             if (!result.color.empty())

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace mek {
@@ -58,6 +60,10 @@ struct Row
     QString securityService;
     QString securitySequenceNumber;
     lumora::utility::PropertyCollection properties;
+    /// The stored form of the packet's description (key and value text), made
+    /// on the capture thread so that the writer only binds; empty: the writer
+    /// makes it.
+    std::vector<std::pair<std::string, std::string>> propertyTexts;
 };
 
 using RowPtr = std::shared_ptr<Row>;

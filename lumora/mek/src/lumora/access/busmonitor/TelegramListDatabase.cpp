@@ -224,7 +224,6 @@ bool TelegramListDatabase::writeRows(const std::vector<RowPtr>& rows, bool store
         return fail("Begin transaction failed: ");
     ids.clear();
     ids.reserve(rows.size());
-    std::vector<std::string> keys;
     for (const RowPtr& row : rows)
     {
         sqlite3_reset(_insertRow);
@@ -246,18 +245,17 @@ bool TelegramListDatabase::writeRows(const std::vector<RowPtr>& rows, bool store
             continue;
         // The stored description is the packet's own; keys that decryption
         // added at capture are not part of it.
-        const lumora::utility::PropertyCollection properties = row->hasDecryptedProperties || row->properties.isEmpty()
-            ? row->packet->toPropertyCollection()
-            : row->properties;
-        keys.clear();
-        properties.getKeys(keys);
-        for (const std::string& key : keys)
+        std::vector<std::pair<std::string, std::string>> made;
+        if (row->propertyTexts.empty())
+            made = propertyTexts(row->hasDecryptedProperties || row->properties.isEmpty()
+                    ? row->packet->toPropertyCollection()
+                    : row->properties);
+        for (const auto& entry : row->propertyTexts.empty() ? made : row->propertyTexts)
         {
             sqlite3_reset(_insertProperty);
             sqlite3_bind_int64(_insertProperty, 1, id);
-            bindText(_insertProperty, 2, key);
-            bindText(_insertProperty, 3,
-                lumora::utility::formatValue(properties.getPropertyOrDefault(key, Poco::Dynamic::Var()), false, true));
+            bindText(_insertProperty, 2, entry.first);
+            bindText(_insertProperty, 3, entry.second);
             if (sqlite3_step(_insertProperty) != SQLITE_DONE)
                 return fail("Write telegram prop row failed: ");
         }
@@ -267,6 +265,21 @@ bool TelegramListDatabase::writeRows(const std::vector<RowPtr>& rows, bool store
     if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("Commit of telegram rows failed: ");
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> TelegramListDatabase::propertyTexts(
+    const lumora::utility::PropertyCollection& properties)
+{
+    std::vector<std::string> keys;
+    properties.getKeys(keys);
+    std::vector<std::pair<std::string, std::string>> texts;
+    texts.reserve(keys.size());
+    for (std::string& key : keys)
+    {
+        std::string value = lumora::utility::formatValue(properties.getPropertyOrDefault(key, Poco::Dynamic::Var()), false, true);
+        texts.emplace_back(std::move(key), std::move(value));
+    }
+    return texts;
 }
 
 RowPtr TelegramListDatabase::readRow(bool byNumber, int64_t key)

@@ -50,6 +50,11 @@ public:
     /// Adds the tables and the property index that an older or partial list lacks.
     void completeTables();
 
+    /// The stored form of a telegram description: each key, in ascending
+    /// order, with its value's display text.
+    static std::vector<std::pair<std::string, std::string>> propertyTexts(
+        const lumora::utility::PropertyCollection& properties);
+
     /// Writes the rows, their properties too when storeProperties, in one
     /// transaction; ids receives the id of each row. On any failure the
     /// transaction is rolled back, error says why and the result is false.
