@@ -2,6 +2,7 @@
 
 #include "access/core/KnxPacket.h"
 #include "access/core/PortKeys.h"
+#include "connector/ScopedQueueConnectorRxQueue.h"
 #include "connector/SdkKeys.h"
 
 #include <Poco/Exception.h>
@@ -52,6 +53,74 @@ void TestKnxPort::failSends(const std::string& text)
     _sendFailure = text;
 }
 
+void TestKnxPort::setNegativeConfirm(bool on)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _negativeConfirm = on;
+}
+
+void TestKnxPort::setWaitConfirm(bool on)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _waitConfirm = on;
+}
+
+void TestKnxPort::setSupportedProtocols(uint32_t protocols)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _supportedProtocols = protocols;
+}
+
+void TestKnxPort::setReportedProtocol(uint32_t protocol)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _reportedProtocol = protocol;
+    _protocolReported = true;
+}
+
+Bytes TestKnxPort::interfaceProperty(uint16_t objectType, uint8_t propertyId) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _interface.property(objectType, propertyId);
+}
+
+void TestKnxPort::setInterfaceProperty(uint16_t objectType, uint8_t propertyId, uint8_t elementSize,
+    const Bytes& elements)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _interface.setProperty(objectType, propertyId, elementSize, elements);
+}
+
+unsigned TestKnxPort::supportedProtocolReads() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _supportedProtocolReads;
+}
+
+uint32_t TestKnxPort::readSupportedProtocolsImpl()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_supportedProtocolReads;
+    return _supportedProtocols;
+}
+
+void TestKnxPort::writeProtocolImpl(uint32_t protocol)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _activeProtocol = protocol;
+}
+
+uint32_t TestKnxPort::readProtocolImpl()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _protocolReported ? _reportedProtocol : _activeProtocol;
+}
+
+uint32_t TestKnxPort::readSupportedLayersImpl()
+{
+    return getLocalDeviceManager().readSupportedLayers();
+}
+
 void TestKnxPort::inject(const Bytes& frame)
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -85,6 +154,24 @@ bool TestKnxPort::waitUntilDelivered(long timeoutMs) const
 
 void TestKnxPort::txImpl(connector::Packet::Ptr packet)
 {
+    bool waitConfirm = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        waitConfirm = _waitConfirm;
+    }
+    if (!waitConfirm)
+    {
+        transmit(packet);
+        return;
+    }
+    // Registered before the frame leaves, so an early confirmation is kept.
+    connector::ScopedQueueConnectorRxQueue queue(*this);
+    transmit(packet);
+    KnxPort::waitConfirm(queue, packet);
+}
+
+void TestKnxPort::transmit(const connector::Packet::Ptr& packet)
+{
     const Bytes frame = packet->getBuffer();
     std::vector<Responder> answers;
     {
@@ -93,7 +180,7 @@ void TestKnxPort::txImpl(connector::Packet::Ptr packet)
             throw Poco::IOException(_sendFailure);
         _sent.push_back(frame);
         if (_autoConfirm && cemi::messageCode(frame) == cemi::L_DATA_REQ)
-            enqueue(cemi::confirmationOf(frame));
+            enqueue(cemi::confirmationOf(frame, !_negativeConfirm));
         for (Rule& rule : _rules)
         {
             if (rule.remaining != 0 && rule.match(frame))
@@ -115,6 +202,8 @@ void TestKnxPort::txImpl(connector::Packet::Ptr packet)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         for (const Bytes& reply : frames)
+            enqueue(reply);
+        for (const Bytes& reply : _interface.answer(frame))
             enqueue(reply);
     }
     notifyTx(packet);
@@ -141,8 +230,13 @@ void TestKnxPort::injectorLoop()
 
 void TestKnxPort::openImpl()
 {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _open = true;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _open = true;
+    }
+    // The negotiation talks to the interface: the injector delivers its
+    // answers while this thread waits.
+    KnxPort::openImpl();
 }
 
 void TestKnxPort::closeImpl()
