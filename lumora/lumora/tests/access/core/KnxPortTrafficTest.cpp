@@ -40,6 +40,15 @@ std::shared_ptr<TestKnxPort> confirmingPort(unsigned timeoutMs = 300)
     return port;
 }
 
+// Events arrive in order: once a marker raised now has arrived, every event
+// raised before it has too.
+bool flushEvents(TestKnxPort& port, const test::SignalRecorder& recorder)
+{
+    const unsigned long marker = 99;
+    port.notifyEvent(marker);
+    return recorder.waitForEvent(marker, WAIT_MS);
+}
+
 void send(TestKnxPort& port, const Bytes& frame)
 {
     port.send(std::make_shared<KnxPacket>(frame));
@@ -96,6 +105,7 @@ TEST(KnxPortConfirmTest, timeoutZeroWaitsForNothing)
     port->setProperty(keys::KNX_L_DATA_CONFIRM_TIMEOUT, 300u);
     send(*port, {0xFC, 0x00, 0x00, 0x01, 0x53, 0x10, 0x01});  // an M_PropRead.req is not waited for
     EXPECT_TRUE(port->waitUntilDelivered(WAIT_MS));
+    ASSERT_TRUE(flushEvents(*port, recorder));
     const std::vector<unsigned long> events = recorder.events();
     EXPECT_FALSE(contains(events, KnxPort::EVENT_CONFIRMATION_ARRIVED));
     EXPECT_FALSE(contains(events, KnxPort::EVENT_CONFIRMATION_TIMEOUT));
@@ -109,7 +119,8 @@ TEST(KnxPortConfirmTest, negativeConfirmationFailsTheSend)
     test::SignalRecorder recorder(*port);
     EXPECT_THROW(send(*port, test::cemi::groupWrite(OWN, 0x0901, 1)), AccessPortException);
     EXPECT_EQ(0x1000, port->getAs<int>(keys::LAST_ERROR_CODE));
-    EXPECT_TRUE(recorder.waitForEvent(connector::Connector::EVENT_ERROR, WAIT_MS));
+    ASSERT_TRUE(flushEvents(*port, recorder));
+    EXPECT_TRUE(contains(recorder.events(), connector::Connector::EVENT_ERROR));
     EXPECT_FALSE(contains(recorder.events(), KnxPort::EVENT_CONFIRMATION_ARRIVED));
 }
 
@@ -165,9 +176,10 @@ TEST_P(KnxPortIndicationTest, raisesTheEventOfALocalIndication)
     port->enableNotification(true);
     test::SignalRecorder recorder(*port);
     port->inject(GetParam().frame);
-    ASSERT_TRUE(recorder.waitForEvent(KnxPort::EVENT_PACKET_RECEIVED, WAIT_MS));
     ASSERT_TRUE(port->waitUntilDelivered(WAIT_MS));
+    ASSERT_TRUE(flushEvents(*port, recorder));
     const std::vector<unsigned long> events = recorder.events();
+    EXPECT_TRUE(contains(events, KnxPort::EVENT_PACKET_RECEIVED));
     for (unsigned long event : {KnxPort::EVENT_LOCAL_DEVICE_RESET, KnxPort::EVENT_CONNECT_IND, KnxPort::EVENT_DISCONNECT_IND})
         EXPECT_EQ(event == GetParam().event, contains(events, event)) << event;
 }
@@ -226,6 +238,7 @@ TEST(KnxPortReceiveTest, transportFramesReachReceiversOnlyWhenRouted)
     port->setRouteTransportPacket(true);
     port->routeTransportPacketRx(frame);
     EXPECT_EQ(frame, queue.receive(WAIT_MS));
+    ASSERT_TRUE(flushEvents(*port, recorder));
     EXPECT_FALSE(contains(recorder.events(), KnxPort::EVENT_PACKET_RECEIVED));
 }
 
