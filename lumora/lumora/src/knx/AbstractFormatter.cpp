@@ -41,5 +41,19 @@ int AbstractFormatter::writeBuffer(Buffer& buffer)
     return count;
 }
 
+int readFrom(AbstractFormatter& formatter, const std::vector<uint8_t>& bytes)
+{
+    // the view is only read from
+    Buffer view(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    return formatter.readBuffer(view);
+}
+
+int writeTo(AbstractFormatter& formatter, std::vector<uint8_t>& bytes)
+{
+    bytes.assign(static_cast<std::size_t>(formatter.size()), 0);
+    Buffer view(bytes);
+    return formatter.writeBuffer(view);
+}
+
 } // namespace knx
 } // namespace lumora

@@ -3,6 +3,8 @@
 
 #include "knx/Buffer.h"
 
+#include <vector>
+
 namespace lumora {
 namespace knx {
 
@@ -33,6 +35,13 @@ public:
     /// beforeWrite, write, afterWrite; returns what write returned.
     int writeBuffer(Buffer& buffer);
 };
+
+/// Whole-formatter read over a byte vector: beforeRead, read, afterRead on a
+/// view of the bytes; the bytes consumed. Read errors pass through.
+int readFrom(AbstractFormatter& formatter, const std::vector<uint8_t>& bytes);
+/// Whole-formatter write: bytes resized to the formatter's size (new bytes
+/// zero), then beforeWrite, write, afterWrite; the bytes written.
+int writeTo(AbstractFormatter& formatter, std::vector<uint8_t>& bytes);
 
 } // namespace knx
 } // namespace lumora

@@ -12,16 +12,12 @@ BaseTelegramFormatter::~BaseTelegramFormatter() = default;
 
 int BaseTelegramFormatter::read(const std::vector<uint8_t>& bytes)
 {
-    // the view is only read from
-    Buffer view(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    return readBuffer(view);
+    return readFrom(*this, bytes);
 }
 
 int BaseTelegramFormatter::write(std::vector<uint8_t>& bytes)
 {
-    bytes.assign(static_cast<std::size_t>(size()), 0);
-    Buffer view(bytes);
-    return writeBuffer(view);
+    return writeTo(*this, bytes);
 }
 
 uint8_t BaseTelegramFormatter::getMessageCode() const
