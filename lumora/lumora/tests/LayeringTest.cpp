@@ -39,6 +39,9 @@ const std::vector<Edge> ALLOWED{
     // knx: the formatter telegrams and the KNX text tables.
     {"sdk/knx", "sdk/frame", "telegrams use the frame layer's APCI rules and codes"},
     {"sdk/knx", "sdk/knxnetip-formats", "KNXnet/IP service names"},
+    // knxnetip-formats: the KNXnet/IP client's own frames and value types.
+    {"sdk/knxnetip-formats", "sdk/knx",
+        "the client's KNXnet/IP frames are composite formatters of the formatter library"},
     {"sdk/knx", "sdk/utility", "property collections and value texts"},
     // knxsecurity: Data Secure and IP Secure on bytes.
     {"sdk/knxsecurity", "sdk/frame", "secures and opens LPDU and KNXnet/IP frames"},

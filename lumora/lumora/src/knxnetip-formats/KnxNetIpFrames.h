@@ -30,8 +30,11 @@ class TunnelingAckFrame : public BodyFrame<TunnelingAckBody> {};
 class GenericDataAckFrame : public BodyFrame<GenericDataAckBody> {};
 
 /// The acknowledgement of one data request: valid only when the frame is
-/// valid and its connection header carries the expected channel id and
-/// sequence counter (the status is then the caller's to read).
+/// valid, its total length is that of an acknowledgement (10: header and body
+/// lengths agree) and its connection header carries the expected channel id
+/// and sequence counter (the status is then the caller's to read). The length
+/// test keeps a server's data request, whose connection header has the same
+/// layout, from passing for the acknowledgement of our own.
 class GenericDataAckFrameValidator : public GenericDataAckFrame
 {
 public:
@@ -45,6 +48,7 @@ public:
     {
         const ConnectionHeader& header = getBody().getConnectionHeader();
         return header.getChannelId() == _channelId && header.getSequenceCounter() == _sequenceCounter
+            && getHeader().getTotalLength() == getHeader().getHeaderLength() + getBody().size()
             && GenericDataAckFrame::isValid();
     }
 

@@ -251,6 +251,11 @@ TEST(GenericDataAckFrameTest, acceptsEitherAckAndValidatorMatchesChannelAndSeque
         EXPECT_FALSE(otherChannel.isValid());
         EXPECT_FALSE(otherSequence.isValid());
     }
+    // A server's data request with the same channel and counter is no ack.
+    GenericDataAckFrameValidator notAnAck(7, 0x12);
+    readFrom(notAnAck, Bytes{0x06, 0x10, 0x04, 0x20, 0x00, 0x15, 0x04, 0x07, 0x12, 0x00, 0x29, 0x00, 0xBC, 0xE0, 0x11,
+                           0xFA, 0x0A, 0x03, 0x01, 0x00, 0x81});
+    EXPECT_FALSE(notAnAck.isValid());
     GenericDataAckFrameValidator badVersion(7, 0x12);
     readFrom(badVersion, Bytes{0x06, 0x20, 0x04, 0x21, 0x00, 0x0A, 0x04, 0x07, 0x12, 0x00});
     EXPECT_FALSE(badVersion.isValid());

@@ -1,0 +1,131 @@
+#include "access/ip/tunneling/DeviceConfigurationConnector.h"
+
+#include "access/core/AccessException.h"
+#include "access/ip/tunneling/details/KnxNetIpTransportLayer.h"
+#include "knxnetip-formats/KnxNetIpFrames.h"
+#include "utility/ValueText.h"
+
+#include <Poco/Format.h>
+
+namespace lumora {
+namespace access {
+
+namespace {
+
+Poco::Logger& logger()
+{
+    static Poco::Logger& logger = Poco::Logger::get("lumora.access.DeviceConfigurationConnector");
+    return logger;
+}
+
+} // namespace
+
+DeviceConfigurationConnector::DeviceConfigurationConnector(bool inactivityTimeout) :
+    _inactivityTimer(0, 0),
+    _active(false),
+    _inactivityTimeout(inactivityTimeout)
+{
+}
+
+DeviceConfigurationConnector::~DeviceConfigurationConnector()
+{
+    try
+    {
+        if (isOpen())
+            close();
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger().warning(Poco::format("Close on destruction failed: %s", e.displayText()));
+    }
+    _inactivityTimer.stop();
+}
+
+void DeviceConfigurationConnector::connect()
+{
+    try
+    {
+        KnxNetIpConnector::connect();
+    }
+    catch (const NoMoreConnectionsException& e)
+    {
+        throw DeviceManagementAlreadyOpenException(e.message(), 0x1011);
+    }
+    if (_inactivityTimeout)
+    {
+        _inactivityTimer.stop();
+        _inactivityTimer.setStartInterval(INACTIVITY_PERIOD_MS);
+        _inactivityTimer.setPeriodicInterval(INACTIVITY_PERIOD_MS);
+        _active = false;
+        _inactivityTimer.start(Poco::TimerCallback<DeviceConfigurationConnector>(
+            *this, &DeviceConfigurationConnector::onInactivityTimer));
+    }
+}
+
+void DeviceConfigurationConnector::disconnect()
+{
+    _inactivityTimer.restart(0);
+    KnxNetIpConnector::disconnect();
+}
+
+void DeviceConfigurationConnector::txImpl(connector::Packet::Ptr packet)
+{
+    _active = true;
+    KnxNetIpConnector::txImpl(packet);
+}
+
+void DeviceConfigurationConnector::onInactivityTimer(Poco::Timer&)
+{
+    if (_active.exchange(false))
+        return;
+    // Never Timer::stop here: it waits for this very callback.
+    _inactivityTimer.restart(0);
+    terminate();
+}
+
+void DeviceConfigurationConnector::createConnectRequest(Bytes& out)
+{
+    knx::ManagementConnectRequestFrame frame;
+    fillLocalHpai(frame.getBody().getControlEndpoint());
+    fillLocalHpai(frame.getBody().getDataEndpoint());
+    knx::writeTo(frame, out);
+}
+
+void DeviceConfigurationConnector::createDataRequest(Bytes& out, const Bytes& cemi, uint8_t channelId,
+    uint8_t sequenceCounter)
+{
+    knx::DeviceConfigurationRequestFrame frame;
+    setupDataRequestBody(frame.getBody(), cemi, channelId, sequenceCounter);
+    knx::writeTo(frame, out);
+}
+
+void DeviceConfigurationConnector::createDataAck(Bytes& out, uint8_t channelId, uint8_t sequenceCounter)
+{
+    knx::DeviceConfigurationAckFrame frame;
+    setupDataAckBody(frame.getBody(), channelId, sequenceCounter);
+    knx::writeTo(frame, out);
+}
+
+void DeviceConfigurationConnector::onRcvdDeviceConfigurationRequest(const Bytes& datagram)
+{
+    knx::DeviceConfigurationRequestFrame frame;
+    bool valid = false;
+    try
+    {
+        knx::readFrom(frame, datagram);
+        valid = frame.isValid();
+    }
+    catch (const Poco::Exception&)
+    {
+    }
+    if (!valid)
+    {
+        logger().warning(Poco::format("Rcvd invalid Device Configuration Request %s", utility::toHexString(datagram)));
+        return;
+    }
+    const knx::ConnectionHeader& header = frame.getBody().getConnectionHeader();
+    onRcvdDataRequest(frame.getBody().getData(), header.getChannelId(), header.getSequenceCounter());
+}
+
+} // namespace access
+} // namespace lumora

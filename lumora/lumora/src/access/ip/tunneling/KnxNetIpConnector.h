@@ -1,0 +1,195 @@
+#ifndef Lumora_Access_KnxNetIpConnector_INCLUDED
+#define Lumora_Access_KnxNetIpConnector_INCLUDED
+
+// KNXnet/IP client connections.
+//
+// KnxNetIpConnector            one connection to a KNXnet/IP server: owns its
+//                              layer chain (details/KnxNetIpLayer.h), runs the
+//                              CONNECT, CONNECTIONSTATE and DISCONNECT exchanges,
+//                              the heartbeat, the server's data requests and the
+//                              transmission of cEMI frames as data requests
+// TunnelingConnector           tunnelling connection (link layer, bus monitor,
+//                              raw) with the tunnelling feature services
+// DeviceConfigurationConnector device-management connection that ends itself
+//                              when idle
+// KnxNetIpPacket               a datagram in the packet signals and queues
+//
+// Calling order: set the parameters, open (events 1, 2: chain built, secure
+// session set up when asked for, CONNECT, heartbeat started), send cEMI
+// packets (each acknowledged over UDP), receive L_Data frames as packets
+// through notifyRx (scoped receive queues, packet and rx signals), close
+// (events 3, 4; DISCONNECT). A connection ended by the server, a failed
+// heartbeat or a failed transmission raises 3, 5, 4 and leaves the connector
+// open but not connected; the next open or send connects again.
+//
+// Threads: the caller's (open, close, send, features); the receive thread
+// (all received frames, their acknowledgements, the answer to a server's
+// DISCONNECT_REQUEST); the heartbeat timer (every 2500 ms); the inactivity
+// timer of a device-management connection; the keep-alive timer of a secure
+// session. Timers are stopped from their own callbacks by restarting them
+// with period 0, never with stop (which would wait for itself).
+// Locks: the connector mutex (open, close) and the request lock, a binary
+// semaphore held around each exchange and transmission (not around
+// acknowledgements, DISCONNECT_RESPONSEs and feature exchanges).
+
+#include "access/ip/tunneling/KnxNetIpPacket.h"
+#include "connector/QueueConnector.h"
+
+#include <Poco/Logger.h>
+#include <Poco/Mutex.h>
+#include <Poco/Semaphore.h>
+#include <Poco/Timer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora {
+namespace knx {
+class AbstractFormatter;
+class Hpai;
+}
+namespace access {
+
+class KnxNetIpSocketLayer;
+class KnxNetIpSecurityLayer;
+class KnxNetIpTransportLayer;
+
+/// Status rule of every KNXnet/IP response: 0x00 and 0x27 (E_KNX_CONNECTION)
+/// pass, every other status throws the exception of checkKnxNetIpStatus.
+void checkConnectionStatus(uint8_t status);
+
+class KnxNetIpConnector : public connector::QueueConnector
+{
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    static constexpr unsigned long EVENT_TERMINATED = 5;
+    static constexpr unsigned long EVENT_KNX_BUS_CONNECTED = 6;
+    static constexpr unsigned long EVENT_KNX_BUS_DISCONNECTED = 7;
+    static constexpr int HEARTBEAT_PERIOD_MS = 2500;
+    static constexpr int CONNECT_TIMEOUT_MS = 2000;
+
+    ~KnxNetIpConnector() override;
+
+    /// Connector::open (events 1, 2 around openImpl); when already open but
+    /// no longer connected, events 1, connect, 2.
+    void open() override;
+    /// Empty: packets stamped here carry an empty connector description.
+    std::string getDescription() const override;
+
+    /// Stores the parameters, then open.
+    void setConnectionParameters(const std::string& localAddress, const std::string& remoteAddress, uint16_t port,
+        uint8_t hostProtocol, bool natMode);
+    /// The same stores without opening. Host protocol 1 is UDP, anything else
+    /// builds the TCP chain (2 is what the endpoints and heartbeat treat as TCP).
+    void storeConnectionParameters(const std::string& localAddress, const std::string& remoteAddress,
+        uint16_t port, uint8_t hostProtocol, bool natMode);
+    void setSecure(bool secure) { _secure = secure; }
+    void setSerialNumber(const Bytes& serialNumber) { _serialNumber = serialNumber; }
+    void setUserId(uint8_t userId) { _userId = userId; }
+    /// Key derived from the user password (16 bytes).
+    void setPasswordHash(const Bytes& key) { _passwordKey = key; }
+    /// Key derived from the device authentication code; empty when none.
+    void setAuthenticationCodeHash(const Bytes& key) { _authenticationCodeKey = key; }
+    void setCoreVersion(uint8_t version) { _coreVersion = version; }
+
+    bool isConnected() const { return _connected; }
+    uint8_t getChannelId() const { return _channelId; }
+    Bytes getConnectResponseData() const;
+    uint8_t getSendSequenceCounter() const;
+    uint8_t getHostProtocol() const { return _hostProtocol; }
+
+    /// Opens the socket layer, starts the receive thread, sets up the secure
+    /// session, runs the CONNECT exchange (2000 ms) and starts the heartbeat.
+    /// Throws the transport layer's or the status's exception.
+    virtual void connect();
+    /// Nothing when not connected; else DISCONNECT exchange, session closed,
+    /// receive thread stopped, socket closed. Warning "disconnect, The
+    /// connection could not disconnect. (%s)" and rethrow on failure.
+    virtual void disconnect();
+    /// Events 3, disconnect (failures swallowed), 5, 4; whether the
+    /// disconnect succeeded.
+    bool terminate();
+    /// Restarts the heartbeat timer with period 0 (safe from its own thread).
+    void stopHeartbeat();
+
+    /// Every datagram that reaches the top of the chain (receive thread).
+    void onRcvdKnxNetIpFrame(const connector::Packet::Ptr& packet);
+
+protected:
+    KnxNetIpConnector();
+
+    void openImpl() override;
+    void closeImpl() override;
+    void txImpl(connector::Packet::Ptr packet) override;
+    void rxImpl() override;
+
+    virtual void createConnectRequest(Bytes& out) = 0;
+    virtual void createDataRequest(Bytes& out, const Bytes& cemi, uint8_t channelId, uint8_t sequenceCounter) = 0;
+    virtual void createDataAck(Bytes& out, uint8_t channelId, uint8_t sequenceCounter) = 0;
+    virtual void onRcvdTunnelingRequest(const Bytes& datagram);
+    virtual void onRcvdTunnelingFeature(const Bytes& datagram);
+    virtual void onRcvdDeviceConfigurationRequest(const Bytes& datagram);
+
+    /// Channel and (UDP) sequence check, acknowledgement, then delivery of the
+    /// cEMI frame as a KnxPacket through notifyRx. Receive thread.
+    void onRcvdDataRequest(const Bytes& cemi, uint8_t channelId, uint8_t sequenceCounter);
+    /// Acknowledges with the sequence counter (no lock, no wait).
+    void sendDataAck(uint8_t sequenceCounter);
+    /// The sequence rule shared by data requests and feature frames: true
+    /// when the frame is new (then acknowledged and the counter advanced); a
+    /// repetition is acknowledged again, anything else only logged.
+    bool acknowledgeInSequence(uint8_t sequenceCounter);
+    /// Our endpoint: the host protocol; 0.0.0.0:0 in NAT mode or over TCP,
+    /// else the local address and the socket's port.
+    void fillLocalHpai(knx::Hpai& hpai);
+    /// The transport layer; Poco::IllegalStateException when the chain is gone.
+    std::shared_ptr<KnxNetIpTransportLayer> transportLayer() const;
+
+    static Poco::Logger& logger();
+
+private:
+    class RequestLock;
+
+    void onHeartbeatTimer(Poco::Timer& timer);
+    void doKeepAlive();
+    void sendRequest(unsigned kind, knx::AbstractFormatter& request, knx::AbstractFormatter& matcher);
+    void onRcvdDisconnectRequest(const Bytes& datagram);
+    void sendDisconnectResponse(uint8_t channelId, uint8_t status);
+    void releaseLayers();
+    std::shared_ptr<KnxNetIpSocketLayer> socketLayer() const;
+    std::shared_ptr<KnxNetIpSecurityLayer> securityLayer() const;
+    int64_t now() const;
+
+    Poco::Semaphore _requestLock;
+    mutable Poco::FastMutex _layerMutex;
+    std::shared_ptr<KnxNetIpSocketLayer> _socketLayer;
+    std::shared_ptr<KnxNetIpSecurityLayer> _securityLayer;
+    std::shared_ptr<KnxNetIpTransportLayer> _transportLayer;
+    Poco::Timer _heartbeatTimer;
+    std::string _localAddress;
+    std::string _remoteAddress;
+    uint16_t _port;
+    uint8_t _hostProtocol;
+    bool _natMode;
+    bool _secure;
+    std::atomic<bool> _connected;
+    std::atomic<uint8_t> _channelId;
+    Bytes _connectResponseData;
+    uint8_t _receiveSequenceCounter;
+    std::atomic<int64_t> _lastReception;
+    std::atomic<int64_t> _lastHeartbeat;
+    Bytes _serialNumber;
+    uint8_t _userId;
+    Bytes _passwordKey;
+    Bytes _authenticationCodeKey;
+    uint8_t _coreVersion;
+};
+
+} // namespace access
+} // namespace lumora
+
+#endif

@@ -1,0 +1,109 @@
+#include "access/ip/tunneling/details/KnxNetIpSocketLayer.h"
+
+#include "access/ip/tunneling/KnxNetIpPacket.h"
+#include "utility/ValueText.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Format.h>
+
+namespace lumora {
+namespace access {
+
+KnxNetIpSocketLayer::KnxNetIpSocketLayer(KnxNetIpConnector* connector, const std::string& localAddress,
+    const std::string& remoteAddress, uint16_t remotePort) :
+    KnxNetIpLayer(connector),
+    _localAddress(localAddress),
+    _remoteAddress(remoteAddress),
+    _remotePort(remotePort),
+    _receiveBuffer{}
+{
+}
+
+KnxNetIpSocketLayer::~KnxNetIpSocketLayer() = default;
+
+Poco::Logger& KnxNetIpSocketLayer::logger()
+{
+    static Poco::Logger& logger = Poco::Logger::get("lumora.access.KnxNetIpSocketLayer");
+    return logger;
+}
+
+void KnxNetIpSocketLayer::open()
+{
+    Poco::Mutex::ScopedLock sendLock(_sendMutex);
+    Poco::Mutex::ScopedLock receiveLock(_receiveMutex);
+    Poco::Mutex::ScopedLock addressLock(_addressMutex);
+    closeImpl();
+    openImpl();
+}
+
+void KnxNetIpSocketLayer::close()
+{
+    Poco::Mutex::ScopedLock sendLock(_sendMutex);
+    Poco::Mutex::ScopedLock receiveLock(_receiveMutex);
+    Poco::Mutex::ScopedLock addressLock(_addressMutex);
+    closeImpl();
+}
+
+void KnxNetIpSocketLayer::closeImpl()
+{
+    socket().close();
+}
+
+void KnxNetIpSocketLayer::onTerminate()
+{
+    close();
+}
+
+void KnxNetIpSocketLayer::send(const Bytes& bytes)
+{
+    try
+    {
+        Poco::Mutex::ScopedLock lock(_sendMutex);
+        notifyTx(std::make_shared<KnxNetIpPacket>(bytes));
+        dump("tx", bytes.data(), bytes.size());
+        if (bytes.empty())
+            throw Poco::RangeException("Empty KNXnet/IP frame");
+        sendImpl(bytes);
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger().error(Poco::format("Error in send: %s", e.displayText()));
+        throw;
+    }
+}
+
+void KnxNetIpSocketLayer::receive(const connector::Packet::Ptr& packet)
+{
+    notifyRx(packet);
+    forwardUp(packet);
+}
+
+bool KnxNetIpSocketLayer::receivePackets(std::vector<connector::Packet::Ptr>& packets)
+{
+    try
+    {
+        Poco::Mutex::ScopedLock lock(_receiveMutex);
+        return receivePacketsImpl(packets);
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger().error(Poco::format("Error in receive: %s", e.displayText()));
+        throw;
+    }
+}
+
+uint16_t KnxNetIpSocketLayer::getLocalPort()
+{
+    Poco::Mutex::ScopedLock lock(_addressMutex);
+    return socket().address().port();
+}
+
+void KnxNetIpSocketLayer::dump(const char* direction, const uint8_t* bytes, std::size_t count) const
+{
+    if (logger().getLevel() >= Poco::Message::PRIO_DEBUG)
+        logger().information(
+            Poco::format("KNXNet/IP %s: %s", std::string(direction), utility::toHexString(Bytes(bytes, bytes + count))));
+}
+
+} // namespace access
+} // namespace lumora

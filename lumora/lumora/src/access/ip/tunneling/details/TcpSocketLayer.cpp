@@ -1,0 +1,89 @@
+#include "access/ip/tunneling/details/TcpSocketLayer.h"
+
+#include "access/ip/tunneling/KnxNetIpPacket.h"
+#include "knxnetip-formats/KnxNetIpHeader.h"
+
+#include <Poco/Format.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+
+namespace lumora {
+namespace access {
+
+TcpSocketLayer::TcpSocketLayer(KnxNetIpConnector* connector, const std::string& localAddress,
+    const std::string& remoteAddress, uint16_t remotePort) :
+    KnxNetIpSocketLayer(connector, localAddress, remoteAddress, remotePort)
+{
+}
+
+TcpSocketLayer::~TcpSocketLayer()
+{
+    _socket.close();
+}
+
+void TcpSocketLayer::openImpl()
+{
+    _pending.clear();
+    _socket = Poco::Net::StreamSocket();
+    _socket.connect(Poco::Net::SocketAddress(_remoteAddress, _remotePort));
+    _socket.setKeepAlive(true);
+}
+
+void TcpSocketLayer::sendImpl(const Bytes& bytes)
+{
+    _socket.sendBytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool TcpSocketLayer::receivePacketsImpl(std::vector<connector::Packet::Ptr>& packets)
+{
+    if (!_socket.poll(Poco::Timespan(0, POLL_TIMEOUT_MS * 1000), Poco::Net::Socket::SELECT_READ))
+        return false;
+    const int count = _socket.receiveBytes(_receiveBuffer, RECEIVE_BUFFER_SIZE);
+    if (count <= 0)
+        return false;
+    dump("rx", _receiveBuffer, static_cast<std::size_t>(count));
+    try
+    {
+        frame(_receiveBuffer, static_cast<std::size_t>(count), packets);
+    }
+    catch (const Poco::Net::NetException&)
+    {
+        _socket.close();
+        throw;
+    }
+    return true;
+}
+
+void TcpSocketLayer::frame(const uint8_t* chunk, std::size_t count, std::vector<connector::Packet::Ptr>& packets)
+{
+    Bytes work;
+    work.swap(_pending);
+    work.insert(work.end(), chunk, chunk + count);
+    std::size_t i = 0;
+    while (work.size() - i >= knx::KnxNetIpHeader::HEADER_SIZE_10)
+    {
+        knx::KnxNetIpHeader header;
+        header.readBuffer(knx::Buffer(&work[i], knx::KnxNetIpHeader::HEADER_SIZE_10));
+        if (!header.isValid())
+        {
+            ++i; // garbage byte
+            continue;
+        }
+        const std::size_t total = header.getTotalLength();
+        if (total < knx::KnxNetIpHeader::HEADER_SIZE_10)
+        {
+            // Such a frame would consume nothing and be found again for ever.
+            _pending.clear();
+            throw Poco::Net::NetException(Poco::format("KNXnet/IP stream framing error: total length %z", total));
+        }
+        if (total > work.size() - i)
+            break; // incomplete: wait for more bytes
+        packets.push_back(std::make_shared<KnxNetIpPacket>(Bytes(work.begin() + static_cast<long>(i),
+            work.begin() + static_cast<long>(i + total))));
+        i += total;
+    }
+    _pending.assign(work.begin() + static_cast<long>(i), work.end());
+}
+
+} // namespace access
+} // namespace lumora
