@@ -1,6 +1,14 @@
 #include "core/MetaTypes.h"
 
+#include <QtGlobal>
+
 #include <mutex>
+
+// Outside any namespace, as the resource system expects.
+static void initMekResources()
+{
+    Q_INIT_RESOURCE(mek);
+}
 
 namespace mek {
 
@@ -16,6 +24,9 @@ void registerOnce()
     qRegisterMetaType<std::vector<unsigned char>>("std::vector<unsigned char>");
     qRegisterMetaTypeStreamOperators<std::vector<unsigned char>>("std::vector<unsigned char>");
     qRegisterMetaType<lumora::utility::PropertyCollection>("lumora::utility::PropertyCollection");
+    // The library's images (port types, tool bar and window actions) live in
+    // a static library, so they are registered explicitly.
+    initMekResources();
 }
 
 // Before main, so that queued connections made anywhere find the types.

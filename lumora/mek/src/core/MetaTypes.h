@@ -31,8 +31,9 @@ using PacketPtr = lumora::connector::PacketPtr;
 using ConnectorPtr = lumora::connector::ConnectorPtr;
 using ByteVector = std::vector<unsigned char>;
 
-/// Registers every type above (thread-safe, once per process; later calls
-/// only return). Called before main and by the classes that rely on it.
+/// Registers every type above and the library's images (thread-safe, once
+/// per process; later calls only return). Called before main and by the
+/// classes that rely on it.
 void registerMetaTypes();
 
 } // namespace mek

@@ -2,6 +2,8 @@
 
 #include "support/FakeAccessPort.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -65,6 +67,29 @@ TEST(AccessPortTypesTest, factoryOffersTheThreeKnxTypes)
 {
     EXPECT_EQ(getAccessPortTypes(), (std::vector<std::string>{"knx.ip.routing", "knx.ip.tunneling", "knx.usb"}));
     EXPECT_THROW(createAccessPort("knx.ip.management"), Poco::Exception);
+}
+
+} // namespace
+} // namespace mek
+
+namespace mek {
+namespace {
+
+TEST(AccessPortTypesTest, everyIconOfTheTablesIsAResource)
+{
+    registerMetaTypes();
+    const char* types[] = {"knx.ip.tunneling", "knx.ip.routing", "knx.ip.management", "knx.usb", "knx.zebo.usb",
+        "knx.serial.ft12", "zebo.knx.ft12.serial", "knx.serial.pelk", "knx.link_layer_server", "zebo.serial.ft12",
+        "zebo.tcp.2x", "zebo.tcp", "zebo.tcp.1x", "raw.serial", "datagram", "multicast", "knx.loopback", "pcap", "x"};
+    for (const char* type : types)
+        for (unsigned int media : {0x00u, 0x02u, 0x04u, 0x10u})
+        {
+            const QString icon = accessPortIconName(type, media);
+            EXPECT_TRUE(QFile::exists(icon)) << type << " " << icon.toStdString();
+        }
+    for (const char* image : {":/images/magnifier.png", ":/images/connect.png", ":/images/disconnect.png",
+             ":/images/setting_tools.png", ":/images/open.png", ":/images/printer.png"})
+        EXPECT_TRUE(QFile::exists(image)) << image;
 }
 
 } // namespace
