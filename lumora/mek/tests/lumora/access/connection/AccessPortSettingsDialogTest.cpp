@@ -1,0 +1,191 @@
+#include "lumora/access/connection/AccessPortSettingsDialog.h"
+
+#include "support/ModalDriver.h"
+
+#include "access/core/PortKeys.h"
+#include "connector/SdkKeys.h"
+#include "support/TestKnxPort.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace mek {
+namespace {
+
+namespace keys = lumora::keys;
+using Bytes = std::vector<unsigned char>;
+
+class AccessPortSettingsDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { port = std::make_shared<lumora::test::TestKnxPort>(); }
+
+    QStringList rowNames(AccessPortSettingsDialog& dialog)
+    {
+        QStringList names;
+        for (const auto& row : dialog.portSettings()->propertyModel()->properties())
+            names << row->name();
+        return names;
+    }
+
+    Property::Ptr row(AccessPortSettingsDialog& dialog, const QString& name)
+    {
+        for (const auto& row : dialog.portSettings()->propertyModel()->properties())
+            if (row->name() == name)
+                return row;
+        return Property::Ptr();
+    }
+
+    std::shared_ptr<lumora::test::TestKnxPort> port;
+};
+
+TEST_F(AccessPortSettingsDialogTest, plainSettingsOfAnOpenPort)
+{
+    port->open();
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    EXPECT_EQ(rowNames(dialog),
+        (QStringList{"Mask Version", "Serial Number", "Media Types", "Individual Address", "Manufacturer"}));
+    EXPECT_EQ(row(dialog, "Mask Version")->displayText(), "0x07B0 = Twisted Pair System B");
+    EXPECT_TRUE(row(dialog, "Serial Number")->isReadOnly());
+    EXPECT_TRUE(row(dialog, "Manufacturer")->isReadOnly());
+    EXPECT_FALSE(row(dialog, "Individual Address")->isReadOnly());
+    EXPECT_EQ(dialog.windowTitle(), "Interface Settings");
+    dialog.show();
+    test::saveScreenshot(&dialog, "AccessPortSettingsDialog");
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, advancedRowsOfferOnlySupportedLayersAndNoRfRowsOffRf)
+{
+    port->open();
+    port->setProperty(keys::KNX_SUPPORTED_LAYERS, 3u);
+    AccessPortSettingsDialog dialog(true);
+    dialog.setPort(port);
+    EXPECT_EQ(rowNames(dialog).mid(0, 3), (QStringList{"Route Transport Packets", "Layer", "Protocol"}));
+    const auto layer = row(dialog, "Layer");
+    ASSERT_EQ(layer->choices().size(), 2);
+    EXPECT_EQ(layer->choices().at(1).first, "Busmon");
+    EXPECT_FALSE(row(dialog, "Domain Address RF"));
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, rfInterfaceShowsDomainAddressRows)
+{
+    port->open();
+    port->setProperty(keys::KNX_MEDIA_TYPES, static_cast<unsigned short>(0x12));
+    port->setProperty(keys::KNX_RF_DOMAIN_ADDRESS, Bytes{0x00, 0xFA, 0x12, 0x34, 0x56, 0x78});
+    AccessPortSettingsDialog dialog(true);
+    dialog.setPort(port);
+    ASSERT_TRUE(row(dialog, "Domain Address RF"));
+    EXPECT_EQ(row(dialog, "Domain Address RF")->displayText(), "00 FA 12 34 56 78 ");
+    EXPECT_TRUE(row(dialog, "Filter RF Domain Address"));
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, closedPortShowsOnlyWhatItHolds)
+{
+    port->setProperty(keys::KNX_SERIAL_NUMBER, Bytes{0, 1, 2, 3, 4, 5});
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    const QStringList names = rowNames(dialog);
+    EXPECT_FALSE(names.contains("Manufacturer"));
+    EXPECT_TRUE(names.contains("Serial Number"));
+    EXPECT_TRUE(names.contains("Individual Address"));
+}
+
+TEST_F(AccessPortSettingsDialogTest, routingPortRows)
+{
+    port->open();
+    port->setProperty(keys::PORT_TYPE, keys::ROUTING_PORT_TYPE);
+    AccessPortSettingsDialog plain(false);
+    plain.setPort(port);
+    EXPECT_FALSE(rowNames(plain).contains("Mask Version"));
+    EXPECT_FALSE(row(plain, "Serial Number")->isReadOnly());
+    EXPECT_TRUE(row(plain, "Manufacturer")->isReadOnly());
+    AccessPortSettingsDialog advanced(true);
+    advanced.setPort(port);
+    EXPECT_FALSE(row(advanced, "Manufacturer")->isReadOnly());
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, okWithoutChangesWritesNothing)
+{
+    port->open();
+    AccessPortSettingsDialog dialog(true);
+    dialog.setPort(port);
+    const std::size_t sent = port->sentFrames().size();
+    dialog.accept();
+    EXPECT_EQ(port->sentFrames().size(), sent);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, changedAddressIsWrittenAndFailingLayerIsReported)
+{
+    port->open();
+    port->setProperty(keys::KNX_SUPPORTED_LAYERS, 3u);
+    AccessPortSettingsDialog dialog(true);
+    dialog.setPort(port);
+    row(dialog, "Layer")->setValue(4u, true);
+    row(dialog, "Individual Address")->setValue(0x1205u, true);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    dialog.accept();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_TRUE(driver.seen().first().startsWith("Exception|The layer could not write:\n")) << driver.seen().first().toStdString();
+    EXPECT_EQ(port->getIndividualAddress(), 0x1205u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, routingSerialNumberIsPaddedToSixBytes)
+{
+    port->open();
+    port->setProperty(keys::PORT_TYPE, keys::ROUTING_PORT_TYPE);
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    row(dialog, "Serial Number")->setValue(Bytes{0x00, 0xC5, 0x01}, true);
+    test::ModalDriver driver;
+    dialog.accept();
+    EXPECT_EQ(port->getPropertyOrDefault(keys::KNX_SERIAL_NUMBER, Bytes()).extract<Bytes>(),
+        (Bytes{0x00, 0xC5, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(driver.answered(), 0);
+    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, secureTunnelingRowsAndSecretsWrittenEveryTime)
+{
+    port->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
+    port->setProperty(keys::TUNNELING_SECURITY_IS_TUNNELING_SECURE, true);
+    port->setProperty(keys::TUNNELING_SECURITY_USER_ID, static_cast<unsigned char>(2));
+    port->setProperty(keys::KNX_IP_ADDITIONAL_INDIVIDUAL_ADDRESSES, std::vector<unsigned short>{0x1102, 0x1103});
+    port->setProperty(keys::TUNNELING_SECURITY_PASSWORD, std::string("pw"));
+    AccessPortSettingsDialog closed(false);
+    closed.setPort(port);
+    const auto user = row(closed, "Tunneling User");
+    ASSERT_TRUE(user);
+    ASSERT_EQ(user->choices().size(), 3);
+    EXPECT_EQ(user->choices().at(0).first, "1 (management)");
+    EXPECT_EQ(user->choices().at(2).first, "3 (IA=1.1.3)");
+    EXPECT_EQ(user->displayText(), "2 (IA=1.1.2)");
+    EXPECT_FALSE(user->isReadOnly());
+    const auto password = row(closed, "Tunneling Password");
+    ASSERT_TRUE(password);
+    EXPECT_EQ(password->displayText(), QString(2, QChar(0x25CF)));
+    EXPECT_TRUE(row(closed, "Authentication Code (optional)"));
+    password->setValue(std::string("new"), true);
+    closed.accept();
+    EXPECT_EQ(port->getPropertyString(keys::TUNNELING_SECURITY_PASSWORD), "new");
+    port->open();
+    AccessPortSettingsDialog open(false);
+    open.setPort(port);
+    EXPECT_TRUE(row(open, "Tunneling User")->isReadOnly());
+    EXPECT_TRUE(row(open, "Tunneling Password")->isReadOnly());
+    port->close();
+}
+
+} // namespace
+} // namespace mek

@@ -1,0 +1,161 @@
+#include "lumora/access/connection/AccessPortToolBar.h"
+
+#include "lumora/access/connection/TranslateMessage.h"
+#include "support/FakeAccessPort.h"
+#include "support/ModalDriver.h"
+
+#include "access/core/PortKeys.h"
+
+#include <QMessageBox>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace mek {
+namespace {
+
+using test::FakeAccessPort;
+namespace keys = lumora::keys;
+
+/// The tool bar over the process-wide manager, with a user-defined
+/// tunnelling port as the custom port (the way one comes back from the settings).
+class AccessPortToolBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MultiAccessPortManager::instance()->removeUserPorts();
+        custom = std::make_shared<FakeAccessPort>("Custom");
+        custom->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
+        custom->setProperty(keys::TUNNELING_IP_ADDRESS, std::string("10.1.2.3"));
+        custom->setProperty(keys::TUNNELING_SERVER_PORT, static_cast<unsigned short>(3700));
+        customId = MultiAccessPortManager::instance()->addUserPort(custom);
+    }
+
+    void TearDown() override
+    {
+        MultiAccessPortManager::instance()->close();
+        MultiAccessPortManager::instance()->removeUserPorts();
+    }
+
+    std::unique_ptr<AccessPortToolBar> makeBar(bool customEnabled, const std::vector<std::string>& excluded = {"knx.ip.routing"})
+    {
+        auto bar = std::make_unique<AccessPortToolBar>(nullptr, excluded);
+        bar->setCustomPortEnabled(customEnabled);
+        bar->setAdvancedSettingsVisible(false);
+        bar->updatePorts();
+        return bar;
+    }
+
+    FakeAccessPort::Ptr custom;
+    int customId = -1;
+};
+
+TEST_F(AccessPortToolBarTest, typesWithoutExcludedAndNoneWhenEmpty)
+{
+    auto bar = makeBar(false);
+    ASSERT_EQ(bar->portTypeCombo()->count(), 2);
+    EXPECT_EQ(bar->portTypeCombo()->itemText(0), "knx.ip.tunneling");
+    EXPECT_EQ(bar->portTypeCombo()->itemData(1).toString(), "knx.usb");
+    EXPECT_EQ(bar->portCombo()->count(), 1);
+    EXPECT_EQ(bar->portCombo()->itemText(0), "-none-");
+    EXPECT_EQ(bar->currentPortId(), -1);
+    EXPECT_FALSE(bar->connectAction()->isEnabled());
+    EXPECT_FALSE(bar->setupAction()->isEnabled());
+    EXPECT_EQ(bar->customPortId(), customId);
+}
+
+TEST_F(AccessPortToolBarTest, oneOfferedTypeHidesTheTypeCombo)
+{
+    auto bar = makeBar(false, {"knx.ip.routing", "knx.usb"});
+    bar->show();
+    EXPECT_EQ(bar->portTypeCombo()->count(), 1);
+    EXPECT_FALSE(bar->portTypeCombo()->isVisible());
+}
+
+TEST_F(AccessPortToolBarTest, customEntryShowsItsAddressAndConnects)
+{
+    auto bar = makeBar(true);
+    bar->show();
+    ASSERT_EQ(bar->portCombo()->count(), 1);
+    EXPECT_EQ(bar->portCombo()->itemText(0), "Custom tunneling port");
+    EXPECT_EQ(bar->currentPortId(), customId);
+    EXPECT_TRUE(bar->customAddressAction()->isVisible());
+    EXPECT_EQ(bar->addressEdit()->text(), "10.1.2.3");
+    EXPECT_EQ(bar->portSpinBox()->value(), 3700);
+    bar->addressEdit()->setText("10.9.9.9");
+    bar->connectAction()->trigger();
+    EXPECT_TRUE(custom->isOpen());
+    EXPECT_EQ(custom->getPropertyString(keys::TUNNELING_IP_ADDRESS), "10.9.9.9");
+    bar->portOpened(customId);
+    EXPECT_FALSE(bar->scanAction()->isEnabled());
+    EXPECT_FALSE(bar->portCombo()->isEnabled());
+    EXPECT_FALSE(bar->addressEdit()->isEnabled());
+    EXPECT_TRUE(bar->disconnectAction()->isEnabled());
+    test::saveScreenshot(bar.get(), "AccessPortToolBar");
+    bar->disconnectAction()->trigger();
+    EXPECT_FALSE(custom->isOpen());
+}
+
+TEST_F(AccessPortToolBarTest, failedConnectClosesEveryPort)
+{
+    auto other = std::make_shared<FakeAccessPort>("Other");
+    const int otherId = MultiAccessPortManager::instance()->addUserPort(other);
+    MultiAccessPortManager::instance()->open(otherId);
+    auto bar = makeBar(true);
+    custom->failOpen("Tunnel 12 refused");
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    bar->onOpen();
+    EXPECT_EQ(driver.seen(), QStringList{"info|I/O error: Tunnel 12 refused"});
+    EXPECT_FALSE(other->isOpen());
+}
+
+TEST_F(AccessPortToolBarTest, editedAddressClearsDeviceDataAndClosesThePort)
+{
+    custom->setProperty(keys::KNX_SERIAL_NUMBER, std::vector<unsigned char>{1, 2, 3, 4, 5, 6});
+    custom->setProperty(keys::KNX_MASK_VERSION, 0x091A);
+    auto bar = makeBar(true);
+    MultiAccessPortManager::instance()->open(customId);
+    bar->addressEdit()->setText("192.168.7.8");
+    bar->portSpinBox()->setValue(3671);
+    bar->onCustomPortChanged();
+    EXPECT_FALSE(custom->isOpen());
+    EXPECT_FALSE(custom->hasProperty(keys::KNX_SERIAL_NUMBER));
+    EXPECT_FALSE(custom->hasProperty(keys::KNX_MASK_VERSION));
+    EXPECT_EQ(custom->getPropertyString(keys::TUNNELING_IP_ADDRESS), "192.168.7.8");
+    EXPECT_EQ(custom->getProperty(keys::TUNNELING_SERVER_PORT).convert<int>(), 3671);
+}
+
+/// A translator that knows one template and records what it was asked.
+class TemplateTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        asked << QString("%1|%2").arg(context, source);
+        if (QString(source) == "Tunnel %1 refused after %2 tries")
+            return "Tunnel %1 nach %2 Versuchen abgelehnt";
+        return QString();
+    }
+
+    mutable QStringList asked;
+};
+
+TEST(TranslateMessageTest, numbersSurviveTranslation)
+{
+    TemplateTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QString text = "Tunnel 12 refused after 7 tries";
+    translateMessage(text, "LanguageTranslation");
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(text, "Tunnel 12 nach 7 Versuchen abgelehnt");
+    EXPECT_TRUE(translator.asked.contains("LanguageTranslation|Tunnel %1 refused after %2 tries"));
+    QString many = "1 2 3 4 5 6 7 8 9 10 11";
+    translateMessage(many, "LanguageTranslation");
+    EXPECT_EQ(many, "1 2 3 4 5 6 7 8 9 10 11");
+}
+
+} // namespace
+} // namespace mek
