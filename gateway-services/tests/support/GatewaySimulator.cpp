@@ -168,6 +168,31 @@ void GatewaySimulator::clearRequests()
     _requests.clear();
 }
 
+void GatewaySimulator::log(const GatewayRequest& request)
+{
+    _requests.push_back(request);
+    _logged.notify_all();
+}
+
+bool GatewaySimulator::waitForRequests(std::size_t count, long timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _logged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return _requests.size() >= count; });
+}
+
+std::vector<std::pair<uint8_t, uint8_t>> GatewaySimulator::remoteCommands() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::pair<uint8_t, uint8_t>> commands;
+    for (const GatewayRequest& request : _requests)
+    {
+        if (request.apci == apci::A_FUNCTION_PROPERTY_COMMAND && request.objectIndex == property::OBJECT_INDEX
+            && request.propertyId == property::REMOTE_COMMAND && request.data.size() >= 2)
+            commands.emplace_back(request.data[0], request.data[1]);
+    }
+    return commands;
+}
+
 bool GatewaySimulator::silent() const
 {
     return Clock::now() < _silentUntil;
@@ -206,7 +231,7 @@ std::vector<Bytes> GatewaySimulator::receive(const Bytes& frame)
             request.from = from;
             request.silent = true;
             request.apci = cemi::apci(frame);
-            _requests.push_back(request);
+            log(request);
         }
         return {};
     }
@@ -255,7 +280,7 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
     if ((request.apci & 0x3C0) == apci::A_RESTART)
     {
         request.apci = apci::A_RESTART;
-        _requests.push_back(request);
+        log(request);
         restart();
         return {};
     }
@@ -264,7 +289,7 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
         = request.apci == apci::A_FUNCTION_PROPERTY_COMMAND || request.apci == apci::A_FUNCTION_PROPERTY_STATE_READ;
     if ((!propertyService && !functionService) || data.size() < (propertyService ? 4u : 2u))
     {
-        _requests.push_back(request);
+        log(request);
         return {};
     }
     request.objectIndex = data[0];
@@ -279,7 +304,7 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
     {
         request.data.assign(data.begin() + 2, data.end());
     }
-    _requests.push_back(request);
+    log(request);
 
     GatewayFault fault;
     const bool faulty = takeFault(request.objectIndex, request.propertyId, fault);

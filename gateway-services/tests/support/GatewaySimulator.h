@@ -2,10 +2,12 @@
 #define Ravo2_Tests_Support_GatewaySimulator_INCLUDED
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ravo2 {
@@ -160,6 +162,10 @@ public:
     void clearFaults();
     std::vector<GatewayRequest> requests() const;
     void clearRequests();
+    /// True once at least count requests were logged; false after timeoutMs.
+    bool waitForRequests(std::size_t count, long timeoutMs) const;
+    /// The (command, parameter) pairs of the remote commands received, in order.
+    std::vector<std::pair<uint8_t, uint8_t>> remoteCommands() const;
 
     /// An EnOcean device tries to teach in (learn add: takes the first free
     /// slot of the selected channel) or out (learn delete: frees its slot);
@@ -206,7 +212,10 @@ private:
     void send(const std::vector<Bytes>& frames);
 
     const uint16_t _address;
+    void log(const GatewayRequest& request);
+
     mutable std::mutex _mutex;
+    mutable std::condition_variable _logged;
     GatewayState _state;
     GatewayStatus _status;
     Transport _transport;

@@ -89,6 +89,10 @@ TEST(GatewaySimulatorTest, remoteModeEndsWithoutKeepAlive)
     EXPECT_FALSE(status.remoteMode);
     EXPECT_FALSE(status.busMonitor);
     EXPECT_EQ(0, remote(bench, 0, 2));
+    const std::vector<std::pair<uint8_t, uint8_t>> sent = {{0, 1}, {225, 1}, {0, 2}, {0, 2}};
+    EXPECT_EQ(sent, bench.gateway().remoteCommands());
+    EXPECT_TRUE(bench.gateway().waitForRequests(4, 0));
+    EXPECT_FALSE(bench.gateway().waitForRequests(5, 10));
 }
 
 TEST(GatewaySimulatorTest, stateReadOfTheRemoteCommandProperty)
