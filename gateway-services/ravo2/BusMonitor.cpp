@@ -117,12 +117,13 @@ BusMonitor::BusMonitor() = default;
 
 BusMonitor::~BusMonitor()
 {
+    _slotGuard.close();
     detach();
 }
 
 void BusMonitor::attach(lumora::connector::Connector& port)
 {
-    _connection = port.getRxPacketSignal().connect(
+    _connection = _slotGuard.connect(port.getRxPacketSignal(),
         [this](const lumora::connector::Packet::Ptr& packet) { onPacket(packet); });
 }
 

@@ -2,6 +2,7 @@
 #define Ravo2_BusMonitor_INCLUDED
 
 #include "connector/Connector.h"
+#include "connector/SlotGuard.h"
 #include "utility/PropertyCollection.h"
 
 #include <boost/signals2/connection.hpp>
@@ -33,7 +34,7 @@ public:
     using ReportSignal = boost::signals2::signal<void(const lumora::utility::PropertyCollection&)>;
 
     BusMonitor();
-    /// Disconnects from the port.
+    /// Disconnects from the port, after a running onPacket has returned.
     ~BusMonitor();
     BusMonitor(const BusMonitor&) = delete;
     BusMonitor& operator=(const BusMonitor&) = delete;
@@ -62,6 +63,7 @@ private:
     boost::signals2::scoped_connection _connection;
     std::atomic<uint16_t> _sourceAddress{0};
     ReportSignal _reportSignal;
+    lumora::connector::SlotGuard _slotGuard;
 };
 
 } // namespace ravo2

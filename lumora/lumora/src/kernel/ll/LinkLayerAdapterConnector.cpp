@@ -17,6 +17,8 @@ LinkLayerAdapterConnector::LinkLayerAdapterConnector(connector::QueueConnector& 
 
 LinkLayerAdapterConnector::~LinkLayerAdapterConnector()
 {
+    // The port's notification thread may be inside onPacket right now.
+    _slotGuard.close();
     _packetConnection.disconnect();
     _eventConnection.disconnect();
     _sourceAdapter.reset();
@@ -28,9 +30,9 @@ void LinkLayerAdapterConnector::connectSource()
     _eventConnection.disconnect();
     if (!_sourceAdapter)
         return;
-    _packetConnection = _sourceAdapter->getPacketSignal().connect(
+    _packetConnection = _slotGuard.connect(_sourceAdapter->getPacketSignal(),
         [this](connector::Packet::Ptr packet, int direction) { onPacket(packet, direction); });
-    _eventConnection = _sourceAdapter->getEventSignal().connect(
+    _eventConnection = _slotGuard.connect(_sourceAdapter->getEventSignal(),
         [this](unsigned long event) { onEvent(event); });
 }
 

@@ -2,6 +2,7 @@
 #define Lumora_Kernel_LinkLayerAdapterConnector_INCLUDED
 
 #include "connector/QueueConnector.h"
+#include "connector/SlotGuard.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -18,7 +19,8 @@ namespace kernel {
 ///
 /// The adapter never owns the port; the port must outlive it. onPacket and
 /// onEvent run on the thread on which the port raises its signals (its
-/// notification handler); txImpl on the sender's thread.
+/// notification handler); txImpl on the sender's thread. The destructor
+/// waits for a running onPacket or onEvent before its members go.
 class LinkLayerAdapterConnector : public connector::QueueConnector
 {
 public:
@@ -43,6 +45,7 @@ private:
     void onEvent(unsigned long event);
 
     std::shared_ptr<connector::QueueConnector> _sourceAdapter;  // not owned (no-op deleter)
+    connector::SlotGuard _slotGuard;
     boost::signals2::scoped_connection _packetConnection;
     boost::signals2::scoped_connection _eventConnection;
 };

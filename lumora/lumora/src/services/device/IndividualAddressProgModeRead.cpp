@@ -2,9 +2,12 @@
 
 #include "connector/QueueConnector.h"
 #include "connector/SdkKeys.h"
+#include "connector/SlotGuard.h"
 #include "knx/ApplicationScaffolds.h"
 #include "services/ServicePort.h"
 #include "services/ServicesException.h"
+
+#include <functional>
 
 namespace lumora {
 namespace services {
@@ -12,19 +15,21 @@ namespace services {
 namespace {
 
 /// Connects a slot to the connector's received packets with notifications
-/// on, and undoes both when it goes out of scope.
+/// on, and undoes both when it goes out of scope, after a call of the slot
+/// that the connector's notification thread is running has returned.
 class ResponseSubscription
 {
 public:
-    ResponseSubscription(connector::QueueConnector& connector, const connector::Connector::PacketOnlySignal::slot_type& slot)
+    ResponseSubscription(connector::QueueConnector& connector, std::function<void(connector::Packet::Ptr)> slot)
         : _connector(connector), _wasEnabled(connector.isNotificationEnabled())
     {
         _connector.enableNotification(true);
-        _connection = _connector.getRxPacketSignal().connect(slot);
+        _connection = _guard.connect(_connector.getRxPacketSignal(), std::move(slot));
     }
 
     ~ResponseSubscription()
     {
+        _guard.close();
         _connection.disconnect();
         _connector.enableNotification(_wasEnabled);
     }
@@ -32,6 +37,7 @@ public:
 private:
     connector::QueueConnector& _connector;
     const bool _wasEnabled;
+    connector::SlotGuard _guard;
     boost::signals2::connection _connection;
 };
 
