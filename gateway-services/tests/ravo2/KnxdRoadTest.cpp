@@ -1,0 +1,155 @@
+// The road tool -> KNXnet/IP tunnel -> knxd -> tunnel -> gateway: the
+// simulated gateway as a tunnel client of knxd, inside a network namespace
+// made by the test, reached by the gateway services over a second tunnel.
+
+#include "GatewayServiceChecks.h"
+
+#include "kernel/core/KernelManager.h"
+#include "ravo2/BusMonitor.h"
+#include "ravo2/BusMonitorConstants.h"
+#include "ravo2/ChannelConfigurationRead.h"
+#include "ravo2/ChannelLinksRead.h"
+#include "ravo2/ChannelLinksWrite.h"
+#include "ravo2/DeviceConfigurationRead.h"
+#include "ravo2/GatewayFamily.h"
+#include "ravo2/SecurityDeviceDataRead.h"
+#include "services/ServicePort.h"
+#include "services/device/FunctionPropertyCommand.h"
+#include "support/Eventually.h"
+#include "support/KnxdServer.h"
+#include "support/TunnelGateway.h"
+#include "support/TunnelledTestPort.h"
+
+#include <mutex>
+
+namespace ravo2 {
+namespace test {
+namespace {
+
+class KnxdRoadTest : public lumora::test::KnxdTest
+{
+protected:
+    void SetUp() override
+    {
+        KnxdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gateway.reset(new TunnelGateway(knxd().serverAddress(), knxd().port()));
+        tool.reset(new TunnelledTestPort(knxd().serverAddress(), knxd().port()));
+    }
+
+    void TearDown() override
+    {
+        kernel.reset();
+        tool.reset();
+        gateway.reset();
+        KnxdTest::TearDown();
+    }
+
+    /// A service port straight on the tool's port, or through a started
+    /// kernel with its transport layer.
+    lumora::services::ServicePort::Ptr servicePort(bool viaKernel)
+    {
+        if (!viaKernel)
+            return std::make_shared<lumora::services::ServicePort>(nullptr, tool->portPtr());
+        kernel.reset(new lumora::kernel::KernelManager);
+        kernel->setKnxPort(tool->portPtr(), true);
+        kernel->start();
+        return std::make_shared<lumora::services::ServicePort>(kernel.get(), tool->portPtr());
+    }
+
+    template <typename S>
+    std::unique_ptr<S> service(const lumora::services::ServicePort::Ptr& port, bool connected)
+    {
+        std::unique_ptr<S> created(new S(port));
+        created->setIndividualAddress(gateway->address());
+        created->setConnectionOriented(connected);
+        created->setProperty("input.timeout", 3000u);
+        return created;
+    }
+
+    std::unique_ptr<TunnelGateway> gateway;
+    std::unique_ptr<TunnelledTestPort> tool;
+    std::unique_ptr<lumora::kernel::KernelManager> kernel;
+};
+
+TEST_F(KnxdRoadTest, gatewayAndToolAreTunnelClientsOfKnxd)
+{
+    // knxd gives its tunnel clients 1.1.240 to 1.1.247.
+    EXPECT_EQ(0x11F0, gateway->address());
+    EXPECT_EQ(0x11F1, tool->address());
+}
+
+TEST_F(KnxdRoadTest, servicesReadTheGatewayConnectionless)
+{
+    auto port = servicePort(false);
+    auto device = service<DeviceConfigurationRead>(port, false);
+    device->read(gateway->address());
+    EXPECT_EQ(family::APPLICATION_IDS[3], DeviceConfigurationRead_Out(*device).getAppId());
+
+    auto channels = service<ChannelConfigurationRead>(port, false);
+    channels->read(gateway->address(), 0, 4, 0x1FF);
+    EXPECT_EQ((Bytes{1, 2, 0, 3}), ChannelConfigurationRead_Out(*channels).getModes());
+    EXPECT_EQ("Window con", ChannelConfigurationRead_Out(*channels).getTitles().at(0));
+
+    auto secure = service<SecurityDeviceDataRead>(port, false);
+    secure->read(gateway->address(), 1);
+    EXPECT_EQ(16u, SecurityDeviceDataRead_Out(*secure).getKey().size());
+
+    const auto requests = gateway->gateway().requests();
+    ASSERT_FALSE(requests.empty());
+    for (const GatewayRequest& request : requests)
+    {
+        EXPECT_EQ(tool->address(), request.from);
+        EXPECT_FALSE(request.connected);
+    }
+}
+
+TEST_F(KnxdRoadTest, linksWrittenAndReadOverATransportConnection)
+{
+    auto port = servicePort(true);
+    const Bytes link = {0x05, 0x12, 0x34, 0x56};
+    service<ChannelLinksWrite>(port, true)->write(gateway->address(), 1, {}, link, {}, {});
+    auto read = service<ChannelLinksRead>(port, true);
+    read->read(gateway->address(), 1, 2);
+    EXPECT_EQ(link, ChannelLinksRead_Out(*read).getLink(2));
+    for (const GatewayRequest& request : gateway->gateway().requests())
+        EXPECT_TRUE(request.connected);
+}
+
+// Remote mode and bus monitor switched on over the road; the gateway's
+// report comes back through knxd to the decoder on the tool's port.
+TEST_F(KnxdRoadTest, busMonitorReportsReachTheToolsDecoder)
+{
+    tool->port().open();
+    auto port = servicePort(false);
+    for (const Bytes& command : {Bytes{0, 1, 0, 0, 0}, Bytes{225, 1, 0, 0, 0}})
+    {
+        lumora::services::FunctionPropertyCommand remote(port);
+        remote.setProperty("input.timeout", 3000u);
+        remote.command(gateway->address(), 6, 155, command);
+        ASSERT_EQ(1, lumora::services::FunctionPropertyCommand_Out(remote).getReturnCode());
+    }
+    BusMonitor monitor;
+    monitor.attach(tool->port());
+    monitor.setSourceAddress(gateway->address());
+    std::mutex mutex;
+    std::vector<std::string> types;
+    boost::signals2::scoped_connection connection = monitor.getReportSignal().connect(
+        [&](const lumora::utility::PropertyCollection& report) {
+            std::lock_guard<std::mutex> lock(mutex);
+            types.push_back(report.getPropertyString("decoded.TelegramType"));
+        });
+    ASSERT_TRUE(gateway->gateway().report(BusMonitorConstants::ENO_UP, {1, 2, 3, 4, 0xD5, 40, 5, 6, 7, 8}));
+    EXPECT_TRUE(lumora::test::eventually([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return types.size() == 1;
+    }));
+    monitor.detach();
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ((std::vector<std::string>{"ENO UP"}), types);
+}
+
+} // namespace
+} // namespace test
+} // namespace ravo2

@@ -1,0 +1,75 @@
+#include "support/TunnelGateway.h"
+
+#include "access/core/KnxPacket.h"
+#include "access/ip/tunneling/TunnelingConnector.h"
+#include "support/CemiTelegrams.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Logger.h>
+
+namespace ravo2 {
+namespace test {
+
+namespace cemi = lumora::test::cemi;
+
+namespace {
+
+constexpr uint8_t HOST_PROTOCOL_UDP = 1;
+
+Poco::Logger& logger()
+{
+    return Poco::Logger::get("ravo2.test.TunnelGateway");
+}
+
+} // namespace
+
+TunnelGateway::TunnelGateway(const std::string& server, uint16_t port, GatewayState state)
+    : _tunnel(std::make_shared<lumora::access::TunnelingConnector>())
+{
+    _tunnel->storeConnectionParameters(server, server, port, HOST_PROTOCOL_UDP, false);
+    _tunnel->open();
+    _gateway = std::make_shared<GatewaySimulator>(_tunnel->getTunnelIndividualAddress(), std::move(state));
+    _gateway->setSender([this](const Bytes& frame) { sendToBus(frame); });
+    _received = _tunnel->getRxPacketSignal().connect([this](const lumora::connector::Packet::Ptr& packet) {
+        if (!std::dynamic_pointer_cast<lumora::access::KnxPacket>(packet))
+            return;
+        const Bytes frame = packet->getBuffer();
+        if (cemi::messageCode(frame) != cemi::L_DATA_IND)
+            return;  // our own confirmations
+        for (const Bytes& answer : _gateway->receive(frame))
+            sendToBus(answer);
+    });
+}
+
+TunnelGateway::~TunnelGateway()
+{
+    _received.disconnect();
+    _gateway->setSender(nullptr);
+    try
+    {
+        _tunnel->close();
+    }
+    catch (const Poco::Exception& exception)
+    {
+        logger().warning("Closing the gateway's tunnel failed: %s", exception.displayText());
+    }
+}
+
+void TunnelGateway::sendToBus(const Bytes& frame)
+{
+    // The simulator writes its frames as received ones; through a tunnel they
+    // are requests.
+    Bytes request = frame;
+    request.at(0) = cemi::L_DATA_REQ;
+    try
+    {
+        _tunnel->send(std::make_shared<lumora::access::KnxPacket>(request));
+    }
+    catch (const Poco::Exception& exception)
+    {
+        logger().warning("The gateway could not send through its tunnel: %s", exception.displayText());
+    }
+}
+
+} // namespace test
+} // namespace ravo2

@@ -1,0 +1,55 @@
+#ifndef Ravo2_Tests_Support_TunnelGateway_INCLUDED
+#define Ravo2_Tests_Support_TunnelGateway_INCLUDED
+
+#include "support/GatewaySimulator.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lumora {
+namespace access {
+class TunnelingConnector;
+}
+} // namespace lumora
+
+namespace ravo2 {
+namespace test {
+
+/// Places a GatewaySimulator on a KNX bus as a KNXnet/IP tunnel client (link
+/// layer, UDP) of a server such as knxd: the gateway takes the tunnel's
+/// individual address from the connect response, answers the L_Data.ind
+/// frames addressed to it with L_Data.req frames through the tunnel, and
+/// sends its bus-monitor reports and learn responses the same way.
+///
+/// Threads: received frames reach the simulator on the connector's
+/// notification thread, which also sends the answers (each acknowledged by
+/// the server before the next). The connection closes with the object.
+class TunnelGateway
+{
+public:
+    /// Connects to server:port (the calling thread's network namespace) and
+    /// starts the simulator with state. Throws the connector's exception
+    /// when the server does not take the connection.
+    TunnelGateway(const std::string& server, uint16_t port, GatewayState state = GatewayState::standard());
+    ~TunnelGateway();
+    TunnelGateway(const TunnelGateway&) = delete;
+    TunnelGateway& operator=(const TunnelGateway&) = delete;
+
+    GatewaySimulator& gateway() { return *_gateway; }
+    uint16_t address() const { return _gateway->address(); }
+
+private:
+    void sendToBus(const Bytes& frame);
+
+    std::shared_ptr<lumora::access::TunnelingConnector> _tunnel;
+    std::shared_ptr<GatewaySimulator> _gateway;
+    boost::signals2::scoped_connection _received;
+};
+
+} // namespace test
+} // namespace ravo2
+
+#endif
