@@ -150,6 +150,42 @@ TEST_F(KnxdRoadTest, busMonitorReportsReachTheToolsDecoder)
     EXPECT_EQ((std::vector<std::string>{"ENO UP"}), types);
 }
 
+// The small program that puts the simulator on a server for people to try
+// the tool: started inside the namespace, it answers over knxd.
+class GatewaySimulatorProgramTest : public lumora::test::KnxdTest
+{
+};
+
+TEST_F(GatewaySimulatorProgramTest, answersAsTunnelClientOfKnxd)
+{
+    lumora::test::TemporaryDirectory directory;
+    const std::string log = directory.path() + "/simulator.log";
+    const pid_t pid = netns().spawn({GATEWAY_SIMULATOR_PATH, knxd().serverAddress(), std::to_string(knxd().port())}, log);
+    TunnelledTestPort tool(knxd().serverAddress(), knxd().port());
+    auto port = std::make_shared<lumora::services::ServicePort>(nullptr, tool.portPtr());
+    // The program's tunnel may come up after the tool's: either of the first two addresses.
+    bool answered = lumora::test::eventually([&] {
+        for (uint16_t address : {uint16_t(0x11F0), uint16_t(0x11F1)})
+        {
+            if (address == tool.address())
+                continue;
+            DeviceConfigurationRead read(port);
+            read.setProperty("input.timeout", 300u);
+            try
+            {
+                read.read(address);
+                return DeviceConfigurationRead_Out(read).getMaxChannels() == 4;
+            }
+            catch (const Poco::Exception&)
+            {
+            }
+        }
+        return false;
+    });
+    lumora::test::stopProcess(pid);
+    EXPECT_TRUE(answered);
+}
+
 } // namespace
 } // namespace test
 } // namespace ravo2

@@ -1,0 +1,78 @@
+// solvane_gateway_simulator: a simulated gateway of the family on a KNX bus
+// behind a KNXnet/IP server (such as knxd), so that the tool can be tried
+// without hardware. It connects as a tunnel client, takes the tunnel's
+// individual address, answers the tool's configuration and remote commands,
+// and while its bus monitor is on sends an EnOcean record every few seconds.
+//
+//   solvane_gateway_simulator SERVER [PORT] [REPORT_INTERVAL_MS]
+//
+// Ends on SIGINT or SIGTERM.
+
+#include "ravo2/BusMonitorConstants.h"
+#include "support/TunnelGateway.h"
+
+#include <Poco/Exception.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void onSignal(int)
+{
+    stopRequested = true;
+}
+
+std::string addressText(uint16_t address)
+{
+    return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "." + std::to_string(address & 0xFF);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 4)
+    {
+        std::fprintf(stderr, "usage: %s SERVER [PORT] [REPORT_INTERVAL_MS]\n", argv[0]);
+        return 2;
+    }
+    const std::string server = argv[1];
+    const uint16_t port = static_cast<uint16_t>(argc > 2 ? std::atoi(argv[2]) : 3671);
+    const long interval = argc > 3 ? std::atol(argv[3]) : 5000;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    try
+    {
+        ravo2::test::TunnelGateway gateway(server, port);
+        std::printf("Simulated gateway at %s, tunnel client of %s:%u\n", addressText(gateway.address()).c_str(),
+            server.c_str(), unsigned(port));
+        std::fflush(stdout);
+        auto next = std::chrono::steady_clock::now();
+        uint8_t rssi = 30;
+        while (!stopRequested)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (interval <= 0 || std::chrono::steady_clock::now() < next)
+                continue;
+            next = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+            // A window contact opening and closing, heard at varying strength.
+            rssi = static_cast<uint8_t>(rssi >= 95 ? 30 : rssi + 13);
+            gateway.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+                {0x08, 0x00, 0x00, 0x00, 0xD5, rssi, 0x01, 0x82, 0x3A, 0x10});
+        }
+    }
+    catch (const Poco::Exception& exception)
+    {
+        std::fprintf(stderr, "%s\n", exception.displayText().c_str());
+        return 1;
+    }
+    return 0;
+}
