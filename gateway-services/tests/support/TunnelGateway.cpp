@@ -30,7 +30,7 @@ TunnelGateway::TunnelGateway(const std::string& server, uint16_t port, GatewaySt
     _tunnel->open();
     _gateway = std::make_shared<GatewaySimulator>(_tunnel->getTunnelIndividualAddress(), std::move(state));
     _gateway->setSender([this](const Bytes& frame) { sendToBus(frame); });
-    _received = _tunnel->getRxPacketSignal().connect([this](const lumora::connector::Packet::Ptr& packet) {
+    _received = _slotGuard.connect(_tunnel->getRxPacketSignal(), [this](const lumora::connector::Packet::Ptr& packet) {
         if (!std::dynamic_pointer_cast<lumora::access::KnxPacket>(packet))
             return;
         const Bytes frame = packet->getBuffer();
@@ -43,6 +43,7 @@ TunnelGateway::TunnelGateway(const std::string& server, uint16_t port, GatewaySt
 
 TunnelGateway::~TunnelGateway()
 {
+    _slotGuard.close();
     _received.disconnect();
     _gateway->setSender(nullptr);
     try

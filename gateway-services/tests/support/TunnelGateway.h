@@ -3,6 +3,8 @@
 
 #include "support/GatewaySimulator.h"
 
+#include "connector/SlotGuard.h"
+
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
@@ -47,6 +49,7 @@ private:
     std::shared_ptr<lumora::access::TunnelingConnector> _tunnel;
     std::shared_ptr<GatewaySimulator> _gateway;
     boost::signals2::scoped_connection _received;
+    lumora::connector::SlotGuard _slotGuard;
 };
 
 } // namespace test

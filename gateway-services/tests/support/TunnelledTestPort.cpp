@@ -28,7 +28,7 @@ TunnelledTestPort::TunnelledTestPort(const std::string& server, uint16_t port)
             return std::vector<Bytes>();
         });
     lumora::test::TestKnxPort* target = _port.get();
-    _received = _tunnel->getRxPacketSignal().connect([target](const lumora::connector::Packet::Ptr& packet) {
+    _received = _slotGuard.connect(_tunnel->getRxPacketSignal(), [target](const lumora::connector::Packet::Ptr& packet) {
         if (std::dynamic_pointer_cast<lumora::access::KnxPacket>(packet))
             target->inject(packet->getBuffer());
     });
@@ -36,6 +36,7 @@ TunnelledTestPort::TunnelledTestPort(const std::string& server, uint16_t port)
 
 TunnelledTestPort::~TunnelledTestPort()
 {
+    _slotGuard.close();
     _received.disconnect();
     _port->clearRules();
     try

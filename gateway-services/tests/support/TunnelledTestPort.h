@@ -3,6 +3,8 @@
 
 #include "support/TestKnxPort.h"
 
+#include "connector/SlotGuard.h"
+
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
@@ -50,6 +52,7 @@ private:
     lumora::test::TestKnxPort::Ptr _port;
     uint16_t _address = 0;
     boost::signals2::scoped_connection _received;
+    lumora::connector::SlotGuard _slotGuard;
 };
 
 } // namespace test
