@@ -1,0 +1,481 @@
+// The client connection against the scripted server over loopback: the bytes
+// it sends, sequence counters both ways, repetitions and time-outs with their
+// codes, server disconnects, foreign senders, TCP and the tunnelling features.
+
+#include "access/core/AccessException.h"
+#include "access/core/KnxPacket.h"
+#include "access/ip/tunneling/DeviceConfigurationConnector.h"
+#include "access/ip/tunneling/TunnelingConnector.h"
+#include "connector/ScopedQueueConnectorRxQueue.h"
+
+#include "support/ConnectorProbe.h"
+#include "support/Eventually.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedKnxNetIpServer.h"
+
+#include <Poco/Net/DatagramSocket.h>
+
+using lumora::access::KnxPacket;
+using lumora::access::TunnelingConnector;
+using lumora::test::ConnectorProbe;
+using lumora::test::eventually;
+using lumora::test::LogCapture;
+using lumora::test::ScriptedKnxNetIpServer;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const Bytes GROUP_WRITE_REQ = {0x11, 0x00, 0xBC, 0xE0, 0x00, 0x00, 0x0A, 0x03, 0x01, 0x00, 0x81};
+
+Bytes groupWriteInd(uint8_t value)
+{
+    return {0x29, 0x00, 0xBC, 0xE0, 0x11, 0x05, 0x0A, 0x03, 0x01, 0x00, static_cast<uint8_t>(0x80 | value)};
+}
+
+class KnxNetIpConnectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { probe.reset(new ConnectorProbe(*connector)); }
+
+    void connectUdp() { connectTo(server.udpPort(), 1); }
+    void connectTcp() { connectTo(server.tcpPort(), 2); }
+
+    /// Opens and waits until the events of the open (opened, then the bus
+    /// state of the first heartbeat) were delivered, so that later checks see
+    /// only what follows.
+    void connectTo(uint16_t port, uint8_t hostProtocol)
+    {
+        connector->storeConnectionParameters("127.0.0.1", "127.0.0.1", port, hostProtocol, false);
+        connector->open();
+        ASSERT_TRUE(eventually([&] { return probe->hasEvent(2) && (probe->hasEvent(6) || probe->hasEvent(7)); }));
+    }
+
+    /// Waits until n cEMI frames with the code were delivered.
+    bool delivered(uint8_t messageCode, std::size_t n)
+    {
+        return eventually([&] { return probe->countReceived(messageCode) >= n; }, 3000);
+    }
+
+    ScriptedKnxNetIpServer server;
+    std::shared_ptr<TunnelingConnector> connector = std::make_shared<TunnelingConnector>();
+    std::unique_ptr<ConnectorProbe> probe;
+};
+
+} // namespace
+
+TEST_F(KnxNetIpConnectorTest, connectRequestCarriesOurEndpointAndTheLayer)
+{
+    connectUdp();
+    const Bytes request = server.waitFor(0x0205);
+    ASSERT_EQ(26u, request.size());
+    const Bytes head(request.begin(), request.begin() + 8);
+    EXPECT_EQ((Bytes{0x06, 0x10, 0x02, 0x05, 0x00, 0x1A, 0x08, 0x01}), head);
+    EXPECT_EQ((Bytes{127, 0, 0, 1}), Bytes(request.begin() + 8, request.begin() + 12));
+    EXPECT_EQ(Bytes(request.begin() + 6, request.begin() + 14), Bytes(request.begin() + 14, request.begin() + 22))
+        << "control and data endpoint are the same socket";
+    EXPECT_EQ((Bytes{0x04, 0x04, 0x02, 0x00}), Bytes(request.begin() + 22, request.end()));
+
+    const Bytes state = server.waitFor(0x0207);
+    ASSERT_EQ(16u, state.size());
+    EXPECT_EQ(0x15, state[6]) << "channel id of the CONNECT_RESPONSE";
+    EXPECT_EQ(0x00, state[7]);
+    EXPECT_EQ(Bytes(request.begin() + 6, request.begin() + 14), Bytes(state.begin() + 8, state.end()));
+}
+
+TEST_F(KnxNetIpConnectorTest, extendedConnectRequestAsksForTheAddressAndBusMonitorLayer)
+{
+    connector->setRequestedIndividualAddress(0x11F3);
+    connector->setLayer(2);
+    connectUdp();
+    const Bytes request = server.waitFor(0x0205);
+    ASSERT_EQ(28u, request.size());
+    EXPECT_EQ((Bytes{0x06, 0x04, 0x80, 0x00, 0x11, 0xF3}), Bytes(request.begin() + 22, request.end()));
+}
+
+TEST_F(KnxNetIpConnectorTest, unsupportedLayerIsRefusedBeforeAnythingIsSent)
+{
+    connector->setLayer(8);
+    connector->storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
+    try
+    {
+        connector->open();
+        FAIL();
+    }
+    catch (const lumora::access::UnsupportedLayerException& e)
+    {
+        EXPECT_EQ(0x1005, e.code());
+    }
+    EXPECT_EQ(0u, server.count(0x0205));
+}
+
+TEST_F(KnxNetIpConnectorTest, dataRequestCarriesChannelAndSequenceAndAdvancesOnAck)
+{
+    connectUdp();
+    for (uint8_t i = 0; i < 3; ++i)
+        connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+    for (uint8_t i = 0; i < 3; ++i)
+    {
+        const Bytes request = server.waitFor(0x0420, i + 1u);
+        ASSERT_EQ(21u, request.size());
+        EXPECT_EQ((Bytes{0x06, 0x10, 0x04, 0x20, 0x00, 0x15, 0x04, 0x15, i, 0x00}),
+            Bytes(request.begin(), request.begin() + 10));
+        EXPECT_EQ(GROUP_WRITE_REQ, Bytes(request.begin() + 10, request.end()));
+    }
+    EXPECT_EQ(3, connector->getSendSequenceCounter());
+}
+
+struct AckCase
+{
+    const char* name;
+    uint8_t status;
+    int code; // 0: accepted
+};
+
+void PrintTo(const AckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AckStatusTest : public KnxNetIpConnectorTest, public ::testing::WithParamInterface<AckCase>
+{
+};
+
+TEST_P(AckStatusTest, statusDecidesAndCounterMovesOnlyOnSuccess)
+{
+    connectUdp();
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.ackStatus = GetParam().status; });
+    if (GetParam().code == 0)
+    {
+        connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+        EXPECT_EQ(1, connector->getSendSequenceCounter());
+        return;
+    }
+    try
+    {
+        connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+        FAIL() << "accepted";
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ(GetParam().code, e.code());
+    }
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(5); })) << "a failed transmission ends the connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, AckStatusTest,
+    ::testing::Values(AckCase{"noError", 0x00, 0}, AckCase{"knxConnection", 0x27, 0},
+        AckCase{"connectionId", 0x21, 0x1013}, AckCase{"dataConnection", 0x26, 0x1014}),
+    [](const ::testing::TestParamInfo<AckCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KnxNetIpConnectorTest, missingAckIsRepeatedTwiceThenNoResponse)
+{
+    connectUdp();
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.answerDataRequests = false; });
+    LogCapture log("lumora.access.KnxNetIpTransportLayer");
+    try
+    {
+        connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+        FAIL();
+    }
+    catch (const lumora::access::NoResponseLocalDeviceException& e)
+    {
+        EXPECT_EQ(0x1009, e.code());
+    }
+    EXPECT_EQ(3u, server.count(0x0420));
+    const auto requests = server.received();
+    for (const auto& r : requests)
+        if (ScriptedKnxNetIpServer::serviceOf(r) == 0x0420)
+            EXPECT_EQ(0, r[8]) << "every repetition with the same sequence counter";
+    EXPECT_EQ(1u, log.count("sendAndWait, (Retries 3)"));
+}
+
+TEST_F(KnxNetIpConnectorTest, refusedConnectGivesTheStatusException)
+{
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.connectStatus = 0x24; });
+    try
+    {
+        connectUdp();
+        FAIL();
+    }
+    catch (const lumora::access::NoMoreConnectionsException& e)
+    {
+        EXPECT_EQ(0x1011, e.code());
+    }
+    EXPECT_FALSE(connector->isOpen());
+}
+
+TEST_F(KnxNetIpConnectorTest, connectResponseWithKnxConnectionStatusIsAConnection)
+{
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) {
+        s.connectStatus = 0x27;
+        s.connectionStateStatus = 0x27;
+    });
+    connectUdp();
+    EXPECT_TRUE(connector->isConnected());
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(7); })) << "KNX bus disconnected";
+}
+
+TEST_F(KnxNetIpConnectorTest, serverSequenceZeroOneOneThreeDeliversTwoAndAcksThree)
+{
+    connectUdp();
+    LogCapture log("lumora.access.KnxNetIpConnector");
+    server.sendTunnelingRequest(groupWriteInd(0), 0);
+    server.sendTunnelingRequest(groupWriteInd(1), 1);
+    server.sendTunnelingRequest(groupWriteInd(1), 1);
+    server.sendTunnelingRequest(groupWriteInd(3), 3);
+    ASSERT_TRUE(log.waitFor("invalid sequence counter id. (3)", 3000));
+    EXPECT_TRUE(delivered(0x29, 2));
+    EXPECT_EQ(2u, probe->countReceived(0x29)) << "the repetition is not delivered again";
+    EXPECT_EQ(3u, server.count(0x0421));
+    EXPECT_EQ(1, server.waitFor(0x0421, 3)[8]) << "the repetition is acknowledged again";
+    EXPECT_EQ(1u, log.count("Repeat data ack. (1)"));
+    server.sendTunnelingRequest(groupWriteInd(2), 2);
+    EXPECT_TRUE(delivered(0x29, 3)) << "the counter expects 2";
+}
+
+TEST_F(KnxNetIpConnectorTest, receiveCounterWrapsAfter256)
+{
+    connectUdp();
+    for (int i = 0; i < 256; ++i)
+        server.sendTunnelingRequest(groupWriteInd(1), i);
+    ASSERT_TRUE(delivered(0x29, 256));
+    server.sendTunnelingRequest(groupWriteInd(1), 255);
+    ASSERT_TRUE(server.waitFor(0x0421, 257).size() == 10);
+    server.sendTunnelingRequest(groupWriteInd(1), 0);
+    EXPECT_TRUE(delivered(0x29, 257));
+    EXPECT_EQ(257u, probe->countReceived(0x29));
+}
+
+TEST_F(KnxNetIpConnectorTest, dataRequestForAnotherChannelIsIgnored)
+{
+    connectUdp();
+    LogCapture log("lumora.access.KnxNetIpConnector");
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.channelId = 0x16; });
+    server.sendTunnelingRequest(groupWriteInd(1), 0);
+    EXPECT_TRUE(log.waitFor("Received data request with invalid channel id", 3000));
+    EXPECT_EQ(0u, server.count(0x0421));
+}
+
+TEST_F(KnxNetIpConnectorTest, datagramsFromOtherSendersAreDropped)
+{
+    connectUdp();
+    const Bytes request = server.waitFor(0x0205);
+    const uint16_t clientPort = static_cast<uint16_t>((request[12] << 8) | request[13]);
+    Poco::Net::DatagramSocket intruder(Poco::Net::SocketAddress("127.0.0.1", 0));
+    const Bytes forged = {0x06, 0x10, 0x04, 0x20, 0x00, 0x15, 0x04, 0x15, 0x00, 0x00, 0x29, 0x00, 0xBC, 0xE0, 0x11,
+        0x05, 0x0A, 0x03, 0x01, 0x00, 0x81};
+    intruder.sendTo(forged.data(), static_cast<int>(forged.size()), Poco::Net::SocketAddress("127.0.0.1", clientPort));
+    const Bytes disconnect = {0x06, 0x10, 0x02, 0x09, 0x00, 0x10, 0x15, 0x00, 0x08, 0x01, 127, 0, 0, 1, 0, 1};
+    intruder.sendTo(disconnect.data(), static_cast<int>(disconnect.size()),
+        Poco::Net::SocketAddress("127.0.0.1", clientPort));
+    server.sendTunnelingRequest(groupWriteInd(1), 0);
+    ASSERT_TRUE(delivered(0x29, 1));
+    EXPECT_EQ(1u, probe->countReceived(0x29)) << "only the server's telegram";
+    EXPECT_TRUE(connector->isConnected()) << "a forged DISCONNECT_REQUEST is ignored";
+    EXPECT_EQ(0x00, server.waitFor(0x0421)[8]) << "the forged request took no sequence number";
+}
+
+TEST_F(KnxNetIpConnectorTest, serverDisconnectEndsTheConnectionAndTheNextSendReconnects)
+{
+    connectUdp();
+    probe->clear();
+    server.sendDisconnectRequest();
+    const Bytes response = server.waitFor(0x020A);
+    ASSERT_EQ(8u, response.size());
+    EXPECT_EQ((Bytes{0x15, 0x00}), Bytes(response.begin() + 6, response.end()));
+    ASSERT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    EXPECT_EQ((std::vector<unsigned long>{3, 5, 4}), probe->events());
+    EXPECT_FALSE(connector->isConnected());
+    EXPECT_TRUE(connector->isOpen());
+
+    connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+    EXPECT_TRUE(connector->isConnected());
+    EXPECT_EQ(2u, server.count(0x0205));
+    EXPECT_EQ(0, server.waitFor(0x0420)[8]) << "a new connection starts at sequence 0";
+}
+
+TEST_F(KnxNetIpConnectorTest, disconnectForAnotherChannelIsAnsweredWithConnectionIdError)
+{
+    connectUdp();
+    server.sendDisconnectRequest(0x33);
+    const Bytes response = server.waitFor(0x020A);
+    ASSERT_EQ(8u, response.size());
+    EXPECT_EQ((Bytes{0x33, 0x21}), Bytes(response.begin() + 6, response.end()));
+    EXPECT_TRUE(connector->isConnected());
+}
+
+TEST_F(KnxNetIpConnectorTest, failingHeartbeatEndsTheConnection)
+{
+    connectUdp();
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.connectionStateStatus = 0x21; });
+    probe->clear();
+    ASSERT_TRUE(eventually([&] { return probe->hasEvent(4); }, 12000));
+    EXPECT_EQ((std::vector<unsigned long>{3, 5, 4}), probe->events());
+    EXPECT_FALSE(connector->isConnected());
+}
+
+TEST_F(KnxNetIpConnectorTest, sendingAnotherPacketTypeEndsTheConnection)
+{
+    connectUdp();
+    probe->clear();
+    try
+    {
+        connector->send(std::make_shared<lumora::access::KnxNetIpPacket>(Bytes{1, 2, 3}));
+        FAIL();
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ("Packet conversion failed", e.message());
+    }
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    EXPECT_EQ((std::vector<unsigned long>{3, 5, 4}), probe->events());
+}
+
+TEST_F(KnxNetIpConnectorTest, overTcpDataRequestsAreNotAcknowledgedAndKeepSequenceZero)
+{
+    connectTcp();
+    const Bytes request = server.waitFor(0x0205);
+    EXPECT_EQ((Bytes{0x08, 0x02, 0, 0, 0, 0, 0, 0}), Bytes(request.begin() + 6, request.begin() + 14))
+        << "TCP endpoints are 0.0.0.0:0";
+    connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+    connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+    EXPECT_EQ(0, server.waitFor(0x0420, 2)[8]);
+    server.sendTunnelingRequest(groupWriteInd(1), 7);
+    server.sendTunnelingRequest(groupWriteInd(1), 7);
+    EXPECT_TRUE(delivered(0x29, 2)) << "any sequence counter is delivered";
+    EXPECT_TRUE(delivered(0x2E, 2)) << "confirmations";
+    EXPECT_EQ(0u, server.count(0x0421));
+    connector->close();
+    EXPECT_EQ(1u, server.count(0x0209));
+}
+
+TEST_F(KnxNetIpConnectorTest, featureReadReturnsTheValueAndNegativeReadsNameFeatureAndCode)
+{
+    connectUdp();
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.featureValue = {0x00, 0xFE}; });
+    EXPECT_EQ((Bytes{0x00, 0xFE}), connector->readFeature(7));
+    const Bytes get = server.waitFor(0x0422);
+    EXPECT_EQ((Bytes{0x06, 0x10, 0x04, 0x22, 0x00, 0x0C, 0x04, 0x15, 0x00, 0x00, 0x07, 0x00}), get);
+    EXPECT_TRUE(eventually([&] { return server.count(0x0421) >= 1; })) << "the response is acknowledged";
+
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.featureReturnCode = 0xF3; });
+    try
+    {
+        connector->readFeature(3);
+        FAIL();
+    }
+    catch (const lumora::access::InvalidTelegramException& e)
+    {
+        EXPECT_EQ(0x1016, e.code());
+        EXPECT_EQ("Read feature failed (ConnState): Command impossible", e.message());
+    }
+    try
+    {
+        connector->writeFeature(8, {0x01});
+        FAIL();
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ("Write feature failed (EnableFeatureInfo): Negative response: Command impossible", e.message());
+    }
+    EXPECT_TRUE(connector->isConnected()) << "a refused feature does not end the connection";
+}
+
+TEST_F(KnxNetIpConnectorTest, featureResponseForAnotherFeatureAndMissingResponse)
+{
+    connectUdp();
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.featureResponseId = 5; });
+    try
+    {
+        connector->readFeature(4);
+        FAIL();
+    }
+    catch (const lumora::access::InvalidTelegramException& e)
+    {
+        EXPECT_EQ("Unexpected Feature Response", e.message());
+    }
+    server.setHandler([](const Bytes& request, ScriptedKnxNetIpServer& s) {
+        if (ScriptedKnxNetIpServer::serviceOf(request) != 0x0422)
+            return false;
+        s.sendToClient({0x06, 0x10, 0x04, 0x21, 0x00, 0x0A, 0x04, request[7], request[8], 0x00});
+        return true; // acknowledged, never answered
+    });
+    try
+    {
+        connector->readFeature(4);
+        FAIL();
+    }
+    catch (const lumora::access::TelegramTimeoutException& e)
+    {
+        EXPECT_EQ(0x1017, e.code());
+        EXPECT_EQ("TUNNELLING_FEATURE_RESPONSE", e.message());
+    }
+}
+
+TEST_F(KnxNetIpConnectorTest, layerChangeWhileConnectedReconnectsWithTheNewLayer)
+{
+    connectUdp();
+    connector->setLayer(2);
+    EXPECT_EQ(1u, server.count(0x0209));
+    EXPECT_EQ(0x80, server.waitFor(0x0205, 2)[24]);
+    EXPECT_TRUE(connector->isConnected());
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.connectStatus = 0x29; });
+    EXPECT_THROW(connector->setLayer(4), lumora::access::TunnelingLayerException);
+    EXPECT_EQ(2u, connector->getLayer()) << "the previous layer is back";
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(5); }));
+}
+
+TEST_F(KnxNetIpConnectorTest, missingCrdGivesTheAddressException)
+{
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.crd = {0x02, 0x03}; });
+    connectUdp();
+    try
+    {
+        connector->getTunnelIndividualAddress();
+        FAIL();
+    }
+    catch (const lumora::access::AccessPortException& e)
+    {
+        EXPECT_EQ(0x1000, e.code());
+        EXPECT_EQ("The tunnel individual address could not extract from the CRD", e.message());
+    }
+}
+
+TEST(DeviceConfigurationConnectorTest, managementConnectionEndsItselfWhenIdle)
+{
+    ScriptedKnxNetIpServer server;
+    lumora::access::DeviceConfigurationConnector connector(true);
+    ConnectorProbe probe(connector);
+    connector.storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
+    connector.open();
+    const Bytes request = server.waitFor(0x0205);
+    ASSERT_EQ(24u, request.size());
+    EXPECT_EQ((Bytes{0x02, 0x03}), Bytes(request.end() - 2, request.end()));
+    const Bytes propRead = {0xFC, 0x00, 0x00, 0x01, 0x35, 0x10, 0x01};
+    connector.send(std::make_shared<KnxPacket>(propRead));
+    const Bytes sent = server.waitFor(0x0310);
+    EXPECT_EQ((Bytes{0x06, 0x10, 0x03, 0x10, 0x00, 0x11, 0x04, 0x15, 0x00, 0x00}), Bytes(sent.begin(), sent.begin() + 10));
+    // One transmission in the first period: the end comes at the second tick.
+    EXPECT_TRUE(eventually([&] { return probe.hasEvent(5); }, 15000));
+    EXPECT_FALSE(connector.isConnected());
+    EXPECT_EQ(1u, server.count(0x0209));
+}
+
+TEST(DeviceConfigurationConnectorTest, refusedManagementConnectionSaysItIsAlreadyOpen)
+{
+    ScriptedKnxNetIpServer server;
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.connectStatus = 0x24; });
+    lumora::access::DeviceConfigurationConnector connector(false);
+    connector.storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
+    EXPECT_THROW(connector.open(), lumora::access::DeviceManagementAlreadyOpenException);
+}
+
+TEST_F(KnxNetIpConnectorTest, tcpFrameShorterThanItsHeaderClosesTheConnection)
+{
+    connectTcp();
+    probe->clear();
+    server.sendToClient({0x06, 0x10, 0x04, 0x20, 0x00, 0x03, 0x04, 0x15, 0x00, 0x00}, true);
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(5); })) << "a framing error ends the connection";
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    EXPECT_EQ(0u, probe->countReceived(0x29));
+}
