@@ -1,6 +1,7 @@
 #include "frame/Buffer.h"
 
 #include "frame/FrameException.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 #include <algorithm>
@@ -101,8 +102,9 @@ Buffer::~Buffer() = default;
 
 void Buffer::toProperties(utility::PropertyCollection& properties) const
 {
-    properties.setProperty("frame.data", _data ? std::vector<uint8_t>(_data, _data + _size) : std::vector<uint8_t>());
-    properties.setProperty("frame.size", _size);
+    // Straight into the collection: no byte vector and dynamic value in between.
+    utility::DescriptionWriter::setBytes(properties, "frame.data", _data, _data ? _size : 0);
+    utility::DescriptionWriter::setNumber(properties, "frame.size", _size);
 }
 
 void Buffer::assign(const Buffer& other)

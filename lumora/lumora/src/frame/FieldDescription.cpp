@@ -12,8 +12,8 @@ void describeFrameHeader(utility::PropertyCollection& properties, const Buffer& 
     const char* protocol, const char* name)
 {
     frame.Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string(protocol));
-    properties.setProperty("frame.name", std::string(name));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", protocol);
+    utility::DescriptionWriter::setText(properties, "frame.name", name);
 }
 
 void mergeNested(utility::PropertyCollection& properties, const std::string& prefix, const Buffer& frame)

@@ -2,10 +2,12 @@
 #define Lumora_Frame_FieldDescription_INCLUDED
 
 #include "frame/Buffer.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lumora {
 namespace frame {
@@ -19,17 +21,17 @@ extern const char* const UNREADABLE_FIELD_TEXT;
 /// Monitoring path: stores read() under key, or "---" when reading or
 /// storing throws. Never throws itself.
 template <typename Read>
-void describeField(utility::PropertyCollection& properties, const std::string& key, Read read)
+void describeField(utility::PropertyCollection& properties, std::string_view key, Read read)
 {
     try
     {
-        properties.setProperty(key, read());
+        utility::DescriptionWriter::setValue(properties, key, read());
     }
     catch (...)
     {
         try
         {
-            properties.setProperty(key, std::string(UNREADABLE_FIELD_TEXT));
+            utility::DescriptionWriter::setText(properties, key, UNREADABLE_FIELD_TEXT);
         }
         catch (...)
         {

@@ -17,7 +17,9 @@ namespace utility {
 ///    "<prefix>.<key>"; a key that existed before the scope keeps its value,
 ///    one the scope wrote is overwritten by a later write;
 ///  - reads through the target see only what the scope wrote (unprefixed),
-///    attributes given to it are dropped, and no change signal is emitted;
+///    no change signal is emitted, and attributes given to it go to the
+///    map the scope was given (where the fresh collection kept them) or,
+///    without one, nowhere (a merge copies no attributes);
 ///  - unless commit() was called, the destructor removes everything the
 ///    scope wrote (a nested description that throws leaves nothing).
 /// Scopes nest: an inner prefix adds to the outer one. The scope holds the
@@ -27,7 +29,10 @@ namespace utility {
 class NestedDescriptionScope
 {
 public:
-    NestedDescriptionScope(PropertyCollection& target, const std::string& prefix);
+    /// attributes, when given, receives the attributes the scope is given
+    /// (the caller owns it; it must outlive the scope).
+    NestedDescriptionScope(PropertyCollection& target, const std::string& prefix,
+        PropertyCollection::ValueMap* attributes = nullptr);
     ~NestedDescriptionScope();
 
     NestedDescriptionScope(const NestedDescriptionScope&) = delete;
@@ -42,6 +47,7 @@ private:
     std::size_t _outerPrefixLength;
     std::size_t _outerStart;
     bool _outerScoped;
+    PropertyCollection::ValueMap* _outerAttributes;
     bool _committed = false;
 };
 

@@ -48,20 +48,29 @@ std::size_t PropertyCollection::locate(const std::string& key) const
     return index;
 }
 
-void PropertyCollection::setScoped(std::string_view key, const Poco::Dynamic::Var& value)
+std::size_t PropertyCollection::claim(std::string_view key)
 {
-    const std::size_t index = _values.find(key);
+    const uint32_t hash = PropertyStore::hashOf(key);
+    const std::size_t index = _values.find(key, hash);
     if (index == PropertyStore::NPOS)
-        _values.append(key, value);
-    else if (index >= _scopeStart)
-        _values.assign(index, value);
+        return _values.append(key, hash, Poco::Dynamic::Var());
+    // A nested scope writes as a merge without overwriting would.
+    if (_scoped && index < _scopeStart)
+        return PropertyStore::NPOS;
+    return index;
+}
+
+bool PropertyCollection::writesDirectly() const
+{
+    return _scoped || (typeid(*this) == typeid(PropertyCollection) && propertyChangedSignal.empty());
 }
 
 void PropertyCollection::setPropertyImpl(const std::string& key, const Poco::Dynamic::Var& value)
 {
-    const std::size_t index = _values.find(key);
+    const uint32_t hash = PropertyStore::hashOf(key);
+    const std::size_t index = _values.find(key, hash);
     if (index == PropertyStore::NPOS)
-        _values.append(key, value);
+        _values.append(key, hash, value);
     else
         _values.assign(index, value);
     // Frame descriptions set every field of every telegram on collections that
@@ -89,10 +98,14 @@ void PropertyCollection::setProperty(const std::string& key, const Poco::Dynamic
     Lock lock(_mutex);
     // A nested description's values reach the collection as a merge would
     // put them: no signal, and no override of setPropertyImpl.
-    if (_scoped)
-        setScoped(fullKey(key), value);
-    else
+    if (!_scoped)
+    {
         setPropertyImpl(key, value);
+        return;
+    }
+    const std::size_t index = claim(fullKey(key));
+    if (index != PropertyStore::NPOS)
+        _values.assign(index, value);
 }
 
 Poco::Dynamic::Var PropertyCollection::getProperty(const std::string& key) const
@@ -259,36 +272,43 @@ std::string PropertyCollection::toString() const
 }
 
 // A nested description's attributes never reached its target (the merge
-// copies values only): within a nested scope they are dropped, and the
-// scope reads as a collection without attributes.
+// copies values only): within a nested scope they go to the scope's own map,
+// or nowhere when it has none.
 
 void PropertyCollection::setAttribute(const std::string& attributeKey, const Poco::Dynamic::Var& value)
 {
     Lock lock(_mutex);
     if (!_scoped)
         _attributes[attributeKey] = value;
+    else if (_scopeAttributes)
+        (*_scopeAttributes)[attributeKey] = value;
 }
 
 Poco::Dynamic::Var PropertyCollection::getAttribute(const std::string& attributeKey, const Poco::Dynamic::Var& defaultValue) const
 {
     Lock lock(_mutex);
-    if (_scoped)
-        return defaultValue;
-    auto it = _attributes.find(attributeKey);
-    return it == _attributes.end() ? defaultValue : it->second;
+    const ValueMap& attributes = getAttributes();
+    auto it = attributes.find(attributeKey);
+    return it == attributes.end() ? defaultValue : it->second;
 }
 
 const PropertyCollection::ValueMap& PropertyCollection::getAttributes() const
 {
     static const ValueMap none;
-    return _scoped ? none : _attributes;
+    if (!_scoped)
+        return _attributes;
+    return _scopeAttributes ? *_scopeAttributes : none;
 }
 
 void PropertyCollection::setAttributes(const ValueMap& attributes)
 {
-    if (&attributes == &_attributes || _scoped)
-        return;
-    _attributes = attributes;
+    if (!_scoped)
+    {
+        if (&attributes != &_attributes)
+            _attributes = attributes;
+    }
+    else if (_scopeAttributes && &attributes != _scopeAttributes)
+        *_scopeAttributes = attributes;
 }
 
 } // namespace utility

@@ -100,14 +100,20 @@ protected:
 
 private:
     friend class NestedDescriptionScope;
+    friend class DescriptionWriter;
+
+    /// The entry to write key (a full key) to, added empty when absent, or
+    /// NPOS where a nested scope must keep the caller's value. Lock held.
+    std::size_t claim(std::string_view key);
+    /// Whether a write may go straight to the store: a plain collection
+    /// (no setPropertyImpl of a subclass) without connected slots.
+    bool writesDirectly() const;
 
     /// The index of key for reading: within a nested scope only the keys
     /// the scope wrote, under its prefix. Lock held.
     std::size_t locate(const std::string& key) const;
     /// The full key of key: the scope's prefix and key (in the scratch text), or key.
     std::string_view fullKey(const std::string& key) const;
-    /// Writes within a nested scope: a key written before the scope stays.
-    void setScoped(std::string_view key, const Poco::Dynamic::Var& value);
     /// Calls visit(key, index) for the readable entries whose key starts with
     /// prefix, in key order; keys without the scope's prefix.
     template <typename Visit>
@@ -123,6 +129,8 @@ private:
     std::string _scopePrefix;
     std::size_t _scopeStart = 0;
     bool _scoped = false;
+    /// Where a nested scope's attributes go; none: they are dropped.
+    ValueMap* _scopeAttributes = nullptr;
     mutable std::string _keyScratch;
 };
 

@@ -40,15 +40,36 @@ PropertyStore::~PropertyStore() = default;
 
 uint32_t PropertyStore::hashOf(std::string_view key)
 {
-    const std::size_t hash = std::hash<std::string_view>()(key);
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
+    // Eight bytes a step with a multiply-xorshift mix: keys are short texts
+    // that mostly differ at the end, so every byte counts.
+    const uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+    uint64_t hash = key.size() * MULTIPLIER;
+    const char* bytes = key.data();
+    std::size_t left = key.size();
+    while (left >= 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * MULTIPLIER;
+        hash ^= hash >> 29;
+        bytes += 8;
+        left -= 8;
+    }
+    if (left > 0)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, left);
+        hash = (hash ^ word) * MULTIPLIER;
+        hash ^= hash >> 29;
+    }
+    hash *= MULTIPLIER;
+    return static_cast<uint32_t>(hash >> 32);
 }
 
-std::size_t PropertyStore::find(std::string_view key) const
+std::size_t PropertyStore::find(std::string_view key, uint32_t hash) const
 {
     if (_slots.empty())
         return NPOS;
-    const uint32_t hash = hashOf(key);
     const std::size_t mask = _slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
     {
@@ -62,9 +83,9 @@ std::size_t PropertyStore::find(std::string_view key) const
     }
 }
 
-std::size_t PropertyStore::append(std::string_view key, const Poco::Dynamic::Var& value)
+std::size_t PropertyStore::append(std::string_view key, uint32_t hash, const Poco::Dynamic::Var& value)
 {
-    Entry entry{static_cast<uint32_t>(_keys.size()), static_cast<uint32_t>(key.size()), hashOf(key), EMPTY, 0, 0};
+    Entry entry{static_cast<uint32_t>(_keys.size()), static_cast<uint32_t>(key.size()), hash, EMPTY, 0, 0};
     encode(entry, value);
     reserveForAppend(_keys, key.size(), FIRST_KEY_BYTES);
     _keys.append(key.data(), key.size());
@@ -83,6 +104,26 @@ void PropertyStore::assign(std::size_t index, const Poco::Dynamic::Var& value)
 {
     encode(_entries[index], value);
     compactIfWasteful();
+}
+
+void PropertyStore::assignText(std::size_t index, std::string_view text)
+{
+    storeBytes(_entries[index], TEXT, text.data(), text.size());
+    compactIfWasteful();
+}
+
+void PropertyStore::assignBytes(std::size_t index, const uint8_t* bytes, std::size_t size)
+{
+    storeBytes(_entries[index], BYTES, reinterpret_cast<const char*>(bytes), size);
+    compactIfWasteful();
+}
+
+void PropertyStore::setScalar(Entry& entry, uint8_t kind, uint64_t bits)
+{
+    release(entry);
+    entry.kind = kind;
+    entry.data0 = static_cast<uint32_t>(bits);
+    entry.data1 = static_cast<uint32_t>(bits >> 32);
 }
 
 void PropertyStore::copyFrom(std::string_view key, const PropertyStore& other, std::size_t otherIndex, bool overwrite)

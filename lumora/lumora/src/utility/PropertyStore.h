@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace lumora {
@@ -38,12 +40,23 @@ public:
     std::size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
 
+    /// The 32-bit hash of a key, as find and append take it.
+    static uint32_t hashOf(std::string_view key);
+
     /// The index of the entry with key, or NPOS.
-    std::size_t find(std::string_view key) const;
+    std::size_t find(std::string_view key) const { return find(key, hashOf(key)); }
+    std::size_t find(std::string_view key, uint32_t hash) const;
     /// Adds an entry (the key must not exist yet); returns its index.
-    std::size_t append(std::string_view key, const Poco::Dynamic::Var& value);
+    std::size_t append(std::string_view key, const Poco::Dynamic::Var& value) { return append(key, hashOf(key), value); }
+    std::size_t append(std::string_view key, uint32_t hash, const Poco::Dynamic::Var& value);
     /// Replaces the value of entry index.
     void assign(std::size_t index, const Poco::Dynamic::Var& value);
+    /// Replace the value of entry index without a dynamic value in between;
+    /// it reads back as std::string, std::vector<uint8_t> or T.
+    void assignText(std::size_t index, std::string_view text);
+    void assignBytes(std::size_t index, const uint8_t* bytes, std::size_t size);
+    template <typename T>
+    void assignNumber(std::size_t index, T value);
     /// Adds or replaces (per overwrite) key with the value of other's entry
     /// otherIndex, without a dynamic value in between.
     void copyFrom(std::string_view key, const PropertyStore& other, std::size_t otherIndex, bool overwrite);
@@ -82,7 +95,9 @@ private:
         uint32_t data1;
     };
 
-    static uint32_t hashOf(std::string_view key);
+    template <typename T>
+    static constexpr uint8_t kindOf();
+    void setScalar(Entry& entry, uint8_t kind, uint64_t bits);
     void encode(Entry& entry, const Poco::Dynamic::Var& value);
     void storeBytes(Entry& entry, uint8_t kind, const char* bytes, std::size_t length);
     void release(Entry& entry);
@@ -102,6 +117,39 @@ private:
     mutable std::vector<uint32_t> _order;
     mutable bool _orderValid = true;
 };
+
+// inlines
+
+template <typename T>
+constexpr uint8_t PropertyStore::kindOf()
+{
+    // The same types a dynamic value tells apart (typeid), so that the value
+    // reads back as the type it was given as.
+    return std::is_same<T, bool>::value ? BOOL
+        : std::is_same<T, signed char>::value ? INT8
+        : std::is_same<T, unsigned char>::value ? UINT8
+        : std::is_same<T, short>::value ? INT16
+        : std::is_same<T, unsigned short>::value ? UINT16
+        : std::is_same<T, int>::value ? INT32
+        : std::is_same<T, unsigned int>::value ? UINT32
+        : std::is_same<T, long>::value ? LONG
+        : std::is_same<T, unsigned long>::value ? ULONG
+        : std::is_same<T, long long>::value ? LONG_LONG
+        : std::is_same<T, unsigned long long>::value ? ULONG_LONG
+        : std::is_same<T, float>::value ? FLOAT
+        : std::is_same<T, double>::value ? DOUBLE
+        : OTHER;
+}
+
+template <typename T>
+void PropertyStore::assignNumber(std::size_t index, T value)
+{
+    constexpr uint8_t kind = kindOf<T>();
+    static_assert(kind != OTHER, "assignNumber takes bool, integer and floating-point types");
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(T));
+    setScalar(_entries[index], kind, bits);
+}
 
 } // namespace utility
 } // namespace lumora

@@ -5,6 +5,7 @@
 #include "frame/ip/structure/CRI.h"
 #include "frame/ip/structure/DIB.h"
 #include "frame/ip/structure/HPAI.h"
+#include "utility/DescriptionWriter.h"
 
 namespace lumora {
 namespace frame {
@@ -62,8 +63,8 @@ void ServiceFrame::setStatusCode(uint8_t statusCode)
 void ServiceFrame::toProperties(utility::PropertyCollection& properties) const
 {
     Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("KNXnet/IP"));
-    properties.setProperty("frame.name", std::string("ServiceFrame"));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "KNXnet/IP");
+    utility::DescriptionWriter::setText(properties, "frame.name", "ServiceFrame");
     try
     {
         mergeNested(properties, "header", getHeader(false));
@@ -118,7 +119,7 @@ void ServiceFrame::describeService(utility::PropertyCollection& properties, cons
     std::initializer_list<BodyField> body) const
 {
     ServiceFrame::toProperties(properties);
-    properties.setProperty("frame.name", std::string(name));
+    utility::DescriptionWriter::setText(properties, "frame.name", name);
     int64_t previousOffset = -1;
     for (const BodyField& field : body)
         describeBodyField(properties, field, previousOffset);
@@ -130,7 +131,7 @@ void ServiceFrame::describeBodyField(utility::PropertyCollection& properties, co
     if (field.kind == BodyField::BYTE)
     {
         // Byte fields have no fallback: a datagram too short for them ends the description.
-        properties.setProperty(field.key, static_cast<int32_t>(getByte(headerSize() + field.offset)));
+        utility::DescriptionWriter::setNumber(properties, field.key, static_cast<int32_t>(getByte(headerSize() + field.offset)));
         return;
     }
     try

@@ -1,6 +1,8 @@
 #include "frame/knx/ApduLayout.h"
 
 #include "frame/FrameException.h"
+#include "frame/FieldDescription.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 #include <Poco/Bugcheck.h>
@@ -10,32 +12,6 @@ namespace frame {
 namespace knx {
 
 namespace {
-
-// Keys and values that every description writes, built once so that a
-// description makes no temporary texts.
-const std::string& protocolKey()
-{
-    static const std::string key("frame.protocol");
-    return key;
-}
-
-const std::string& nameKey()
-{
-    static const std::string key("frame.name");
-    return key;
-}
-
-const Poco::Dynamic::Var& protocolValue()
-{
-    static const Poco::Dynamic::Var value(std::string("knx"));
-    return value;
-}
-
-const Poco::Dynamic::Var& unreadableValue()
-{
-    static const Poco::Dynamic::Var value(std::string("---"));
-    return value;
-}
 
 ApduField apciField(ApciForm form)
 {
@@ -51,15 +27,6 @@ std::vector<ApduWrite> apciWrites(ApciForm form, uint16_t apci)
         return {{0, 0x03, static_cast<uint8_t>((apci >> 2) & 0x03)},
             {1, 0xC0, static_cast<uint8_t>((apci & 0x03) << 6)}};
     return {{0, 0x03, static_cast<uint8_t>((apci >> 8) & 0x03)}, {1, 0xFF, static_cast<uint8_t>(apci & 0xFF)}};
-}
-
-// The run copied for a byte-vector field is built here and copied once more
-// by the dynamic value; reusing the scratch keeps it at that one copy.
-Poco::Dynamic::Var byteRun(const uint8_t* first, const uint8_t* last)
-{
-    thread_local std::vector<uint8_t> scratch;
-    scratch.assign(first, last);
-    return Poco::Dynamic::Var(scratch);
 }
 
 } // namespace
@@ -103,7 +70,6 @@ std::vector<ApduField> joinFields(const std::vector<ApduField>& head, std::initi
 ApduLayout::ApduLayout(const char* name, uint32_t minimumLength, ApciForm form, uint16_t apci,
     std::vector<ApduField> fields, std::vector<ApduWrite> defaults) :
     _name(name),
-    _nameValue(std::string(name)),
     _minimumLength(minimumLength),
     _writes(apciWrites(form, apci))
 {
@@ -149,8 +115,9 @@ void ApduLayout::initialize(Buffer& frame) const
 void ApduLayout::describe(const AbstractProtocolFrame& frame, utility::PropertyCollection& properties) const
 {
     frame.AbstractProtocolFrame::toProperties(properties);
-    properties.setProperty(protocolKey(), protocolValue());
-    properties.setProperty(nameKey(), _nameValue);
+    // Written without temporary key texts or dynamic values.
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "knx");
+    utility::DescriptionWriter::setText(properties, "frame.name", _name);
     for (const ApduField& field : _fields)
     {
         try
@@ -159,7 +126,7 @@ void ApduLayout::describe(const AbstractProtocolFrame& frame, utility::PropertyC
         }
         catch (...)
         {
-            properties.setProperty(field.key, unreadableValue());
+            utility::DescriptionWriter::setText(properties, field.key, UNREADABLE_FIELD_TEXT);
         }
         if (field.enumeration)
             field.enumeration->describe(properties);
@@ -176,16 +143,16 @@ void ApduLayout::describeField(const ApduField& field, const Buffer& frame, util
     const uint32_t end = field.kind == ApduValue::rest ? field.offset : field.offset + uint32_t(field.bytes);
     if (end > size)
     {
-        properties.setProperty(field.key, unreadableValue());
+        utility::DescriptionWriter::setText(properties, field.key, UNREADABLE_FIELD_TEXT);
         return;
     }
     switch (field.kind)
     {
     case ApduValue::bytes:
-        properties.setProperty(field.key, byteRun(data + field.offset, data + end));
+        utility::DescriptionWriter::setBytes(properties, field.key, data + field.offset, end - field.offset);
         return;
     case ApduValue::rest:
-        properties.setProperty(field.key, byteRun(data + field.offset, data + size));
+        utility::DescriptionWriter::setBytes(properties, field.key, data + field.offset, size - field.offset);
         return;
     default:
         break;
@@ -195,11 +162,11 @@ void ApduLayout::describeField(const ApduField& field, const Buffer& frame, util
         number = (number << 8) | data[i];
     number = (number >> field.shift) & field.mask;
     if (field.kind == ApduValue::uint8)
-        properties.setProperty(field.key, static_cast<uint8_t>(number));
+        utility::DescriptionWriter::setNumber(properties, field.key, static_cast<uint8_t>(number));
     else if (field.kind == ApduValue::uint16)
-        properties.setProperty(field.key, static_cast<uint16_t>(number));
+        utility::DescriptionWriter::setNumber(properties, field.key, static_cast<uint16_t>(number));
     else
-        properties.setProperty(field.key, number);
+        utility::DescriptionWriter::setNumber(properties, field.key, number);
 }
 
 } // namespace knx

@@ -169,7 +169,6 @@ private:
     void describeField(const ApduField& field, const Buffer& frame, utility::PropertyCollection& properties) const;
 
     std::string _name;
-    Poco::Dynamic::Var _nameValue;
     uint32_t _minimumLength;
     std::vector<ApduField> _fields; // "apci" first
     std::vector<ApduWrite> _writes; // APCI writes first

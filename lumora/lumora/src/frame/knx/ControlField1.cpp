@@ -1,6 +1,7 @@
 #include "frame/knx/ControlField1.h"
 
 #include "frame/knx/FieldGuard.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 namespace lumora {
@@ -58,8 +59,8 @@ void ControlField1::initialize()
 void ControlField1::toProperties(utility::PropertyCollection& properties) const
 {
     Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knx"));
-    properties.setProperty("frame.name", std::string("ControlField1"));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "knx");
+    utility::DescriptionWriter::setText(properties, "frame.name", "ControlField1");
     describeField(properties, "frame_type_flag", [this] { return getFrameTypeFlag(); });
     setEnumAttribute(properties, "frame_type_flag.enum.count", 2);
     setEnumAttribute(properties, "frame_type_flag.enum.0.key", std::string("Extended Frame"));

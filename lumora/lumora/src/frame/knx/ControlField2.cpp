@@ -1,6 +1,7 @@
 #include "frame/knx/ControlField2.h"
 
 #include "frame/knx/FieldGuard.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 namespace lumora {
@@ -38,8 +39,8 @@ void ControlField2::initialize()
 void ControlField2::toProperties(utility::PropertyCollection& properties) const
 {
     Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knx"));
-    properties.setProperty("frame.name", std::string("ControlField2"));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "knx");
+    utility::DescriptionWriter::setText(properties, "frame.name", "ControlField2");
     describeField(properties, "destination_address_type", [this] { return getDestinationAddressType(); });
     describeField(properties, "hop_count", [this] { return getHopCount(); });
     describeField(properties, "extended_frame_format", [this] { return getExtendedFrameFormat(); });

@@ -4,6 +4,8 @@
 #include "frame/knx/Factory.h"
 #include "frame/knx/FieldGuard.h"
 #include "frame/knx/GenericAdditionalInfo.h"
+#include "utility/DescriptionWriter.h"
+#include "utility/NestedDescriptionScope.h"
 #include "utility/PropertyCollection.h"
 
 #include <algorithm>
@@ -143,13 +145,13 @@ void LPDU::setApdu(const Buffer& apdu)
 void LPDU::toProperties(utility::PropertyCollection& properties) const
 {
     const uint32_t n = getByte(1);
-    properties.setProperty("additional_info_length", static_cast<uint8_t>(n));
+    utility::DescriptionWriter::setNumber(properties, "additional_info_length", static_cast<uint8_t>(n));
     describeNested(properties, n);
-    properties.setProperty("frame.name", std::string("LPDU"));
-    properties.setProperty("frame.protocol", std::string("knx"));
-    properties.setProperty("message_code", getByte(0));
-    properties.setProperty("source", getSourceAddress());
-    properties.setProperty("destination", getDestinationAddress());
+    utility::DescriptionWriter::setText(properties, "frame.name", "LPDU");
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "knx");
+    utility::DescriptionWriter::setNumber(properties, "message_code", getByte(0));
+    utility::DescriptionWriter::setNumber(properties, "source", getSourceAddress());
+    utility::DescriptionWriter::setNumber(properties, "destination", getDestinationAddress());
     Buffer::toProperties(properties);
 }
 
@@ -163,10 +165,15 @@ void LPDU::describeNested(utility::PropertyCollection& properties, uint32_t n) c
     });
     guardedStep([&] {
         const AdditionalInfo info(getPointer(2, n), n, true);
-        utility::PropertyCollection nested;
-        info.describe(nested, addressKind);
-        mergeUnder(properties, "additional_info", nested);
-        properties.setAttributes(nested.getAttributes());
+        // as a fresh collection merged under the prefix, whose attributes
+        // then replace the frame's
+        utility::PropertyCollection::ValueMap attributes;
+        {
+            utility::NestedDescriptionScope scope(properties, "additional_info", &attributes);
+            info.describe(properties, addressKind);
+            scope.commit();
+        }
+        properties.setAttributes(attributes);
     });
     guardedStep([&] { mergeNested(properties, "npdu", NPDU(getPointer(n + NPDU_LENGTH), 1, true)); });
     guardedStep([&] { mergeNested(properties, "tpdu", TPDU(getPointer(n + TPCI), 1, true)); });

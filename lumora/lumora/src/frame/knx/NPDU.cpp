@@ -1,6 +1,7 @@
 #include "frame/knx/NPDU.h"
 
 #include "frame/knx/FieldGuard.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 namespace lumora {
@@ -22,8 +23,8 @@ NPDU::NPDU(const uint8_t* data, uint32_t size, bool attach) :
 void NPDU::toProperties(utility::PropertyCollection& properties) const
 {
     Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knx"));
-    properties.setProperty("frame.name", std::string("NPDU"));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "knx");
+    utility::DescriptionWriter::setText(properties, "frame.name", "NPDU");
     describeField(properties, "length", [this] { return getLength(); });
 }
 

@@ -1,6 +1,7 @@
 #include "frame/knx/TPDU.h"
 
 #include "frame/knx/FieldGuard.h"
+#include "utility/DescriptionWriter.h"
 #include "utility/PropertyCollection.h"
 
 namespace lumora {
@@ -31,8 +32,8 @@ TPDU::TPDU(const uint8_t* data, uint32_t size, bool attach) :
 void TPDU::toProperties(utility::PropertyCollection& properties) const
 {
     Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("knx"));
-    properties.setProperty("frame.name", std::string("TPDU"));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "knx");
+    utility::DescriptionWriter::setText(properties, "frame.name", "TPDU");
     describeField(properties, "data_control_flag", [this] { return getDataControlFlag(); });
     describeField(properties, "numbered", [this] { return getNumbered(); });
     describeField(properties, "seq_no", [this] { return getSeqNo(); });

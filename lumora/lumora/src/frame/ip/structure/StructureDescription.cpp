@@ -14,8 +14,8 @@ void describeStructure(utility::PropertyCollection& properties, const Buffer& st
     std::initializer_list<StructureField> fields, uint32_t dataOffset)
 {
     structure.Buffer::toProperties(properties);
-    properties.setProperty("frame.protocol", std::string("ip"));
-    properties.setProperty("frame.name", std::string(name));
+    utility::DescriptionWriter::setText(properties, "frame.protocol", "ip");
+    utility::DescriptionWriter::setText(properties, "frame.name", name);
     for (const StructureField& field : fields)
     {
         if (field.width == 1)
