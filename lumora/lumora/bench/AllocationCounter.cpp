@@ -2,21 +2,22 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<uint64_t> allocations{0};
-std::atomic<int64_t> liveBytes{0};
+thread_local uint64_t allocations = 0;
+thread_local bool trackingBytes = false;
+thread_local int64_t trackedBytes = 0;
 
 void* allocate(std::size_t size)
 {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size))
     {
-        liveBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(memory)), std::memory_order_relaxed);
+        if (trackingBytes)
+            trackedBytes += static_cast<int64_t>(malloc_usable_size(memory));
         return memory;
     }
     throw std::bad_alloc();
@@ -24,9 +25,8 @@ void* allocate(std::size_t size)
 
 void release(void* memory)
 {
-    if (!memory)
-        return;
-    liveBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(memory)), std::memory_order_relaxed);
+    if (memory && trackingBytes)
+        trackedBytes -= static_cast<int64_t>(malloc_usable_size(memory));
     std::free(memory);
 }
 
@@ -37,12 +37,23 @@ namespace bench {
 
 uint64_t allocationCount()
 {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
 }
 
-int64_t liveAllocatedBytes()
+LiveBytesTracking::LiveBytesTracking()
 {
-    return liveBytes.load(std::memory_order_relaxed);
+    trackedBytes = 0;
+    trackingBytes = true;
+}
+
+LiveBytesTracking::~LiveBytesTracking()
+{
+    trackingBytes = false;
+}
+
+int64_t LiveBytesTracking::liveBytes() const
+{
+    return trackedBytes;
 }
 
 } // namespace bench

@@ -117,14 +117,14 @@ double keptBytesPerDescription(const std::vector<Datagram>& datagrams)
     const std::size_t count = std::min(KEPT_SAMPLE, datagrams.size());
     std::vector<std::unique_ptr<lumora::utility::PropertyCollection>> kept;
     kept.reserve(count);
-    const int64_t before = lumora::bench::liveAllocatedBytes();
+    const lumora::bench::LiveBytesTracking tracking;
     for (std::size_t i = 0; i < count; ++i)
     {
         kept.push_back(std::make_unique<lumora::utility::PropertyCollection>());
         lumora::frame::describeFrame(*kept.back(), datagrams[i].data(), datagrams[i].size(),
             lumora::frame::PROTOCOL_KNXNETIP);
     }
-    return static_cast<double>(lumora::bench::liveAllocatedBytes() - before) / static_cast<double>(count);
+    return static_cast<double>(tracking.liveBytes()) / static_cast<double>(count);
 }
 
 void BM_DescribeVersusTshark(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "connector/Packet.h"
 
 #include "connector/SdkKeys.h"
+#include "utility/DescriptionWriter.h"
 
 #include <atomic>
 #include <cstring>
@@ -48,8 +49,8 @@ void Packet::initProperties()
 void Packet::toProperties(utility::PropertyCollection& properties)
 {
     const Bytes& bytes = getBuffer();
-    properties.setProperty("frame.data", bytes);
-    properties.setProperty("frame.size", static_cast<unsigned int>(bytes.size()));
+    utility::DescriptionWriter::setBytes(properties, "frame.data", bytes.data(), bytes.size());
+    utility::DescriptionWriter::setNumber(properties, "frame.size", static_cast<unsigned int>(bytes.size()));
 }
 
 std::size_t Packet::size() const

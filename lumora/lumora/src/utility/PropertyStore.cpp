@@ -13,10 +13,10 @@ namespace {
 
 // A description holds some tens of keys of about 20 characters: the first
 // sizes hold a whole one, and growth by half keeps a kept one close to it.
-const std::size_t FIRST_ENTRIES = 24;
-const std::size_t FIRST_KEY_BYTES = 512;
-const std::size_t FIRST_DATA_BYTES = 256;
-const std::size_t FIRST_SLOTS = 32;
+const std::size_t FIRST_ENTRIES = 32;
+const std::size_t FIRST_KEY_BYTES = 1024;
+const std::size_t FIRST_DATA_BYTES = 384;
+const std::size_t FIRST_SLOTS = 64;
 // Unused buffer bytes are reclaimed once they pass this and the used part.
 const std::size_t COMPACT_THRESHOLD = 1024;
 
@@ -40,8 +40,9 @@ PropertyStore::~PropertyStore() = default;
 
 uint32_t PropertyStore::hashOf(std::string_view key)
 {
-    // Eight bytes a step with a multiply-xorshift mix: keys are short texts
-    // that mostly differ at the end, so every byte counts.
+    // Eight bytes a step, one multiply each: keys are short texts that mostly
+    // differ at the end, so every byte counts. The upper half of the last
+    // product depends on every bit before it and is the result.
     const uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
     uint64_t hash = key.size() * MULTIPLIER;
     const char* bytes = key.data();
@@ -51,18 +52,18 @@ uint32_t PropertyStore::hashOf(std::string_view key)
         uint64_t word;
         std::memcpy(&word, bytes, 8);
         hash = (hash ^ word) * MULTIPLIER;
-        hash ^= hash >> 29;
         bytes += 8;
         left -= 8;
     }
     if (left > 0)
     {
+        // byte by byte: a copy of a variable length would be a library call
         uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
+        for (std::size_t i = 0; i < left; ++i)
+            word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
         hash = (hash ^ word) * MULTIPLIER;
-        hash ^= hash >> 29;
     }
-    hash *= MULTIPLIER;
+    hash = (hash ^ (hash >> 32)) * MULTIPLIER;
     return static_cast<uint32_t>(hash >> 32);
 }
 
