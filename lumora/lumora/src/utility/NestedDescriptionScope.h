@@ -16,7 +16,8 @@ namespace utility {
 ///  - while the scope lives, every key the target is given is written as
 ///    "<prefix>.<key>"; a key that existed before the scope keeps its value,
 ///    one the scope wrote is overwritten by a later write;
-///  - reads through the target see only what the scope wrote (unprefixed),
+///  - reads through the target see only what the scope wrote (unprefixed;
+///    a write to a key the caller had is dropped, so it stays unreadable),
 ///    no change signal is emitted, and attributes given to it go to the
 ///    map the scope was given (where the fresh collection kept them) or,
 ///    without one, nowhere (a merge copies no attributes);
