@@ -335,7 +335,10 @@ int TelegramListDatabase::countRows()
 
 int TelegramListDatabase::countVisible()
 {
-    return countOf(QString("select count (*) from telegram_log where ") + VISIBLE);
+    // The two halves of the visibility condition, each counted on the index of
+    // is_filtered instead of a scan of every row.
+    return countOf("select (select count (*) from telegram_log where is_filtered = 0) + (select count (*) from "
+                   "telegram_log where is_filtered = 1 and is_visible = 1)");
 }
 
 int TelegramListDatabase::lastNumber()
