@@ -228,6 +228,8 @@ bool SqliteRowStore::flush(TelegramListDatabase* writerDb)
     bool inSequence = true;
     for (const RowPtr& row : batch)
     {
+        // Only the writer reads the stored texts; rows stay in the recent-row block without them.
+        std::vector<std::pair<std::string, std::string>>().swap(row->propertyTexts);
         ++_writtenCount;
         if (!row->isVisible || row->number != _writtenCount)
             inSequence = false;
@@ -280,6 +282,12 @@ TelegramListDatabase& SqliteRowStore::writableOwnerDatabase(Lock& lock)
 
 std::string SqliteRowStore::createTemporary()
 {
+    startEmptyList(false);
+    return temporaryPath();
+}
+
+void SqliteRowStore::startEmptyList(bool withFilterTable)
+{
     adoptTemporaryFile(createTemporaryFile());
     openDatabase(std::string());
     Lock lock(_databaseMutex);
@@ -287,7 +295,8 @@ std::string SqliteRowStore::createTemporary()
     _writtenCount = 0;
     _sequential = true;
     _rowMap.clear();
-    return temporaryPath();
+    if (withFilterTable)
+        _owner.writeFilterTable(*filterSet());
 }
 
 std::string SqliteRowStore::open(const std::string& fileName)
@@ -388,14 +397,7 @@ void SqliteRowStore::reopen()
 void SqliteRowStore::reset()
 {
     close(temporaryPath());
-    adoptTemporaryFile(createTemporaryFile());
-    openDatabase(std::string());
-    Lock lock(_databaseMutex);
-    _owner.createTables();
-    _writtenCount = 0;
-    _sequential = true;
-    _rowMap.clear();
-    _owner.writeFilterTable(*filterSet());
+    startEmptyList(true);
 }
 
 int SqliteRowStore::count()

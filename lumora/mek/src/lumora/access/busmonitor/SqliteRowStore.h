@@ -81,6 +81,8 @@ private:
     QTemporaryFile* createTemporaryFile();
     void adoptTemporaryFile(QTemporaryFile* file);
     void openDatabase(const std::string& sourcePath);
+    /// A new working file with the empty tables, in sequential mode.
+    void startEmptyList(bool withFilterTable);
     void startWriter(const std::string& sourcePath);
     void writerThreadLoop(std::string sourcePath);
     void copySource(const std::string& sourcePath);

@@ -195,6 +195,23 @@ QString fieldText(const FieldAttributes& attributes, const std::string& frameNam
     return result;
 }
 
+// A frame of the program's exchange with its own interface: a cEMI frame
+// (also inside a KNXnet/IP device configuration request) whose message code
+// is of the given class.
+bool isLocalFrame(const TelegramProperties& properties, bool (*isOfClass)(uint8_t))
+{
+    const QString protocol = getProtocolText(properties);
+    if (protocol == "KNXnet/IP")
+    {
+        if (properties.getProperty("frame.name").convert<std::string>() != "DeviceConfigurationRequest")
+            return false;
+    }
+    else if (protocol != "knx")
+        return false;
+    return holdsInteger(properties, "message_code")
+        && isOfClass(static_cast<uint8_t>(number(properties, "message_code")));
+}
+
 QString addressText(const TelegramProperties& properties, int direction, bool source)
 {
     const bool tx = direction == 1;
@@ -236,30 +253,12 @@ QString getNumberOfItemsText(const TelegramProperties& properties)
 
 bool isLocalManagementFrame(const TelegramProperties& properties)
 {
-    const QString protocol = getProtocolText(properties);
-    if (protocol == "KNXnet/IP")
-    {
-        if (properties.getProperty("frame.name").convert<std::string>() != "DeviceConfigurationRequest")
-            return false;
-    }
-    else if (protocol != "knx")
-        return false;
-    return holdsInteger(properties, "message_code")
-        && lumora::knx::isManagementMessageCode(static_cast<uint8_t>(number(properties, "message_code")));
+    return isLocalFrame(properties, lumora::knx::isManagementMessageCode);
 }
 
 bool isLocalTransportFrame(const TelegramProperties& properties)
 {
-    const QString protocol = getProtocolText(properties);
-    if (protocol == "KNXnet/IP")
-    {
-        if (properties.getProperty("frame.name").convert<std::string>() != "DeviceConfigurationRequest")
-            return false;
-    }
-    else if (protocol != "knx")
-        return false;
-    return holdsInteger(properties, "message_code")
-        && lumora::knx::isTransportMessageCode(static_cast<uint8_t>(number(properties, "message_code")));
+    return isLocalFrame(properties, lumora::knx::isTransportMessageCode);
 }
 
 QString getSourceText(const TelegramProperties& properties, int direction)
