@@ -44,6 +44,20 @@ SimulatedKnxUsbInterface::SimulatedKnxUsbInterface() : _endpoint(std::make_share
     _features[UsbTransfer::FEATURE_BUS_STATUS] = {0x01};
     _features[UsbTransfer::FEATURE_MANUFACTURER_CODE] = {0x00, 0xC5};
     _device.setProtocol(SimulatedKnxInterface::CEMI);
+    // cEMI interface objects: (object type, property id) -> value
+    _device.setProperty(8, 52, {0x00});             // communication mode: link layer
+    _device.setProperty(8, 64, {0x00, 0x07});       // modes supported: link layer, bus monitor, raw
+    _device.setProperty(8, 51, {0x00, 0x02});       // medium TP1
+    _device.setProperty(0, 83, {0x07, 0xB0});       // mask version
+    _device.setProperty(0, 57, {0x11});             // individual address 1.1.255
+    _device.setProperty(0, 58, {0xFF});
+    _device.setProperty(0, 56, {0x00, 0xF8});       // max APDU length
+    _device.setProperty(0, 11, {0x00, 0xC5, 0x00, 0x00, 0x12, 0xAB}); // serial number
+    _device.setProperty(0, 12, {0x00, 0xC5});       // manufacturer
+    // system 1 memory for EMI1
+    _device.setMemory(0x004E, {0x00, 0x12});        // mask version BCU 1
+    _device.setMemory(0x0117, {0x11, 0xFE});        // individual address 1.1.254
+    _device.setMemory(0x0060, {0x12});              // system state: link layer
     _device.setSink([this](const Bytes& frame) {
         uint8_t emiId;
         {

@@ -24,7 +24,10 @@ namespace test {
 ///     (SimulatedKnxInterface); its answers travel back in the active EMI
 ///
 /// Defaults: a cEMI interface (supported EMI types 0x0005: EMI1 and cEMI,
-/// active cEMI), mask version 0x07B0, bus connected, manufacturer 0x00C5.
+/// active cEMI), mask version 0x07B0, bus connected, manufacturer 0x00C5;
+/// its cEMI objects hold link layer mode (modes 0x0007), medium TP1 and
+/// address 1.1.255; its system 1 memory mask version 0x0012, address
+/// 1.1.254 and system state link layer.
 /// Answers are queued for the host's reads on the writing thread.
 class SimulatedKnxUsbInterface
 {
