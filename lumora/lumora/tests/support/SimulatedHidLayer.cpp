@@ -169,6 +169,13 @@ void SimulatedHidLayer::addDevice(const io::usb::HidDeviceInfo& info, SimulatedH
     _entries.push_back({info, std::move(endpoint)});
 }
 
+void SimulatedHidLayer::attachAccepted(const io::usb::HidDeviceInfo& info, SimulatedHidEndpoint::Ptr endpoint)
+{
+    addDevice(info, std::move(endpoint));
+    io::usb::UsbDriverImpl::deviceFilter().append(info.vendorId, info.productId);
+    io::usb::UsbDriverImpl::enumerate();
+}
+
 void SimulatedHidLayer::removeAll()
 {
     std::lock_guard<std::mutex> lock(_mutex);

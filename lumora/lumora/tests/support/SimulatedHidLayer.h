@@ -69,6 +69,10 @@ public:
 
     /// endpoint null: listed, but every open fails.
     void addDevice(const io::usb::HidDeviceInfo& info, SimulatedHidEndpoint::Ptr endpoint);
+    /// addDevice, then the device's ids into the process-wide device filter
+    /// and the process-wide device list refreshed: a KNX USB interface ready
+    /// to be opened by its index.
+    void attachAccepted(const io::usb::HidDeviceInfo& info, SimulatedHidEndpoint::Ptr endpoint);
     void removeAll();
 
     std::vector<io::usb::HidDeviceInfo> enumerateHidDevices(uint16_t vendorId, uint16_t productId) override;

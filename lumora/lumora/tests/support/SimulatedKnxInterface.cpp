@@ -91,29 +91,38 @@ void SimulatedKnxInterface::setSink(Sink sink)
 
 void SimulatedKnxInterface::receiveFromHost(const Bytes& frame)
 {
-    std::vector<Bytes> answers;
+    const std::vector<Bytes> answers = exchange(frame);
     Sink sink;
-    Script script;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _fromHost.push_back(frame);
-        _changed.notify_all();
         sink = _sink;
-        script = _script;
-    }
-    if (frame.empty())
-        return;
-    if (!script || !script(frame, answers))
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_silenced.count(frame[0]) == 0)
-            answers = answer(frame);
     }
     if (sink)
     {
         for (const Bytes& a : answers)
             sink(a);
     }
+}
+
+std::vector<Bytes> SimulatedKnxInterface::exchange(const Bytes& frame)
+{
+    std::vector<Bytes> answers;
+    Script script;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _fromHost.push_back(frame);
+        _changed.notify_all();
+        script = _script;
+    }
+    if (frame.empty())
+        return answers;
+    if (!script || !script(frame, answers))
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_silenced.count(frame[0]) == 0)
+            answers = answer(frame);
+    }
+    return answers;
 }
 
 std::vector<Bytes> SimulatedKnxInterface::answer(const Bytes& frame)

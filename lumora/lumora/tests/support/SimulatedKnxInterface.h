@@ -49,8 +49,10 @@ public:
     void setProtocol(unsigned protocol);
     unsigned getProtocol() const;
     void setSink(Sink sink);
-    /// Handles one frame from the host.
+    /// Handles one frame from the host; the answers go to the sink.
     void receiveFromHost(const Bytes& frame);
+    /// Handles one frame from the host and returns the answers instead.
+    std::vector<Bytes> exchange(const Bytes& frame);
 
     void setMemory(uint16_t address, const Bytes& bytes);
     Bytes getMemory(uint16_t address, std::size_t length) const;

@@ -1,9 +1,14 @@
 #include "access/core/KnxPortHolder.h"
 
+#include "access/usb/UsbPortEnumerator.h"
+
 namespace lumora {
 namespace access {
 
-KnxPortHolder::KnxPortHolder() = default;
+KnxPortHolder::KnxPortHolder()
+{
+    UsbPortEnumerator::setupDeviceFilter();
+}
 
 KnxPortHolder::~KnxPortHolder() = default;
 
@@ -11,6 +16,12 @@ void KnxPortHolder::clearUsbPorts() { _usbPorts.clear(); }
 void KnxPortHolder::clearManagementPorts() { _managementPorts.clear(); }
 void KnxPortHolder::clearRoutingPorts() { _routingPorts.clear(); }
 void KnxPortHolder::clearTunnelingPorts() { _tunnelingPorts.clear(); }
+
+void KnxPortHolder::updateUsbPorts()
+{
+    _usbPorts.clear();
+    UsbPortEnumerator::searchUsbPorts(_usbPorts, true);
+}
 
 KnxPortHolder::Descriptions KnxPortHolder::getPortDescriptions() const
 {

@@ -27,6 +27,8 @@ public:
     using EventSignal = boost::signals2::signal<void(unsigned long)>;
     using CloseHandler = std::function<bool()>;
 
+    /// Installs the accepted KNX USB interfaces into the HID driver's device
+    /// filter, so USB interfaces are found only once a holder exists.
     KnxPortHolder();
     /// Drops the connections and releases (does not close) the port in use.
     virtual ~KnxPortHolder();
@@ -35,6 +37,9 @@ public:
     void clearManagementPorts();
     void clearRoutingPorts();
     void clearTunnelingPorts();
+    /// Replaces the USB descriptions by those of a search with probing: one
+    /// per accepted KNX USB interface that opened (blocks for the probes).
+    void updateUsbPorts();
 
     /// Copies of all descriptions: USB, management, tunnelling, routing.
     Descriptions getPortDescriptions() const;

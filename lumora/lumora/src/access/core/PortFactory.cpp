@@ -2,6 +2,7 @@
 
 #include "access/core/AccessException.h"
 #include "access/core/PortKeys.h"
+#include "access/usb/UsbPort.h"
 
 #include <memory>
 #include <mutex>
@@ -44,9 +45,34 @@ std::vector<std::string> PortFactory::getPortTypes() const
     return types;
 }
 
-// The routing, tunnelling and USB port classes register here as they are built.
-connector::Connector::Ptr createKnxPort(const std::string&)
+namespace {
+
+template <typename P>
+connector::Connector::Ptr makePort()
 {
+    return std::make_shared<P>();
+}
+
+// The KNX port classes by type key. The KNXnet/IP ports add their rows here
+// as they are built: {&keys::ROUTING_PORT_TYPE, &makePort<RoutingPort>} and
+// {&keys::TUNNELING_PORT_TYPE, &makePort<TunnelingPort>}.
+const struct
+{
+    const std::string* type;
+    connector::Connector::Ptr (*make)();
+} KNX_PORT_CLASSES[] = {
+    {&keys::USB_PORT_TYPE, &makePort<UsbPort>},
+};
+
+} // namespace
+
+connector::Connector::Ptr createKnxPort(const std::string& type)
+{
+    for (const auto& row : KNX_PORT_CLASSES)
+    {
+        if (type == *row.type)
+            return row.make();
+    }
     return connector::Connector::Ptr();
 }
 

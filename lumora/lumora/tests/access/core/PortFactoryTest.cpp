@@ -1,6 +1,7 @@
 #include "access/core/AccessException.h"
 #include "access/core/KnxPortHolder.h"
 #include "access/core/PortFactory.h"
+#include "access/usb/UsbPort.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,16 @@ TEST(PortFactoryTest, unknownKeyIsUnsupported)
             EXPECT_EQ(e.code(), 0x1003);
         }
     }
+}
+
+TEST(PortFactoryTest, createsANewClosedUsbPortPerCall)
+{
+    connector::Connector::Ptr first = PortFactory::instance()->create("knx.usb");
+    connector::Connector::Ptr second = PortFactory::instance()->create("knx.usb");
+    ASSERT_TRUE(std::dynamic_pointer_cast<UsbPort>(first));
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_EQ("knx.usb", first->getPortType());
 }
 
 /// A holder whose lists a test fills.

@@ -1,6 +1,5 @@
 #include "access/core/KnxPacket.h"
 #include "access/core/TransportPacket.h"
-#include "access/hid/UsbDriverImpl.h"
 #include "access/usb/DeviceFeaturePacket.h"
 #include "access/usb/UsbPacket.h"
 #include "access/usb/UsbPortTransportDriver.h"
@@ -23,7 +22,6 @@ using lumora::access::UsbTransfer;
 using lumora::connector::ConnectorNotificationHandler;
 using lumora::connector::Packet;
 using lumora::connector::ScopedQueueConnectorRxQueue;
-using lumora::io::usb::UsbDriverImpl;
 using lumora::test::hidDeviceInfo;
 using lumora::test::LogCapture;
 using lumora::test::ScopedHidLayer;
@@ -42,9 +40,7 @@ protected:
         scope(layer),
         endpoint(std::make_shared<SimulatedHidEndpoint>())
     {
-        layer->addDevice(hidDeviceInfo("/dev/hidraw0", 0x0E77, 0x0104), endpoint);
-        UsbDriverImpl::deviceFilter().append(0x0E77, 0x0104);
-        UsbDriverImpl::enumerate();
+        layer->attachAccepted(hidDeviceInfo("/dev/hidraw0", 0x0E77, 0x0104), endpoint);
         transport = std::make_shared<UsbPortTransportDriver>();
         transport->setNotificationHandler(std::unique_ptr<ConnectorNotificationHandler>(
             new ConnectorNotificationHandler(*transport)));
