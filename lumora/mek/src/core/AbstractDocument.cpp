@@ -105,25 +105,18 @@ bool AbstractDocument::guarded(const std::function<bool()>& step)
 
 // A false result of load or save is a failure too: the caller must not
 // report success, add the path to the recent files or close the document.
-bool AbstractDocument::loadFile(const QString& path)
+bool AbstractDocument::adoptIf(const QString& path, bool (AbstractDocument::*step)(const QString&))
 {
     return guarded([&] {
-        if (!load(path))
+        if (!(this->*step)(path))
             return false;
         setFileName(path);
         return true;
     });
 }
 
-bool AbstractDocument::saveFile(const QString& path)
-{
-    return guarded([&] {
-        if (!save(path))
-            return false;
-        setFileName(path);
-        return true;
-    });
-}
+bool AbstractDocument::loadFile(const QString& path) { return adoptIf(path, &AbstractDocument::load); }
+bool AbstractDocument::saveFile(const QString& path) { return adoptIf(path, &AbstractDocument::save); }
 
 bool AbstractDocument::exportTo(const QString& path)
 {

@@ -102,6 +102,8 @@ protected:
 
 private:
     bool guarded(const std::function<bool()>& step);
+    /// step(path) guarded (virtual dispatch); adopts path when it returned true.
+    bool adoptIf(const QString& path, bool (AbstractDocument::*step)(const QString&));
     QString askFileName(const QString& caption, const QStringList& extensions,
         const QStringList& descriptions);
 

@@ -172,33 +172,17 @@ void DocumentMainWindow::open()
         open(fileName);
 }
 
-void DocumentMainWindow::save()
+void DocumentMainWindow::runOnActiveDocument(bool (AbstractDocument::*flow)(), const QString& done)
 {
     if (AbstractDocument* doc = activeDocument())
-        if (doc->saveDocument())
-            statusBar()->showMessage(tr("File saved"), STATUS_TIMEOUT_MS);
+        if ((doc->*flow)())
+            statusBar()->showMessage(done, STATUS_TIMEOUT_MS);
 }
 
-void DocumentMainWindow::saveAs()
-{
-    if (AbstractDocument* doc = activeDocument())
-        if (doc->saveAs())
-            statusBar()->showMessage(tr("File saved"), STATUS_TIMEOUT_MS);
-}
-
-void DocumentMainWindow::exportFile()
-{
-    if (AbstractDocument* doc = activeDocument())
-        if (doc->exportAs())
-            statusBar()->showMessage(tr("File exported"), STATUS_TIMEOUT_MS);
-}
-
-void DocumentMainWindow::print()
-{
-    if (AbstractDocument* doc = activeDocument())
-        if (doc->printDocument())
-            statusBar()->showMessage(tr("File printed"), STATUS_TIMEOUT_MS);
-}
+void DocumentMainWindow::save() { runOnActiveDocument(&AbstractDocument::saveDocument, tr("File saved")); }
+void DocumentMainWindow::saveAs() { runOnActiveDocument(&AbstractDocument::saveAs, tr("File saved")); }
+void DocumentMainWindow::exportFile() { runOnActiveDocument(&AbstractDocument::exportAs, tr("File exported")); }
+void DocumentMainWindow::print() { runOnActiveDocument(&AbstractDocument::printDocument, tr("File printed")); }
 
 void DocumentMainWindow::openRecentFile()
 {

@@ -71,6 +71,8 @@ protected:
 private:
     void setFileTexts();
     AbstractDocument* activeDocument() const;
+    /// Runs flow on the active document; done goes to the status bar when it succeeded.
+    void runOnActiveDocument(bool (AbstractDocument::*flow)(), const QString& done);
 
     QPointer<AbstractDocument> _trackedDocument;  // not owned; null once destroyed
 };

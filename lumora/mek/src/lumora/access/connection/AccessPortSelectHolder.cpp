@@ -192,23 +192,17 @@ void AccessPortSelectHolder::onPropertyModified(int portId)
     }
 }
 
-void AccessPortSelectHolder::selectAll()
+void AccessPortSelectHolder::setAllChecked(bool checked)
 {
     if (_exclusive)
         return;
     for (QAction* action : _actionGroup.actions())
         if (!action->isSeparator())
-            action->setChecked(true);
+            action->setChecked(checked);
 }
 
-void AccessPortSelectHolder::deselectAll()
-{
-    if (_exclusive)
-        return;
-    for (QAction* action : _actionGroup.actions())
-        if (!action->isSeparator())
-            action->setChecked(false);
-}
+void AccessPortSelectHolder::selectAll() { setAllChecked(true); }
+void AccessPortSelectHolder::deselectAll() { setAllChecked(false); }
 
 void AccessPortSelectHolder::setAutoSelect(bool autoSelect)
 {

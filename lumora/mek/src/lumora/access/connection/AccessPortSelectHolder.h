@@ -51,6 +51,8 @@ public slots:
 private:
     bool addPortActions(const std::map<int, ConnectorPtr>& ports);
     void addSeparator();
+    /// Every port action (not in exclusive mode).
+    void setAllChecked(bool checked);
     void emitChanged();
     QAction* actionOf(int portId) const;
 
