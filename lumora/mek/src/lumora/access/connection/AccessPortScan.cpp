@@ -77,15 +77,19 @@ void MultiAccessPortManager::startScan()
 std::vector<MultiAccessPortManager::ScanJob> MultiAccessPortManager::scanJobs()
 {
     AccessPortManager* holder = AccessPortManager::instance();
-    // The KNXnet/IP search and the USB enumeration join this list as their
-    // SDK parts arrive; until then their lists stay empty. The management
-    // list is only ever emptied, for an excluded management type.
+    std::vector<ScanJob> jobs;
+    // The KNXnet/IP search joins this list when the SDK brings it; until
+    // then the tunnelling and routing lists stay empty. The management list
+    // is only ever emptied, for an excluded management type.
     if (!isPortTypeEnabled(KNX_IP_MANAGEMENT_TYPE))
         holder->clearManagementPorts();
     holder->clearTunnelingPorts();
     holder->clearRoutingPorts();
-    holder->clearUsbPorts();
-    return std::vector<ScanJob>();
+    if (isPortTypeEnabled(lumora::keys::USB_PORT_TYPE))
+        jobs.push_back([holder] { holder->updateUsbPorts(); });
+    else
+        holder->clearUsbPorts();
+    return jobs;
 }
 
 void MultiAccessPortManager::runScan()
