@@ -1,5 +1,7 @@
 #include "support/CemiInterfaceObjects.h"
 
+#include "frame/knx/MessageCode.h"
+
 #include <algorithm>
 #include <string>
 
@@ -8,11 +10,11 @@ namespace test {
 
 namespace {
 
-const uint8_t M_PROP_READ_REQ = 0xFC;
-const uint8_t M_PROP_READ_CON = 0xFB;
-const uint8_t M_PROP_WRITE_REQ = 0xF6;
-const uint8_t M_RESET_REQ = 0xF1;
-const uint8_t M_RESET_IND = 0xF0;
+using frame::knx::mc::M_PROP_READ_CON;
+using frame::knx::mc::M_PROP_READ_REQ;
+using frame::knx::mc::M_PROP_WRITE_REQ;
+using frame::knx::mc::M_RESET_IND;
+using frame::knx::mc::M_RESET_REQ;
 const std::size_t HEADER_SIZE = 7;
 
 uint16_t objectTypeOf(const CemiInterfaceObjects::Bytes& frame)

@@ -72,7 +72,7 @@ private:
 
     std::map<Key, Property> _properties;
     bool _ignoreWrites = false;
-    uint8_t _writeAnswerCode = 0xF5;
+    uint8_t _writeAnswerCode = 0xF5;  // M_PropWrite.con
     unsigned _reads = 0;
     unsigned _writes = 0;
 };

@@ -7,6 +7,7 @@
 #include "access/core/details/RfDomainAddressFilter.h"
 #include "access/ldm/TelegramMatcher.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
+#include "frame/knx/MessageCode.h"
 #include "knx/BaseTelegramFormatter.h"
 #include "knx/cemi/Frame.h"
 
@@ -29,12 +30,7 @@ Poco::Logger& logger()
     return instance;
 }
 
-// cEMI message codes the port looks at.
-const uint8_t L_RAW_REQ = 0x10;
-const uint8_t L_DATA_REQ = 0x11;
-const uint8_t RESET_IND = 0xF0;
-const uint8_t CONNECT_IND = 0xD5;
-const uint8_t DISCONNECT_IND = 0xD7;
+namespace mc = frame::knx::mc;
 
 bool hasMessageCode(const connector::Packet::Ptr& packet, uint8_t code, const char* what)
 {
@@ -120,27 +116,27 @@ void KnxPort::waitConfirm(connector::ScopedQueueConnectorRxQueue& queue, const c
 
 bool KnxPort::isLDataReq(const connector::Packet::Ptr& packet)
 {
-    return hasMessageCode(packet, L_DATA_REQ, "isLDataReq");
+    return hasMessageCode(packet, mc::L_DATA_REQ, "isLDataReq");
 }
 
 bool KnxPort::isLRawReq(const connector::Packet::Ptr& packet)
 {
-    return hasMessageCode(packet, L_RAW_REQ, "isLRawReq");
+    return hasMessageCode(packet, mc::L_RAW_REQ, "isLRawReq");
 }
 
 bool KnxPort::isResetInd(const connector::Packet::Ptr& packet)
 {
-    return firstByteIs(packet, RESET_IND, true);
+    return firstByteIs(packet, mc::M_RESET_IND, true);
 }
 
 bool KnxPort::isConnectInd(const connector::Packet::Ptr& packet)
 {
-    return firstByteIs(packet, CONNECT_IND, false);
+    return firstByteIs(packet, mc::CONNECT_IND, false);
 }
 
 bool KnxPort::isDisconnectInd(const connector::Packet::Ptr& packet)
 {
-    return firstByteIs(packet, DISCONNECT_IND, false);
+    return firstByteIs(packet, mc::DISCONNECT_IND, false);
 }
 
 void KnxPort::notifyRx(connector::Packet::Ptr packet)

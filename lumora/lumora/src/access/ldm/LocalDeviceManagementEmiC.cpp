@@ -4,6 +4,7 @@
 #include "access/core/KnxPort.h"
 #include "access/ldm/TelegramMatcher.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
+#include "frame/knx/MessageCode.h"
 #include "knx/KnxTexts.h"
 #include "knx/cemi/M_Prop.h"
 
@@ -77,7 +78,10 @@ const LayerMode LAYER_MODES[] = {
 };
 const uint8_t MODE_NONE = 0xFF;
 
-using M_PropWrite_Con = knx::GenericTelegram<knx::cemi::M_Prop, 0xF5, 1, 1>;
+namespace mc = frame::knx::mc;
+
+// Write answers with their data (a negative one carries the error code).
+using M_PropWrite_Con = knx::GenericTelegram<knx::cemi::M_Prop, mc::M_PROP_WRITE_CON, 1, 1>;
 using M_Prop_Code0 = knx::GenericTelegram<knx::cemi::M_Prop, 0x00, 1, 1>;
 
 // A write answer that names another object or property belongs to another
@@ -230,11 +234,11 @@ KnxPacket::Ptr LocalDeviceManagementEmiC::waitPropWriteCon(connector::ScopedQueu
         throw TelegramTimeoutException("M_PropWrite.Con", 0x1017);
     }
     const uint8_t code = packet->getBuffer().at(0);
-    if (code == 0xFB)
+    if (code == mc::M_PROP_READ_CON)
     {
         logger().warning("LocalDeviceManagementEmiC::wait_PropWrite_Con(.): Workaround accept a M_PropRead_Con.");
     }
-    else if (code == 0xF5)
+    else if (code == mc::M_PROP_WRITE_CON)
     {
         if (writeCon.isNegativeResponse())
             throw WriteLocalDeviceMgmtException("Negative response: " + writeCon.getErrorText(), 0x1008);

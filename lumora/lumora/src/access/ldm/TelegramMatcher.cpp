@@ -1,5 +1,6 @@
 #include "access/ldm/TelegramMatcher.h"
 
+#include "frame/knx/MessageCode.h"
 #include "knx/BaseTelegramFormatter.h"
 #include "knx/cemi/Frame.h"
 
@@ -34,7 +35,7 @@ class LRawCon : public knx::BaseTelegramFormatter
 {
 public:
     LRawCon() { add(&_payload); }
-    bool isValid() const override { return getMessageCode() == 0x2F; }
+    bool isValid() const override { return getMessageCode() == frame::knx::mc::L_RAW_CON; }
 };
 
 // An L_Data.con that echoes one sent L_Data.req.

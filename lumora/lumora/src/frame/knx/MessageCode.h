@@ -33,6 +33,9 @@ constexpr uint8_t T_DATA_INDIVIDUAL_REQ = 0x4A;
 constexpr uint8_t T_DATA_CONNECTED_IND = 0x89;
 constexpr uint8_t T_DATA_INDIVIDUAL_IND = 0x94;
 
+// Local indications of an interface about itself.
+constexpr uint8_t CONNECT_IND = 0xD5;
+constexpr uint8_t DISCONNECT_IND = 0xD7;
 // Local device management.
 constexpr uint8_t M_RESET_IND = 0xF0;
 constexpr uint8_t M_RESET_REQ = 0xF1;

@@ -1,5 +1,6 @@
 #include "access/core/details/EmiConversion.h"
 
+#include "frame/knx/MessageCode.h"
 #include "knx/MessageCodes.h"
 #include "knx/cemi/Frame.h"
 #include "knx/emi1/Frame.h"
@@ -15,10 +16,10 @@ namespace access {
 
 namespace {
 
-const uint8_t L_DATA_REQ = 0x11;
-const uint8_t L_DATA_IND = 0x29;
-const uint8_t L_BUSMON_IND = 0x2B;
-const uint8_t L_DATA_CON = 0x2E;
+using frame::knx::mc::L_BUSMON_IND;
+using frame::knx::mc::L_DATA_CON;
+using frame::knx::mc::L_DATA_IND;
+using frame::knx::mc::L_DATA_REQ;
 
 struct CodePair
 {
