@@ -110,6 +110,8 @@ void CemiInterfaceObjects::setWriteAnswerCode(uint8_t code)
 
 std::vector<CemiInterfaceObjects::Bytes> CemiInterfaceObjects::answer(const Bytes& frame)
 {
+    if (_silent)
+        return {};
     if (frame.size() == 1 && frame[0] == M_RESET_REQ)
         return {{M_RESET_IND}};
     if (frame.size() < HEADER_SIZE)

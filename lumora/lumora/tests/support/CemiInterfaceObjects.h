@@ -47,6 +47,8 @@ public:
     /// Writes are answered positively but change nothing (a device that
     /// ignores them).
     void setIgnoreWrites(bool ignore);
+    /// A silent interface answers nothing at all.
+    void setSilent(bool silent) { _silent = silent; }
     /// Message code of positive write answers: 0xF5, or a quirk (0xFB, 0x00).
     void setWriteAnswerCode(uint8_t code);
 
@@ -72,6 +74,7 @@ private:
 
     std::map<Key, Property> _properties;
     bool _ignoreWrites = false;
+    bool _silent = false;
     uint8_t _writeAnswerCode = 0xF5;  // M_PropWrite.con
     unsigned _reads = 0;
     unsigned _writes = 0;
