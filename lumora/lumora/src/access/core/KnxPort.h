@@ -155,11 +155,11 @@ public:
 
     bool isTllSupported();
     /// On: remembers the layer and switches to transport layer local; off: back.
-    void setTllEnabled(bool on);
+    virtual void setTllEnabled(bool on);
 
     /// "knx.keyring_id" to applyKeyring; every exception swallowed.
     void applyKeyringId();
-    void clearKeyringId();
+    virtual void clearKeyringId();
     /// Nothing here; the KNXnet/IP ports apply the keyring's keys.
     virtual void applyKeyring(const std::string& keyringId);
 

@@ -2,6 +2,7 @@
 
 #include "access/core/AccessException.h"
 #include "access/core/PortKeys.h"
+#include "access/ip/tunneling/TunnelingPort.h"
 #include "access/usb/UsbPort.h"
 
 #include <memory>
@@ -53,14 +54,14 @@ connector::Connector::Ptr makePort()
     return std::make_shared<P>();
 }
 
-// The KNX port classes by type key. The KNXnet/IP ports add their rows here
-// as they are built: {&keys::ROUTING_PORT_TYPE, &makePort<RoutingPort>} and
-// {&keys::TUNNELING_PORT_TYPE, &makePort<TunnelingPort>}.
+// The KNX port classes by type key. The routing port adds its row here
+// when it is built: {&keys::ROUTING_PORT_TYPE, &makePort<RoutingPort>}.
 const struct
 {
     const std::string* type;
     connector::Connector::Ptr (*make)();
 } KNX_PORT_CLASSES[] = {
+    {&keys::TUNNELING_PORT_TYPE, &makePort<TunnelingPort>},
     {&keys::USB_PORT_TYPE, &makePort<UsbPort>},
 };
 
