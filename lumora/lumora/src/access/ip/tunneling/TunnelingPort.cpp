@@ -6,6 +6,7 @@
 #include "access/core/TransportPacket.h"
 #include "access/ip/details/KnxNetIpDescriptionClient.h"
 #include "access/ip/tunneling/KnxNetIpPacket.h"
+#include "access/ip/tunneling/TunnelingPortEnumerator.h"
 #include "access/ip/tunneling/TunnelingPortProperties.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "connector/TagPacket.h"
@@ -212,6 +213,11 @@ void TunnelingPort::resetProperties()
 {
     KnxPort::resetProperties();
     initTunnelingPortProperties(*this);
+}
+
+void TunnelingPort::enumerate(std::vector<utility::PropertyCollection>& interfaces)
+{
+    TunnelingPortEnumerator::enumerate(interfaces);
 }
 
 // Open and close.

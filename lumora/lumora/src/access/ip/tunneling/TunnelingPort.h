@@ -59,6 +59,8 @@ public:
     void setPropertyChecked(const std::string& key, const Poco::Dynamic::Var& value) override;
     void getConfigurationKeys(std::set<std::string>& keys) const override;
     void resetProperties() override;
+    /// A device search: one tunnelling port description per device offering tunnelling.
+    void enumerate(std::vector<utility::PropertyCollection>& interfaces) override;
 
     void clearKeyringId() override;
     void applyKeyring(const std::string& keyringId) override;
