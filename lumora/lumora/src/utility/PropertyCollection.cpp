@@ -60,9 +60,9 @@ std::size_t PropertyCollection::claim(std::string_view key)
     return index;
 }
 
-bool PropertyCollection::writesDirectly() const
+bool PropertyCollection::writesDirectlyUnscoped() const
 {
-    return _scoped || (typeid(*this) == typeid(PropertyCollection) && propertyChangedSignal.empty());
+    return typeid(*this) == typeid(PropertyCollection) && propertyChangedSignal.empty();
 }
 
 void PropertyCollection::setPropertyImpl(const std::string& key, const Poco::Dynamic::Var& value)

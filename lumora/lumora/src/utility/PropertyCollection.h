@@ -107,7 +107,8 @@ private:
     std::size_t claim(std::string_view key);
     /// Whether a write may go straight to the store: a plain collection
     /// (no setPropertyImpl of a subclass) without connected slots.
-    bool writesDirectly() const;
+    bool writesDirectly() const { return _scoped || writesDirectlyUnscoped(); }
+    bool writesDirectlyUnscoped() const;
 
     /// The index of key for reading: within a nested scope only the keys
     /// the scope wrote, under its prefix. Lock held.

@@ -12,11 +12,13 @@ namespace utility {
 namespace {
 
 // A description holds some tens of keys of about 20 characters: the first
-// sizes hold a whole one, and growth by half keeps a kept one close to it.
+// sizes hold most of one, and growth by half keeps a kept one close to it.
+// The key text stays below 1 KiB at first: glibc serves larger requests from
+// its large bins, which first consolidates every freed small block.
 const std::size_t FIRST_ENTRIES = 32;
-const std::size_t FIRST_KEY_BYTES = 1024;
+const std::size_t FIRST_KEY_BYTES = 1000;
 const std::size_t FIRST_DATA_BYTES = 384;
-const std::size_t FIRST_SLOTS = 64;
+const std::size_t FIRST_SLOTS = 128;
 // Unused buffer bytes are reclaimed once they pass this and the used part.
 const std::size_t COMPACT_THRESHOLD = 1024;
 
