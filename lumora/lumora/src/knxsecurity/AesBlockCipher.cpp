@@ -1,5 +1,7 @@
 #include "knxsecurity/AesBlockCipher.h"
 
+#include "knxsecurity/KnxSecurityException.h"
+
 #include <Poco/Exception.h>
 
 #include <openssl/evp.h>
@@ -15,7 +17,7 @@ AesBlockCipher::AesBlockCipher(const uint8_t* key) :
         || EVP_CIPHER_CTX_set_padding(_context, 0) != 1)
     {
         EVP_CIPHER_CTX_free(_context);
-        throw Poco::Exception("AES key setup failed", 0);
+        throw KnxSecurityException("AES key setup failed", 0);
     }
 }
 
@@ -31,7 +33,7 @@ void AesBlockCipher::encryptBlock(const uint8_t* input, uint8_t* output)
     int length = 0;
     if (EVP_EncryptUpdate(_context, result.data(), &length, input, static_cast<int>(result.size())) != 1
         || length != static_cast<int>(result.size()))
-        throw Poco::Exception("AES block encryption failed", 0);
+        throw KnxSecurityException("AES block encryption failed", 0);
     std::copy(result.begin(), result.end(), output);
 }
 

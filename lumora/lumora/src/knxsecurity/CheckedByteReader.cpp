@@ -1,5 +1,7 @@
 #include "knxsecurity/CheckedByteReader.h"
 
+#include "knxsecurity/KnxSecurityException.h"
+
 #include <Poco/Exception.h>
 
 namespace lumora {
@@ -9,7 +11,7 @@ uint8_t checkedByteAt(const uint8_t* data, uint32_t length, uint32_t index)
 {
     // Compare the index itself, never index + something, so that no value wraps.
     if (index >= length || data == nullptr)
-        throw Poco::Exception("Buffer Overrun", 0);
+        throw knxsecurity::KnxSecurityException("Buffer Overrun", 0);
     return data[index];
 }
 

@@ -4,7 +4,7 @@
 // The primitives of KNX IP Secure on OpenSSL's libcrypto: X25519 (RFC 7748),
 // private keys from the system's random source, PBKDF2 with HMAC-SHA256
 // (RFC 8018) and SHA-256. No state; any thread. Errors are Poco::Exception
-// with code 0 or std::out_of_range as stated.
+// with code 0 or SecurityArgumentException as stated.
 
 #include <cstdint>
 #include <string>
@@ -30,11 +30,11 @@ std::vector<uint8_t> x25519SharedSecret(const std::vector<uint8_t>& privateKey,
 std::vector<uint8_t> generatePrivateKey();
 
 /// The first 16 bytes of PBKDF2-HMAC-SHA256 of the password's bytes.
-/// std::out_of_range for an empty salt; Poco::Exception "PKCS5_PBKDF2_HMAC failed".
+/// SecurityArgumentException for an empty salt; Poco::Exception "PKCS5_PBKDF2_HMAC failed".
 std::vector<uint8_t> pbkdf2HmacSha256(const std::string& password, const std::string& salt,
     int iterations);
 
-/// The 32-byte SHA-256 digest; std::out_of_range for empty input.
+/// The 32-byte SHA-256 digest; SecurityArgumentException for empty input.
 std::vector<uint8_t> sha256(const std::vector<uint8_t>& bytes);
 
 } // namespace knxsecurity

@@ -9,6 +9,7 @@
 #include "frame/knx/SecureApdu.h"
 #include "knxsecurity/Keyring.h"
 #include "knxsecurity/KnxCrypt.h"
+#include "knxsecurity/KnxSecurityException.h"
 
 #include <Poco/Exception.h>
 
@@ -48,7 +49,7 @@ const char* const DECRYPT_FAILED = "DataSecurity::decryptFrame failed";
 void checkKey(const Bytes& key)
 {
     if (key.size() != KEY_LENGTH)
-        throw std::out_of_range("KNX Data Secure key must be 16 bytes");
+        throw SecurityArgumentException("KNX Data Secure key must be 16 bytes");
 }
 
 /// Whether an APDU of at least 2 bytes has the service code 0x3F1.
@@ -73,7 +74,7 @@ SecureApdu makeSecureApdu(uint8_t scf, const Bytes& sequenceNumber, const Bytes&
 void requireValid(const LPDU& lpdu)
 {
     if (!lpdu.isValid())
-        throw Poco::Exception("Invalid LPDU", 0);
+        throw KnxSecurityException("Invalid LPDU", 0);
 }
 
 /// Fills the work buffer with the frame minus its additional information.
@@ -83,7 +84,7 @@ KnxCryptBuffer toWorkBuffer(const Bytes& frame, const char* failureText)
 {
     const std::size_t infoLength = frame[1];
     if (2 + infoLength > frame.size() || frame.size() - infoLength > KNX_CRYPT_MAX_LENGTH)
-        throw Poco::Exception(failureText, 0);
+        throw KnxSecurityException(failureText, 0);
     KnxCryptBuffer buffer{};
     buffer[0] = static_cast<uint8_t>(frame.size() - infoLength);
     buffer[1] = frame[0];
@@ -180,7 +181,7 @@ Bytes DataSecurity::encryptFrame(const Bytes& frame, const Bytes& key, const Byt
     // The cipher's positions assume no additional information: it is dropped.
     KnxCryptBuffer buffer = toWorkBuffer(lpdu.getVector(), ENCRYPT_FAILED);
     if (!KnxCrypt_Encrypt(buffer, key.data()))
-        throw Poco::Exception(ENCRYPT_FAILED, 0);
+        throw KnxSecurityException(ENCRYPT_FAILED, 0);
     return fromWorkBuffer(buffer);
 }
 
@@ -192,11 +193,11 @@ Bytes DataSecurity::encrypt(const Bytes& frame, const Bytes& key, const Bytes& s
 Bytes DataSecurity::decryptFrame(const Bytes& frame, const Bytes& key)
 {
     if (frame.size() < 2)
-        throw std::out_of_range("decryptFrame: frame shorter than 2 bytes");
+        throw SecurityArgumentException("decryptFrame: frame shorter than 2 bytes");
     checkKey(key);
     KnxCryptBuffer buffer = toWorkBuffer(frame, DECRYPT_FAILED);
     if (!KnxCrypt_Decrypt(buffer, key.data()))
-        throw Poco::Exception(DECRYPT_FAILED, 0);
+        throw SecurityCheckException(DECRYPT_FAILED, 0);
     // The cipher accepted a secure APDU, so the SCF is in place: the payload
     // is plain now.
     buffer[WORK_SCF] &= static_cast<uint8_t>(~SCF_ALGORITHM_MASK);

@@ -24,7 +24,7 @@ class Keyring;
 /// unwrapFrame) and the bus-monitor model (decrypt per keyring).
 /// Every operation is static, keeps no state and may run on any thread.
 /// Keys are 16 bytes; an empty key, or one of another length, raises
-/// std::out_of_range. Other errors are Poco::Exception with code 0 unless a
+/// SecurityArgumentException. Other errors are Poco::Exception with code 0 unless a
 /// frame-layer exception is named.
 class DataSecurity
 {
@@ -49,7 +49,7 @@ public:
     /// the sequence number (6 bytes; empty keeps the frame's), and encrypts.
     /// Additional information is dropped. A frame without an APDU comes back
     /// unchanged. lumora::frame::BufferTooSmallException for a secure APDU under
-    /// 13 bytes or a sequence number under 6; Poco::Exception
+    /// 13 bytes or a sequence number under 6; KnxSecurityException
     /// "DataSecurity::encryptFrame failed" when the cipher refuses the frame
     /// (bad service, wrong sync length, more than 254 bytes).
     static Bytes encryptFrame(const Bytes& frame, const Bytes& key, const Bytes& sequenceNumber);
@@ -59,7 +59,7 @@ public:
 
     /// The decrypted and verified frame, still wrapped, without additional
     /// information and with the SCF algorithm field cleared (the MAC field
-    /// holds the plain tag). std::out_of_range for a frame under 2 bytes;
+    /// holds the plain tag). SecurityArgumentException for a frame under 2 bytes;
     /// Poco::Exception "DataSecurity::decryptFrame failed" when the MAC differs
     /// or the cipher refuses the frame.
     static Bytes decryptFrame(const Bytes& frame, const Bytes& key);

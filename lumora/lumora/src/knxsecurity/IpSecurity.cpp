@@ -6,6 +6,7 @@
 #include "frame/knxnetip/secure/SecureWrapperBody.h"
 #include "knxsecurity/CryptoPrimitives.h"
 #include "knxsecurity/KnxIpCrypt.h"
+#include "knxsecurity/KnxSecurityException.h"
 
 #include <Poco/Exception.h>
 
@@ -62,11 +63,11 @@ void IpSecurity::encryptSecureWrapper(frame::Buffer& wrapper, const frame::Buffe
     const Bytes& key)
 {
     if (key.empty())
-        throw std::out_of_range("encryptSecureWrapper: empty key");
+        throw SecurityArgumentException("encryptSecureWrapper: empty key");
     const uint32_t innerLength = headerOf(innerFrame).getTotalLength();
     const uint32_t totalLength = innerLength + WRAPPER_OVERHEAD;
     if (totalLength > 0xFFFF)
-        throw Poco::Exception("Invalid SECURE_WRAPPER length", 0);
+        throw KnxSecurityException("Invalid SECURE_WRAPPER length", 0);
     wrapper.setSize(totalLength);
     headerOf(wrapper).setTotalLength(static_cast<uint16_t>(totalLength));
     wrapper.setBuffer(WRAPPER_PAYLOAD, innerFrame.getBuffer(0, innerLength));
@@ -87,9 +88,9 @@ IpSecurity::Bytes IpSecurity::calculateTimerNotifyMac(const frame::Buffer& timer
 {
     Bytes copy = timerNotify.getVector();
     if (copy.empty() || backboneKey.empty())
-        throw std::out_of_range("calculateTimerNotifyMac: empty frame or key");
+        throw SecurityArgumentException("calculateTimerNotifyMac: empty frame or key");
     if (!KnxIpCrypt_EncryptTimerNotify(copy, backboneKey))
-        throw Poco::Exception("EncryptTimerNotify failed", 0);
+        throw KnxSecurityException("EncryptTimerNotify failed", 0);
     return Bytes(copy.begin() + TIMER_NOTIFY_MAC, copy.begin() + TIMER_NOTIFY_MAC + MAC_LENGTH);
 }
 

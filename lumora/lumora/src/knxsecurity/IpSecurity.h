@@ -20,7 +20,7 @@ namespace knxsecurity {
 /// No state: sessions, sequence numbers and timers live in the callers. All
 /// operations may run concurrently on any thread. Keys are 16 bytes (AES-128),
 /// X25519 keys 32 bytes. An empty key or one of another length raises
-/// std::out_of_range; other failures are Poco::Exception with code 0.
+/// SecurityArgumentException; other failures are Poco::Exception with code 0.
 class IpSecurity
 {
 public:
@@ -42,7 +42,7 @@ public:
     static Bytes calculateSessionKey(const Bytes& privateKey, const Bytes& peerPublicKey);
     /// Session MAC of a SESSION_RESPONSE or SESSION_AUTHENTICATE: prefix is the
     /// frame's first 8 bytes (more are ignored); the order of the public keys
-    /// does not matter. std::out_of_range for a shorter prefix.
+    /// does not matter. SecurityArgumentException for a shorter prefix.
     static Bytes calculateMac(const Bytes& prefix, const Bytes& publicKeyA, const Bytes& publicKeyB,
         const Bytes& key);
     /// Puts the inner KNXnet/IP frame (its header's total length E) into the
@@ -59,7 +59,7 @@ public:
     static Bytes decryptSecureWrapper(const frame::Buffer& wrapper, const Bytes& key);
     /// The 16-byte MAC of a TIMER_NOTIFY (for sending or for checking a
     /// received one). Poco::Exception "EncryptTimerNotify failed" when byte 3 is
-    /// not 0x55 or the frame is shorter than 36 bytes; std::out_of_range for an
+    /// not 0x55 or the frame is shorter than 36 bytes; SecurityArgumentException for an
     /// empty frame.
     static Bytes calculateTimerNotifyMac(const frame::Buffer& timerNotify, const Bytes& backboneKey);
 };

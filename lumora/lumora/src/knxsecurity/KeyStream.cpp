@@ -1,5 +1,7 @@
 #include "knxsecurity/KeyStream.h"
 
+#include "knxsecurity/KnxSecurityException.h"
+
 #include <Poco/Exception.h>
 
 namespace lumora {
@@ -22,7 +24,7 @@ void KeyStream::apply(uint8_t* data, std::size_t length)
         {
             // The counter is one byte: a 257th block would repeat the stream.
             if (_blocks == MAX_BLOCKS)
-                throw Poco::Exception("Key stream exhausted", 0);
+                throw KnxSecurityException("Key stream exhausted", 0);
             _cipher.encryptBlock(_counter.data(), _stream.data());
             ++_counter.back();
             ++_blocks;

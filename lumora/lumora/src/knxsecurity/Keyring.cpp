@@ -1,5 +1,7 @@
 #include "knxsecurity/Keyring.h"
 
+#include "knxsecurity/KnxSecurityException.h"
+
 #include <Poco/Exception.h>
 
 namespace lumora {
@@ -57,7 +59,7 @@ Keyring::Bytes Keyring::getBackboneKey(const std::string& multicastAddress) cons
     std::lock_guard<std::mutex> lock(_mutex);
     const auto it = _backboneKeys.find(multicastAddress);
     if (it == _backboneKeys.end())
-        throw Poco::Exception("Backbone key not found", 0);
+        throw KnxSecurityException("Backbone key not found", 0);
     return it->second;
 }
 
@@ -69,7 +71,7 @@ Keyring::Bytes Keyring::getSequenceNumber(uint16_t address) const
         return it->second.sequenceNumber;
     if (const TunnelingInterface* tunnel = findTunnelingInterface(address))
         return tunnel->sequenceNumber;
-    throw Poco::Exception("Sequence number not found", 0);
+    throw KnxSecurityException("Sequence number not found", 0);
 }
 
 bool Keyring::hasSequenceNumber(uint16_t address) const
@@ -105,7 +107,7 @@ std::string Keyring::getAuthenticationCode(uint16_t address) const
         return *it->second.authenticationCode;
     if (const TunnelingInterface* tunnel = findTunnelingInterface(address))
         return tunnel->authenticationCode.value_or(std::string());
-    throw Poco::Exception("Authentication code not found", 0);
+    throw KnxSecurityException("Authentication code not found", 0);
 }
 
 bool Keyring::hasAuthenticationCode(uint16_t address) const
@@ -125,14 +127,14 @@ std::string Keyring::getPassword(uint16_t hostAddress, int userId) const
     if (userId == MANAGEMENT_USER_ID)
     {
         if (device == _devices.end() || !device->second.managementPassword)
-            throw Poco::Exception("Management passwort not found", 0);
+            throw KnxSecurityException("Management passwort not found", 0);
         return *device->second.managementPassword;
     }
     if (const TunnelingInterface* tunnel = findHostInterface(hostAddress, userId))
         return tunnel->password.value_or(std::string());
     if (device != _devices.end())
         return std::string();
-    throw Poco::Exception("Tunneling password not found", 0);
+    throw KnxSecurityException("Tunneling password not found", 0);
 }
 
 bool Keyring::hasPassword(uint16_t hostAddress, int userId) const
@@ -151,7 +153,7 @@ Keyring::Device& Keyring::getDevice(uint16_t address)
 {
     const auto it = _devices.find(address);
     if (it == _devices.end())
-        throw Poco::Exception("No device found in keyring", 0);
+        throw KnxSecurityException("No device found in keyring", 0);
     return it->second;
 }
 
@@ -162,7 +164,7 @@ Keyring::TunnelingInterface& Keyring::getTunnelingInterface(uint16_t address)
         if (entry.second.address == address)
             return entry.second;
     }
-    throw Poco::Exception("No tunneling interface found in keyring", 0);
+    throw KnxSecurityException("No tunneling interface found in keyring", 0);
 }
 
 bool Keyring::hasTunnelingInterface(uint16_t address) const

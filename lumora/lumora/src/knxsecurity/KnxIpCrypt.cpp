@@ -3,6 +3,7 @@
 #include "knxsecurity/AesBlockCipher.h"
 #include "knxsecurity/CbcMac.h"
 #include "knxsecurity/KeyStream.h"
+#include "knxsecurity/KnxSecurityException.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -42,7 +43,7 @@ Poco::Logger& logger()
 void checkKey(const std::vector<uint8_t>& key)
 {
     if (key.size() != KEY_LENGTH)
-        throw std::out_of_range("KNX IP Secure key must be 16 bytes");
+        throw SecurityArgumentException("KNX IP Secure key must be 16 bytes");
 }
 
 /// Counter block 0: the 14 security bytes of the frame, 0xFF, counter 0.
@@ -59,13 +60,13 @@ AesBlock counterBlock(const uint8_t* securityFields)
 std::size_t wrapperPayloadLength(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& key)
 {
     if (frame.empty())
-        throw std::out_of_range("SECURE_WRAPPER is empty");
+        throw SecurityArgumentException("SECURE_WRAPPER is empty");
     checkKey(key);
     if (frame.size() < WRAPPER_OVERHEAD)
-        throw Poco::Exception("Invalid SECURE_WRAPPER length", 0);
+        throw KnxSecurityException("Invalid SECURE_WRAPPER length", 0);
     const std::size_t totalLength = (static_cast<std::size_t>(frame[4]) << 8) | frame[5];
     if (totalLength != frame.size())
-        throw Poco::Exception("Invalid SECURE_WRAPPER length", 0);
+        throw KnxSecurityException("Invalid SECURE_WRAPPER length", 0);
     return totalLength - WRAPPER_OVERHEAD;
 }
 
@@ -114,7 +115,7 @@ std::vector<uint8_t> KnxIpCrypt_DecryptWrapper(const std::vector<uint8_t>& frame
     stream.apply(&result[WRAPPER_PAYLOAD], payloadLength);
     const AesBlock tag = wrapperTag(cipher, result, payloadLength);
     if (CRYPTO_memcmp(tag.data(), mac, MAC_LENGTH) != 0)
-        throw Poco::Exception("Wrong MAC", 0);
+        throw SecurityCheckException("Wrong MAC", 0);
     return result;
 }
 
@@ -123,9 +124,9 @@ std::vector<uint8_t> KnxIpCrypt_CalculateMac(const std::vector<uint8_t>& prefix,
     const std::vector<uint8_t>& key)
 {
     if (prefix.size() < SESSION_PREFIX_LENGTH)
-        throw std::out_of_range("Session MAC prefix shorter than 8 bytes");
+        throw SecurityArgumentException("Session MAC prefix shorter than 8 bytes");
     if (publicKeyA.size() != PUBLIC_KEY_LENGTH || publicKeyB.size() != PUBLIC_KEY_LENGTH)
-        throw std::out_of_range("Session MAC public keys must be 32 bytes");
+        throw SecurityArgumentException("Session MAC public keys must be 32 bytes");
     checkKey(key);
     AesBlockCipher cipher(key.data());
     CbcMac cbcMac(cipher, AesBlock{});

@@ -11,7 +11,7 @@
 //
 // Counter blocks end with 0xFF and the counter; key-stream block 0 encrypts
 // the 16-byte MAC, blocks 1 on the payload. Keys are 16 bytes: an empty key or
-// one of another length raises std::out_of_range before any block is read.
+// one of another length raises SecurityArgumentException before any block is read.
 // No state; any thread. Logger "lumora.knxsecurity.KnxSecurity"; keys are
 // never logged.
 
@@ -23,7 +23,7 @@ namespace knxsecurity {
 
 /// The encrypted and authenticated SECURE_WRAPPER: MAC over header, session
 /// identifier and the plain encapsulated frame, then the MAC and the frame
-/// encrypted. std::out_of_range for an empty frame; Poco::Exception "Invalid
+/// encrypted. SecurityArgumentException for an empty frame; Poco::Exception "Invalid
 /// SECURE_WRAPPER length" when the header's total length is below 38 or
 /// differs from the frame's size.
 std::vector<uint8_t> KnxIpCrypt_EncryptWrapper(const std::vector<uint8_t>& frame,
@@ -36,7 +36,7 @@ std::vector<uint8_t> KnxIpCrypt_DecryptWrapper(const std::vector<uint8_t>& frame
 
 /// The MAC of a session handshake frame: A = the first 8 bytes of prefix and
 /// (publicKeyA XOR publicKeyB), no payload, B0 and Ctr(0) zero but for 0xFF
-/// in byte 14. std::out_of_range for a prefix under 8 bytes or public keys of
+/// in byte 14. SecurityArgumentException for a prefix under 8 bytes or public keys of
 /// other than 32 bytes.
 std::vector<uint8_t> KnxIpCrypt_CalculateMac(const std::vector<uint8_t>& prefix,
     const std::vector<uint8_t>& publicKeyA, const std::vector<uint8_t>& publicKeyB,

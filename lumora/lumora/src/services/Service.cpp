@@ -3,13 +3,21 @@
 #include "connector/SdkKeys.h"
 #include "knx/AbstractFrame.h"
 #include "services/ServicesException.h"
+#include "utility/ExceptionText.h"
 
+#include <Poco/Logger.h>
 #include <Poco/Timestamp.h>
 
 namespace lumora {
 namespace services {
 
 namespace {
+
+Poco::Logger& logger()
+{
+    static Poco::Logger& instance = Poco::Logger::get("lumora.services.Service");
+    return instance;
+}
 
 const std::string OUTPUT_PREFIX("output.");
 const std::string INPUT_PREFIX("input.");
@@ -118,6 +126,7 @@ void Service::setError(int code, const std::string& text)
     catch (...)
     {
         // Recording an error must never hide the error being recorded.
+        poco_error_f2(logger(), "Recording service error %d failed: %s", code, utility::currentExceptionText());
     }
 }
 
@@ -174,6 +183,7 @@ void Service::raiseState(int state)
     catch (...)
     {
         // A slot's failure is the observer's business, not the run's.
+        poco_warning_f2(logger(), "State slot for state %d failed: %s", state, utility::currentExceptionText());
     }
 }
 

@@ -328,7 +328,7 @@ std::pair<Bytes, Bytes> KnxSecurityLayer::synchronise(uint16_t remote, const Byt
     }
     Bytes secured = knxsecurity::DataSecurity::encrypt(request, key, Bytes());
     if (secured.empty())
-        throw Poco::Exception("Sync faild");
+        throw Poco::Exception("Sync failed");
     if (localTransport)
     {
         frame::knx::LPDU securedFrame(secured.data(), static_cast<uint32_t>(secured.size()), true);

@@ -87,7 +87,7 @@ public:
     /// Runs the synchronisation with remote: sends an S-A_Sync_Req with a
     /// fresh random challenge and waits up to 1000 ms for the S-A_Sync_Res
     /// of remote. Returns (own next sequence number, remote sequence number).
-    /// Poco::Exception "Sync faild" when the request cannot be secured,
+    /// Poco::Exception "Sync failed" when the request cannot be secured,
     /// Poco::TimeoutException without answer, decryption errors.
     std::pair<Bytes, Bytes> synchronise(uint16_t remote, const Bytes& key, bool groupAddressed, bool toolAccess);
 

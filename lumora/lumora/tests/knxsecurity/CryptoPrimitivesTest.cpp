@@ -1,5 +1,6 @@
 #include "knxsecurity/CryptoPrimitives.h"
 
+#include "knxsecurity/KnxSecurityException.h"
 #include "support/SecureVectors.h"
 #include "utility/ValueText.h"
 
@@ -91,12 +92,12 @@ TEST(CryptoPrimitivesTest, pbkdf2AndSha256)
     // RFC 7914 section 11: PBKDF2-HMAC-SHA256("passwd", "salt", 1), first 16 bytes.
     EXPECT_EQ(hexStringToBytes("55 ac 04 6e 56 e3 08 9f ec 16 91 c2 25 44 b6 05"),
         pbkdf2HmacSha256("passwd", "salt", 1));
-    EXPECT_THROW(pbkdf2HmacSha256("passwd", "", 1), std::out_of_range);
+    EXPECT_THROW(pbkdf2HmacSha256("passwd", "", 1), lumora::knxsecurity::SecurityArgumentException);
     EXPECT_EQ("PKCS5_PBKDF2_HMAC failed", messageOf([] { pbkdf2HmacSha256("passwd", "salt", 0); }));
 
     // FIPS 180-2 example: SHA-256("abc").
     EXPECT_EQ(hexStringToBytes("ba 78 16 bf 8f 01 cf ea 41 41 40 de 5d ae 22 23 b0 03 61 a3 96 17 7a 9c b4 10 ff 61 "
                                "f2 00 15 ad"),
         sha256(Bytes{'a', 'b', 'c'}));
-    EXPECT_THROW(sha256(Bytes()), std::out_of_range);
+    EXPECT_THROW(sha256(Bytes()), lumora::knxsecurity::SecurityArgumentException);
 }

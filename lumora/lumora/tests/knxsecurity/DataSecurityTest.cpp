@@ -4,6 +4,7 @@
 #include "knxsecurity/Keyring.h"
 #include "knxsecurity/KeyringManager.h"
 #include "knxsecurity/KnxCrypt.h"
+#include "knxsecurity/KnxSecurityException.h"
 #include "support/SecureVectors.h"
 #include "support/Tshark.h"
 #include "utility/ValueText.h"
@@ -201,12 +202,12 @@ TEST_F(DataSecurityTest, wrapFrameSetsScfAndFrameType)
 
 TEST_F(DataSecurityTest, encryptFrameAndDecryptFrameEdges)
 {
-    EXPECT_THROW(DataSecurity::encrypt(PLAIN, Bytes(), SEQUENCE), std::out_of_range);
-    EXPECT_THROW(DataSecurity::encrypt(PLAIN, Bytes(15, 1), SEQUENCE), std::out_of_range);
+    EXPECT_THROW(DataSecurity::encrypt(PLAIN, Bytes(), SEQUENCE), lumora::knxsecurity::SecurityArgumentException);
+    EXPECT_THROW(DataSecurity::encrypt(PLAIN, Bytes(15, 1), SEQUENCE), lumora::knxsecurity::SecurityArgumentException);
     EXPECT_THROW(DataSecurity::encryptFrame(PLAIN, GROUP_KEY, SEQUENCE), lumora::frame::BufferTooSmallException);
     EXPECT_THROW(DataSecurity::encrypt(PLAIN, GROUP_KEY, Bytes{1, 2, 3}), lumora::frame::BufferTooSmallException);
-    EXPECT_THROW(DataSecurity::decryptFrame(Bytes{0x29}, GROUP_KEY), std::out_of_range);
-    EXPECT_THROW(DataSecurity::decryptFrame(SECURED, Bytes()), std::out_of_range);
+    EXPECT_THROW(DataSecurity::decryptFrame(Bytes{0x29}, GROUP_KEY), lumora::knxsecurity::SecurityArgumentException);
+    EXPECT_THROW(DataSecurity::decryptFrame(SECURED, Bytes()), lumora::knxsecurity::SecurityArgumentException);
     EXPECT_EQ("DataSecurity::encryptFrame failed",
         messageOf([] { DataSecurity::encryptFrame(withByte(SECURED, 11, 0x15), GROUP_KEY, Bytes()); }));
 

@@ -4,6 +4,7 @@
 #include "frame/FrameException.h"
 #include "knxsecurity/CryptoPrimitives.h"
 #include "knxsecurity/KnxIpCrypt.h"
+#include "knxsecurity/KnxSecurityException.h"
 #include "support/SecureVectors.h"
 #include "support/Tshark.h"
 #include "utility/ValueText.h"
@@ -107,11 +108,11 @@ TEST(IpSecurityTest, sessionMacsOfThePublishedHandshake)
 TEST(IpSecurityTest, sessionMacRefusesShortPrefixAndBadKeys)
 {
     const Bytes key(16, 1);
-    EXPECT_THROW(IpSecurity::calculateMac(Bytes(7, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, key), std::out_of_range);
-    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, Bytes()), std::out_of_range);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(7, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, key), lumora::knxsecurity::SecurityArgumentException);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, Bytes()), lumora::knxsecurity::SecurityArgumentException);
     EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), CLIENT_PUBLIC, CLIENT_PUBLIC, Bytes(15, 1)),
-        std::out_of_range);
-    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), Bytes(31, 0), CLIENT_PUBLIC, key), std::out_of_range);
+        lumora::knxsecurity::SecurityArgumentException);
+    EXPECT_THROW(IpSecurity::calculateMac(Bytes(8, 0), Bytes(31, 0), CLIENT_PUBLIC, key), lumora::knxsecurity::SecurityArgumentException);
 }
 
 TEST(IpSecurityTest, encryptsThePublishedRoutingWrapper)
@@ -161,8 +162,8 @@ TEST(IpSecurityTest, wrapperWithEmptyFrameAndMalformedWrappers)
         messageOf([&] { IpSecurity::decryptSecureWrapper(Buffer(longer), ROUTING_KEY); }));
     EXPECT_EQ("Invalid SECURE_WRAPPER length",
         messageOf([&] { IpSecurity::decryptSecureWrapper(Buffer(Bytes(37, 0)), ROUTING_KEY); }));
-    EXPECT_THROW(IpSecurity::decryptSecureWrapper(Buffer(), ROUTING_KEY), std::out_of_range);
-    EXPECT_THROW(IpSecurity::decryptSecureWrapper(Buffer(publishedWrapper()), Bytes()), std::out_of_range);
+    EXPECT_THROW(IpSecurity::decryptSecureWrapper(Buffer(), ROUTING_KEY), lumora::knxsecurity::SecurityArgumentException);
+    EXPECT_THROW(IpSecurity::decryptSecureWrapper(Buffer(publishedWrapper()), Bytes()), lumora::knxsecurity::SecurityArgumentException);
 
     Buffer small(22, 40);
     small.setBuffer(0, 22, WRAPPER_FIELDS);
@@ -200,8 +201,8 @@ TEST(IpSecurityTest, timerNotifyMacRefusesOtherFrames)
     shortFrame.pop_back();
     EXPECT_EQ("EncryptTimerNotify failed",
         messageOf([&] { IpSecurity::calculateTimerNotifyMac(Buffer(shortFrame), ROUTING_KEY); }));
-    EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(), ROUTING_KEY), std::out_of_range);
-    EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(timerNotify()), Bytes()), std::out_of_range);
+    EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(), ROUTING_KEY), lumora::knxsecurity::SecurityArgumentException);
+    EXPECT_THROW(IpSecurity::calculateTimerNotifyMac(Buffer(timerNotify()), Bytes()), lumora::knxsecurity::SecurityArgumentException);
 }
 
 TEST(IpSecurityTest, tsharkVerifiesOurWrapperAndTimerNotifyMacs)

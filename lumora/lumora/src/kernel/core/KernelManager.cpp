@@ -3,14 +3,22 @@
 #include "frame/knx/MessageCode.h"
 #include "kernel/core/KernelException.h"
 #include "knx/cemi/Frame.h"
+#include "utility/ExceptionText.h"
 #include "utility/ReceivePacketIf.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Logger.h>
 
 namespace lumora {
 namespace kernel {
 
 namespace {
+
+Poco::Logger& logger()
+{
+    static Poco::Logger& instance = Poco::Logger::get("knx.kernel.KernelManager");
+    return instance;
+}
 
 using frame::knx::mc::L_DATA_REQ;
 using frame::knx::mc::L_DATA_CON;
@@ -59,6 +67,7 @@ KernelManager::~KernelManager()
     }
     catch (...)
     {
+        poco_warning_f1(logger(), "Stop on destruction failed: %s", utility::currentExceptionText());
     }
 }
 

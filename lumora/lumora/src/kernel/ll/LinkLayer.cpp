@@ -6,6 +6,7 @@
 #include "kernel/ll/RfReceptionFilter.h"
 #include "knx/cemi/Frame.h"
 #include "stack/AbstractStack.h"
+#include "utility/ExceptionText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Format.h>
@@ -114,6 +115,7 @@ void LinkLayer::onReceive(const std::shared_ptr<ReceiveState>& state, const conn
     catch (...)
     {
         // A telegram that cannot be handled must not reach the port's thread.
+        poco_warning_f1(logger(), "Received telegram dropped: %s", utility::currentExceptionText());
     }
 }
 
@@ -127,6 +129,7 @@ bool LinkLayer::acceptReceived(ReceiveState& state, const access::KnxPacket::Ptr
     }
     catch (...)
     {
+        poco_debug_f1(logger(), "Reception filter skipped for a telegram: %s", utility::currentExceptionText());
         return true;
     }
 }
