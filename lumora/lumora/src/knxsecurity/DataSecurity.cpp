@@ -27,6 +27,8 @@ using frame::knx::SecureApdu;
 
 constexpr uint16_t SECURE_APCI = frame::knx::apci::A_SECURE_SERVICE;
 constexpr uint32_t SECURE_APDU_MIN_SIZE = 13;      // TPCI, APCI, SCF, sequence number, MAC
+// A receiver opens no secured APDU without two payload bytes: NPDU length 14.
+constexpr uint8_t MIN_SECURED_NPDU_LENGTH = 14;
 constexpr uint32_t SECURE_SCF = 2;                 // position in the secure APDU
 constexpr std::size_t SEQUENCE_LENGTH = 6;
 constexpr std::size_t KEY_LENGTH = 16;
@@ -172,6 +174,10 @@ Bytes DataSecurity::encryptFrame(const Bytes& frame, const Bytes& key, const Byt
         return frame;
     frame::Buffer apdu = lpdu.getApdu(false);
     SecureApdu secure(apdu.getData(), apdu.size(), true); // a view: edits reach lpdu
+    // decryptFrame, here and in every receiver, refuses a shorter secured
+    // APDU: securing it would report success for a telegram nobody can read.
+    if (lpdu.getNpdu().getLength() < MIN_SECURED_NPDU_LENGTH)
+        throw SecurityArgumentException(ENCRYPT_FAILED, 0);
     secure.setByte(SECURE_SCF,
         static_cast<uint8_t>((secure.getByte(SECURE_SCF) & ~SCF_ALGORITHM_MASK) | SCF_AUTHENTICATED_ENCRYPTION));
     if (!sequenceNumber.empty())

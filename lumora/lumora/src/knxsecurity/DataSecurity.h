@@ -49,7 +49,9 @@ public:
     /// the sequence number (6 bytes; empty keeps the frame's), and encrypts.
     /// Additional information is dropped. A frame without an APDU comes back
     /// unchanged. lumora::frame::BufferTooSmallException for a secure APDU under
-    /// 13 bytes or a sequence number under 6; KnxSecurityException
+    /// 13 bytes or a sequence number under 6; SecurityArgumentException
+    /// "DataSecurity::encryptFrame failed" for an NPDU length under 14 (fewer
+    /// than two payload bytes, which no receiver decrypts); KnxSecurityException
     /// "DataSecurity::encryptFrame failed" when the cipher refuses the frame
     /// (bad service, wrong sync length, more than 254 bytes).
     static Bytes encryptFrame(const Bytes& frame, const Bytes& key, const Bytes& sequenceNumber);

@@ -200,6 +200,32 @@ TEST_F(DataSecurityTest, wrapFrameSetsScfAndFrameType)
     EXPECT_EQ("Invalid LPDU", messageOf([] { DataSecurity::unwrapFrame(withByte(PLAIN, 0, 0x10)); }));
 }
 
+// A secured APDU with fewer than two payload bytes (NPDU length 12 or 13)
+// is one that decryptFrame, here and in any receiver, refuses: the sender
+// must refuse it too instead of reporting success.
+TEST_F(DataSecurityTest, encryptRefusesWhatNoReceiverCanDecrypt)
+{
+    const Bytes key = hexStringToBytes("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF");
+    const Bytes sequence = hexStringToBytes("00 00 00 00 01 02");
+    const Bytes empty = hexStringToBytes("11 00 BC E0 11 01 0A 01 0C 03 F1 10 00 00 00 00 00 01 00 00 00 00");
+    Bytes onePayloadByte = empty;
+    onePayloadByte[8] = 0x0D;
+    onePayloadByte.insert(onePayloadByte.begin() + 18, 0x80);
+    for (const Bytes& frame : {empty, onePayloadByte})
+    {
+        EXPECT_THROW(DataSecurity::encryptFrame(frame, key, sequence), lumora::knxsecurity::SecurityArgumentException);
+        EXPECT_THROW(DataSecurity::encrypt(frame, key, sequence), lumora::knxsecurity::KnxSecurityException);
+    }
+
+    // Two payload bytes: NPDU length 14 is the shortest that travels.
+    Bytes twoPayloadBytes = onePayloadByte;
+    twoPayloadBytes[8] = 0x0E;
+    twoPayloadBytes.insert(twoPayloadBytes.begin() + 19, 0x81);
+    const Bytes secured = DataSecurity::encryptFrame(twoPayloadBytes, key, sequence);
+    EXPECT_EQ(twoPayloadBytes.size(), secured.size());
+    EXPECT_NO_THROW(DataSecurity::decryptFrame(secured, key));
+}
+
 TEST_F(DataSecurityTest, encryptFrameAndDecryptFrameEdges)
 {
     EXPECT_THROW(DataSecurity::encrypt(PLAIN, Bytes(), SEQUENCE), lumora::knxsecurity::SecurityArgumentException);
