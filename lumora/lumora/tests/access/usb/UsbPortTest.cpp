@@ -257,7 +257,15 @@ TEST_P(UsbPortBusStateTest, featureInfoSetsTheBusState)
 {
     const BusStateCase& c = GetParam();
     usb.setFeature(UsbTransfer::FEATURE_BUS_STATUS, {c.atOpen});
-    port->openByIndex(0);
+    {
+        // The bus state read while opening raises its event asynchronously:
+        // wait until a marker behind it is delivered, so that the recorder
+        // below sees only what the feature info raises.
+        SignalRecorder opening(*port);
+        port->openByIndex(0);
+        usb.sendFrame(GROUP_IND);
+        ASSERT_TRUE(waitForRx(opening, GROUP_IND));
+    }
     SignalRecorder recorder(*port);
     usb.sendFeatureInfo(UsbTransfer::FEATURE_BUS_STATUS, {c.info});
     usb.sendFrame(GROUP_IND); // a marker behind the info
