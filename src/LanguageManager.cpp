@@ -1,0 +1,111 @@
+#include "LanguageManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+
+#include <mutex>
+
+namespace {
+
+const char* const ProgramBaseName = "SolvaneTool_R7x";
+
+/// A translator holding the file from the translations folder, or null.
+std::unique_ptr<QTranslator> loadTranslator(const QString& fileName)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(fileName, LanguageManager::translationsFolder()))
+        return nullptr;
+    return translator;
+}
+
+/// The code cut before its last "_"; empty when it has none.
+QString languagePart(const QString& code)
+{
+    const int underscore = code.lastIndexOf('_');
+    return underscore < 0 ? QString() : code.left(underscore);
+}
+
+void replaceInstalled(std::unique_ptr<QTranslator>& installed, std::unique_ptr<QTranslator> next)
+{
+    if (installed)
+        QCoreApplication::removeTranslator(installed.get());
+    installed = std::move(next);
+    if (installed)
+        QCoreApplication::installTranslator(installed.get());
+}
+
+} // namespace
+
+LanguageManager* LanguageManager::instance()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<LanguageManager> manager;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!manager)
+        manager = std::make_unique<LanguageManager>();
+    return manager.get();
+}
+
+LanguageManager::LanguageManager()
+{
+    setLanguage(storedLanguage());
+}
+
+LanguageManager::~LanguageManager()
+{
+    QSettings settings;
+    settings.setValue("Preferences/lang", _currentLanguage);
+}
+
+QString LanguageManager::storedLanguage()
+{
+    QSettings settings;
+    return settings.value("Preferences/lang", languagePart(QLocale::system().name())).toString();
+}
+
+QString LanguageManager::languageFromSettings()
+{
+    const QString code = storedLanguage();
+    setLanguage(code);
+    return code;
+}
+
+void LanguageManager::setLanguage(const QString& code)
+{
+    if (code == _currentLanguage)
+        return;
+    auto qtTranslator = loadTranslator(QString("qt_%1.qm").arg(code));
+    auto appTranslator = loadTranslator(QString("%1_%2.qm").arg(ProgramBaseName, code));
+    const bool accepted = appTranslator || languagePart(code) == "en";
+    // Only an accepted language replaces the translators, so that the texts
+    // on screen always match the language the manager reports.
+    if (!accepted)
+        return;
+    replaceInstalled(_qtTranslator, std::move(qtTranslator));
+    replaceInstalled(_appTranslator, std::move(appTranslator));
+    QLocale::setDefault(QLocale(code));
+    _currentLanguage = code;
+}
+
+QString LanguageManager::translationsFolder()
+{
+    return QCoreApplication::applicationDirPath() + "/translations";
+}
+
+std::map<QString, QString> LanguageManager::availableLanguages()
+{
+    std::map<QString, QString> languages;
+    languages[QLocale(QLocale::English, QLocale::AnyCountry).name()] =
+        QLocale::languageToString(QLocale::English);
+    const QStringList files = QDir(translationsFolder())
+        .entryList(QStringList() << QString("%1_*.qm").arg(ProgramBaseName), QDir::NoFilter, QDir::Unsorted);
+    for (QString code : files)
+    {
+        code = code.left(code.lastIndexOf('.'));
+        code = code.mid(code.lastIndexOf('_') + 1);
+        languages[code] = QLocale(code).nativeLanguageName();
+    }
+    return languages;
+}

@@ -1,0 +1,263 @@
+#include "MainWindow.h"
+
+#include "LanguageDialog.h"
+#include "LanguageManager.h"
+
+#include "core/AboutDialog.h"
+#include "core/MetaTypes.h"
+#include "lumora/access/connection/AccessPortToolBar.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+/// One document type the program opens: extension, description and the
+/// document it creates. The link configuration ("dvsolvane2", "Solvane Tool
+/// Files"), the program's telegram list ("svlog", "SolvaneTool Telegram List")
+/// and the bus-monitor list ("qlog", "Quarrow Telegram List") join this table
+/// when their document classes exist; until then no row is offered, so
+/// opening such a file reports an unknown extension instead of failing later.
+struct DocumentType
+{
+    const char* extension;
+    const char* description;
+    mek::AbstractDocument* (*create)(MainWindow* window);
+};
+
+const std::vector<DocumentType>& documentTypes()
+{
+    static const std::vector<DocumentType> types;
+    return types;
+}
+
+} // namespace
+
+// Outside any namespace: the resource initialiser is a global function.
+static void initResources()
+{
+    Q_INIT_RESOURCE(SolvaneTool);
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : mek::DocumentMainWindow(parent)
+{
+    initResources();
+    mek::registerMetaTypes();
+    setWindowTitle(QCoreApplication::applicationName());
+    setBackgroundPixmap(QPixmap(":/images/background.png"));
+    createActions();
+    createMenus();
+    createToolBars();
+    retranslateUi();
+
+    QSettings settings;
+    move(settings.value("pos", QPoint(200, 200)).toPoint());
+    resize(settings.value("size", QSize(640, 480)).toSize());
+    _language = LanguageManager::instance()->languageFromSettings();
+
+    QTimer::singleShot(50, this, &MainWindow::newFile);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createActions()
+{
+    _newAction = new QAction(QIcon(":/images/new.png"), QString(), this);
+    _newTelegramListAction = new QAction(QIcon(":/images/page_white_text.png"), QString(), this);
+    _aboutAction = new QAction(this);
+    _helpAction = new QAction(this);
+    _languageAction = new QAction(this);
+    connect(_newAction, &QAction::triggered, this, &MainWindow::newFile);
+    connect(_newTelegramListAction, &QAction::triggered, this, &MainWindow::newTelegramFile);
+    connect(_aboutAction, &QAction::triggered, this, &MainWindow::about);
+    connect(_helpAction, &QAction::triggered, this, &MainWindow::openManual);
+    connect(_languageAction, &QAction::triggered, this, &MainWindow::openLanguageDialog);
+    // Commands whose document type the program does not have yet stay off.
+    _newAction->setEnabled(false);
+    _newTelegramListAction->setEnabled(false);
+}
+
+void MainWindow::createMenus()
+{
+    // Export, Print and the new telegram list are on the File menu: without
+    // an entry there no command would reach them.
+    _fileMenu = menuBar()->addMenu(QString());
+    _fileMenu->addAction(_newAction);
+    _fileMenu->addAction(_newTelegramListAction);
+    _fileMenu->addAction(_openAction);
+    _fileMenu->addAction(_saveAction);
+    _fileMenu->addAction(_saveAsAction);
+    _fileMenu->addAction(_exportAction);
+    _fileMenu->addAction(_printAction);
+    _fileMenu->addSeparator();
+    _fileMenu->addMenu(_recentFilesMenu);
+    _fileMenu->addSeparator();
+    _fileMenu->addAction(_exitAction);
+
+    _settingsMenu = menuBar()->addMenu(QString());
+    _settingsMenu->addAction(_languageAction);
+
+    menuBar()->addMenu(windowMenu());
+    menuBar()->addSeparator();
+
+    _helpMenu = menuBar()->addMenu(QString());
+    _helpMenu->addAction(_helpAction);
+    _helpMenu->addAction(_aboutAction);
+}
+
+void MainWindow::createToolBars()
+{
+    _fileToolBar = addToolBar(QString());
+    _fileToolBar->addAction(_newAction);
+    _fileToolBar->addAction(_openAction);
+    _fileToolBar->addAction(_saveAction);
+    _fileToolBar->addAction(_saveAsAction);
+
+    _portToolBar = new mek::AccessPortToolBar(this, {"knx.ip.routing"});
+    _portToolBar->setCustomPortEnabled(true);
+    _portToolBar->setAdvancedSettingsVisible(false);
+    addToolBar(_portToolBar);
+
+    auto* manager = mek::MultiAccessPortManager::instance();
+    connect(manager, qOverload<int>(&mek::MultiAccessPortManager::opened), this, &MainWindow::onPortOpened);
+    connect(manager, qOverload<int>(&mek::MultiAccessPortManager::closed), this, &MainWindow::onPortClosed);
+}
+
+void MainWindow::retranslateActions()
+{
+    _newAction->setText(tr("&New"));
+    _newAction->setShortcut(QKeySequence::New);
+    _newAction->setStatusTip(tr("Create a new solvane configuration file"));
+    _newTelegramListAction->setText(tr("&New KNX telegram list"));
+    _newTelegramListAction->setStatusTip(tr("Create a new KNX telegram list file"));
+    _aboutAction->setText(tr("&About"));
+    _aboutAction->setStatusTip(tr("Show the application's About box"));
+    _helpAction->setText(tr("Help"));
+    _helpAction->setShortcut(QKeySequence(tr("F1")));
+    _helpAction->setStatusTip(tr("Open the manual"));
+    _languageAction->setText(tr("&Language"));
+    _languageAction->setStatusTip(tr("Open the language dialog"));
+}
+
+void MainWindow::retranslateUi()
+{
+    retranslateActions();
+    _fileMenu->setTitle(tr("&File"));
+    _settingsMenu->setTitle(tr("&Settings"));
+    _helpMenu->setTitle(tr("?"));
+    _fileToolBar->setWindowTitle(tr("File"));
+    _portToolBar->updatePorts();
+}
+
+mek::AbstractDocument* MainWindow::createDocument(const QString& extension)
+{
+    for (const auto& type : documentTypes())
+        if (extension == type.extension)
+            return type.create(this);
+    return mek::DocumentMainWindow::createDocument(extension);
+}
+
+bool MainWindow::canOpen(const QString& extension)
+{
+    for (const auto& type : documentTypes())
+        if (extension == type.extension)
+            return true;
+    return mek::DocumentMainWindow::canOpen(extension);
+}
+
+void MainWindow::fileTypes(std::map<QString, QString>& types)
+{
+    for (const auto& type : documentTypes())
+        types[type.description] = type.extension;
+}
+
+mek::AbstractDocument* MainWindow::newFile()
+{
+    return nullptr;
+}
+
+QWidget* MainWindow::newTelegramFile()
+{
+    return nullptr;
+}
+
+void MainWindow::about()
+{
+    mek::AboutDialog dialog(this);
+    dialog.setIcon(":/images/SolvaneTool.png");
+    dialog.setDescription(tr("Link configuration and bus monitor tool for EnOcean and KNX "
+                             "for the Solvane R7x product line"));
+    dialog.exec();
+}
+
+QString MainWindow::manualPath(const QString& language)
+{
+    const QString file = language == "de" ? "Dravenhol_SolvaneTool_UserManual_DE.pdf"
+                                          : "Dravenhol_SolvaneTool_UserManual_EN.pdf";
+    return QCoreApplication::applicationDirPath() + "/" + file;
+}
+
+void MainWindow::openManual()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(manualPath(_language)));
+}
+
+void MainWindow::openLanguageDialog()
+{
+    LanguageManager* manager = LanguageManager::instance();
+    LanguageDialog dialog;
+    dialog.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    dialog.setLanguage(manager->language());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    manager->setLanguage(dialog.language());
+    _language = dialog.language();
+}
+
+bool MainWindow::detachLinkDocuments()
+{
+    // Link documents are the only documents that hold a port of their own;
+    // they are detached here once the program has them.
+    return true;
+}
+
+void MainWindow::onPortOpened(int portId)
+{
+    mek::MultiAccessPortManager::instance()->setCloseHandler(portId, [this] { return detachLinkDocuments(); });
+}
+
+void MainWindow::beforePortCloseing(int)
+{
+    detachLinkDocuments();
+}
+
+void MainWindow::onPortClosed(int portId)
+{
+    mek::MultiAccessPortManager::instance()->removeCloseHandler(portId);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    mek::DocumentMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    mek::DocumentMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    mek::MultiAccessPortManager::instance()->close();
+    QSettings settings;
+    settings.setValue("pos", pos());
+    settings.setValue("size", size());
+}

@@ -1,0 +1,81 @@
+#ifndef Solvane_MainWindow_INCLUDED
+#define Solvane_MainWindow_INCLUDED
+
+#include "core/DocumentMainWindow.h"
+
+class QToolBar;
+
+namespace mek {
+class AccessPortToolBar;
+}
+
+/// The application's main window: the multiple-document area with the File,
+/// Settings, Window and "?" menus, the file and port tool bars, the document
+/// types the program opens, the language dialog, the manual and the about
+/// box, and the window geometry kept in the settings ("pos", "size").
+/// Before an open port closes, its close handler detaches the link documents
+/// from it. GUI thread only.
+class MainWindow : public mek::DocumentMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    mek::AbstractDocument* createDocument(const QString& extension) override;
+    bool canOpen(const QString& extension) override;
+    void fileTypes(std::map<QString, QString>& types) override;
+
+    /// The user manual for the language: German for "de", English otherwise.
+    static QString manualPath(const QString& language);
+
+    QMenu* fileMenu() const { return _fileMenu; }
+    QMenu* settingsMenu() const { return _settingsMenu; }
+    QMenu* helpMenu() const { return _helpMenu; }
+    QToolBar* fileToolBar() const { return _fileToolBar; }
+    mek::AccessPortToolBar* portToolBar() const { return _portToolBar; }
+    QAction* newAction() const { return _newAction; }
+    QAction* newTelegramListAction() const { return _newTelegramListAction; }
+    QAction* languageAction() const { return _languageAction; }
+    QString language() const { return _language; }
+
+public slots:
+    /// A new untitled link document (null while that document type is missing).
+    mek::AbstractDocument* newFile();
+    /// A new untitled telegram list of the connected port (null while missing).
+    QWidget* newTelegramFile();
+    void about();
+    void openManual();
+    void openLanguageDialog();
+    void onPortOpened(int portId);
+    void beforePortCloseing(int portId);
+    void onPortClosed(int portId);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void retranslateUi();
+    void retranslateActions();
+    /// Detaches every link document from its port; true lets the close go ahead.
+    bool detachLinkDocuments();
+
+    QMenu* _fileMenu;                           // owned by the menu bar
+    QMenu* _settingsMenu;                       // owned by the menu bar
+    QMenu* _helpMenu;                           // owned by the menu bar
+    QToolBar* _fileToolBar;                     // owned by the window
+    mek::AccessPortToolBar* _portToolBar;       // owned by the window
+    QAction* _newAction;
+    QAction* _newTelegramListAction;
+    QAction* _aboutAction;
+    QAction* _helpAction;
+    QAction* _languageAction;
+    QString _language;
+};
+
+#endif

@@ -1,0 +1,156 @@
+#include "LanguageDialog.h"
+#include "LanguageManager.h"
+#include "MainWindow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The German translation is built next to the test program like next to the
+// program itself; its texts show which translator is installed.
+QString fileMenuText()
+{
+    return QCoreApplication::translate("MainWindow", "&File");
+}
+
+class LanguageManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().setValue("Preferences/lang", QString());
+        ASSERT_TRUE(QFile::exists(LanguageManager::translationsFolder() + "/SolvaneTool_R7x_de.qm"))
+            << "the translations are built with the program";
+    }
+};
+
+TEST_F(LanguageManagerTest, GermanLoadsAndEnglishRemovesTheTranslation)
+{
+    LanguageManager manager;
+    EXPECT_EQ(manager.language(), "");
+    manager.setLanguage("de");
+    EXPECT_EQ(manager.language(), "de");
+    EXPECT_EQ(fileMenuText(), "&Datei");
+    manager.setLanguage("en_US");
+    EXPECT_EQ(manager.language(), "en_US");
+    EXPECT_EQ(fileMenuText(), "&File");
+}
+
+TEST_F(LanguageManagerTest, AFailedSwitchKeepsTheInstalledLanguage)
+{
+    LanguageManager manager;
+    manager.setLanguage("de");
+    for (const QString& code : {"fr", "en", "xx_YY"})
+    {
+        manager.setLanguage(code);
+        EXPECT_EQ(manager.language(), "de") << code.toStdString();
+        EXPECT_EQ(fileMenuText(), "&Datei") << code.toStdString();
+    }
+    manager.setLanguage("en_GB");
+    EXPECT_EQ(manager.language(), "en_GB");
+}
+
+TEST_F(LanguageManagerTest, TheLanguageIsStoredWhenTheManagerEnds)
+{
+    {
+        LanguageManager manager;
+        manager.setLanguage("de");
+    }
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString(), "de");
+    {
+        LanguageManager manager;  // starts in the stored language
+        EXPECT_EQ(manager.language(), "de");
+        EXPECT_EQ(manager.languageFromSettings(), "de");
+        manager.setLanguage("en_US");
+    }
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString(), "en_US");
+}
+
+TEST_F(LanguageManagerTest, AvailableLanguagesComeInCodeOrder)
+{
+    const auto languages = LanguageManager::availableLanguages();
+    ASSERT_EQ(languages.size(), 2u);
+    EXPECT_EQ(languages.begin()->first, "de");
+    EXPECT_EQ(languages.begin()->second, "Deutsch");
+    EXPECT_EQ(languages.rbegin()->first, "en_US");
+    EXPECT_EQ(languages.rbegin()->second, "English");
+}
+
+TEST_F(LanguageManagerTest, DialogPreselectsOnlyAnExactCode)
+{
+    LanguageDialog dialog;
+    ASSERT_EQ(dialog.comboBox()->count(), 2);
+    EXPECT_EQ(dialog.comboBox()->itemText(0), "Deutsch");
+    EXPECT_EQ(dialog.language(), "de");
+    dialog.setLanguage("en_US");
+    EXPECT_EQ(dialog.language(), "en_US");
+    dialog.setLanguage("DE");
+    EXPECT_EQ(dialog.language(), "en_US");
+    EXPECT_EQ(dialog.size(), QSize(268, 155));
+}
+
+TEST_F(LanguageManagerTest, OpenWindowsSwitchAtOnce)
+{
+    LanguageManager manager;
+    MainWindow window;
+    LanguageDialog dialog;
+    manager.setLanguage("de");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(window.fileMenu()->title(), "&Datei");
+    EXPECT_EQ(window.settingsMenu()->title(), "&Einstellungen");
+    EXPECT_EQ(dialog.windowTitle(), "Programmsprache wählen");
+    manager.setLanguage("en_US");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(window.fileMenu()->title(), "&File");
+}
+
+} // namespace
+
+#include "support/ModalDriver.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(LanguageManagerTest, CancelInTheDialogChangesNothingAndOkSwitches)
+{
+    MainWindow window;
+    LanguageManager* manager = LanguageManager::instance();
+    const QString before = manager->language();
+    {
+        mek::test::ModalDriver driver;
+        driver.then([](QWidget* dialog) {
+            auto* language = qobject_cast<LanguageDialog*>(dialog);
+            ASSERT_NE(language, nullptr);
+            language->setLanguage("de");
+            language->reject();
+        });
+        window.openLanguageDialog();
+    }
+    EXPECT_EQ(manager->language(), before);
+    {
+        mek::test::ModalDriver driver;
+        driver.then([](QWidget* dialog) {
+            auto* language = qobject_cast<LanguageDialog*>(dialog);
+            ASSERT_NE(language, nullptr);
+            language->setLanguage("de");
+            language->findChild<QPushButton*>("pushButtonOK")->click();
+        });
+        window.openLanguageDialog();
+    }
+    EXPECT_EQ(manager->language(), "de");
+    EXPECT_EQ(window.language(), "de");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(window.fileMenu()->title(), "&Datei");
+    EXPECT_TRUE(MainWindow::manualPath(window.language()).endsWith("_DE.pdf"));
+    manager->setLanguage("en_US");
+}
+
+} // namespace

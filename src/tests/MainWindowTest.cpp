@@ -1,0 +1,145 @@
+#include "MainWindow.h"
+
+#include "lumora/access/connection/AccessPortToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName("Solvane Tool");
+        QSettings settings;
+        settings.remove("pos");
+        settings.remove("size");
+    }
+    void TearDown() override
+    {
+        QCoreApplication::setApplicationName("SolvaneToolTests");
+    }
+};
+
+QStringList menuTitles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << (action->isSeparator() ? QString("|") : action->text());
+    return titles;
+}
+
+QStringList entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QString("-") : action->text());
+    return texts;
+}
+
+TEST_F(MainWindowTest, FirstStartUsesTheDefaultGeometryAndTitle)
+{
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), "Solvane Tool");
+    EXPECT_EQ(window.pos(), QPoint(200, 200));
+    EXPECT_EQ(window.size(), QSize(640, 480));
+}
+
+TEST_F(MainWindowTest, GeometryComesFromTheSettings)
+{
+    {
+        QSettings settings;
+        settings.setValue("pos", QPoint(33, 44));
+        settings.setValue("size", QSize(700, 520));
+    }
+    MainWindow window;
+    EXPECT_EQ(window.pos(), QPoint(33, 44));
+    EXPECT_EQ(window.size(), QSize(700, 520));
+}
+
+TEST_F(MainWindowTest, MenusComeInOrderWithTheirEntries)
+{
+    MainWindow window;
+    EXPECT_EQ(menuTitles(window.menuBar()),
+              (QStringList{"&File", "&Settings", window.windowMenu()->title(), "|", "?"}));
+    EXPECT_EQ(entries(window.fileMenu()),
+              (QStringList{"&New", "&New KNX telegram list", "&Open...", "&Save", "Save &As...", "Export",
+                           "Print...", "-", "Recent files", "-", "E&xit"}));
+    EXPECT_EQ(entries(window.settingsMenu()), QStringList{"&Language"});
+    EXPECT_EQ(entries(window.helpMenu()), (QStringList{"Help", "&About"}));
+    EXPECT_EQ(window.newAction()->shortcut(), QKeySequence(QKeySequence::New));
+}
+
+TEST_F(MainWindowTest, ToolBarsHoldTheFileActionsThenThePortBar)
+{
+    MainWindow window;
+    EXPECT_EQ(window.fileToolBar()->windowTitle(), "File");
+    EXPECT_EQ(window.fileToolBar()->actions().size(), 4);
+    EXPECT_EQ(window.fileToolBar()->actions().front(), window.newAction());
+    EXPECT_EQ(window.toolBarArea(window.portToolBar()), Qt::TopToolBarArea);
+}
+
+TEST_F(MainWindowTest, ClosingStoresPosAndSize)
+{
+    {
+        MainWindow window;
+        window.move(120, 130);
+        window.resize(800, 600);
+        EXPECT_TRUE(window.close());
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value("size").toSize(), QSize(800, 600));
+    EXPECT_TRUE(settings.contains("pos"));
+    MainWindow again;
+    EXPECT_EQ(again.size(), QSize(800, 600));
+}
+
+TEST_F(MainWindowTest, UnknownAndMissingDocumentTypesCreateNothing)
+{
+    MainWindow window;
+    for (const QString& extension : {"txt", "SVLOG", ""})
+    {
+        EXPECT_EQ(window.createDocument(extension), nullptr) << extension.toStdString();
+        EXPECT_FALSE(window.canOpen(extension)) << extension.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ManualFollowsTheLanguage)
+{
+    EXPECT_TRUE(MainWindow::manualPath("de").endsWith("/Dravenhol_SolvaneTool_UserManual_DE.pdf"));
+    for (const QString& code : {"en_US", "en", "", "de_DE"})
+        EXPECT_TRUE(MainWindow::manualPath(code).endsWith("/Dravenhol_SolvaneTool_UserManual_EN.pdf"))
+            << code.toStdString();
+}
+
+TEST_F(MainWindowTest, ResourcesOfTheProgramAreThere)
+{
+    MainWindow window;
+    for (const char* image : {":/images/splash.png", ":/images/background.png", ":/images/SolvaneTool.png",
+                              ":/images/new.png", ":/images/page_white_text.png"})
+        EXPECT_FALSE(QPixmap(image).isNull()) << image;
+}
+
+} // namespace
+
+#include "support/ModalDriver.h"
+
+namespace {
+
+TEST_F(MainWindowTest, Screenshot)
+{
+    MainWindow window;
+    window.show();
+    EXPECT_FALSE(mek::test::saveScreenshot(&window, "MainWindow").isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Starts the built program on a virtual X display, waits until its main window
+# shows, grabs the screen into the build folder and closes the program again.
+# Fails when the program dies before the grab or the grab shows a blank screen.
+# Usage: StartupScreenshot.sh PROGRAM SCREENSHOT
+set -euo pipefail
+program=$1
+shot=$2
+for tool in xvfb-run import identify; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
+rm -f "$shot"
+export XDG_CONFIG_HOME=$settings HOME=$settings PROGRAM=$program SHOT=$shot
+timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$PROGRAM" & pid=$!
+  for i in $(seq 1 40); do sleep 0.25; done
+  kill -0 "$pid" || { echo "the program ended before the screenshot"; exit 1; }
+  import -window root "$SHOT"
+  kill "$pid"; wait "$pid" || true
+'
+[ -s "$shot" ] || { echo "no screenshot written"; exit 1; }
+colours=$(identify -format %k "$shot")
+echo "screenshot $shot with $colours colours"
+[ "$colours" -gt 8 ] || { echo "the screenshot is blank"; exit 1; }
