@@ -1,5 +1,7 @@
 #include "knx/AbstractFormatter.h"
 
+#include <Poco/Exception.h>
+
 namespace lumora {
 namespace knx {
 
@@ -53,6 +55,19 @@ int writeTo(AbstractFormatter& formatter, std::vector<uint8_t>& bytes)
     bytes.assign(static_cast<std::size_t>(formatter.size()), 0);
     Buffer view(bytes);
     return formatter.writeBuffer(view);
+}
+
+bool readValid(AbstractFormatter& formatter, const std::vector<uint8_t>& bytes)
+{
+    try
+    {
+        readFrom(formatter, bytes);
+    }
+    catch (const Poco::Exception&)
+    {
+        return false;
+    }
+    return formatter.isValid();
 }
 
 } // namespace knx

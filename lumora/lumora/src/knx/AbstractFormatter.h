@@ -42,6 +42,9 @@ int readFrom(AbstractFormatter& formatter, const std::vector<uint8_t>& bytes);
 /// Whole-formatter write: bytes resized to the formatter's size (new bytes
 /// zero), then beforeWrite, write, afterWrite; the bytes written.
 int writeTo(AbstractFormatter& formatter, std::vector<uint8_t>& bytes);
+/// readFrom, then isValid: true only when the read threw nothing and the
+/// formatter is valid (a receiver's test whether bytes are the expected frame).
+bool readValid(AbstractFormatter& formatter, const std::vector<uint8_t>& bytes);
 
 } // namespace knx
 } // namespace lumora

@@ -12,7 +12,7 @@ namespace access {
 
 namespace {
 
-Poco::Logger& logger()
+Poco::Logger& managementLogger()
 {
     static Poco::Logger& logger = Poco::Logger::get("lumora.access.DeviceConfigurationConnector");
     return logger;
@@ -36,7 +36,7 @@ DeviceConfigurationConnector::~DeviceConfigurationConnector()
     }
     catch (const Poco::Exception& e)
     {
-        logger().warning(Poco::format("Close on destruction failed: %s", e.displayText()));
+        managementLogger().warning(Poco::format("Closing the device-management connection on destruction failed: %s", e.displayText()));
     }
     _inactivityTimer.stop();
 }
@@ -109,22 +109,8 @@ void DeviceConfigurationConnector::createDataAck(Bytes& out, uint8_t channelId, 
 void DeviceConfigurationConnector::onRcvdDeviceConfigurationRequest(const Bytes& datagram)
 {
     knx::DeviceConfigurationRequestFrame frame;
-    bool valid = false;
-    try
-    {
-        knx::readFrom(frame, datagram);
-        valid = frame.isValid();
-    }
-    catch (const Poco::Exception&)
-    {
-    }
-    if (!valid)
-    {
-        logger().warning(Poco::format("Rcvd invalid Device Configuration Request %s", utility::toHexString(datagram)));
-        return;
-    }
-    const knx::ConnectionHeader& header = frame.getBody().getConnectionHeader();
-    onRcvdDataRequest(frame.getBody().getData(), header.getChannelId(), header.getSequenceCounter());
+    if (!receiveDataRequest(frame, frame.getBody(), datagram))
+        managementLogger().warning(Poco::format("Rcvd invalid Device Configuration Request %s", utility::toHexString(datagram)));
 }
 
 } // namespace access

@@ -478,16 +478,7 @@ void KnxNetIpConnector::onRcvdKnxNetIpFrame(const connector::Packet::Ptr& packet
     try
     {
         knx::KnxNetIpHeader header;
-        bool valid = false;
-        try
-        {
-            knx::readFrom(header, datagram);
-            valid = header.isValid();
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-        if (!valid)
+        if (!knx::readValid(header, datagram))
         {
             logger().warning(Poco::format("Invalid KNXnet/IP header %s", utility::toHexString(datagram)));
             return;
@@ -527,16 +518,7 @@ void KnxNetIpConnector::onRcvdKnxNetIpFrame(const connector::Packet::Ptr& packet
 void KnxNetIpConnector::onRcvdDisconnectRequest(const Bytes& datagram)
 {
     knx::DisconnectRequestFrame request;
-    bool valid = false;
-    try
-    {
-        knx::readFrom(request, datagram);
-        valid = request.isValid();
-    }
-    catch (const Poco::Exception&)
-    {
-    }
-    if (!valid)
+    if (!knx::readValid(request, datagram))
     {
         logger().warning("Received invalid disconnect request");
         return;
@@ -612,6 +594,16 @@ void KnxNetIpConnector::onRcvdDataRequest(const Bytes& cemi, uint8_t channelId, 
     if (_hostProtocol == knx::Hpai::IPV4_UDP && !acknowledgeInSequence(sequenceCounter))
         return;
     notifyRx(std::make_shared<KnxPacket>(cemi));
+}
+
+bool KnxNetIpConnector::receiveDataRequest(knx::AbstractFormatter& frame, const knx::DataRequestBody& body,
+    const Bytes& datagram)
+{
+    if (!knx::readValid(frame, datagram))
+        return false;
+    const knx::ConnectionHeader& header = body.getConnectionHeader();
+    onRcvdDataRequest(body.getData(), header.getChannelId(), header.getSequenceCounter());
+    return true;
 }
 
 void KnxNetIpConnector::sendDataAck(uint8_t sequenceCounter)

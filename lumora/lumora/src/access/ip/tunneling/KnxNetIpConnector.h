@@ -49,6 +49,7 @@
 namespace lumora {
 namespace knx {
 class AbstractFormatter;
+class DataRequestBody;
 class Hpai;
 }
 namespace access {
@@ -137,6 +138,10 @@ protected:
     /// Channel and (UDP) sequence check, acknowledgement, then delivery of the
     /// cEMI frame as a KnxPacket through notifyRx. Receive thread.
     void onRcvdDataRequest(const Bytes& cemi, uint8_t channelId, uint8_t sequenceCounter);
+    /// Reads datagram into frame, whose body is body: when valid,
+    /// onRcvdDataRequest with its cEMI, channel id and sequence counter, and
+    /// true; false for an invalid request (the caller logs it).
+    bool receiveDataRequest(knx::AbstractFormatter& frame, const knx::DataRequestBody& body, const Bytes& datagram);
     /// Acknowledges with the sequence counter (no lock, no wait).
     void sendDataAck(uint8_t sequenceCounter);
     /// The sequence rule shared by data requests and feature frames: true

@@ -17,7 +17,7 @@ namespace access {
 
 namespace {
 
-Poco::Logger& logger()
+Poco::Logger& tunnelingLogger()
 {
     static Poco::Logger& logger = Poco::Logger::get("lumora.access.TunnelingConnector");
     return logger;
@@ -49,7 +49,7 @@ TunnelingConnector::~TunnelingConnector()
     }
     catch (const Poco::Exception& e)
     {
-        logger().warning(Poco::format("Close on destruction failed: %s", e.displayText()));
+        tunnelingLogger().warning(Poco::format("Closing the tunnelling connection on destruction failed: %s", e.displayText()));
     }
 }
 
@@ -106,22 +106,8 @@ void TunnelingConnector::createDataAck(Bytes& out, uint8_t channelId, uint8_t se
 void TunnelingConnector::onRcvdTunnelingRequest(const Bytes& datagram)
 {
     knx::TunnelingRequestFrame frame;
-    bool valid = false;
-    try
-    {
-        knx::readFrom(frame, datagram);
-        valid = frame.isValid();
-    }
-    catch (const Poco::Exception&)
-    {
-    }
-    if (!valid)
-    {
-        logger().warning(Poco::format("Rcvd invalid Tunneling Request %s", utility::toHexString(datagram)));
-        return;
-    }
-    const knx::ConnectionHeader& header = frame.getBody().getConnectionHeader();
-    onRcvdDataRequest(frame.getBody().getData(), header.getChannelId(), header.getSequenceCounter());
+    if (!receiveDataRequest(frame, frame.getBody(), datagram))
+        tunnelingLogger().warning(Poco::format("Rcvd invalid Tunneling Request %s", utility::toHexString(datagram)));
 }
 
 void TunnelingConnector::onRcvdTunnelingFeature(const Bytes& datagram)
@@ -132,7 +118,7 @@ void TunnelingConnector::onRcvdTunnelingFeature(const Bytes& datagram)
     frame::knxnetip::ConnectionHeader header = body.getConnectionHeader();
     if (header.getCommunicationChannelId() != getChannelId())
     {
-        logger().warning("Received Tunneling feature with invalid channel id");
+        tunnelingLogger().warning("Received Tunneling feature with invalid channel id");
         return;
     }
     if (getHostProtocol() == knx::Hpai::IPV4_UDP)

@@ -479,3 +479,20 @@ TEST_F(KnxNetIpConnectorTest, tcpFrameShorterThanItsHeaderClosesTheConnection)
     EXPECT_TRUE(eventually([&] { return probe->hasEvent(4); }));
     EXPECT_EQ(0u, probe->countReceived(0x29));
 }
+
+TEST_F(KnxNetIpConnectorTest, malformedServerRequestsAreLoggedAndIgnored)
+{
+    connectUdp();
+    LogCapture tunnel("lumora.access.TunnelingConnector");
+    LogCapture connection("lumora.access.KnxNetIpConnector");
+    server.sendToClient({0x06, 0x10, 0x04, 0x20, 0x00, 0x08, 0x04, 0x15}); // ends inside the connection header
+    EXPECT_TRUE(tunnel.waitFor("Rcvd invalid Tunneling Request 06 10 04 20 00 08 04 15", 3000));
+    server.sendToClient({0x06, 0x10, 0x02, 0x09, 0x00, 0x08, 0x15, 0x00}); // no control endpoint
+    EXPECT_TRUE(connection.waitFor("Received invalid disconnect request", 3000));
+    server.sendToClient({0x06, 0x20, 0x04, 0x20, 0x00, 0x08});
+    EXPECT_TRUE(connection.waitFor("Invalid KNXnet/IP header 06 20 04 20 00 08", 3000));
+    server.sendToClient({0x06, 0x10, 0x05, 0x30, 0x00, 0x06});
+    EXPECT_TRUE(connection.waitFor("Received unexpected frame 1328", 3000));
+    EXPECT_TRUE(connector->isConnected());
+    EXPECT_EQ(0u, server.count(0x0421));
+}
