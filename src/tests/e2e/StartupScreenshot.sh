@@ -12,6 +12,9 @@ done
 settings=$(mktemp -d)
 trap 'rm -rf "$settings"' EXIT
 rm -f "$shot"
+# The test run sets the offscreen platform for the unit tests; the program
+# must draw on the virtual display instead.
+export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$settings HOME=$settings PROGRAM=$program SHOT=$shot
 timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$PROGRAM" & pid=$!
