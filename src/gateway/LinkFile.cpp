@@ -1,0 +1,292 @@
+#include "gateway/LinkFile.h"
+
+#include "core/HexString.h"
+#include "gateway/GatewayCapabilities.h"
+#include "link/ChannelText.h"
+
+#include <Poco/AutoPtr.h>
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/FileStream.h>
+#include <Poco/NumberFormatter.h>
+#include <Poco/NumberParser.h>
+#include <Poco/Path.h>
+#include <Poco/TemporaryFile.h>
+#include <Poco/Util/IniFileConfiguration.h>
+
+#include <ostream>
+
+namespace {
+
+using Poco::NumberFormatter;
+using Config = Poco::Util::AbstractConfiguration;
+
+// Far above any gateway; keeps a forged count from exhausting memory.
+constexpr unsigned MAX_ENTRIES = 4096;
+
+std::string hexDigits(const std::vector<uint8_t>& bytes)
+{
+    return mek::toHexString(std::vector<unsigned char>(bytes.begin(), bytes.end()), std::string());
+}
+
+// Text from the gateway (device name, title) goes on one INI line: a line
+// break or other control character would start a new key or section.
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}
+
+std::string padded(unsigned number, std::size_t width)
+{
+    std::string text = std::to_string(number);
+    return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+}
+
+void writeGeneral(const DeviceModel& model, std::ostream& out)
+{
+    out << "[General]\n"
+        << "IndAddr=0x" << NumberFormatter::formatHex(model.individualAddress(), 4) << "\n"
+        << "Manufacturer=" << model.manufacturer() << "\n"
+        << "SerialNumber=" << hexDigits(model.serialNumber()) << "\n"
+        << "Version=0x" << NumberFormatter::formatHex(model.version(), 4) << "\n"
+        << "MaxChannels=" << model.channelCount() << "\n"
+        << "OriginalAppId=0x" << NumberFormatter::formatHex(model.appId(), 4) << "\n"
+        << "OriginalAppVersion=0x" << NumberFormatter::formatHex(model.appVersion(), 2) << "\n"
+        << "DeviceName=" << oneLine(model.deviceName()) << "\n";
+    if (isSecurityCapableApplication(model.appId()))
+        out << "DownloadCounter=" << model.downloadCounter() << "\n";
+}
+
+void writeChannel(const DeviceModel& model, std::size_t index, std::ostream& out)
+{
+    const Channel::Ptr channel = model.channel(index);
+    const ChannelText text(channel);
+    auto lock = channel->lock();
+    out << "[Channel" << padded(static_cast<unsigned>(index + 1), 2) << "]\n"
+        << "; " << oneLine(text.description().toStdString()) << "\n"
+        << "Configuration=" << text.configuration().toStdString() << "\n"
+        << "MaxLinks=" << channel->linkCount() << "\n";
+    if (channel->isSensor() || channel->isActuatorWithLinks())
+    {
+        const auto links = channel->links();
+        for (std::size_t n = 1; n <= links.size(); ++n)
+        {
+            std::string value = hexDigits(links[n - 1]);
+            if (value.empty())
+                value = "FFFFFFFF";
+            out << "Link" << n << "=0x" << value << "\n" << "OriginalLink" << n << "=0x" << value << "\n";
+        }
+    }
+    if (isSecurityCapableApplication(model.appId()))
+        out << "Flags=" << static_cast<unsigned>(channel->flags()) << "\n";
+    if (isSecurityCapableVersion(model.version()) && channel->isSecure())
+    {
+        const ChannelSecurity security = channel->security();
+        out << "SecureRLC=0x" << hexDigits(security.rlc) << "\n" << "SecureKey=0x" << hexDigits(security.key) << "\n";
+    }
+}
+
+void writeSecurityDevices(const std::vector<SecureDeviceData::Ptr>& devices, std::ostream& out)
+{
+    out << "[SecurityDevices]\n" << "DeviceCount=" << devices.size() << "\n";
+    for (std::size_t n = 1; n <= devices.size(); ++n)
+    {
+        const SecureDeviceData device = devices[n - 1]->snapshot();
+        const std::string number = padded(static_cast<unsigned>(n), 3);
+        out << "EnoId" << number << "=0x" << hexDigits(device.enoId) << "\n"
+            << "SecureSLF" << number << "=" << static_cast<unsigned>(device.slf) << "\n"
+            << "SecureRLC" << number << "=0x" << hexDigits(device.rlc) << "\n"
+            << "SecureKey" << number << "=0x" << hexDigits(device.key) << "\n";
+    }
+}
+
+void writeModel(const DeviceModel& model, std::ostream& out)
+{
+    auto lock = model.lock();
+    writeGeneral(model, out);
+    const std::size_t count = model.channelCount();
+    if (count > 0)
+        out << "\n";
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        writeChannel(model, i, out);
+        if (i + 1 < count)
+            out << "\n";
+    }
+    const auto devices = model.secureDevices();
+    if (isSecurityCapableVersion(model.version()) && !devices.empty())
+    {
+        out << "\n";
+        writeSecurityDevices(devices, out);
+    }
+}
+
+std::vector<uint8_t> hexBytes(const std::string& text)
+{
+    const auto bytes = mek::fromHexString(text, std::string());
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A value written as "0x" and hex digits: the first two characters are the
+// prefix (dropped whatever they are); empty stays empty.
+std::vector<uint8_t> prefixedHexBytes(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    if (text.size() < 2)
+        throw Poco::SyntaxException("Not a valid hex value", text);
+    return hexBytes(text.substr(2));
+}
+
+unsigned boundedCount(unsigned count, const std::string& key)
+{
+    if (count > MAX_ENTRIES)
+        throw Poco::RangeException("Too many entries", key);
+    return count;
+}
+
+void readGeneral(const Config& config, DeviceModel& model)
+{
+    const int address = config.getInt("General.IndAddr", 0xFFFF);
+    const int manufacturer = config.getInt("General.Manufacturer", 0);
+    const std::string serial = config.getString("General.SerialNumber", "000000000000");
+    const int version = config.getInt("General.Version", 0);
+    const unsigned channels = boundedCount(config.getUInt("General.MaxChannels", 0), "MaxChannels");
+    const int appId = config.getInt("General.OriginalAppId", 0);
+    const int appVersion = config.getInt("General.OriginalAppVersion", 0);
+    const std::string name = config.getString("General.DeviceName", "");
+    const auto serialBytes = hexBytes(serial);
+
+    model.setIndividualAddress(static_cast<uint32_t>(address) & 0xFFFF);
+    model.setManufacturer(static_cast<uint32_t>(manufacturer) & 0xFFFF);
+    model.setSerialNumber(serialBytes);
+    model.setVersion(static_cast<uint16_t>(version & 0xFFFF));
+    model.resizeChannels(channels);
+    model.setAppId(static_cast<uint32_t>(appId) & 0xFFFF);
+    model.setAppVersion(static_cast<uint32_t>(appVersion) & 0xFFFF);
+    model.setDeviceName(name);
+    if (isSecurityCapableApplication(model.appId()))
+        model.setDownloadCounter(static_cast<uint32_t>(config.getInt("General.DownloadCounter", 0)));
+}
+
+void readChannel(const Config& config, const std::string& section, DeviceModel& model)
+{
+    const int number = Poco::NumberParser::parse(section.substr(std::string("Channel").size()));
+    // A section for a channel that the file's MaxChannels does not have.
+    if (number < 1 || static_cast<std::size_t>(number) > model.channelCount())
+        return;
+    const Channel::Ptr channel = model.channel(static_cast<std::size_t>(number - 1));
+
+    const std::string configuration = config.getString(section + ".Configuration", "");
+    const unsigned maxLinks = config.getUInt(section + ".MaxLinks", 0) & 0xFF;
+    decodeChannelConfiguration(channel, QString::fromStdString(configuration));
+    channel->resizeLinks(maxLinks);
+    for (unsigned n = 1; n <= maxLinks; ++n)
+    {
+        const std::string value = config.getString(section + ".Link" + std::to_string(n), "");
+        if (!value.empty())
+            channel->setLink(n - 1, prefixedHexBytes(value));
+    }
+    if (!isSecurityCapableApplication(model.appId()))
+        return;
+    channel->setFlags(static_cast<uint8_t>(config.getInt(section + ".Flags", 0) & 0xFF));
+    if (isSecurityCapableVersion(model.version()) && channel->isSecure())
+    {
+        ChannelSecurity security;
+        security.rlc = prefixedHexBytes(config.getString(section + ".SecureRLC", ""));
+        security.key = prefixedHexBytes(config.getString(section + ".SecureKey", ""));
+        channel->setSecurity(security);
+    }
+}
+
+void readSecurityDevices(const Config& config, DeviceModel& model)
+{
+    const unsigned count = boundedCount(config.getUInt("SecurityDevices.DeviceCount"), "DeviceCount");
+    model.resizeSecureDevices(count);
+    for (unsigned n = 1; n <= count; ++n)
+    {
+        const std::string number = padded(n, 3);
+        auto device = std::make_shared<SecureDeviceData>();
+        device->enoId = prefixedHexBytes(config.getString("SecurityDevices.EnoId" + number, ""));
+        device->rlc = prefixedHexBytes(config.getString("SecurityDevices.SecureRLC" + number, ""));
+        device->key = prefixedHexBytes(config.getString("SecurityDevices.SecureKey" + number, ""));
+        device->slf = static_cast<uint8_t>(config.getUInt("SecurityDevices.SecureSLF" + number, 0) & 0xFF);
+        model.setSecureDevice(n - 1, device);
+    }
+}
+
+} // namespace
+
+std::string toHexString(const std::vector<uint8_t>& bytes)
+{
+    std::string text = mek::toHexString(std::vector<unsigned char>(bytes.begin(), bytes.end()), std::string(" "));
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
+bool writeLinkFile(const DeviceModel::Ptr& model, const std::string& path)
+{
+    const Poco::Path target(path);
+    std::string directory = target.parent().toString();
+    if (directory.empty())
+        directory = ".";
+    const std::string temporary = Poco::TemporaryFile::tempName(directory);
+    bool written = false;
+    {
+        Poco::FileOutputStream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        try
+        {
+            writeModel(*model, out);
+            out.close();
+            written = out.good();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    try
+    {
+        if (written)
+        {
+            Poco::File(temporary).renameTo(path);
+            return true;
+        }
+        Poco::File(temporary).remove();
+    }
+    catch (const Poco::Exception&)
+    {
+        try
+        {
+            Poco::File(temporary).remove();
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+    }
+    return false;
+}
+
+bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path)
+{
+    Poco::AutoPtr<Poco::Util::IniFileConfiguration> config(new Poco::Util::IniFileConfiguration(path));
+    readGeneral(*config, *model);
+
+    Config::Keys sections;
+    config->keys(sections);
+    for (const auto& section : sections)
+        if (section.compare(0, 7, "Channel") == 0)
+            readChannel(*config, section, *model);
+
+    if (isSecurityCapableVersion(model->version()))
+        for (const auto& section : sections)
+            if (section == "SecurityDevices")
+                readSecurityDevices(*config, *model);
+    return true;
+}

@@ -1,0 +1,266 @@
+#include "gateway/RemoteControl.h"
+
+#include "support/TestKnxPort.h"
+#include "support/TestPortGateway.h"
+
+#include "services/ServicesException.h"
+
+#include <Poco/Exception.h>
+
+#include <QSignalSpy>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using ravo2::test::Bytes;
+using ravo2::test::GatewayFault;
+using ravo2::test::GatewaySimulator;
+using ravo2::test::GatewayState;
+using Commands = std::vector<std::pair<uint8_t, uint8_t>>;
+
+constexpr uint16_t GATEWAY = GatewaySimulator::DEFAULT_ADDRESS;
+
+// Signals from the timer or receive thread reach the spy directly; poll it,
+// bounded.
+bool waitForCount(const QSignalSpy& spy, int count, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (spy.count() < count && std::chrono::steady_clock::now() < end)
+    {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return spy.count() >= count;
+}
+
+// A remote session on a test port with the simulated gateway behind it.
+class RemoteControlTest : public ::testing::Test
+{
+protected:
+    explicit RemoteControlTest(int keepAliveMs = 60000) : remote(nullptr, keepAliveMs) {}
+
+    void SetUp() override
+    {
+        port->open();  // received packets reach the port's signals only while it is open
+        remote.setIndividualAddress(GATEWAY);
+        remote.setServicePort(port);
+    }
+
+    void TearDown() override { remote.releaseServicePort(); }
+
+    GatewaySimulator& gateway() { return placement.gateway(); }
+
+    std::string errorOf(const std::function<void()>& action)
+    {
+        try
+        {
+            action();
+        }
+        catch (const Poco::Exception& e)
+        {
+            return e.message();
+        }
+        return "";
+    }
+
+    lumora::test::TestKnxPort::Ptr port = std::make_shared<lumora::test::TestKnxPort>();
+    ravo2::test::TestPortGateway placement{*port, std::make_shared<GatewaySimulator>()};
+    RemoteControl remote;
+};
+
+TEST_F(RemoteControlTest, sessionStartValidatesEntersAndSwitchesTheBusMonitorOn)
+{
+    QSignalSpy connected(&remote, &RemoteControl::connected);
+    QSignalSpy validated(&remote, &RemoteControl::validated);
+    remote.startSession();
+
+    EXPECT_TRUE(remote.isRemoteMode());
+    EXPECT_EQ(1, connected.count());
+    EXPECT_EQ(1, validated.count());
+    EXPECT_EQ((Commands{{0, 1}, {225, 1}}), gateway().remoteCommands());
+    const auto requests = gateway().requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(0, requests[0].objectIndex) << "manufacturer read first";
+    EXPECT_EQ(12, requests[0].propertyId);
+    EXPECT_EQ(6, requests[1].objectIndex);
+    EXPECT_EQ(51, requests[1].propertyId);
+    for (const auto& request : requests)
+        if (request.propertyId == RemoteControl::REMOTE_COMMAND_PROPERTY)
+            EXPECT_EQ(5u, request.data.size());
+    EXPECT_TRUE(gateway().status().remoteMode);
+    EXPECT_TRUE(gateway().status().busMonitor);
+    EXPECT_EQ(4u, remote.model(0)->channelCount());
+
+    gateway().clearRequests();
+    remote.startSession();
+    EXPECT_TRUE(gateway().remoteCommands().empty()) << "a running session is not started again";
+    EXPECT_EQ(1, connected.count());
+}
+
+TEST_F(RemoteControlTest, stopSessionLeavesLearnModeBusMonitorAndRemoteMode)
+{
+    QSignalSpy disconnected(&remote, &RemoteControl::disconnected);
+    remote.startSession();
+    remote.enterLearnModeAdd();
+    gateway().clearRequests();
+    remote.stopSession();
+    EXPECT_EQ((Commands{{5, 0}, {225, 0}, {0, 0}}), gateway().remoteCommands());
+    EXPECT_EQ(1, disconnected.count());
+    EXPECT_FALSE(remote.isRemoteMode());
+    EXPECT_FALSE(gateway().status().remoteMode);
+
+    gateway().clearRequests();
+    remote.stopSession();
+    EXPECT_TRUE(gateway().remoteCommands().empty());
+    EXPECT_EQ(1, disconnected.count());
+}
+
+struct ValidationCase
+{
+    std::string name;
+    std::function<void(GatewayState&)> change;
+    std::string message;
+};
+
+void PrintTo(const ValidationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RemoteControlValidationTest : public RemoteControlTest, public ::testing::WithParamInterface<ValidationCase>
+{
+};
+
+TEST_P(RemoteControlValidationTest, failedValidationLeavesRemoteModeOff)
+{
+    gateway().configure(GetParam().change);
+    QSignalSpy connected(&remote, &RemoteControl::connected);
+    QSignalSpy validated(&remote, &RemoteControl::validated);
+    EXPECT_EQ(GetParam().message, errorOf([this] { remote.startSession(); }));
+    EXPECT_FALSE(remote.isRemoteMode());
+    EXPECT_EQ(0, connected.count());
+    EXPECT_EQ(0, validated.count());
+    EXPECT_EQ((Commands{{0, 0}}), gateway().remoteCommands());
+}
+
+const ValidationCase VALIDATION_CASES[] = {
+    {"ForeignManufacturer", [](GatewayState& s) { s.manufacturer = 0x0001; }, "Manufacturer code did not match"},
+    {"UnknownApplication", [](GatewayState& s) { s.appId = 0x1234; }, "The device application is not supported"},
+    {"ApplicationVersionLowBits2", [](GatewayState& s) { s.appVersion = 0x22; },
+        "The device application version is not supported"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Checks, RemoteControlValidationTest, ::testing::ValuesIn(VALIDATION_CASES),
+    [](const ::testing::TestParamInfo<ValidationCase>& info) { return info.param.name; });
+
+TEST_F(RemoteControlTest, refusedRemoteCommandFailsTheSessionStart)
+{
+    GatewayFault fault;
+    fault.kind = GatewayFault::REFUSE;
+    fault.propertyId = RemoteControl::REMOTE_COMMAND_PROPERTY;
+    gateway().injectFault(fault);
+    EXPECT_THROW(remote.startSession(), lumora::services::NegativeResponseException);
+    EXPECT_FALSE(remote.isRemoteMode());
+}
+
+TEST_F(RemoteControlTest, selectChannelChecksModeAndRange)
+{
+    EXPECT_EQ("Not in remote control mode", errorOf([this] { remote.selectChannel(0); }));
+    remote.startSession();
+    EXPECT_EQ("Channel out of range", errorOf([this] { remote.selectChannel(-1); }));
+    EXPECT_EQ("Channel out of range", errorOf([this] { remote.selectChannel(4); }));
+    gateway().clearRequests();
+    remote.selectChannel(2);
+    EXPECT_EQ((Commands{{1, 3}}), gateway().remoteCommands());
+    EXPECT_EQ(2, remote.selectedChannel());
+    EXPECT_EQ(2, gateway().status().selectedChannel);
+}
+
+TEST_F(RemoteControlTest, learnModeEndsWithTheGatewaysResponse)
+{
+    QSignalSpy ok(&remote, &RemoteControl::learnOk);
+    remote.startSession();
+    remote.selectChannel(0);
+    gateway().clearRequests();
+    remote.enterLearnModeAdd();
+    remote.enterLearnModeAdd();
+    EXPECT_EQ((Commands{{2, 0}}), gateway().remoteCommands());
+    ASSERT_TRUE(gateway().teachIn({0x05, 0x11, 0x22, 0x33}));
+    ASSERT_TRUE(waitForCount(ok, 1, 5000));
+    EXPECT_FALSE(remote.isLearnMode());
+    gateway().clearRequests();
+    remote.leaveLearnMode();
+    EXPECT_TRUE(gateway().remoteCommands().empty());
+
+    remote.sendLink(0);
+    remote.sendLink(255);
+    remote.enterLearnModeDelete();
+    remote.leaveLearnMode();
+    EXPECT_EQ((Commands{{2, 1}, {2, 0}, {3, 0}, {5, 0}}), gateway().remoteCommands());
+}
+
+TEST_F(RemoteControlTest, busMonitorRecordsArePassedOnWhole)
+{
+    QSignalSpy indication(&remote, &RemoteControl::busMonitorIndication);
+    remote.startSession();
+    ASSERT_TRUE(gateway().report(0, {0x01, 0xA2, 0xFF, 0x00, 0xA5, 40, 0x05, 0x01, 0x02, 0x03}));
+    ASSERT_TRUE(waitForCount(indication, 1, 5000));
+    const auto report = indication.at(0).at(0).value<lumora::utility::PropertyCollection>();
+    EXPECT_EQ("ENO UP", report.getPropertyString("decoded.TelegramType"));
+
+    remote.stopSession();
+    EXPECT_FALSE(gateway().report(0, Bytes(10, 0))) << "the gateway's bus monitor is off";
+}
+
+TEST_F(RemoteControlTest, commandsWithoutPortFail)
+{
+    remote.releaseServicePort();
+    EXPECT_FALSE(remote.isOpen());
+    EXPECT_EQ("The Remote Connection is not open", errorOf([this] { remote.sendRemoteCommand(0, 2); }));
+}
+
+TEST_F(RemoteControlTest, releasingThePortDuringASessionLeavesRemoteMode)
+{
+    QSignalSpy disconnected(&remote, &RemoteControl::disconnected);
+    auto second = std::make_shared<lumora::test::TestKnxPort>();
+    remote.startSession();
+    remote.setServicePort(second);
+    EXPECT_EQ(port, remote.servicePort()->getAccessPort()) << "a second port is ignored";
+    gateway().clearRequests();
+    remote.setServicePort(nullptr);
+    EXPECT_EQ((Commands{{225, 0}, {0, 0}}), gateway().remoteCommands());
+    EXPECT_EQ(1, disconnected.count());
+    EXPECT_FALSE(remote.isOpen());
+}
+
+class RemoteControlKeepAliveTest : public RemoteControlTest
+{
+protected:
+    RemoteControlKeepAliveTest() : RemoteControlTest(100) {}
+};
+
+TEST_F(RemoteControlKeepAliveTest, keepAliveFollowsAndAGatewayThatStopsAnsweringTerminates)
+{
+    QSignalSpy terminated(&remote, &RemoteControl::terminated);
+    remote.startSession();
+    gateway().clearRequests();
+    ASSERT_TRUE(gateway().waitForRequests(2, 5000));
+    EXPECT_EQ((std::pair<uint8_t, uint8_t>(0, 2)), gateway().remoteCommands().at(0));
+
+    GatewayFault fault;
+    fault.kind = GatewayFault::NO_ANSWER;
+    fault.propertyId = RemoteControl::REMOTE_COMMAND_PROPERTY;
+    fault.times = -1;
+    gateway().injectFault(fault);
+    ASSERT_TRUE(waitForCount(terminated, 1, 20000));
+    remote.stopSession();
+    EXPECT_FALSE(remote.isRemoteMode());
+}
+
+} // namespace

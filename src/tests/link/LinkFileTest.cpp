@@ -1,0 +1,330 @@
+#include "gateway/LinkFile.h"
+
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/TemporaryFile.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes LINK_A = {0x01, 0x82, 0x3A, 0x10};
+const Bytes LINK_B = {0x01, 0x82, 0x3A, 0x11};
+const Bytes LINK_C = {0x01, 0x82, 0x3A, 0x12};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+Channel::Ptr makeChannel(uint8_t mode, const std::string& title, Bytes eep, uint8_t icon, uint8_t flags,
+    const std::vector<Bytes>& links)
+{
+    auto channel = std::make_shared<Channel>();
+    channel->mode = mode;
+    channel->title = title;
+    channel->rorg = eep[0];
+    channel->func = eep[1];
+    channel->type = eep[2];
+    channel->icon = icon;
+    channel->setFlags(flags);
+    channel->setLinks(links);
+    return channel;
+}
+
+// A security-capable gateway with a sensor (one slot never read), a secure
+// actuator with links, an unused channel and one secure device.
+DeviceModel::Ptr fixtureModel()
+{
+    auto model = std::make_shared<DeviceModel>();
+    model->setIndividualAddress(0x1101);
+    model->setManufacturer(0x01B4);
+    model->setSerialNumber({0x00, 0xC5, 0x01, 0x02, 0x03, 0x04});
+    model->setVersion(0x0803);
+    model->setAppId(0x5A13);
+    model->setAppVersion(0x11);
+    model->setDeviceName("Hall gateway");
+    model->setDownloadCounter(7);
+    model->resizeChannels(3);
+    model->setChannel(0, makeChannel(Channel::MODE_SENSOR, "Temp", {0xA5, 0x02, 0x05}, 3, 0,
+        {LINK_A, Channel::freeLink(), {}, LINK_B}));
+    auto actuator = makeChannel(Channel::MODE_ACTUATOR, "Lamp", {0xD2, 0x01, 0x12}, 1, 0x03, {LINK_C});
+    actuator->setSecurity({{0x00, 0x00, 0x00, 0x10},
+        {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}});
+    model->setChannel(1, actuator);
+    model->setChannel(2, makeChannel(Channel::MODE_UNUSED, "", {0, 0, 0}, 0, 0, {}));
+    auto device = std::make_shared<SecureDeviceData>();
+    device->enoId = {0x05, 0x01, 0xA2, 0xB3};
+    device->slf = 0xF3;
+    device->rlc = {0x00, 0x00, 0x00, 0x20};
+    device->key = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
+    model->setSecureDevices({device});
+    return model;
+}
+
+class LinkFileTest : public ::testing::Test
+{
+protected:
+    Poco::TemporaryFile directory;
+    std::string path;
+
+    void SetUp() override
+    {
+        directory.createDirectories();
+        path = directory.path() + "/links.dvsolvane2";
+    }
+
+    DeviceModel::Ptr readBack(const std::string& text)
+    {
+        writeText(path, text);
+        auto model = std::make_shared<DeviceModel>();
+        EXPECT_TRUE(readLinkFile(model, path));
+        return model;
+    }
+
+    std::size_t filesInDirectory()
+    {
+        std::vector<std::string> names;
+        Poco::File(directory.path()).list(names);
+        return names.size();
+    }
+};
+
+TEST_F(LinkFileTest, fixtureModelWritesTheGoldenFile)
+{
+    ASSERT_TRUE(writeLinkFile(fixtureModel(), path));
+    EXPECT_EQ(readText(TEST_DATA_DIR "/link/fixture.dvsolvane2"), readText(path));
+    EXPECT_EQ(1u, filesInDirectory()) << "no temporary file is left behind";
+}
+
+TEST_F(LinkFileTest, roundTripKeepsEverything)
+{
+    const auto original = fixtureModel();
+    ASSERT_TRUE(writeLinkFile(original, path));
+    auto copy = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(copy, path));
+
+    EXPECT_EQ(original->individualAddress(), copy->individualAddress());
+    EXPECT_EQ(original->manufacturer(), copy->manufacturer());
+    EXPECT_EQ(original->serialNumber(), copy->serialNumber());
+    EXPECT_EQ(original->version(), copy->version());
+    EXPECT_EQ(original->appId(), copy->appId());
+    EXPECT_EQ(original->appVersion(), copy->appVersion());
+    EXPECT_EQ(original->deviceName(), copy->deviceName());
+    EXPECT_EQ(original->downloadCounter(), copy->downloadCounter());
+    ASSERT_EQ(original->channelCount(), copy->channelCount());
+    for (std::size_t i = 0; i < original->channelCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto a = original->channel(i);
+        const auto b = copy->channel(i);
+        EXPECT_TRUE(a->sameConfiguration(*b));
+        EXPECT_EQ(a->type, b->type);
+        EXPECT_EQ(a->security(), b->security());
+    }
+    // A slot never read is written as free and reads back free.
+    EXPECT_EQ((std::vector<Bytes>{LINK_A, Channel::freeLink(), Channel::freeLink(), LINK_B}),
+        copy->channel(0)->links());
+    EXPECT_EQ(std::vector<Bytes>{LINK_C}, copy->channel(1)->links());
+    ASSERT_EQ(1u, copy->secureDeviceCount());
+    EXPECT_EQ(*original->secureDevice(0), *copy->secureDevice(0));
+}
+
+TEST_F(LinkFileTest, modelWithoutChannelsBelowSecureVersionIsJustTheGeneralSection)
+{
+    auto model = std::make_shared<DeviceModel>();
+    model->setVersion(0x0802);
+    model->setAppId(0x5A10);
+    model->resizeSecureDevices(2);
+    ASSERT_TRUE(writeLinkFile(model, path));
+    EXPECT_EQ("[General]\nIndAddr=0xFFFF\nManufacturer=0\nSerialNumber=\nVersion=0x0802\nMaxChannels=0\n"
+              "OriginalAppId=0x5A10\nOriginalAppVersion=0x00\nDeviceName=\n",
+        readText(path));
+}
+
+TEST_F(LinkFileTest, controlChannelAndActuatorWithoutLinkFlagsGetNoLinkLines)
+{
+    auto model = std::make_shared<DeviceModel>();
+    model->resizeChannels(2);
+    model->setChannel(0, makeChannel(Channel::MODE_CONTROL, "Ctl", {1, 2, 3}, 0, 0, {LINK_A, LINK_B}));
+    model->setChannel(1, makeChannel(Channel::MODE_ACTUATOR, "Act", {1, 2, 3}, 0, 0x02, {LINK_A}));
+    ASSERT_TRUE(writeLinkFile(model, path));
+    const std::string text = readText(path);
+    EXPECT_EQ(std::string::npos, text.find("Link1="));
+    EXPECT_NE(std::string::npos, text.find("MaxLinks=2\n"));
+    EXPECT_NE(std::string::npos, text.find("; Control [Ctl]\n"));
+    EXPECT_EQ(std::string::npos, text.find("Flags=")) << "no flags for an application without security";
+}
+
+TEST_F(LinkFileTest, longTitleStaysOnOneLineAndReadsBack)
+{
+    auto model = std::make_shared<DeviceModel>();
+    model->resizeChannels(1);
+    const std::string title(60, 'T');
+    model->setChannel(0, makeChannel(Channel::MODE_CONTROL, title, {1, 2, 3}, 0, 0, {}));
+    ASSERT_TRUE(writeLinkFile(model, path));
+    auto copy = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(copy, path));
+    EXPECT_EQ(title, copy->channel(0)->title);
+}
+
+TEST_F(LinkFileTest, lineBreaksInNamesCannotInjectSections)
+{
+    auto model = std::make_shared<DeviceModel>();
+    model->setDeviceName("Gw\n[Channel01]\nConfiguration=AwAAAAAA");
+    model->resizeChannels(1);
+    model->setChannel(0, makeChannel(Channel::MODE_CONTROL, "a\r\n[SecurityDevices]", {1, 2, 3}, 0, 0, {}));
+    ASSERT_TRUE(writeLinkFile(model, path));
+    const std::string text = readText(path);
+    EXPECT_NE(std::string::npos, text.find("DeviceName=Gw [Channel01] Configuration=AwAAAAAA\n"));
+    EXPECT_EQ(std::string::npos, text.find("\n[SecurityDevices]"));
+    auto copy = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(copy, path));
+    EXPECT_EQ("a\r\n[SecurityDevices]", copy->channel(0)->title) << "the title itself travels in Base64";
+    EXPECT_EQ(Channel::MODE_CONTROL, copy->channel(0)->mode);
+}
+
+TEST_F(LinkFileTest, savingOverAnExistingFileReplacesIt)
+{
+    writeText(path, "old contents that are longer than the new ones ............................"
+                    "..................................................................\n");
+    auto model = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(writeLinkFile(model, path));
+    EXPECT_EQ(0u, readText(path).find("[General]\n"));
+    EXPECT_EQ(std::string::npos, readText(path).find("old contents"));
+}
+
+TEST_F(LinkFileTest, failedReplaceReportsFalseAndLeavesNoTemporaryFile)
+{
+    // The target is a directory that holds a file: the rename cannot replace it.
+    Poco::File(path).createDirectory();
+    writeText(path + "/keep", "x");
+    EXPECT_FALSE(writeLinkFile(fixtureModel(), path));
+    EXPECT_TRUE(Poco::File(path + "/keep").exists());
+    EXPECT_EQ(1u, filesInDirectory());
+}
+
+TEST_F(LinkFileTest, unwritableDirectoryThrowsAFileException)
+{
+    EXPECT_THROW(writeLinkFile(fixtureModel(), directory.path() + "/missing/links.dvsolvane2"),
+        Poco::FileException);
+}
+
+TEST_F(LinkFileTest, readingEdgeCases)
+{
+    auto model = readBack("[General]\nIndAddr=4353\nMaxChannels=2\n\n[Channel01]\nConfiguration=AwECAwQF\n"
+                          "MaxLinks=300\n\n[Channel02]\nConfiguration=AfYCAQQD\nMaxLinks=2\nLink1=FFFFFFFF\n"
+                          "\n[channel03]\nMaxLinks=1\n[Channel07]\nMaxLinks=1\n[Channel00]\nMaxLinks=1\n");
+    EXPECT_EQ(0x1101u, model->individualAddress());
+    EXPECT_EQ(Bytes(6, 0), model->serialNumber()) << "missing serial number";
+    ASSERT_EQ(2u, model->channelCount());
+    EXPECT_EQ(44u, model->channel(0)->linkCount()) << "MaxLinks keeps its low 8 bits";
+    EXPECT_EQ(Channel::MODE_CONTROL, model->channel(0)->mode);
+    const auto links = model->channel(1)->links();
+    ASSERT_EQ(2u, links.size());
+    EXPECT_EQ(Bytes({0xFF, 0xFF, 0xFF}), links[0]) << "the first two characters are the prefix";
+    EXPECT_TRUE(links[1].empty());
+}
+
+TEST_F(LinkFileTest, missingAddressAndEmptySerialNumber)
+{
+    auto model = readBack("[General]\nSerialNumber=\nDeviceName=  Gate  \n");
+    EXPECT_EQ(0xFFFFu, model->individualAddress());
+    EXPECT_TRUE(model->serialNumber().empty());
+    EXPECT_EQ("Gate", model->deviceName());
+    EXPECT_EQ(0u, model->channelCount());
+}
+
+TEST_F(LinkFileTest, securityLinesAreIgnoredForAnApplicationWithoutSecurity)
+{
+    auto model = readBack("[General]\nVersion=0x0803\nOriginalAppId=0x5A10\nDownloadCounter=9\nMaxChannels=1\n"
+                          "[Channel01]\nConfiguration=AgECAwAA\nFlags=2\nSecureKey=0x0102\n"
+                          "[SecurityDevices]\nDeviceCount=1\nEnoId001=0x01020304\n");
+    EXPECT_EQ(0u, model->downloadCounter());
+    EXPECT_EQ(0u, model->channel(0)->flags());
+    EXPECT_TRUE(model->channel(0)->security().key.empty());
+    EXPECT_EQ(1u, model->secureDeviceCount()) << "secure devices depend on the version only";
+}
+
+TEST_F(LinkFileTest, secureDevicesAreNotReadBelowTheSecureVersion)
+{
+    auto model = readBack("[General]\nVersion=0x0802\n[SecurityDevices]\nDeviceCount=1\nEnoId001=0x01020304\n");
+    EXPECT_EQ(0u, model->secureDeviceCount());
+}
+
+struct MalformedCase
+{
+    std::string name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MalformedLinkFileTest : public LinkFileTest, public ::testing::WithParamInterface<MalformedCase>
+{
+};
+
+TEST_P(MalformedLinkFileTest, failsWithAPocoException)
+{
+    writeText(path, GetParam().text);
+    auto model = std::make_shared<DeviceModel>();
+    try
+    {
+        readLinkFile(model, path);
+        FAIL() << "no exception";
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_NE(std::string::npos, e.displayText().find(GetParam().message)) << e.displayText();
+    }
+}
+
+const MalformedCase MALFORMED_CASES[] = {
+    {"ChannelSectionWithoutNumber", "[General]\nMaxChannels=1\n[ChannelX]\nMaxLinks=1\n", "Not a valid integer"},
+    {"AddressNotANumber", "[General]\nIndAddr=hall\n", "Not a valid integer"},
+    {"MaxChannelsNegative", "[General]\nMaxChannels=-1\n", "Not a valid unsigned integer"},
+    {"VersionBadHex", "[General]\nVersion=0xZZ\n", "Not a valid hexadecimal integer"},
+    {"SerialNumberOddDigits", "[General]\nSerialNumber=ABC\n", "Could not convert hex string to vector"},
+    {"LinkNotHex", "[General]\nMaxChannels=1\n[Channel01]\nConfiguration=AQAAAAEA\nMaxLinks=1\nLink1=0xGG\n",
+        "Could not convert hex string to vector"},
+    {"LinkOfOneCharacter", "[General]\nMaxChannels=1\n[Channel01]\nConfiguration=AQAAAAEA\nMaxLinks=1\nLink1=7\n",
+        "Not a valid hex value"},
+    {"SecureDevicesWithoutCount", "[General]\nVersion=0x0803\n[SecurityDevices]\nEnoId001=0x01\n", "Not found"},
+    {"HugeChannelCount", "[General]\nMaxChannels=4000000000\n", "Too many entries"},
+    {"HugeSecureDeviceCount", "[General]\nVersion=0x0803\n[SecurityDevices]\nDeviceCount=99999999\n",
+        "Too many entries"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedLinkFileTest, ::testing::ValuesIn(MALFORMED_CASES),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST_F(LinkFileTest, missingFileThrowsAFileException)
+{
+    EXPECT_THROW(readLinkFile(std::make_shared<DeviceModel>(), path), Poco::FileException);
+}
+
+TEST(LinkFileHexTest, toHexStringSeparatesBytesWithSingleBlanks)
+{
+    EXPECT_EQ("01 A2 FF 00", toHexString({0x01, 0xA2, 0xFF, 0x00}));
+    EXPECT_EQ("", toHexString({}));
+}
+
+} // namespace
