@@ -506,29 +506,27 @@ void RemoteControl::copySecureDevicesToReference()
 
 namespace {
 
-// The channel of both models, or nothing when either lacks it.
+// The item of both models, or nothing when either lacks it.
+template <typename Item>
+std::pair<Item, Item> bothOrNone(Item remote, Item reference)
+{
+    if (!remote || !reference)
+        return {};
+    return {remote, reference};
+}
+
 std::pair<Channel::Ptr, Channel::Ptr> channelPair(
     const DeviceModel::Ptr& remote, const DeviceModel::Ptr& reference, std::size_t index)
 {
-    if (!reference)
-        return {};
-    auto a = remote->channel(index);
-    auto b = reference->channel(index);
-    if (!a || !b)
-        return {};
-    return {a, b};
+    return reference ? bothOrNone(remote->channel(index), reference->channel(index))
+                     : std::pair<Channel::Ptr, Channel::Ptr>();
 }
 
 std::pair<SecureDeviceData::Ptr, SecureDeviceData::Ptr> devicePair(
     const DeviceModel::Ptr& remote, const DeviceModel::Ptr& reference, std::size_t index)
 {
-    if (!reference)
-        return {};
-    auto a = remote->secureDevice(index);
-    auto b = reference->secureDevice(index);
-    if (!a || !b)
-        return {};
-    return {a, b};
+    return reference ? bothOrNone(remote->secureDevice(index), reference->secureDevice(index))
+                     : std::pair<SecureDeviceData::Ptr, SecureDeviceData::Ptr>();
 }
 
 template <typename Field>
