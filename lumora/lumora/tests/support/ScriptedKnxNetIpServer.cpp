@@ -233,7 +233,10 @@ void ScriptedKnxNetIpServer::handle(const Bytes& datagram)
 
 Bytes ScriptedKnxNetIpServer::hpai() const
 {
-    const auto* address = static_cast<const uint8_t*>(_udp.address().host().addr());
+    // Keep the host address alive while its bytes are copied: addr() points
+    // into it, and a temporary would be gone before the copy.
+    const Poco::Net::IPAddress host = _udp.address().host();
+    const auto* address = static_cast<const uint8_t*>(host.addr());
     const uint16_t port = _fromTcp ? tcpPort() : udpPort();
     Bytes bytes = {0x08, static_cast<uint8_t>(_fromTcp ? 0x02 : 0x01)};
     bytes.insert(bytes.end(), address, address + 4);
