@@ -109,6 +109,12 @@ SecureDeviceData::Ptr DeviceModel::secureDevice(std::size_t index) const
     return index < _secureDevices.size() ? _secureDevices[index] : SecureDeviceData::Ptr();
 }
 
+bool DeviceModel::hasSecureDeviceList() const
+{
+    Lock guard(_mutex);
+    return _hasSecureDeviceList;
+}
+
 void DeviceModel::setIndividualAddress(uint32_t value)
 {
     Lock guard(_mutex);
@@ -207,6 +213,7 @@ void DeviceModel::setChannel(std::size_t index, const Channel::Ptr& channel)
 void DeviceModel::resizeSecureDevices(std::size_t count)
 {
     Lock guard(_mutex);
+    _hasSecureDeviceList = true;
     if (_secureDevices.size() == count)
         return;
     while (_secureDevices.size() < count)
@@ -227,6 +234,7 @@ void DeviceModel::setSecureDevice(std::size_t index, const SecureDeviceData::Ptr
 void DeviceModel::setSecureDevices(const std::vector<SecureDeviceData::Ptr>& list)
 {
     Lock guard(_mutex);
+    _hasSecureDeviceList = true;
     _secureDevices = list;
     changed();
 }
@@ -239,11 +247,13 @@ void DeviceModel::assign(const Ptr& other)
     DeviceData theirs;
     std::vector<Channel::Ptr> theirChannels;
     std::vector<SecureDeviceData::Ptr> theirDevices;
+    bool theyHaveDeviceList = false;
     {
         Lock otherGuard(other->_mutex);
         theirs = other->_data;
         theirChannels = other->_channels;
         theirDevices = other->_secureDevices;
+        theyHaveDeviceList = other->_hasSecureDeviceList;
     }
 
     Lock guard(_mutex);
@@ -268,6 +278,7 @@ void DeviceModel::assign(const Ptr& other)
         if (theirDevices[index])
             _secureDevices[index]->assign(theirDevices[index]);
     }
+    _hasSecureDeviceList = theyHaveDeviceList;
 }
 
 void DeviceModel::adoptChannelLayout(const Ptr& other)

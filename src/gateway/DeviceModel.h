@@ -84,6 +84,11 @@ public:
     std::size_t secureDeviceCount() const;
     /// Empty when index is out of range.
     SecureDeviceData::Ptr secureDevice(std::size_t index) const;
+    /// The model carries a secure-device list (possibly empty): one was set
+    /// or resized, or taken over by assign. False for a new model, and so
+    /// for one read from a link file without a secure-device section, whose
+    /// write must leave the gateway's list alone.
+    bool hasSecureDeviceList() const;
 
     /// `changed` on change.
     void setIndividualAddress(uint32_t value);
@@ -149,6 +154,7 @@ private:
     DeviceData _data;
     std::vector<Channel::Ptr> _channels;
     std::vector<SecureDeviceData::Ptr> _secureDevices;
+    bool _hasSecureDeviceList = false;
 };
 
 #endif

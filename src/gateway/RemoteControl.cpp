@@ -16,28 +16,16 @@
 
 namespace {
 
-// The session's own errors: translated text, code 0.
-[[noreturn]] void fail(const char* text)
-{
-    throw Poco::Exception(QCoreApplication::translate("RemoteControl", text).toStdString(), 0);
-}
-
-constexpr uint8_t CMD_REMOTE_MODE = 0;
-constexpr uint8_t CMD_SELECT_CHANNEL = 1;
-constexpr uint8_t CMD_LEARN_ADD = 2;
-constexpr uint8_t CMD_LEARN_DELETE = 3;
-constexpr uint8_t CMD_LEAVE_LEARN = 5;
-constexpr uint8_t CMD_BUS_MONITOR = 225;
-
-constexpr uint8_t REMOTE_LEAVE = 0;
-constexpr uint8_t REMOTE_ENTER = 1;
-constexpr uint8_t REMOTE_KEEP_ALIVE = 2;
-
 constexpr int MESSAGE_NEGATIVE = 0;
 constexpr int MESSAGE_POSITIVE = 1;
 constexpr int MESSAGE_RECORD = 0xA0;
 
 } // namespace
+
+void RemoteControl::fail(const char* text)
+{
+    throw Poco::Exception(QCoreApplication::translate("RemoteControl", text).toStdString(), 0);
+}
 
 RemoteControl::RemoteControl(QObject* parent, int keepAliveIntervalMs) :
     QObject(parent),
@@ -235,8 +223,11 @@ void RemoteControl::keepAlive(Poco::Timer&)
     {
         sendRemoteCommand(CMD_REMOTE_MODE, REMOTE_KEEP_ALIVE);
     }
-    catch (const Poco::Exception&)
+    catch (const std::exception&)
     {
+        // Poco::Exception derives from std::exception: a failure of any
+        // kind ends the session for the link document, none escapes into
+        // the timer thread.
         emit terminated();
     }
 }

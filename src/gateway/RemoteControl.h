@@ -14,6 +14,15 @@
 // Models: 0 the remote image (what was read from the gateway), 1 the
 // reference model (the link document's own configuration, may be null).
 //
+// Configuration transfer: every read lands in the remote image and, unless
+// forced, skips what the image already knows (so a repeated step causes no
+// bus traffic); every write sends the reference model's values, copies what
+// the gateway took into the remote image, and the write sequence ends with
+// restartDevice, which reads again what a restart may change:
+//   writeSecureDevices -> writeChannelLinks -> writeChannelSecurity -> restartDevice
+// Service errors pass to the caller and end the operation at the failing
+// item; what was read or written before stays in the models.
+//
 // Threads: the link document's pool tasks, the GUI thread, the timer thread
 // (keepAlive) and the port's receive thread (onBusMonitorReport) call in;
 // the class takes no lock of its own, services wait on their own queues.
@@ -94,6 +103,73 @@ public:
     uint16_t readProgModeAddress();
     void switchProgMode(uint16_t individualAddress);
 
+    // Configuration transfer (see the map above). Reads without a bound
+    // port do nothing; the operations that run a service without testing
+    // for a port first throw "The Remote Connection is not open".
+
+    /// Serial number, manufacturer, device configuration, download counter, version.
+    void readDeviceInfo(bool force);
+    /// Poco::Exception "Remote Device did not respond (PID_SERIAL_NUMBER)"
+    /// when the reply is not 6 bytes; the stored value is then unchanged.
+    void readSerialNumber(bool force);
+    /// Security-capable applications only (else nothing, even forced).
+    void readDownloadCounter(bool force);
+    void readVersion(bool force);
+    /// Emits deviceNameChanged with the stored name.
+    void readDeviceName(bool force);
+    /// The gateway's name property (30 bytes, cut at the first zero byte).
+    std::string readDeviceNameProperty();
+    /// NegativeResponseException when the reply is not 4 bytes.
+    void readIdBase(bool force);
+    /// Unforced only while the image holds 255 (not read);
+    /// NegativeResponseException when the reply is not 1 byte.
+    void readRemainingCycles(bool force);
+    /// Device configuration, name, ID base and every unread channel.
+    void readConfiguration();
+    /// Every channel (all) or the unread ones; channelConfigurationRead per channel.
+    void readChannelConfiguration(bool all);
+    /// A new channel from the gateway (not installed). An answer that lacks
+    /// an attribute the channel's mode needs is outside input:
+    /// lumora::services::DeviceErrorException "Datatype size error: <attribute>".
+    Channel::Ptr readChannel(std::size_t index);
+    /// Reads when forced or a slot has no value yet, and the channel has slots.
+    void readChannelLinks(std::size_t channel, bool force);
+    /// Links of every channel, channel security data, secure devices.
+    void readValues(bool force);
+    ChannelSecurity readChannelSecurity(std::size_t channel);
+    void readSecureDevices(bool force);
+    SecureDeviceData::Ptr readSecureDevice(std::size_t index);
+    /// True without a reference model, for an application without download
+    /// counter, or when serial number or download counter differ.
+    bool deviceChanged();
+
+    /// The links of every sensor or actuator-with-links channel that differ
+    /// (four values: the reference's first four slots, free slots after
+    /// them); the remote image takes the values written to its existing
+    /// slots. linksChanged(i) and changeProgress(2) per written channel.
+    void writeChannelLinks();
+    /// Rolling code and key of every channel where they differ.
+    void writeChannelSecurity();
+    /// Clears the gateway's list when it holds more entries, then writes
+    /// every differing entry. Nothing when the reference model carries no
+    /// secure-device list (DeviceModel::hasSecureDeviceList).
+    void writeSecureDevices();
+    /// Sets byte 2 of the ID base and restarts; nothing when it is unchanged.
+    /// Poco::RangeException when the remote image's ID base was not read
+    /// (shorter than 3 bytes); nothing is sent then.
+    void writeIdBase(uint8_t subId);
+    /// Restart (type 0), wait, remote mode and bus monitor on again when they
+    /// were, read again, refreshModel(). Every failure passes to the caller
+    /// (then no refreshModel()); a failed restart telegram restarts the
+    /// keep-alive of a running session first. Blocks the calling thread for
+    /// the restart wait.
+    void restartDevice();
+    /// Command (4, 1) for the selected channel, reads its links again and
+    /// copies them into the reference model; linksChanged.
+    void deleteAllLinks();
+    /// How long restartDevice waits for the gateway (4000 ms; tests shorten it).
+    void setRestartWait(int milliseconds) { _restartWaitMs = milliseconds; }
+
     /// 0 the remote image, 1 the reference model (may be null), else null.
     DeviceModel::Ptr model(int index) const;
     /// 0 replaces the remote image, 1 the reference model
@@ -158,7 +234,27 @@ signals:
     void deviceNameChanged(std::string deviceName);
 
 private:
+    // The remote commands (command byte) and the parameters of command 0.
+    static constexpr uint8_t CMD_REMOTE_MODE = 0;
+    static constexpr uint8_t CMD_SELECT_CHANNEL = 1;
+    static constexpr uint8_t CMD_LEARN_ADD = 2;
+    static constexpr uint8_t CMD_LEARN_DELETE = 3;
+    static constexpr uint8_t CMD_DELETE_ALL_LINKS = 4;
+    static constexpr uint8_t CMD_LEAVE_LEARN = 5;
+    static constexpr uint8_t CMD_BUS_MONITOR = 225;
+    static constexpr uint8_t REMOTE_LEAVE = 0;
+    static constexpr uint8_t REMOTE_ENTER = 1;
+    static constexpr uint8_t REMOTE_KEEP_ALIVE = 2;
+
+    /// The session's own error: translated text ("RemoteControl"), code 0.
+    [[noreturn]] static void fail(const char* text);
     void leaveRemoteMode();
+    /// Property value read of the remote image's address: the answer's bytes.
+    std::vector<uint8_t> readPropertyData(uint8_t objectIndex, uint8_t propertyId, uint8_t elements, uint16_t start);
+    /// readChannel, installed in the remote image; channelConfigurationRead.
+    void readAndInstallChannel(std::size_t index);
+    bool securityCapableApplication() const;
+    bool securityCapableVersion() const;
 
     Poco::Timer _keepAliveTimer;
     lumora::services::ServicePort::Ptr _servicePort;
@@ -171,6 +267,7 @@ private:
     std::atomic<bool> _busMonitorOn{false};
     DeviceModel::Ptr _remoteImage;
     DeviceModel::Ptr _referenceModel;
+    std::atomic<int> _restartWaitMs{4000};
 };
 
 #endif

@@ -490,11 +490,18 @@ GatewaySimulator::Answer GatewaySimulator::propertyWrite(const GatewayRequest& r
     else if (request.objectIndex == property::OBJECT_INDEX && request.propertyId >= property::CHANNEL_LINKS
         && request.propertyId < property::CHANNEL_LINKS + s.channels.size())
     {
+        // A free-slot value for a slot beyond the channel's slots is taken
+        // and changes nothing (the session writes four links per channel,
+        // however few slots the channel has); any other value there is refused.
         std::vector<Bytes>& links = s.channels[request.propertyId - property::CHANNEL_LINKS].links;
-        accepted = start >= 1 && request.elements >= 1 && start + request.elements - 1u <= links.size()
-            && data.size() == request.elements * property::LINK_SIZE;
+        accepted = start >= 1 && request.elements >= 1 && data.size() == request.elements * property::LINK_SIZE;
+        auto element = [&data](unsigned i) {
+            return Bytes(data.begin() + i * property::LINK_SIZE, data.begin() + (i + 1) * property::LINK_SIZE);
+        };
         for (unsigned i = 0; accepted && i < request.elements; ++i)
-            links[start - 1 + i].assign(data.begin() + i * property::LINK_SIZE, data.begin() + (i + 1) * property::LINK_SIZE);
+            accepted = start - 1u + i < links.size() || element(i) == freeSlot();
+        for (unsigned i = 0; accepted && i < request.elements && start - 1u + i < links.size(); ++i)
+            links[start - 1 + i] = element(i);
     }
     else if (request.objectIndex == property::DEVICE_OBJECT_INDEX && request.propertyId == 54)
     {

@@ -122,7 +122,8 @@ struct GatewayFault
 ///               and answered as numbered data; connectionless data answered
 ///               connectionless; numbered data without connection: T_Disconnect
 ///   property    A_PropertyValue_Read/Write of objects 0 and 6 (writes echoed
-///               exactly: ID base while write cycles remain, links, prog mode);
+///               exactly: ID base while write cycles remain, links (a free
+///               slot beyond the channel's slots taken, changes nothing), prog mode);
 ///               start index 0 answers the element count
 ///   function    A_FunctionPropertyCommand / _State_Read on 155 (remote
 ///               commands, watchdog), 156 (secure devices), 157 (channel

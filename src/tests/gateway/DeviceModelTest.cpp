@@ -189,6 +189,22 @@ TEST(DeviceModelTest, assignCopiesAllButTheIdBase)
     EXPECT_EQ(3, signals.changed);  // address, download counter, secure-device count
 }
 
+TEST(DeviceModelTest, aSecureDeviceListIsCarriedOnceSetAndTravelsWithAssign)
+{
+    auto fresh = std::make_shared<DeviceModel>();
+    EXPECT_FALSE(fresh->hasSecureDeviceList());
+    auto copy = std::make_shared<DeviceModel>();
+    copy->setSecureDevices({std::make_shared<SecureDeviceData>()});
+    copy->assign(fresh);
+    EXPECT_FALSE(copy->hasSecureDeviceList()) << "a copy of a model without list carries none";
+
+    auto resized = std::make_shared<DeviceModel>();
+    resized->resizeSecureDevices(0);
+    EXPECT_TRUE(resized->hasSecureDeviceList()) << "an empty list is a list";
+    copy->assign(resized);
+    EXPECT_TRUE(copy->hasSecureDeviceList());
+}
+
 TEST(DeviceModelTest, adoptChannelLayoutKeepsSlotValues)
 {
     auto file = filledModel();
