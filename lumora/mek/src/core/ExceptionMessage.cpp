@@ -1,6 +1,8 @@
 #include "core/ExceptionMessage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 
 namespace mek {
 
@@ -24,6 +26,31 @@ QString exceptionMessage(const Poco::Exception& exception, const QString& prefix
 QString exceptionMessage(const std::exception& exception, const QString& prefix)
 {
     return withPrefix(exception.what(), prefix);
+}
+
+bool runShowingException(QWidget* parent, const std::function<void()>& step)
+{
+    QString error;
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const Poco::Exception& exception)
+    {
+        error = exceptionMessage(exception, QString());
+    }
+    catch (const std::exception& exception)
+    {
+        error = exceptionMessage(exception, QString());
+    }
+    catch (...)
+    {
+        error = QCoreApplication::translate("LanguageTranslation", "Unknown Exception");
+    }
+    QApplication::restoreOverrideCursor();
+    QMessageBox::warning(parent, QCoreApplication::translate("LanguageTranslation", "Exception"), error);
+    return false;
 }
 
 } // namespace mek

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+
+class QWidget;
 
 namespace mek {
 
@@ -15,6 +18,11 @@ namespace mek {
 QString exceptionMessage(const Poco::Exception& exception, const QString& prefix);
 /// The same with what() in place of the display text.
 QString exceptionMessage(const std::exception& exception, const QString& prefix);
+
+/// Runs step on the GUI thread; an exception restores the override cursor
+/// and is shown in a warning box titled "Exception" with exceptionMessage
+/// (or "Unknown Exception"). True when step returned normally.
+bool runShowingException(QWidget* parent, const std::function<void()>& step);
 
 } // namespace mek
 

@@ -408,7 +408,17 @@ void BusMonitorModel::setFilters(const Filters& filters)
 void BusMonitorModel::resetRowCount()
 {
     beginResetModel();
-    _shownRowCount = std::max(0, _store->visibleRowCount());
+    try
+    {
+        _shownRowCount = std::max(0, _store->visibleRowCount());
+    }
+    catch (...)
+    {
+        // The views must not stay inside an unfinished reset.
+        _shownRowCount = 0;
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 

@@ -498,17 +498,25 @@ std::string getDptData(const TelegramProperties& properties)
 QString formatField(const FieldAttributes& attributes, const std::string& field, const Var& value, bool showEmpty)
 {
     const std::string label = AbbreviationHolder::instance().getAbbreviation(formatKeyName(field));
-    std::string suffix;
-    const auto suffixEntry = attributes.find(field + ".suffix");
-    if (suffixEntry != attributes.end() && !suffixEntry->second.isEmpty())
-        suffix = suffixEntry->second.convert<std::string>();
-    const auto mode = attributes.find(field + ".prefered_display_mode");
-    const bool hex = mode != attributes.end() && !mode->second.isEmpty() && mode->second.convert<std::string>() == "hex";
+    const std::string suffix = fieldSuffix(attributes, field);
+    const bool hex = isHexField(attributes, field);
     const std::string valueText = lumora::utility::formatValue(value, hex, !hex);
     if (!showEmpty && valueText.empty())
         return QString();
     return QString("%1=%2%3").arg(QString::fromStdString(label), QString::fromStdString(valueText),
         QString::fromStdString(suffix));
+}
+
+std::string fieldSuffix(const FieldAttributes& attributes, const std::string& field)
+{
+    const auto entry = attributes.find(field + ".suffix");
+    return entry != attributes.end() && !entry->second.isEmpty() ? entry->second.convert<std::string>() : std::string();
+}
+
+bool isHexField(const FieldAttributes& attributes, const std::string& field)
+{
+    const auto mode = attributes.find(field + ".prefered_display_mode");
+    return mode != attributes.end() && !mode->second.isEmpty() && mode->second.convert<std::string>() == "hex";
 }
 
 std::string getFieldValueName(const std::string& frameName, const std::string& field, uint32_t value,

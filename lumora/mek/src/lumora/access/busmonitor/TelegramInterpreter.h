@@ -53,6 +53,10 @@ std::string getDptData(const TelegramProperties& properties);
 /// "Label=value[suffix]"; empty when showEmpty is false and the value text is empty.
 QString formatField(const FieldAttributes& attributes, const std::string& field, const Poco::Dynamic::Var& value,
     bool showEmpty);
+/// The field's "suffix" attribute; empty when it has none.
+std::string fieldSuffix(const FieldAttributes& attributes, const std::string& field);
+/// True when the field's "prefered_display_mode" attribute is "hex".
+bool isHexField(const FieldAttributes& attributes, const std::string& field);
 /// Short name of a field value of some frame types; empty otherwise. Never throws.
 std::string getFieldValueName(const std::string& frameName, const std::string& field, uint32_t value,
     const TelegramProperties& properties, const std::string& prefix);

@@ -13,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace mek {
 
@@ -141,8 +140,7 @@ void TelegramView::contextMenuEvent(QContextMenuEvent* event)
 
 void TelegramView::copyTelegramBufferAsList()
 {
-    try
-    {
+    runShowingException(this, [this]() {
         const QModelIndex index = currentIndex();
         if (!index.isValid() || index.column() != BusMonitorModel::TELEGRAM)
             return;
@@ -150,25 +148,7 @@ void TelegramView::copyTelegramBufferAsList()
         for (QString& part : parts)
             part.prepend("0x");
         QApplication::clipboard()->setText("[" + parts.join(", ") + "]");
-    }
-    catch (const Poco::Exception& exception)
-    {
-        QApplication::restoreOverrideCursor();
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            exceptionMessage(exception, QString()));
-    }
-    catch (const std::exception& exception)
-    {
-        QApplication::restoreOverrideCursor();
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            exceptionMessage(exception, QString()));
-    }
-    catch (...)
-    {
-        QApplication::restoreOverrideCursor();
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            QCoreApplication::translate("LanguageTranslation", "Unknown Exception"));
-    }
+    });
 }
 
 } // namespace mek

@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -193,6 +194,32 @@ TEST_F(BusMonitorModelTest, opensAndSavesListsAndGoesOnNumbering)
     EXPECT_EQ("0501", reader.data(reader.index(3, BusMonitorModel::NUM)).toString());
     EXPECT_EQ("0500", reader.data(reader.index(2, BusMonitorModel::NUM)).toString());
     EXPECT_EQ("1/0/0", reader.data(reader.index(0, BusMonitorModel::DEST_ADDR)).toString());
+}
+
+} // namespace
+} // namespace mek
+
+namespace mek {
+namespace {
+
+TEST_F(BusMonitorModelTest, anUnreadableFileEndsTheResetAndKeepsTheList)
+{
+    capture(test::groupWritePacket(0x1101, 0x0800, 1));
+    const QString path = dir.filePath("broken.qlog");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no telegram list, only text that SQLite cannot read as a database file");
+    file.close();
+    QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    EXPECT_ANY_THROW(model.open(path.toStdString()));
+    EXPECT_EQ(aboutToReset.count(), reset.count());
+    // The list goes on: a second reset and new telegrams work as before.
+    model.resetRowCount();
+    EXPECT_EQ(aboutToReset.count(), reset.count());
+    capture(test::groupWritePacket(0x1101, 0x0800, 2));
+    EXPECT_EQ(2, model.rowCount());
 }
 
 } // namespace
