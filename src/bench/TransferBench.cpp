@@ -1,0 +1,205 @@
+// Configuration transfer benchmark: the remote session reads a simulated
+// gateway's whole configuration and writes it back, as the link document does,
+// over an in-process test port (no bus delay). It counts the telegrams on the
+// bus (every L_Data frame of the session and every frame of the gateway,
+// transport acknowledgements included; local confirmations are not bus
+// traffic), measures the time, and works out how long the same session takes
+// on a KNX TP1 line at about 50 telegrams per second.
+//
+//   read   session start (validation reads, enter remote mode, bus monitor on),
+//          then name, remaining ID-base cycles, ID base, every channel's
+//          configuration, links, channel security and secure devices
+//   write  every link slot, every secure channel's security data and every
+//          secure device changed in the reference model; written, then the
+//          device restart (restart telegram, fixed wait, remote mode and bus
+//          monitor on again, secure devices read again)
+//
+// Gateways: the test support's standard gateway (4 channels, 2 secure
+// devices) and a full one (32 channels of 4 link slots, every fourth channel
+// secure, 16 secure devices).
+//
+// Run: solvane_transfer_bench [repetitions]  (default 5; the median is shown)
+
+#include "gateway/RemoteControl.h"
+
+#include "support/GatewaySimulator.h"
+#include "support/TestKnxPort.h"
+#include "support/TestPortGateway.h"
+
+#include "connector/Packet.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using ravo2::test::Bytes;
+using ravo2::test::GatewaySimulator;
+using ravo2::test::GatewayState;
+
+constexpr double TP1_TELEGRAMS_PER_SECOND = 50.0;
+// The session's restart wait on a real gateway; the benchmark shortens the
+// wait itself and adds this figure to the TP1 estimate.
+constexpr double RESTART_WAIT_S = 4.0;
+constexpr int BENCH_RESTART_WAIT_MS = 20;
+constexpr uint8_t L_DATA_IND = 0x29;
+
+struct Phase
+{
+    std::size_t telegrams = 0;
+    double seconds = 0;
+};
+
+struct Run
+{
+    Phase read;
+    Phase write;
+};
+
+GatewayState fullGateway()
+{
+    GatewayState state = GatewayState::standard();
+    const auto pattern = state.channels;  // sensor, actuator with links, unused, secure control
+    state.channels.clear();
+    for (uint8_t i = 0; i < 32; ++i)
+    {
+        ravo2::test::SimulatedChannel channel = pattern[i % 2];  // sensor or actuator with links
+        channel.title = "Channel " + std::to_string(i + 1);
+        channel.links.assign(4, Bytes{0x01, 0x82, i, 0x10});
+        if (i % 4 == 3)
+        {
+            channel.flags |= 0x02;  // secure
+            channel.security = pattern[3].security;
+        }
+        state.channels.push_back(channel);
+    }
+    state.secureDevices.assign(16, state.secureDevices[0]);
+    for (uint8_t k = 0; k < 16; ++k)
+        state.secureDevices[k][3] = k;  // distinct EnOcean ids
+    return state;
+}
+
+// Every link slot that the session writes (those of sensors and actuators
+// with links), every secure channel's security data and every secure device
+// of the reference model differs from the remote image.
+void changeEverything(const DeviceModel::Ptr& reference)
+{
+    for (const auto& channel : reference->channels())
+    {
+        if (channel->isSecure())
+            channel->setSecurity({Bytes(4, 0x11), Bytes(16, 0x22)});
+        if (!channel->isSensor() && !channel->isActuatorWithLinks())
+            continue;
+        auto links = channel->links();
+        for (std::size_t k = 0; k < links.size(); ++k)
+            links[k] = {0x05, 0x80, static_cast<uint8_t>(k), 0x01};
+        channel->setLinks(links);
+    }
+    for (std::size_t k = 0; k < reference->secureDeviceCount(); ++k)
+    {
+        auto device = std::make_shared<SecureDeviceData>(reference->secureDevice(k)->snapshot());
+        device->key = Bytes(16, static_cast<uint8_t>(0x30 + k));
+        reference->setSecureDevice(k, device);
+    }
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Run runOnce(const GatewayState& state)
+{
+    auto port = std::make_shared<lumora::test::TestKnxPort>();
+    ravo2::test::TestPortGateway placement(*port, std::make_shared<GatewaySimulator>(GatewaySimulator::DEFAULT_ADDRESS, state));
+    placement.gateway().setRestartTime(std::chrono::milliseconds(BENCH_RESTART_WAIT_MS / 2));
+    std::atomic<std::size_t> received{0};
+    boost::signals2::scoped_connection counting = port->getRxPacketSignal().connect([&received](const lumora::connector::Packet::Ptr& packet) {
+        const auto& bytes = packet->getBuffer();
+        if (!bytes.empty() && bytes[0] == L_DATA_IND)
+            ++received;
+    });
+    port->open();
+
+    RemoteControl remote(nullptr, 600000);
+    remote.setRestartWait(BENCH_RESTART_WAIT_MS);
+    remote.setIndividualAddress(placement.gateway().address());
+    remote.setServicePort(port);
+    auto telegrams = [&] { return port->sentFrames().size() + received.load(); };
+
+    Run run;
+    auto start = Clock::now();
+    remote.startSession();
+    remote.readDeviceName(true);
+    remote.readRemainingCycles(true);
+    remote.readIdBase(false);
+    remote.readChannelConfiguration(true);
+    remote.readValues(true);
+    run.read = {telegrams(), secondsSince(start)};
+
+    auto reference = std::make_shared<DeviceModel>();
+    reference->assign(remote.model(0));
+    changeEverything(reference);
+    remote.setModel(reference, 1);
+    const std::size_t before = telegrams();
+    start = Clock::now();
+    remote.writeSecureDevices();
+    remote.writeChannelLinks();
+    remote.writeChannelSecurity();
+    remote.restartDevice();
+    run.write = {telegrams() - before, secondsSince(start) - BENCH_RESTART_WAIT_MS / 1000.0};
+    if (remote.isModified())
+        std::fprintf(stderr, "warning: the gateway does not hold the reference model after the write\n");
+    remote.stopSession();
+    remote.releaseServicePort();
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char* name, const GatewayState& state, int repetitions)
+{
+    std::vector<double> readTimes;
+    std::vector<double> writeTimes;
+    Run run;
+    for (int i = 0; i < repetitions; ++i)
+    {
+        run = runOnce(state);
+        readTimes.push_back(run.read.seconds);
+        writeTimes.push_back(run.write.seconds);
+    }
+    const double readTp1 = run.read.telegrams / TP1_TELEGRAMS_PER_SECOND;
+    const double writeTp1 = run.write.telegrams / TP1_TELEGRAMS_PER_SECOND + RESTART_WAIT_S;
+    std::printf("%s gateway (%zu channels, %zu secure devices)\n", name, state.channels.size(), state.secureDevices.size());
+    std::printf("  read : %5zu telegrams  %8.1f ms in process  -> TP1 about %6.1f s\n", run.read.telegrams,
+        median(readTimes) * 1000, readTp1);
+    std::printf("  write: %5zu telegrams  %8.1f ms in process  -> TP1 about %6.1f s (restart wait %.0f s included)\n",
+        run.write.telegrams, median(writeTimes) * 1000, writeTp1, RESTART_WAIT_S);
+    std::printf("  read and write on TP1 about %.1f s; the telegrams take %.0f times as long on TP1 as in process\n",
+        readTp1 + writeTp1,
+        (run.read.telegrams + run.write.telegrams) / TP1_TELEGRAMS_PER_SECOND / (median(readTimes) + median(writeTimes)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::printf("Configuration transfer, median of %d runs; TP1 at %.0f telegrams/s\n", repetitions, TP1_TELEGRAMS_PER_SECOND);
+    report("Standard", GatewayState::standard(), repetitions);
+    report("Full", fullGateway(), repetitions);
+    return 0;
+}
