@@ -1,0 +1,129 @@
+#ifndef Mek_Busmonitor_BusMonitorPage_INCLUDED
+#define Mek_Busmonitor_BusMonitorPage_INCLUDED
+
+#include "core/AbstractDocument.h"
+
+#include <QItemSelection>
+#include <QMetaObject>
+#include <QModelIndex>
+
+class QGroupBox;
+class QMenu;
+class QPlainTextEdit;
+class QProgressDialog;
+class QSplitter;
+class QTextStream;
+class QToolButton;
+
+namespace mek {
+
+class AccessPortSelectBar;
+class AccessPortSelectButton;
+class BusMonitorModel;
+class FrameInterpretationView;
+class TelegramView;
+
+/// The document window of the general KNX bus monitor: one telegram list,
+/// captured from the ports ticked in its own selector (multi-port mode, after
+/// construction) or from the port in use (single-port mode), shown in a
+/// telegram table with a decoded-field view, saved as a telegram-list file,
+/// exported as text and printed.
+///
+/// Capture: packets go straight from the port to the model. In multi-port
+/// mode the selector's MultiAccessPort calls the model on the port's thread
+/// under its lock; in single-port mode the port manager's signal is queued to
+/// the model on the GUI thread. The page is detached when a close is accepted
+/// and, at the latest, when it is destroyed. Everything else: GUI thread only.
+class BusMonitorPage : public AbstractDocument
+{
+    Q_OBJECT
+
+public:
+    explicit BusMonitorPage(bool extendedOptions = false, QWidget* parent = nullptr);
+    /// Detaches the capture, then deletes the settings menu.
+    ~BusMonitorPage() override;
+
+    QString typeName() const override;
+    QStringList fileExtensions() const override;
+    QStringList fileDescriptions() const override;
+    QStringList exportExtensions() const override;
+    QStringList exportDescriptions() const override;
+    bool hasNumberedName() const override { return true; }
+    void onNewDocument() override;
+    /// Opens the list (the model's exceptions pass), unticks every port and
+    /// captures again.
+    bool load(const QString& path) override;
+    bool save(const QString& path) override;
+    bool isModified() const override;
+    /// Every column of the list as a text file; false after an error box.
+    bool exportFile(const QString& path) override;
+    /// The visible columns as an HTML table on a chosen printer; throws for
+    /// more rows than TelegramListExport::MaxPrintRows.
+    void print() override;
+    /// The printout's HTML; false when the user cancelled.
+    bool writeHtml(QTextStream& stream, QProgressDialog& progress);
+
+    /// Captures from the port in use from now on; there is no way back.
+    void setSinglePortMode();
+    bool isSinglePortMode() const { return !_multiPortMode; }
+    /// Attaches the model to the packet source of the mode (once, whatever
+    /// was attached before).
+    void connectCapture();
+    void disconnectCapture();
+
+    TelegramView* telegramView() const { return _logView; }
+    BusMonitorModel* model() const;
+    FrameInterpretationView* interpretationView() const { return _detailInterpretationView; }
+    QMenu* settingsMenu() const { return _settingsMenu; }
+    AccessPortSelectButton* accessPortButton() const { return _accessPortButton; }
+
+public slots:
+    void onActivated() override;
+    void on_buttonDetailView_toggled(bool checked);
+    void onDoubleClicked(const QModelIndex& index);
+    void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void onFilterApply();
+    void showLLAck(bool show);
+    void showLDataCon(bool show);
+    void createFilter(int filterType);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupForm();
+    void setupTelegramView();
+    void createSettingsMenu();
+    void connectSignals();
+    void updateShowActions();
+    /// Detail views from the current row's properties and telegram text.
+    void refreshDetailViews(const QModelIndex& current);
+    /// Sets the internal filter of the type active or not and re-filters.
+    void setInternalFilterActive(int filterType, bool active);
+    bool isInternalFilterActive(int filterType) const;
+
+    bool _extendedOptions;
+    bool _multiPortMode = true;
+    QMetaObject::Connection _singlePortConnection;
+
+    // The form; every widget is a child of the page.
+    QToolButton* _buttonClear;
+    QGroupBox* _groupBoxCaptureInterfaces;
+    AccessPortSelectButton* _accessPortButton;
+    AccessPortSelectBar* _accessPortBar;
+    QToolButton* _buttonDetailView;
+    QToolButton* _buttonFilter;
+    QToolButton* _buttonSettings;
+    QSplitter* _splitter;
+    TelegramView* _logView;
+    QGroupBox* _groupBoxDetailView;
+    QToolButton* _buttonCloseDetailView;
+    FrameInterpretationView* _detailInterpretationView;
+    QPlainTextEdit* _detailTagView;
+    QMenu* _settingsMenu;  // owned by the page, deleted by the destructor
+};
+
+} // namespace mek
+
+#endif

@@ -1,0 +1,441 @@
+#include "lumora/access/busmonitor/BusMonitorPage.h"
+
+#include "filter/Filter.h"
+#include "lumora/access/busmonitor/BusmonitorHeader.h"
+#include "lumora/access/busmonitor/BusmonitorModel.h"
+#include "lumora/access/busmonitor/FrameInterpretationModel.h"
+#include "lumora/access/busmonitor/FrameInterpretationView.h"
+#include "lumora/access/busmonitor/TelegramView.h"
+#include "lumora/access/connection/AccessPortManager.h"
+#include "lumora/access/connection/AccessPortSelectBar.h"
+#include "support/FakeAccessPort.h"
+#include "support/ModalDriver.h"
+#include "support/TelegramRows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace mek {
+namespace {
+
+using Column = BusMonitorModel::Column;
+
+// A packet whose capture time is the given number of microseconds after 2026-01-01.
+lumora::connector::PacketPtr at(const lumora::connector::PacketPtr& packet, int64_t microseconds)
+{
+    packet->getProperties().setProperty("frame.timestamp", Poco::Timestamp(1767225600000000LL + microseconds));
+    return packet;
+}
+
+class BusMonitorPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        page.resize(1200, 600);
+        page.newDocument();
+    }
+
+    void capture(const lumora::connector::PacketPtr& packet)
+    {
+        model()->addTelegram(packet, 0);
+        QCoreApplication::processEvents();
+    }
+
+    void captureGroupWrites(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            model()->addTelegram(test::groupWritePacket(0x1101, uint16_t(0x0800 + i % 100), uint16_t(i)), 0);
+        QCoreApplication::processEvents();
+    }
+
+    BusMonitorModel* model() { return page.model(); }
+    TelegramView* view() { return page.telegramView(); }
+    template <typename T>
+    T* child(const char* name) { return page.findChild<T*>(name); }
+
+    /// Texts of the status events sent while step runs.
+    QStringList statusTexts(const std::function<void()>& step)
+    {
+        QSignalSpy spy(&page, &AbstractDocument::statusEvent);
+        step();
+        QStringList texts;
+        for (const QList<QVariant>& event : spy)
+            texts << event.at(0).toString() + "|" + event.at(1).toString();
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    BusMonitorPage page;
+};
+
+TEST_F(BusMonitorPageTest, documentTypeAndForm)
+{
+    EXPECT_EQ("TelList", page.typeName());
+    EXPECT_TRUE(page.fileName().startsWith("TelList"));
+    EXPECT_EQ(QStringList({"qlog"}), page.fileExtensions());
+    EXPECT_EQ(QStringList({"Quarrow Telegram List"}), page.fileDescriptions());
+    EXPECT_EQ(QStringList({"txt", "csv"}), page.exportExtensions());
+    EXPECT_EQ(QStringList({"Text file", "CSV file"}), page.exportDescriptions());
+    EXPECT_EQ("Telegram List", BusMonitorPage().windowTitle());
+
+    auto* header = qobject_cast<BusmonitorHeader*>(view()->horizontalHeader());
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(QAbstractItemView::InternalMove, header->dragDropMode());
+    EXPECT_EQ(400, header->sectionSize(Column::TELEGRAM));
+    EXPECT_EQ(500, header->sectionSize(Column::AL_DATA));
+    EXPECT_TRUE(view()->isColumnHidden(Column::START));
+    EXPECT_TRUE(view()->isColumnHidden(Column::NO));
+    EXPECT_FALSE(view()->isColumnHidden(Column::LL_ACK));
+    EXPECT_EQ(Qt::Checked, view()->autoScrollState());
+    EXPECT_FALSE(view()->verticalHeader()->isVisible());
+    EXPECT_EQ("Clear the telegram view", child<QToolButton>("buttonClear")->toolTip());
+    EXPECT_FALSE(child<QGroupBox>("groupBoxDetailView")->isVisibleTo(&page));
+    EXPECT_TRUE(child<QGroupBox>("groupBoxCaptureInterfaces")->isVisibleTo(&page));
+    EXPECT_EQ(page.accessPortButton()->holder(), child<AccessPortSelectBar>("accessPortBar")->holder());
+    EXPECT_FALSE(page.accessPortButton()->holder()->isExclusive());
+    EXPECT_TRUE(page.isPrintable());
+}
+
+TEST_F(BusMonitorPageTest, settingsMenuOffersStoringPropertiesOnlyWithExtendedOptions)
+{
+    ASSERT_EQ(2, page.settingsMenu()->actions().size());
+    EXPECT_EQ("Show KNX LL-ACKs", page.settingsMenu()->actions().at(0)->text());
+    EXPECT_EQ("Show KNX L_Data.con", page.settingsMenu()->actions().at(1)->text());
+
+    BusMonitorPage extended(true);
+    const QList<QAction*> actions = extended.settingsMenu()->actions();
+    ASSERT_EQ(4, actions.size());
+    EXPECT_TRUE(actions.at(2)->isSeparator());
+    EXPECT_EQ("Store the filter properties", actions.at(3)->text());
+    EXPECT_TRUE(actions.at(3)->isChecked());
+    actions.at(3)->toggle();
+    EXPECT_FALSE(extended.model()->isStoreProperties());
+}
+
+/// The page and a port of the process-wide manager, ticked in its selector.
+class BusMonitorPageCaptureTest : public BusMonitorPageTest
+{
+protected:
+    void SetUp() override
+    {
+        BusMonitorPageTest::SetUp();
+        port = std::make_shared<test::FakeAccessPort>("Page port");
+        port->setNotificationHandler(std::make_unique<lumora::connector::ConnectorNotificationHandler>(*port));
+        portId = MultiAccessPortManager::instance()->addUserPort(port);
+    }
+
+    void TearDown() override { MultiAccessPortManager::instance()->removeUserPort(portId); }
+
+    test::FakeAccessPort::Ptr port;
+    int portId = -1;
+};
+
+TEST_F(BusMonitorPageCaptureTest, captureIsWiredOnceInMultiPortMode)
+{
+    page.accessPortButton()->multiAccessPort()->addAccessPort(portId);
+    page.connectCapture();
+    page.connectCapture();
+    port->notifyRx(test::groupWritePacket(0x1101, 0x0801, 1));
+    port->notifyTx(test::groupWritePacket(0x1101, 0x0802, 2));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(2, model()->rowCount());
+    EXPECT_EQ("Rx", model()->row(0)->direction);
+    EXPECT_EQ("Tx", model()->row(1)->direction);
+
+    page.disconnectCapture();
+    port->notifyRx(test::groupWritePacket(0x1101, 0x0803, 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(2, model()->rowCount());
+}
+
+TEST_F(BusMonitorPageCaptureTest, destroyingAPageWithoutCloseDetachesItWhileThePortDelivers)
+{
+    auto* doomed = new BusMonitorPage(false);
+    doomed->newDocument();
+    doomed->accessPortButton()->multiAccessPort()->addAccessPort(portId);
+    std::atomic<bool> stop{false};
+    std::thread deliverer([&]() {
+        for (int i = 0; i < 20000 && !stop; ++i)
+            port->notifyRx(test::groupWritePacket(0x1101, 0x0801, uint16_t(i)));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    delete doomed;
+    stop = true;
+    deliverer.join();
+    // The port goes on delivering to the page that is still there (its
+    // selector ticked the new port by itself).
+    QCoreApplication::processEvents();
+    const int rows = model()->rowCount();
+    port->notifyRx(test::groupWritePacket(0x1101, 0x0801, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows + 1, model()->rowCount());
+}
+
+TEST_F(BusMonitorPageTest, singlePortModeTakesThePortInUseOnceAndHidesTheSelector)
+{
+    page.setSinglePortMode();
+    page.connectCapture();
+    EXPECT_TRUE(page.isSinglePortMode());
+    EXPECT_FALSE(child<QGroupBox>("groupBoxCaptureInterfaces")->isVisibleTo(&page));
+    std::thread port([]() { emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0801, 1), 0); });
+    port.join();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, model()->rowCount());
+
+    // A saved and reopened list goes on capturing, still once.
+    const QString path = dir.filePath("single.qlog");
+    ASSERT_TRUE(page.saveFile(path));
+    ASSERT_TRUE(page.loadFile(path));
+    EXPECT_FALSE(page.accessPortButton()->holder()->isAutoSelect());
+    emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0802, 2), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(2, model()->rowCount());
+
+    page.disconnectCapture();
+    emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0803, 3), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(2, model()->rowCount());
+}
+
+TEST_F(BusMonitorPageTest, anAcceptedCloseDetaches)
+{
+    page.setSinglePortMode();
+    ASSERT_TRUE(page.saveFile(dir.filePath("closed.qlog")));
+    EXPECT_TRUE(page.close());
+    emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0801, 1), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, model()->rowCount());
+}
+
+TEST_F(BusMonitorPageTest, selectionStatusCountsRowsAndTheTimeSpan)
+{
+    for (int i = 0; i < 6; ++i)
+        capture(at(test::groupWritePacket(0x1101, 0x0801, uint16_t(i)), i * 65120000LL));
+    QItemSelectionModel* selection = view()->selectionModel();
+    EXPECT_EQ(QStringList({"1 rows selected, first row = 5  last row = 5|0"}), statusTexts([&]() {
+        selection->select(model()->index(4, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }));
+    EXPECT_EQ(QStringList({"2 rows selected, first row = 2  last row = 5, timespan = 0h 03min 15s 360ms|0"}),
+        statusTexts([&]() {
+            selection->select(model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }));
+    EXPECT_EQ(QStringList({"|0"}), statusTexts([&]() { selection->clearSelection(); }));
+}
+
+TEST_F(BusMonitorPageTest, activationReportsTheRowCount)
+{
+    EXPECT_EQ(QStringList({"|2000"}), statusTexts([&]() { page.onActivated(); }));
+    captureGroupWrites(3);
+    EXPECT_EQ(QStringList({"3 rows|2000"}), statusTexts([&]() { page.onActivated(); }));
+}
+
+TEST_F(BusMonitorPageTest, storeErrorsAreShownInTheStatusBar)
+{
+    EXPECT_EQ(QStringList({"The telegram list could not be written: disk full|0"}),
+        statusTexts([&]() { emit model()->storeError("disk full"); }));
+}
+
+TEST_F(BusMonitorPageTest, showActionsSwitchTheInternalFiltersAndFollowALoadedList)
+{
+    capture(test::knxPacket({0x2B, 0x00, 0xCC}));
+    captureGroupWrites(2);
+    ASSERT_EQ(3, model()->rowCount());
+    QSignalSpy modified(&page, &AbstractDocument::modified);
+
+    view()->llAckAction()->setChecked(false);
+    EXPECT_EQ(2, model()->rowCount());
+    auto active = [this](int type) {
+        for (const auto& filter : model()->filters())
+            if (filter->settings().type == type)
+                return filter->settings().active;
+        return false;
+    };
+    EXPECT_TRUE(active(InternalLlAck));
+    EXPECT_FALSE(active(InternalLDataCon));
+    EXPECT_TRUE(page.isModified());
+
+    const QString path = dir.filePath("hidden.qlog");
+    ASSERT_TRUE(page.saveFile(path));
+    BusMonitorPage reader;
+    ASSERT_TRUE(reader.loadFile(path));
+    EXPECT_FALSE(reader.telegramView()->llAckAction()->isChecked());
+    EXPECT_TRUE(reader.telegramView()->lDataConAction()->isChecked());
+    EXPECT_EQ(2, reader.model()->rowCount());
+
+    view()->llAckAction()->setChecked(true);
+    EXPECT_EQ(3, model()->rowCount());
+}
+
+TEST_F(BusMonitorPageTest, createFilterWithoutFiltersForTheColumnShowsTheError)
+{
+    test::ModalDriver driver;
+    page.createFilter(0xFFFF);
+    EXPECT_EQ(0, driver.answered());
+
+    captureGroupWrites(1);
+    view()->setCurrentIndex(model()->index(0, Column::TIMESTAMP));
+    driver.thenPress(QMessageBox::Ok);
+    page.createFilter(0xFFFF);
+    EXPECT_EQ(QStringList({"Exception|There are currently no filters enabled for this column"}), driver.seen());
+}
+
+TEST_F(BusMonitorPageTest, detailViewShowsTheCurrentTelegramOrTheComment)
+{
+    page.show();
+    captureGroupWrites(1);
+    capture(test::commentPacket("KNX bus connected", 2));
+    view()->setCurrentIndex(model()->index(0, Column::TELEGRAM));
+    auto* tree = page.interpretationView();
+    auto* tagView = child<QPlainTextEdit>("detailTagView");
+
+    emit view()->doubleClicked(model()->index(0, Column::TELEGRAM));
+    EXPECT_TRUE(child<QToolButton>("buttonDetailView")->isChecked());
+    EXPECT_TRUE(child<QGroupBox>("groupBoxDetailView")->isVisible());
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_FALSE(tagView->isVisible());
+    EXPECT_EQ("KNX cEMI", tree->model()->index(0, 0).data().toString());
+
+    view()->setCurrentIndex(model()->index(1, Column::TELEGRAM));
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_TRUE(tagView->isVisible());
+    EXPECT_EQ("KNX bus connected", tagView->toPlainText());
+
+    child<QToolButton>("buttonCloseDetailView")->click();
+    EXPECT_FALSE(child<QToolButton>("buttonDetailView")->isChecked());
+    EXPECT_FALSE(child<QGroupBox>("groupBoxDetailView")->isVisible());
+}
+
+TEST_F(BusMonitorPageTest, clearRemovesEveryTelegram)
+{
+    captureGroupWrites(4);
+    child<QToolButton>("buttonClear")->click();
+    EXPECT_EQ(0, model()->rowCount());
+    EXPECT_TRUE(page.isModified());
+}
+
+TEST_F(BusMonitorPageTest, copyLayoutsLeaveOutTheHiddenColumns)
+{
+    captureGroupWrites(2);
+    view()->copyAll();
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+    ASSERT_EQ(4, lines.size());
+    EXPECT_EQ("Num\t\tTelegram\tInterface\t\tTimestamp\tService\tSrc-Addr\tDest-Addr\tControl\tPrio\tH-Cnt\tTPCI\t"
+              "TL-Seq\tSec-Service\tSec-SeqNr\tAPCI\tAL-Data\tAdditional-Info\tLL-Ack",
+        lines.at(0));
+    EXPECT_EQ(20, lines.at(1).split('\t').size());
+    EXPECT_TRUE(lines.at(1).startsWith("0001\t\t29 00 BC E0 11 01 08 00 03 00 80 00 00\ttest port\t\t"));
+    EXPECT_EQ("", lines.at(3));
+
+    view()->selectionModel()->select(model()->index(1, Column::SRC_ADDR), QItemSelectionModel::ClearAndSelect);
+    view()->selectionModel()->select(model()->index(0, Column::DEST_ADDR), QItemSelectionModel::Select);
+    view()->selectionModel()->select(model()->index(0, Column::START), QItemSelectionModel::Select);
+    view()->copy();
+    EXPECT_EQ("1/0/0\r\n1.1.1", QApplication::clipboard()->text());
+}
+
+TEST_F(BusMonitorPageTest, autoScrollFollowsNewRowsUntilTheUserScrollsAway)
+{
+    page.show();
+    captureGroupWrites(200);
+    // The first rows only give the scroll bar its range; the next ones scroll.
+    captureGroupWrites(10);
+    QScrollBar* bar = view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->maximum(), bar->value());
+
+    bar->setValue(0);
+    EXPECT_EQ(Qt::PartiallyChecked, view()->autoScrollState());
+    captureGroupWrites(50);
+    EXPECT_EQ(0, bar->value());
+
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(Qt::Checked, view()->autoScrollState());
+    captureGroupWrites(50);
+    EXPECT_EQ(bar->maximum(), bar->value());
+}
+
+const char* const csvHeader = "Num;;Telegram;Interface;;Timestamp;Service;Start;No;Src-Addr;Dest-Addr;Control;Prio;"
+                              "H-Cnt;TPCI;TL-Seq;Sec-Service;Sec-SeqNr;APCI;AL-Data;Additional-Info;LL-Ack;\n";
+
+TEST_F(BusMonitorPageTest, exportWritesTheHeaderLineOfEveryColumn)
+{
+    ASSERT_TRUE(page.exportFile(dir.filePath("list.csv")));
+    QFile csv(dir.filePath("list.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csvHeader, csv.readAll().toStdString());
+
+    ASSERT_TRUE(page.exportFile(dir.filePath("list.TXT")));
+    QFile txt(dir.filePath("list.TXT"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString(csvHeader).replace(';', '\t'), QString::fromUtf8(txt.readAll()));
+}
+
+TEST_F(BusMonitorPageTest, csvExportReadsBackInPythonWithTheSameRowsAndFields)
+{
+    captureGroupWrites(3);
+    capture(test::commentPacket("a; \"quoted\"\ncomment", 2));
+    const QString path = dir.filePath("list.csv");
+    ASSERT_TRUE(page.exportFile(path));
+    QProcess python;
+    python.start("python3", {"-c",
+                                "import csv,sys\n"
+                                "rows=list(csv.reader(open(sys.argv[1],newline=''),delimiter=';'))\n"
+                                "print(len(rows), set(len(r) for r in rows), rows[4][2].replace('\\n','|'), rows[2][9])",
+                                path});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString("5 {23} a; \"quoted\"|comment %1").arg(model()->data(model()->index(1, Column::SRC_ADDR)).toString()),
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed());
+}
+
+TEST_F(BusMonitorPageTest, exportToAnUnopenableFileShowsTheErrorAndFails)
+{
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(page.exportFile(dir.filePath("missing/list.csv")));
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_TRUE(driver.seen().first().startsWith("Exception|")) << driver.seen().first().toStdString();
+}
+
+TEST_F(BusMonitorPageTest, printingStopsAboveTenThousandRows)
+{
+    captureGroupWrites(10000);
+    test::ModalDriver driver;
+    // 10000 rows reach the print dialog, which the driver rejects: nothing printed.
+    EXPECT_NO_THROW(page.print());
+    EXPECT_EQ(1, driver.answered());
+
+    captureGroupWrites(1);
+    try
+    {
+        page.print();
+        ADD_FAILURE() << "no exception for 10001 rows";
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_STREQ("The telegram view is too large for printing. (Max rows = 10000)", e.what());
+    }
+    EXPECT_EQ(1, driver.answered());
+}
+
+} // namespace
+} // namespace mek
