@@ -197,6 +197,9 @@ void BusMonitorPage::setupForm()
     _detailTagView->setUndoRedoEnabled(false);
     detailLayout->addWidget(_detailInterpretationView);
     detailLayout->addWidget(_detailTagView);
+    // The table keeps the larger part when the detail group opens.
+    splitter2->setStretchFactor(0, 3);
+    splitter2->setStretchFactor(1, 2);
     verticalLayout->addWidget(splitter2);
 }
 
