@@ -20,18 +20,30 @@ RemoteSessionBench::RemoteSessionBench(ravo2::test::GatewayState state, int keep
     _port(std::make_shared<lumora::test::TestKnxPort>()),
     _placement(*_port, std::make_shared<ravo2::test::GatewaySimulator>(ravo2::test::GatewaySimulator::DEFAULT_ADDRESS,
                            std::move(state))),
-    _remote(nullptr, keepAliveMs)
+    _remote(std::make_shared<RemoteControl>(nullptr, keepAliveMs))
 {
     gateway().setRestartTime(std::chrono::milliseconds(restartWaitMs / 4));
-    _remote.setRestartWait(restartWaitMs);
+    _remote->setRestartWait(restartWaitMs);
     _port->open();  // received packets reach the port's signals only while it is open
-    _remote.setIndividualAddress(gateway().address());
-    _remote.setServicePort(_port);
+    _remote->setIndividualAddress(gateway().address());
+    _remote->setServicePort(_port);
 }
 
 RemoteSessionBench::~RemoteSessionBench()
 {
-    _remote.releaseServicePort();
+    _remote->releaseServicePort();
+}
+
+void RemoteSessionBench::startAndRead()
+{
+    _remote->startSession();
+    _remote->readRemainingCycles(true);
+    _remote->readIdBase(false);
+    _remote->readChannelConfiguration(true);
+    _remote->readValues(true);
+    auto reference = std::make_shared<DeviceModel>();
+    reference->assign(_remote->model(0));
+    _remote->setModel(reference, 1);
 }
 
 std::string errorOf(const std::function<void()>& action)

@@ -8,6 +8,7 @@
 #include "support/TestPortGateway.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,19 @@ public:
     /// Releases the port (leaves remote mode when it is on).
     ~RemoteSessionBench();
 
-    RemoteControl& remote() { return _remote; }
+    RemoteControl& remote() { return *_remote; }
+    /// The same session, for the dialogs that share it.
+    const std::shared_ptr<RemoteControl>& session() const { return _remote; }
+    /// Starts the session and reads the whole configuration; the reference
+    /// model becomes a copy of what was read.
+    void startAndRead();
     ravo2::test::GatewaySimulator& gateway() { return _placement.gateway(); }
     const lumora::test::TestKnxPort::Ptr& port() const { return _port; }
 
 private:
     lumora::test::TestKnxPort::Ptr _port;
     ravo2::test::TestPortGateway _placement;
-    RemoteControl _remote;
+    std::shared_ptr<RemoteControl> _remote;
 };
 
 /// The message of the Poco::Exception that action throws; "" when none.
