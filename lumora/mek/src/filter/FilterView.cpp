@@ -1,0 +1,309 @@
+#include "filter/FilterView.h"
+
+#include "filter/DetailFilterView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace mek {
+
+namespace {
+
+QString formText(const char* text)
+{
+    return QCoreApplication::translate("FilterView", text);
+}
+
+QToolButton* formButton(QWidget* parent, const char* name, const char* icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QSpacerItem* expandingSpacer()
+{
+    return new QSpacerItem(1, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+} // namespace
+
+FilterView::FilterView(QWidget* parent)
+    : QWidget(parent)
+{
+    buildForm();
+    _model = new FilterModel(this);
+    _delegate = new FilterDelegate(this);
+    _table->setModel(_model);
+    _table->setItemDelegate(_delegate);
+    _detail->setModel(_model);
+    const int widths[] = {60, 140, 60, 50, 100};
+    for (int column = 0; column < 5; ++column)
+        _table->setColumnWidth(column, widths[column]);
+    _table->setColumnHidden(FilterModel::ExpressionColumn, true);
+
+    _removeSelected = new QAction(formText("Remove Selected"), this);
+    _removeSelected->setToolTip(formText("Remove selected filter"));
+    _removeAll = new QAction(formText("Remove All"), this);
+    _removeAll->setToolTip(formText("Remove all filters"));
+    auto* removeMenu = new QMenu(this);
+    removeMenu->addAction(_removeSelected);
+    removeMenu->addAction(_removeAll);
+    _buttonRemove->setMenu(removeMenu);
+    connect(_buttonRemove, &QToolButton::clicked, this, &FilterView::removeFilter);
+    connect(_removeSelected, &QAction::triggered, this, &FilterView::removeFilter);
+    connect(_removeAll, &QAction::triggered, _model, &FilterModel::removeFilters);
+    connect(_buttonAdd, &QToolButton::clicked, _buttonAdd, &QToolButton::showMenu);
+
+    connect(_model, &FilterModel::modified, this, &FilterView::modified);
+    connect(this, &FilterView::modified, _buttonApply, &QWidget::setEnabled);
+    connect(this, &FilterView::modified, _buttonRevert, &QWidget::setEnabled);
+    connect(_buttonApply, &QToolButton::clicked, this, &FilterView::onApply);
+    connect(_buttonRevert, &QToolButton::clicked, this, &FilterView::onRevert);
+    connect(_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &FilterView::onCurrentChanged);
+    // The selection model moves the current index when rows go or move but the
+    // holder must write into the row of the filter it shows, so it follows here.
+    auto follow = [this]() {
+        if (_detail->currentRow() != currentRow())
+            showDetails(currentRow());
+        updateButtons();
+    };
+    connect(_model, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(_model, &QAbstractItemModel::rowsMoved, this, follow);
+
+    _groupDetail->hide();
+    _detail->setCurrent(-1);
+    updateButtons();
+}
+
+FilterView::~FilterView() = default;
+
+void FilterView::buildForm()
+{
+    setObjectName(QStringLiteral("FilterView"));
+    resize(450, 407);
+    setMaximumSize(450, QWIDGETSIZE_MAX);
+    setWindowIcon(QIcon(QStringLiteral(":/images/filter.png")));
+
+    auto* verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    auto* horizontalLayout2 = new QHBoxLayout();
+    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    verticalLayout->addLayout(horizontalLayout2);
+    _groupFilters = new QGroupBox(this);
+    _groupFilters->setObjectName(QStringLiteral("groupBoxFilters"));
+    horizontalLayout2->addWidget(_groupFilters);
+    auto* verticalLayout2 = new QVBoxLayout(_groupFilters);
+    verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    _buttonAdd = formButton(_groupFilters, "buttonAddFilter", ":/images/add.png");
+    _buttonAdd->setPopupMode(QToolButton::MenuButtonPopup);
+    _buttonRemove = formButton(_groupFilters, "buttonRemoveFilter", ":/images/delete.png");
+    _buttonRemove->setPopupMode(QToolButton::MenuButtonPopup);
+    _buttonUp = formButton(_groupFilters, "buttonUp", ":/images/bullet_up.png");
+    _buttonDown = formButton(_groupFilters, "buttonDown", ":/images/bullet_down.png");
+    _buttonRevert = formButton(_groupFilters, "buttonRevert", ":/images/undo.png");
+    _buttonRevert->setEnabled(false);
+    _buttonApply = formButton(_groupFilters, "buttonApply", ":/images/filter_reapply.png");
+    _buttonApply->setEnabled(false);
+    buttons->addWidget(_buttonAdd);
+    buttons->addWidget(_buttonRemove);
+    buttons->addItem(expandingSpacer());
+    buttons->addWidget(_buttonUp);
+    buttons->addWidget(_buttonDown);
+    buttons->addItem(expandingSpacer());
+    buttons->addWidget(_buttonRevert);
+    buttons->addWidget(_buttonApply);
+    verticalLayout2->addLayout(buttons);
+
+    auto* splitter = new QSplitter(Qt::Vertical, _groupFilters);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    _table = new QTableView(splitter);
+    _table->setObjectName(QStringLiteral("filtersView"));
+    _table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _table->horizontalHeader()->setHighlightSections(false);
+    _table->verticalHeader()->setMinimumSectionSize(20);
+    _table->verticalHeader()->setDefaultSectionSize(20);
+    _groupDetail = new QGroupBox(splitter);
+    _groupDetail->setObjectName(QStringLiteral("groupBoxFilterDetail"));
+    auto* detailLayout = new QVBoxLayout(_groupDetail);
+    detailLayout->setObjectName(QStringLiteral("layoutFilterDetail"));
+    _detail = new DetailFilterView(_groupDetail);
+    _detail->setObjectName(QStringLiteral("detailFilterView"));
+    detailLayout->addWidget(_detail);
+    splitter->addWidget(_table);
+    splitter->addWidget(_groupDetail);
+    splitter->setSizes({150, 300});
+    verticalLayout2->addWidget(splitter);
+
+    retranslateForm();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FilterView::retranslateForm()
+{
+    setWindowTitle(formText("Filter"));
+    _groupFilters->setTitle(formText("Filters"));
+    _buttonAdd->setText(formText("Add"));
+    _buttonAdd->setToolTip(formText("Add new filter"));
+    _buttonRemove->setText(formText("Remove"));
+    _buttonRemove->setToolTip(formText("Remove selected filter"));
+    _buttonUp->setText(formText("Up"));
+    _buttonUp->setToolTip(formText("Move selected filter up"));
+    _buttonDown->setText(formText("Down"));
+    _buttonDown->setToolTip(formText("Move selected filter down"));
+    _buttonRevert->setText(formText("Revert"));
+    _buttonRevert->setToolTip(formText("Revert changes"));
+    _buttonApply->setText(formText("Apply"));
+    _buttonApply->setToolTip(formText("Apply filter changes and update the telegram view."));
+    _groupDetail->setTitle(formText("<Filter name>"));
+}
+
+void FilterView::addFilter(const AbstractFilter::Ptr& filter)
+{
+    int number = _counter + 1;
+    QString name;
+    for (;; ++number)
+    {
+        name = tr("New filter %1").arg(number);
+        bool taken = false;
+        for (int row = 0; row < _model->rowCount() && !taken; ++row)
+            taken = _model->index(row, FilterModel::NameColumn).data().toString() == name;
+        if (!taken)
+            break;
+    }
+    filter->settings().name = name.toStdString();
+    filter->settings().color = filterColors().at(_counter % filterColors().size()).toStdString();
+    ++_counter;
+    _model->addFilter(filter);
+    _table->setCurrentIndex(_model->index(_model->rowCount() - 1, FilterModel::NameColumn));
+}
+
+const Filters& FilterView::filters() const
+{
+    return _model->appliedFilters();
+}
+
+void FilterView::setGlobalFilters(const Filters& filters)
+{
+    _detail->setCurrent(-1);
+    _model->loadFilters(filters);
+}
+
+bool FilterView::isFilterActive(int type) const
+{
+    return _model->entry(_model->rowOfType(type)).settings.active;
+}
+
+void FilterView::setFilterActive(int type, bool active)
+{
+    const int row = _model->rowOfType(type);
+    const bool wasPending = _model->isModified();
+    _model->setRowActive(row, active);
+    if (!wasPending)
+        onApply();
+}
+
+void FilterView::setTelegramProperties(const lumora::utility::PropertyCollection& properties)
+{
+    _detail->setTelegramProperties(properties);
+}
+
+void FilterView::onApply()
+{
+    _model->apply();
+    emit applied();
+}
+
+void FilterView::onRevert()
+{
+    _detail->setCurrent(-1);
+    _model->revertFilters();
+}
+
+void FilterView::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
+{
+    showDetails(current.isValid() ? current.row() : -1);
+    updateButtons();
+}
+
+void FilterView::showDetails(int row)
+{
+    if (row < 0 || row >= _model->rowCount())
+    {
+        _detail->setCurrent(-1);
+        _groupDetail->hide();
+        return;
+    }
+    _detail->setCurrent(row);
+    _groupDetail->setTitle(tr("Filter Details: ") + QString::fromStdString(_model->entry(row).settings.name));
+    _groupDetail->show();
+}
+
+void FilterView::updateButtons()
+{
+    const int row = currentRow();
+    _buttonRemove->setEnabled(row >= 0);
+    _buttonUp->setEnabled(row > 0);
+    _buttonDown->setEnabled(row >= 0 && row + 1 < _model->rowCount());
+}
+
+int FilterView::currentRow() const
+{
+    const QModelIndex current = _table->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void FilterView::on_buttonUp_clicked()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    _model->moveRowUp(row);
+    updateButtons();
+}
+
+void FilterView::on_buttonDown_clicked()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    _model->moveRowUp(row + 1);
+    updateButtons();
+}
+
+void FilterView::removeFilter()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (isInternalFilterType(_model->entry(row).settings.type))
+    {
+        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
+            tr("It's not allowed to remove an internal filter"), QMessageBox::Ok);
+        return;
+    }
+    _model->removeFilterAt(row);
+    showDetails(currentRow());
+    updateButtons();
+}
+
+} // namespace mek

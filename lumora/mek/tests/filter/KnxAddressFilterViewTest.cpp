@@ -1,0 +1,172 @@
+#include "filter/KnxAddressFilterView.h"
+
+#include "filter/AddressesModel.h"
+#include "support/ModalDriver.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QAbstractItemModelTester>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace mek {
+namespace {
+
+template <typename T>
+T* child(QWidget* view, const char* name)
+{
+    return view->findChild<T*>(name);
+}
+
+TEST(KnxAddressFilterView, initialState)
+{
+    KnxDestinationAddressFilterView view;
+    EXPECT_EQ(view.windowTitle(), "Form");
+    EXPECT_TRUE(child<QRadioButton>(&view, "radioButtonMatch")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&view, "radioDec")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&view, "radioIndividual")->isChecked());
+    EXPECT_EQ(child<KnxAddressSmallWidget>(&view, "addressWidget")->address(), 1);
+    auto* table = child<QTableView>(&view, "addressesView");
+    EXPECT_FALSE(table->isColumnHidden(1));
+    EXPECT_TRUE(table->isColumnHidden(2));
+    EXPECT_FALSE(child<QToolButton>(&view, "buttonRemove")->isEnabled());
+    KnxSourceAddressFilterView source;
+    EXPECT_TRUE(child<QGroupBox>(&source, "groupBoxAddressType")->isHidden());
+}
+
+TEST(KnxAddressFilterView, addingTwiceListsTwice)
+{
+    KnxSourceAddressFilterView view;
+    QAbstractItemModelTester tester(view.addressesModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy modified(&view, &AbstractDetailFilterView::modified);
+    child<KnxAddressSmallWidget>(&view, "addressWidget")->setAddress(0x1101);
+    child<QToolButton>(&view, "buttonAdd")->click();
+    child<QToolButton>(&view, "buttonAdd")->click();
+    EXPECT_EQ(modified.count(), 2);
+    EXPECT_EQ(view.expression(), "source in [4353, 4353]");
+    child<QRadioButton>(&view, "radioButtonNoMatch")->click();
+    EXPECT_EQ(view.expression(), "source not_in [4353, 4353]");
+}
+
+TEST(KnxAddressFilterView, removingLastRowDisablesRemove)
+{
+    KnxSourceAddressFilterView view;
+    view.setAddresses({0x1101});
+    auto* table = child<QTableView>(&view, "addressesView");
+    auto* remove = child<QToolButton>(&view, "buttonRemove");
+    table->setCurrentIndex(view.addressesModel()->index(0, 0));
+    EXPECT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(view.addressesModel()->rowCount(), 0);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(view.expression(), "source in []");
+}
+
+struct CellCase
+{
+    std::string name;
+    int column;
+    QString text;
+    bool stored;
+    quint16 expected;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class AddressCell : public ::testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(AddressCell, parsesByColumn)
+{
+    AddressesModel model;
+    model.setAddresses({0x1101});
+    test::ModalDriver driver;
+    if (!GetParam().stored)
+        driver.thenPress(QMessageBox::Ok);
+    EXPECT_EQ(model.setData(model.index(0, GetParam().column), GetParam().text), GetParam().stored);
+    EXPECT_EQ(model.addresses().front(), GetParam().expected);
+    EXPECT_EQ(driver.answered(), GetParam().stored ? 0 : 1);
+    if (!GetParam().stored)
+    {
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_TRUE(driver.seen().front().startsWith("Exception|"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AddressCell,
+    ::testing::Values(CellCase{"hex", 0, "1A01", true, 0x1A01}, CellCase{"hexPrefix", 0, "0x1a01", true, 0x1A01},
+        CellCase{"hexUpperPrefix", 0, "0X1A01", true, 0x1A01},
+        CellCase{"hexAbove16Bits", 0, "12345", true, 0x2345},
+        CellCase{"hexInvalid", 0, "xyz", false, 0x1101},
+        CellCase{"individual", 1, "1.2.3", true, 0x1203}, CellCase{"individualInvalid", 1, "1.2.x", false, 0x1101},
+        CellCase{"group", 2, "1/2/3", true, 0x0A03}, CellCase{"groupTwoLevel", 2, "1/515", true, 0x0A03}),
+    [](const ::testing::TestParamInfo<CellCase>& info) { return info.param.name; });
+
+TEST(AddressesModel, invalidHexShowsParserText)
+{
+    AddressesModel model;
+    model.setAddresses({0x1101});
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    model.setData(model.index(0, 0), "zz");
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_TRUE(driver.seen().front().contains("Not a valid hexadecimal integer")) << driver.seen().front().toStdString();
+}
+
+TEST(AddressesModel, texts)
+{
+    AddressesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setAddresses({0x0A03, 0x1101});
+    EXPECT_EQ(model.index(0, 0).data().toString(), "0A03");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "0.10.3");
+    EXPECT_EQ(model.index(0, 2).data().toString(), "1/2/3");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Dec (Individual)");
+    EXPECT_FALSE(model.setData(model.index(0, 0), "1", Qt::DisplayRole));
+    QSignalSpy modified(&model, &AddressesModel::modified);
+    model.setAddresses({});
+    model.setAddresses({});
+    EXPECT_EQ(modified.count(), 2);
+}
+
+TEST(KnxAddressFilterView, destinationRestoresGroupAddresses)
+{
+    KnxDestinationAddressFilterView view;
+    QSignalSpy modified(&view, &AbstractDetailFilterView::modified);
+    view.setExpression("destination not_in [2305] and control_field_2.destination_address_type == 1");
+    EXPECT_GE(modified.count(), 1);
+    EXPECT_TRUE(child<QRadioButton>(&view, "radioGroup")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&view, "radioButtonNoMatch")->isChecked());
+    auto* table = child<QTableView>(&view, "addressesView");
+    EXPECT_TRUE(table->isColumnHidden(1));
+    EXPECT_FALSE(table->isColumnHidden(2));
+    EXPECT_EQ(child<KnxAddressSmallWidget>(&view, "addressWidget")->addressType(), 1);
+    EXPECT_EQ(view.addressesModel()->index(0, 2).data().toString(), "1/1/1");
+
+    // switching the type changes the display, not the stored numbers
+    child<QRadioButton>(&view, "radioIndividual")->click();
+    EXPECT_EQ(view.addressesModel()->addresses().front(), 2305);
+    EXPECT_EQ(view.expression(), "destination not_in [2305] and control_field_2.destination_address_type == 0");
+}
+
+TEST(KnxAddressFilterView, hexEntry)
+{
+    KnxSourceAddressFilterView view;
+    child<QRadioButton>(&view, "radioHex")->click();
+    auto* address = child<KnxAddressSmallWidget>(&view, "addressWidget");
+    EXPECT_EQ(address->mode(), 1);
+    address->setAddress(0xABCD);
+    child<QToolButton>(&view, "buttonAdd")->click();
+    EXPECT_EQ(view.expression(), "source in [43981]");
+}
+
+} // namespace
+} // namespace mek
