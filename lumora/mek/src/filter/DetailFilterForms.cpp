@@ -3,10 +3,13 @@
 #include "filter/FilterExpression.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,6 +32,84 @@ MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutN
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     outer->addLayout(row);
     return choice;
+}
+
+QToolButton* formToolButton(QWidget* parent, const char* name, const QString& text, const char* icon)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height, const char* context,
+    MatchChoice& match)
+{
+    form->setObjectName(QString::fromLatin1(objectName));
+    form->resize(width, height);
+    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
+    auto* outer = new QVBoxLayout(form);
+    outer->setObjectName(QStringLiteral("verticalLayout"));
+    outer->setContentsMargins(0, 0, 0, 0);
+    match = addMatchChoice(form, outer, "horizontalLayout", context);
+    auto* table = new QTableWidget(form);
+    table->setObjectName(QStringLiteral("tableWidget"));
+    setValueTableLooks(table);
+    outer->addWidget(table);
+    return table;
+}
+
+ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTitle, const char* context)
+{
+    ListForm list;
+    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
+    list.outer = new QVBoxLayout(form);
+    list.outer->setObjectName(QStringLiteral("verticalLayout_3"));
+    list.match = addMatchChoice(form, list.outer, "horizontalLayout_4", context);
+
+    auto* second = new QHBoxLayout();
+    second->setObjectName(QStringLiteral("horizontalLayout_2"));
+    list.table = new QTableView(form);
+    list.table->setObjectName(QString::fromLatin1(tableName));
+    QSizePolicy expanding(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    expanding.setVerticalStretch(1);
+    list.table->setSizePolicy(expanding);
+    list.table->horizontalHeader()->setStretchLastSection(true);
+    list.table->verticalHeader()->setCascadingSectionResizes(true);
+    list.table->verticalHeader()->setMinimumSectionSize(20);
+    list.table->verticalHeader()->setDefaultSectionSize(20);
+    second->addWidget(list.table);
+
+    list.side = new QVBoxLayout();
+    list.side->setObjectName(QStringLiteral("verticalLayout"));
+    auto* buttons = new QHBoxLayout();
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    list.buttonAdd = formToolButton(form, "buttonAdd", QCoreApplication::translate(context, "Add"), ":/images/add.png");
+    list.buttonRemove =
+        formToolButton(form, "buttonRemove", QCoreApplication::translate(context, "Remove"), ":/images/delete.png");
+    buttons->addWidget(list.buttonAdd);
+    buttons->addWidget(list.buttonRemove);
+    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    list.side->addLayout(buttons);
+
+    list.group = new QGroupBox(form);
+    list.group->setObjectName(QStringLiteral("groupBox"));
+    list.group->setTitle(QCoreApplication::translate(context, groupTitle));
+    list.groupLayout = new QVBoxLayout(list.group);
+    list.groupLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+    list.side->addWidget(list.group);
+    second->addLayout(list.side);
+    list.outer->addLayout(second);
+    return list;
+}
+
+void finishListForm(QWidget* form, const ListForm& list)
+{
+    list.side->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    QMetaObject::connectSlotsByName(form);
 }
 
 void setMatchChoice(const MatchChoice& choice, int32_t op)

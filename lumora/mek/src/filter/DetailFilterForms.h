@@ -14,8 +14,12 @@
 #include <vector>
 
 class QBoxLayout;
+class QGroupBox;
 class QRadioButton;
+class QTableView;
 class QTableWidget;
+class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace mek {
@@ -29,6 +33,34 @@ struct MatchChoice
 /// Builds the match choice row (named layoutName) into outer; texts are
 /// translated in the form's context.
 MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutName, const char* context);
+/// An auto-raised tool button with the text beside the icon.
+QToolButton* formToolButton(QWidget* parent, const char* name, const QString& text, const char* icon);
+
+/// The form of an editor over a checkable value table: outer layout
+/// "verticalLayout" without margins, the match choice in "horizontalLayout",
+/// then "tableWidget" (vertical header hidden, rows 20 pixels, last column
+/// stretched). Sorting is left to the caller.
+QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height, const char* context,
+    MatchChoice& match);
+
+/// The form of an editor over a value list: the match choice, the list table
+/// and beside it the Add/Remove buttons and the "groupBox" for a new entry.
+/// The caller fills groupLayout, may add more to side, then calls finishListForm.
+struct ListForm
+{
+    QVBoxLayout* outer = nullptr;        // "verticalLayout_3"
+    MatchChoice match;                   // in "horizontalLayout_4"
+    QTableView* table = nullptr;         // in "horizontalLayout_2"
+    QVBoxLayout* side = nullptr;         // "verticalLayout", beside the table
+    QToolButton* buttonAdd = nullptr;    // in "horizontalLayout"
+    QToolButton* buttonRemove = nullptr;
+    QGroupBox* group = nullptr;          // "groupBox"
+    QVBoxLayout* groupLayout = nullptr;  // "verticalLayout_2"
+};
+ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTitle, const char* context);
+/// Closes the column beside the table with its vertical spacer and connects the form's slots by name.
+void finishListForm(QWidget* form, const ListForm& list);
+
 /// Checks "That match" for the operator "in", "That do not match" for any other.
 void setMatchChoice(const MatchChoice& choice, int32_t op);
 

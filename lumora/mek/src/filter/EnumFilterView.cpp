@@ -26,21 +26,11 @@ const uint8_t MESSAGE_CODES[] = {0x10, 0x11, 0x29, 0x2B, 0x2D, 0x2E, 0x2F, 0xA6,
 EnumFilterView::EnumFilterView(QWidget* parent)
     : AbstractDetailFilterView(parent)
 {
-    setObjectName(QStringLiteral("EnumFilterView"));
-    resize(400, 300);
-    setWindowTitle(QCoreApplication::translate(CONTEXT, "Form"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    _match = addMatchChoice(this, outer, "horizontalLayout", CONTEXT);
-    _table = new QTableWidget(this);
-    _table->setObjectName(QStringLiteral("tableWidget"));
-    setValueTableLooks(_table);
+    _table = buildCheckTableForm(this, "EnumFilterView", 400, 300, CONTEXT, _match);
     _table->horizontalHeader()->setHighlightSections(false);
     // no sort until the user clicks a header: rows keep the ascending codes
     _table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     _table->setSortingEnabled(true);
-    outer->addWidget(_table);
     QMetaObject::connectSlotsByName(this);
 }
 

@@ -1,5 +1,6 @@
 #include "filter/FilterView.h"
 
+#include "filter/DetailFilterForms.h"
 #include "filter/DetailFilterView.h"
 
 #include <QAction>
@@ -21,16 +22,6 @@ namespace {
 QString formText(const char* text)
 {
     return QCoreApplication::translate("FilterView", text);
-}
-
-QToolButton* formButton(QWidget* parent, const char* name, const char* icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
 }
 
 QSpacerItem* expandingSpacer()
@@ -111,15 +102,15 @@ void FilterView::buildForm()
 
     auto* buttons = new QHBoxLayout();
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
-    _buttonAdd = formButton(_groupFilters, "buttonAddFilter", ":/images/add.png");
+    _buttonAdd = formToolButton(_groupFilters, "buttonAddFilter", QString(), ":/images/add.png");
     _buttonAdd->setPopupMode(QToolButton::MenuButtonPopup);
-    _buttonRemove = formButton(_groupFilters, "buttonRemoveFilter", ":/images/delete.png");
+    _buttonRemove = formToolButton(_groupFilters, "buttonRemoveFilter", QString(), ":/images/delete.png");
     _buttonRemove->setPopupMode(QToolButton::MenuButtonPopup);
-    _buttonUp = formButton(_groupFilters, "buttonUp", ":/images/bullet_up.png");
-    _buttonDown = formButton(_groupFilters, "buttonDown", ":/images/bullet_down.png");
-    _buttonRevert = formButton(_groupFilters, "buttonRevert", ":/images/undo.png");
+    _buttonUp = formToolButton(_groupFilters, "buttonUp", QString(), ":/images/bullet_up.png");
+    _buttonDown = formToolButton(_groupFilters, "buttonDown", QString(), ":/images/bullet_down.png");
+    _buttonRevert = formToolButton(_groupFilters, "buttonRevert", QString(), ":/images/undo.png");
     _buttonRevert->setEnabled(false);
-    _buttonApply = formButton(_groupFilters, "buttonApply", ":/images/filter_reapply.png");
+    _buttonApply = formToolButton(_groupFilters, "buttonApply", QString(), ":/images/filter_reapply.png");
     _buttonApply->setEnabled(false);
     buttons->addWidget(_buttonAdd);
     buttons->addWidget(_buttonRemove);

@@ -25,17 +25,6 @@ QString formText(const char* text)
     return QCoreApplication::translate(CONTEXT, text);
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(formText(text));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QRadioButton* radio(QWidget* parent, const char* name, const char* text)
 {
     auto* button = new QRadioButton(parent);
@@ -82,60 +71,31 @@ void KnxAddressFilterView::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KnxAddressFilterView"));
     resize(400, 299);
-    setWindowTitle(formText("Form"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_3"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    _match = addMatchChoice(this, outer, "horizontalLayout_4", CONTEXT);
+    ListForm list = buildListForm(this, "addressesView", "New address ...", CONTEXT);
+    list.outer->setContentsMargins(0, 0, 0, 0);
+    _match = list.match;
+    _table = list.table;
+    _buttonAdd = list.buttonAdd;
+    _buttonRemove = list.buttonRemove;
 
-    auto* second = new QHBoxLayout();
-    second->setObjectName(QStringLiteral("horizontalLayout_2"));
-    _table = new QTableView(this);
-    _table->setObjectName(QStringLiteral("addressesView"));
-    QSizePolicy expanding(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    expanding.setVerticalStretch(1);
-    _table->setSizePolicy(expanding);
-    _table->horizontalHeader()->setStretchLastSection(true);
-    _table->verticalHeader()->setCascadingSectionResizes(true);
-    _table->verticalHeader()->setMinimumSectionSize(20);
-    _table->verticalHeader()->setDefaultSectionSize(20);
-    second->addWidget(_table);
-
-    auto* side = new QVBoxLayout();
-    side->setObjectName(QStringLiteral("verticalLayout"));
-    auto* buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("horizontalLayout"));
-    _buttonAdd = toolButton(this, "buttonAdd", "Add", ":/images/add.png");
-    _buttonRemove = toolButton(this, "buttonRemove", "Remove", ":/images/delete.png");
-    buttons->addWidget(_buttonAdd);
-    buttons->addWidget(_buttonRemove);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    side->addLayout(buttons);
-
-    auto* group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("groupBox"));
-    group->setTitle(formText("New address ..."));
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->setObjectName(QStringLiteral("verticalLayout_2"));
     auto* entry = new QHBoxLayout();
     entry->setObjectName(QStringLiteral("horizontalLayout_5"));
-    _address = new KnxAddressSmallWidget(group);
+    _address = new KnxAddressSmallWidget(list.group);
     _address->setObjectName(QStringLiteral("addressWidget"));
     _address->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _address->setMinimumSize(90, 25);
     entry->addWidget(_address);
     entry->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    groupLayout->addLayout(entry);
+    list.groupLayout->addLayout(entry);
     auto* base = new QHBoxLayout();
     base->setObjectName(QStringLiteral("horizontalLayout_3"));
-    _radioDec = radio(group, "radioDec", "Dec");
+    _radioDec = radio(list.group, "radioDec", "Dec");
     _radioDec->setChecked(true);
-    _radioHex = radio(group, "radioHex", "Hex");
+    _radioHex = radio(list.group, "radioHex", "Hex");
     base->addWidget(_radioDec);
     base->addWidget(_radioHex);
     base->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    groupLayout->addLayout(base);
-    side->addWidget(group);
+    list.groupLayout->addLayout(base);
 
     _groupAddressType = new QGroupBox(this);
     _groupAddressType->setObjectName(QStringLiteral("groupBoxAddressType"));
@@ -147,12 +107,8 @@ void KnxAddressFilterView::buildForm()
     _radioGroup = radio(_groupAddressType, "radioGroup", "Group");
     typeLayout->addWidget(_radioIndividual);
     typeLayout->addWidget(_radioGroup);
-    side->addWidget(_groupAddressType);
-    side->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    second->addLayout(side);
-    outer->addLayout(second);
-
-    QMetaObject::connectSlotsByName(this);
+    list.side->addWidget(_groupAddressType);
+    finishListForm(this, list);
 }
 
 void KnxAddressFilterView::setAddresses(const std::vector<quint16>& addresses)

@@ -48,22 +48,12 @@ QString apciDisplayName(const QString& frameName)
 KnxApciFilterView::KnxApciFilterView(QWidget* parent)
     : AbstractDetailFilterView(parent)
 {
-    setObjectName(QStringLiteral("KnxApciFilterView"));
-    resize(400, 296);
-    setWindowTitle(QCoreApplication::translate(CONTEXT, "Form"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    _match = addMatchChoice(this, outer, "horizontalLayout", CONTEXT);
-    _table = new QTableWidget(this);
-    _table->setObjectName(QStringLiteral("tableWidget"));
-    setValueTableLooks(_table);
+    _table = buildCheckTableForm(this, "KnxApciFilterView", 400, 296, CONTEXT, _match);
     _table->horizontalHeader()->setHighlightSections(false);
     _table->horizontalHeader()->setSortIndicatorShown(true);
     // no sort until the user clicks a header: rows keep the services' order
     _table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     _table->setSortingEnabled(true);
-    outer->addWidget(_table);
     QMetaObject::connectSlotsByName(this);
 }
 

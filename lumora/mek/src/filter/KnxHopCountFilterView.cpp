@@ -18,18 +18,8 @@ const char* const HOP_COUNT_KEY = "control_field_2.hop_count";
 KnxHopCountFilterView::KnxHopCountFilterView(QWidget* parent)
     : AbstractDetailFilterView(parent)
 {
-    setObjectName(QStringLiteral("KnxHopCountFilterView"));
-    resize(400, 300);
-    setWindowTitle(QCoreApplication::translate(CONTEXT, "Form"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    _match = addMatchChoice(this, outer, "horizontalLayout", CONTEXT);
-    _table = new QTableWidget(this);
-    _table->setObjectName(QStringLiteral("tableWidget"));
-    setValueTableLooks(_table);
+    _table = buildCheckTableForm(this, "KnxHopCountFilterView", 400, 300, CONTEXT, _match);
     _table->horizontalHeader()->setVisible(false);
-    outer->addWidget(_table);
     QMetaObject::connectSlotsByName(this);
 }
 

@@ -24,17 +24,6 @@ QString formText(const char* text)
     return QCoreApplication::translate(CONTEXT, text);
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(formText(text));
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 NumbersFilterView::NumbersFilterView(QWidget* parent)
@@ -59,62 +48,29 @@ void NumbersFilterView::buildForm()
 {
     setObjectName(QStringLiteral("NumbersFilterView"));
     resize(400, 300);
-    setWindowTitle(formText("Form"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_3"));
-    _match = addMatchChoice(this, outer, "horizontalLayout_4", CONTEXT);
+    ListForm list = buildListForm(this, "valuesView", "New value ...", CONTEXT);
+    _match = list.match;
+    _table = list.table;
+    _buttonAdd = list.buttonAdd;
+    _buttonRemove = list.buttonRemove;
 
-    auto* second = new QHBoxLayout();
-    second->setObjectName(QStringLiteral("horizontalLayout_2"));
-    _table = new QTableView(this);
-    _table->setObjectName(QStringLiteral("valuesView"));
-    QSizePolicy expanding(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    expanding.setVerticalStretch(1);
-    _table->setSizePolicy(expanding);
-    _table->horizontalHeader()->setStretchLastSection(true);
-    _table->verticalHeader()->setCascadingSectionResizes(true);
-    _table->verticalHeader()->setMinimumSectionSize(20);
-    _table->verticalHeader()->setDefaultSectionSize(20);
-    second->addWidget(_table);
-
-    auto* side = new QVBoxLayout();
-    side->setObjectName(QStringLiteral("verticalLayout"));
-    auto* buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("horizontalLayout"));
-    _buttonAdd = toolButton(this, "buttonAdd", "Add", ":/images/add.png");
-    _buttonRemove = toolButton(this, "buttonRemove", "Remove", ":/images/delete.png");
-    buttons->addWidget(_buttonAdd);
-    buttons->addWidget(_buttonRemove);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    side->addLayout(buttons);
-
-    auto* group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("groupBox"));
-    group->setTitle(formText("New value ..."));
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->setObjectName(QStringLiteral("verticalLayout_2"));
-    _spinBox = new SpinBox(group);
+    _spinBox = new SpinBox(list.group);
     _spinBox->setObjectName(QStringLiteral("spinBox"));
-    groupLayout->addWidget(_spinBox);
+    list.groupLayout->addWidget(_spinBox);
     auto* base = new QHBoxLayout();
     base->setObjectName(QStringLiteral("horizontalLayout_3"));
-    _radioHex = new QRadioButton(group);
+    _radioHex = new QRadioButton(list.group);
     _radioHex->setObjectName(QStringLiteral("radioHex"));
     _radioHex->setText(formText("Hex"));
-    _radioDec = new QRadioButton(group);
+    _radioDec = new QRadioButton(list.group);
     _radioDec->setObjectName(QStringLiteral("radioDec"));
     _radioDec->setText(formText("Dec"));
     _radioDec->setChecked(true);
     base->addWidget(_radioHex);
     base->addWidget(_radioDec);
     base->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    groupLayout->addLayout(base);
-    side->addWidget(group);
-    side->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    second->addLayout(side);
-    outer->addLayout(second);
-
-    QMetaObject::connectSlotsByName(this);
+    list.groupLayout->addLayout(base);
+    finishListForm(this, list);
 }
 
 void NumbersFilterView::setFilterFunction(const FilterFunction& function)
