@@ -10,13 +10,25 @@
 //    time to the first screenful beside a bare sqlite3 query of the same rows,
 //    and a screenful at random positions.
 // 3. Re-filtering the stored list through SQL: rows per second.
+// 4. A bus-monitor page with the large list open, on the GUI thread: the
+//    longest stall of the event loop (gaps between the ticks of a 1 ms timer)
+//    while a screenful is shown at random positions (one jump every 50 ms, as
+//    a dragged scroll bar gives), and while the page follows new rows at the
+//    rate of a flooded tunnel (MEK_BENCH_FOLLOW_RATE telegrams/s, default
+//    1000, fed from a port thread for MEK_BENCH_FOLLOW_SECONDS, default 5).
+// 5. Text export of the whole list through the page: time and the peak
+//    resident memory above the memory before the export (the rows are
+//    streamed into the file, never gathered).
 //
 // Environment: MEK_BENCH_CAPTURE (telegrams of the capture run, default
-// 20000), MEK_BENCH_LIST_ROWS, MEK_BENCH_DIR (working folder, default the
+// 20000), MEK_BENCH_LIST_ROWS, MEK_BENCH_FOLLOW_RATE, MEK_BENCH_FOLLOW_SECONDS, MEK_BENCH_DIR (working folder, default the
 // system's temporary folder).
 
 #include "filter/FilterExpression.h"
+#include "lumora/access/busmonitor/BusMonitorPage.h"
 #include "lumora/access/busmonitor/BusmonitorModel.h"
+#include "lumora/access/busmonitor/TelegramView.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
 #include "lumora/access/busmonitor/TelegramListDatabase.h"
 #include "support/TelegramRows.h"
 #include "utility/ValueText.h"
@@ -25,12 +37,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -241,11 +259,140 @@ double secondsOf(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The longest gap between two ticks of a 1 ms timer on the GUI thread: how
+// long the event loop could not serve the user at worst.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        _timer.setInterval(1);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this]() {
+            const qint64 now = _clock.nsecsElapsed();
+            _worst = std::max(_worst, now - _last);
+            _last = now;
+        });
+    }
+
+    void start()
+    {
+        _clock.start();
+        _last = 0;
+        _worst = 0;
+        _timer.start();
+    }
+
+    /// Milliseconds.
+    double stop()
+    {
+        _timer.stop();
+        return _worst / 1e6;
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    qint64 _worst = 0;
+};
+
+// Runs the event loop for the given time.
+void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when absent.
+long statusKilobytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::stol(line.substr(key.size() + 1));
+    }
+    return -1;
+}
+
+// Starts a new peak of the resident memory (VmHWM) at the current size.
+void resetMemoryPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void pageBenchmarks(const QString& list, int listRows, const Packets& packets, const QString& exportPath)
+{
+    mek::BusMonitorPage page(false);
+    page.resize(1280, 800);
+    page.show();
+    if (!page.loadFile(list))
+        return;
+    QCoreApplication::processEvents();
+    QScrollBar* bar = page.telegramView()->verticalScrollBar();
+    std::printf("page: %d rows shown\n", page.model()->rowCount());
+
+    StallMeter meter;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> position(0, std::max(0, bar->maximum()));
+    QTimer jumps;
+    jumps.setInterval(50);
+    QObject::connect(&jumps, &QTimer::timeout, [&]() { bar->setValue(position(random)); });
+    meter.start();
+    jumps.start();
+    runEventLoop(3000);
+    jumps.stop();
+    std::printf("  screenful at random positions (60 jumps in 3 s): longest GUI-thread stall %.1f ms\n", meter.stop());
+
+    const int rate = environmentNumber("MEK_BENCH_FOLLOW_RATE", 1000);
+    const int seconds = environmentNumber("MEK_BENCH_FOLLOW_SECONDS", 5);
+    bar->setValue(bar->maximum());
+    const int before = page.model()->rowCount();
+    std::atomic<bool> stop{false};
+    meter.start();
+    std::thread port([&]() {
+        const auto start = std::chrono::steady_clock::now();
+        for (long i = 0; !stop && i < static_cast<long>(rate) * seconds; ++i)
+        {
+            page.model()->addTelegram(packets[static_cast<std::size_t>(i) % packets.size()], 0);
+            std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000L / rate));
+        }
+    });
+    runEventLoop(seconds * 1000 + 200);
+    stop = true;
+    port.join();
+    QCoreApplication::processEvents();
+    const double followStall = meter.stop();
+    std::printf("  following new rows at %d telegrams/s for %d s (%d rows added, auto-scroll %s): longest "
+                "GUI-thread stall %.1f ms\n",
+        rate, seconds, page.model()->rowCount() - before,
+        page.telegramView()->autoScrollState() == Qt::Checked ? "on" : "suspended", followStall);
+
+    page.disconnectCapture();
+    const long rssBefore = statusKilobytes("VmRSS");
+    resetMemoryPeak();
+    const double exportSeconds = secondsOf([&]() { page.exportFile(exportPath); });
+    const long peak = statusKilobytes("VmHWM");
+    std::printf("export: %d rows to a %.0f MB text file in %.1f s; resident memory %.0f MB before, peak %.0f MB "
+                "(+%.0f MB)\n",
+        page.model()->rowCount(), QFileInfo(exportPath).size() / 1e6, exportSeconds, rssBefore / 1024.0,
+        peak / 1024.0, (peak - rssBefore) / 1024.0);
+    (void)listRows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The page's port selector reads and writes settings: a folder of the run's own.
+    QTemporaryDir settingsDir;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("mek_bench");
     const int captureCount = environmentNumber("MEK_BENCH_CAPTURE", 20000);
@@ -314,5 +461,9 @@ int main(int argc, char** argv)
     });
     std::printf("  re-filter in SQL: %.0f rows/s (%.1f s; the first run, waiting for the working copy: %.1f s)\n",
         listRows / refilter, refilter, firstFilter);
+
+    pageBenchmarks(list, listRows, packets, dir.filePath("export.csv"));
+    // As the program does on closing: the port manager ends while the application lives.
+    mek::MultiAccessPortManager::instance()->shutdown();
     return 0;
 }
