@@ -84,17 +84,9 @@ bool AbstractDocument::guarded(const std::function<bool()>& step)
     {
         result = step();
     }
-    catch (const Poco::Exception& e)
-    {
-        error = exceptionMessage(e, QString());
-    }
-    catch (const std::exception& e)
-    {
-        error = exceptionMessage(e, QString());
-    }
     catch (...)
     {
-        error = QCoreApplication::translate("LanguageTranslation", "Unknown Exception");
+        error = currentExceptionMessage();
     }
     QApplication::restoreOverrideCursor();
     if (error.isNull())

@@ -28,6 +28,26 @@ QString exceptionMessage(const std::exception& exception, const QString& prefix)
     return withPrefix(exception.what(), prefix);
 }
 
+QString currentExceptionMessage()
+{
+    try
+    {
+        throw;
+    }
+    catch (const Poco::Exception& exception)
+    {
+        return exceptionMessage(exception, QString());
+    }
+    catch (const std::exception& exception)
+    {
+        return exceptionMessage(exception, QString());
+    }
+    catch (...)
+    {
+        return QCoreApplication::translate("LanguageTranslation", "Unknown Exception");
+    }
+}
+
 bool runShowingException(QWidget* parent, const std::function<void()>& step)
 {
     QString error;
@@ -36,17 +56,9 @@ bool runShowingException(QWidget* parent, const std::function<void()>& step)
         step();
         return true;
     }
-    catch (const Poco::Exception& exception)
-    {
-        error = exceptionMessage(exception, QString());
-    }
-    catch (const std::exception& exception)
-    {
-        error = exceptionMessage(exception, QString());
-    }
     catch (...)
     {
-        error = QCoreApplication::translate("LanguageTranslation", "Unknown Exception");
+        error = currentExceptionMessage();
     }
     QApplication::restoreOverrideCursor();
     QMessageBox::warning(parent, QCoreApplication::translate("LanguageTranslation", "Exception"), error);

@@ -19,6 +19,9 @@ QString exceptionMessage(const Poco::Exception& exception, const QString& prefix
 /// The same with what() in place of the display text.
 QString exceptionMessage(const std::exception& exception, const QString& prefix);
 
+/// The text of the exception being handled, as above, or "Unknown Exception"
+/// (context "LanguageTranslation") for any other kind. Only inside a catch block.
+QString currentExceptionMessage();
 /// Runs step on the GUI thread; an exception restores the override cursor
 /// and is shown in a warning box titled "Exception" with exceptionMessage
 /// (or "Unknown Exception"). True when step returned normally.

@@ -106,6 +106,37 @@ QString sqlite3(const QString& file, const QString& command)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString pythonCsvRows(const QString& file, const QString& separator)
+{
+    QProcess python;
+    python.start("python3", {"-c",
+                                "import csv,sys,json\n"
+                                "rows=list(csv.reader(open(sys.argv[1],newline=''),delimiter=sys.argv[2]))\n"
+                                "print(json.dumps(rows))",
+                                file, separator});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+    {
+        ADD_FAILURE() << "python3 failed: " << python.readAllStandardError().toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+int countRows(const QAbstractItemModel& model, const QString& service, const QString& destinationPrefix,
+    const QString& apci)
+{
+    // Column numbers of the telegram model: Service 6, Dest-Addr 10, APCI 18.
+    int count = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+    {
+        if (model.index(row, 6).data().toString() == service
+            && model.index(row, 10).data().toString().startsWith(destinationPrefix)
+            && (apci.isNull() || model.index(row, 18).data().toString() == apci))
+            ++count;
+    }
+    return count;
+}
+
 QByteArray fileDigest(const QString& file)
 {
     QFile input(file);

@@ -5,6 +5,7 @@
 
 #include "lumora/access/busmonitor/Row.h"
 
+#include <QAbstractItemModel>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,14 @@ std::vector<lumora::connector::PacketPtr> telegramMix(std::size_t count, std::mt
 /// Runs the sqlite3 command-line tool on the file; its standard output.
 /// Empty with a test failure when the tool cannot run.
 QString sqlite3(const QString& file, const QString& command);
+/// Python's csv module reads the file with the separator; the rows as JSON
+/// (a list of lists of strings). Empty with a test failure when Python fails.
+QString pythonCsvRows(const QString& file, const QString& separator);
+/// Rows of the model whose "Service" column is service and whose
+/// "Dest-Addr" column starts with destinationPrefix; with apci, whose
+/// "APCI" column is apci as well.
+int countRows(const QAbstractItemModel& model, const QString& service, const QString& destinationPrefix,
+    const QString& apci = QString());
 /// SHA-256 of the file's bytes.
 QByteArray fileDigest(const QString& file);
 

@@ -13,6 +13,7 @@
 #include "support/Eventually.h"
 #include "support/KnxdServer.h"
 #include "support/ModalDriver.h"
+#include "support/TelegramRows.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,19 +30,6 @@ namespace {
 class BusMonitorPageKnxdTest : public lumora::test::KnxdTest
 {
 };
-
-int groupWritesTo(BusMonitorModel& model, const QString& prefix)
-{
-    int count = 0;
-    for (int row = 0; row < model.rowCount(); ++row)
-    {
-        if (model.data(model.index(row, BusMonitorModel::SERVICE)).toString() == "L-Data.ind"
-            && model.data(model.index(row, BusMonitorModel::APCI)).toString() == "GrpValWrite"
-            && model.data(model.index(row, BusMonitorModel::DEST_ADDR)).toString().startsWith(prefix))
-            ++count;
-    }
-    return count;
-}
 
 TEST_F(BusMonitorPageKnxdTest, capturesGroupWritesSentWithKnxtoolAndDrawsThePage)
 {
@@ -65,7 +53,7 @@ TEST_F(BusMonitorPageKnxdTest, capturesGroupWritesSentWithKnxtoolAndDrawsThePage
     }
     EXPECT_TRUE(lumora::test::eventually([&]() {
         QCoreApplication::processEvents();
-        return groupWritesTo(*page.model(), "2/1/") == telegrams;
+        return test::countRows(*page.model(), "L-Data.ind", "2/1/", "GrpValWrite") == telegrams;
     }));
     connector->close();
     page.disconnectCapture();

@@ -21,7 +21,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -395,16 +396,14 @@ TEST_F(BusMonitorPageTest, csvExportReadsBackInPythonWithTheSameRowsAndFields)
     capture(test::commentPacket("a; \"quoted\"\ncomment", 2));
     const QString path = dir.filePath("list.csv");
     ASSERT_TRUE(page.exportFile(path));
-    QProcess python;
-    python.start("python3", {"-c",
-                                "import csv,sys\n"
-                                "rows=list(csv.reader(open(sys.argv[1],newline=''),delimiter=';'))\n"
-                                "print(len(rows), set(len(r) for r in rows), rows[4][2].replace('\\n','|'), rows[2][9])",
-                                path});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    ASSERT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
-    EXPECT_EQ(QString("5 {23} a; \"quoted\"|comment %1").arg(model()->data(model()->index(1, Column::SRC_ADDR)).toString()),
-        QString::fromUtf8(python.readAllStandardOutput()).trimmed());
+    const QJsonArray rows = QJsonDocument::fromJson(test::pythonCsvRows(path, ";").toUtf8()).array();
+    ASSERT_EQ(5, rows.size());
+    for (const QJsonValue& row : rows)
+        EXPECT_EQ(23, row.toArray().size());  // 22 cells, each followed by ";"
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < Column::COLUMN_COUNT; ++column)
+            EXPECT_EQ(model()->index(row, column).data().toString(), rows[row + 1].toArray()[column].toString());
+    EXPECT_EQ("a; \"quoted\"\ncomment", rows[4].toArray()[Column::TELEGRAM].toString());
 }
 
 TEST_F(BusMonitorPageTest, exportToAnUnopenableFileShowsTheErrorAndFails)

@@ -19,20 +19,6 @@ class BusmonitorKnxdCaptureTest : public lumora::test::KnxdTest
 {
 };
 
-// The cEMI indications to the group addresses; the tunnel's KNXnet/IP
-// datagrams are rows of their own.
-int indicationsTo(BusMonitorModel& model, const QString& prefix)
-{
-    int count = 0;
-    for (int row = 0; row < model.rowCount(); ++row)
-    {
-        if (model.data(model.index(row, BusMonitorModel::SERVICE)).toString() == "L-Data.ind"
-            && model.data(model.index(row, BusMonitorModel::DEST_ADDR)).toString().startsWith(prefix))
-            ++count;
-    }
-    return count;
-}
-
 TEST_F(BusmonitorKnxdCaptureTest, capturesTunnelTelegramsIntoAListThatSqlite3Reads)
 {
     const int telegrams = 10;
@@ -47,7 +33,9 @@ TEST_F(BusmonitorKnxdCaptureTest, capturesTunnelTelegramsIntoAListThatSqlite3Rea
         knxd().groupSwrite("1/2/" + std::to_string(i + 1), static_cast<unsigned>(i));
     EXPECT_TRUE(lumora::test::eventually([&]() {
         QCoreApplication::processEvents();
-        return indicationsTo(model, "1/2/") == telegrams;
+        // The cEMI indications to the group addresses; the tunnel's KNXnet/IP
+        // datagrams are rows of their own.
+        return test::countRows(model, "L-Data.ind", "1/2/") == telegrams;
     }));
     connector->close();
     capture.disconnect();

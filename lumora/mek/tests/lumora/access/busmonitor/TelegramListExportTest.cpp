@@ -1,4 +1,5 @@
 #include "lumora/access/busmonitor/TelegramListExport.h"
+#include "support/TelegramRows.h"
 
 #include <Poco/Exception.h>
 
@@ -96,17 +97,9 @@ TEST_F(TelegramListExportTest, csvReadsBackInPythonWithTheSameRowsAndFields)
 {
     const QString path = dir.filePath("list.csv");
     TelegramListExport::write(model, path);
-    QProcess python;
-    python.start("python3", {"-c",
-                                "import csv,sys,json\n"
-                                "rows=list(csv.reader(open(sys.argv[1],newline=''),delimiter=';'))\n"
-                                "print(json.dumps(rows))",
-                                path});
-    ASSERT_TRUE(python.waitForFinished(20000));
-    ASSERT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
     EXPECT_EQ(R"([["Num", "", "Telegram", ""], ["0001", "knx", "29 00 BC", ""], )"
               R"(["0002", "tag", "a;b \"quoted\"\nnext line", ""]])",
-        python.readAllStandardOutput().trimmed().toStdString());
+        test::pythonCsvRows(path, ";").toStdString());
 }
 
 TEST_F(TelegramListExportTest, unopenableFileIsReportedAsFailure)
