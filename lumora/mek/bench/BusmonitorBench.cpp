@@ -15,7 +15,10 @@
 //    while a screenful is shown at random positions (one jump every 50 ms, as
 //    a dragged scroll bar gives), and while the page follows new rows at the
 //    rate of a flooded tunnel (MEK_BENCH_FOLLOW_RATE telegrams/s, default
-//    1000, fed from a port thread for MEK_BENCH_FOLLOW_SECONDS, default 5).
+//    1000, fed from a port thread for MEK_BENCH_FOLLOW_SECONDS, default 5),
+//    and while it captures a real knxd tunnel that a second tunnel client
+//    floods with group writes as fast as knxd acknowledges them (knxd in a
+//    network namespace made here; left out where none can be made).
 // 5. Text export of the whole list through the page: time and the peak
 //    resident memory above the memory before the export (the rows are
 //    streamed into the file, never gathered).
@@ -28,8 +31,12 @@
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 #include "lumora/access/busmonitor/TelegramView.h"
+#include "lumora/access/connection/AccessPortSelectBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "lumora/access/busmonitor/TelegramListDatabase.h"
+#include "access/core/KnxPacket.h"
+#include "access/ip/tunneling/TunnelingConnector.h"
+#include "support/KnxdServer.h"
 #include "support/TelegramRows.h"
 #include "utility/ValueText.h"
 
@@ -324,6 +331,60 @@ void resetMemoryPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The page captures one tunnel of knxd while a second tunnel client sends
+// group writes as fast as knxd acknowledges them.
+void followFloodedTunnel(mek::BusMonitorPage& page, int seconds)
+{
+    std::unique_ptr<lumora::test::NetworkNamespace> ns;
+    try
+    {
+        ns.reset(new lumora::test::NetworkNamespace());
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("  flooded knxd tunnel: left out, no network namespace here (%s)\n", e.what());
+        return;
+    }
+    const auto inside = ns->enter();
+    lumora::test::KnxdServer knxd(*ns);
+    auto capture = std::make_shared<lumora::access::TunnelingConnector>();
+    auto flooder = std::make_shared<lumora::access::TunnelingConnector>();
+    for (const auto& connector : {capture, flooder})
+        connector->storeConnectionParameters(knxd.serverAddress(), knxd.serverAddress(), knxd.port(), 1, false);
+    const int portId = mek::MultiAccessPortManager::instance()->addUserPort(capture);
+    page.accessPortButton()->multiAccessPort()->addAccessPort(portId);
+    page.connectCapture();
+    capture->open();
+    flooder->open();
+
+    const std::vector<uint8_t> groupWrite{0x11, 0x00, 0xBC, 0xE0, 0x00, 0x00, 0x0A, 0x03, 0x01, 0x00, 0x81};
+    const int before = page.model()->rowCount();
+    std::atomic<bool> stop{false};
+    std::atomic<long> sent{0};
+    StallMeter meter;
+    meter.start();
+    std::thread flood([&]() {
+        while (!stop)
+        {
+            flooder->send(std::make_shared<lumora::access::KnxPacket>(groupWrite));
+            ++sent;
+        }
+    });
+    runEventLoop(seconds * 1000);
+    stop = true;
+    flood.join();
+    runEventLoop(200);
+    const double stall = meter.stop();
+    flooder->close();
+    capture->close();
+    page.disconnectCapture();
+    mek::MultiAccessPortManager::instance()->removeUserPort(portId);
+    QCoreApplication::processEvents();
+    std::printf("  following a flooded knxd tunnel for %d s (%.0f group writes/s, %d rows added): longest "
+                "GUI-thread stall %.1f ms\n",
+        seconds, static_cast<double>(sent) / seconds, page.model()->rowCount() - before, stall);
+}
+
 void pageBenchmarks(const QString& list, int listRows, const Packets& packets, const QString& exportPath)
 {
     mek::BusMonitorPage page(false);
@@ -372,6 +433,7 @@ void pageBenchmarks(const QString& list, int listRows, const Packets& packets, c
         page.telegramView()->autoScrollState() == Qt::Checked ? "on" : "suspended", followStall);
 
     page.disconnectCapture();
+    followFloodedTunnel(page, seconds);
     const long rssBefore = statusKilobytes("VmRSS");
     resetMemoryPeak();
     const double exportSeconds = secondsOf([&]() { page.exportFile(exportPath); });
