@@ -2,6 +2,7 @@
 
 #include "core/ExceptionMessage.h"
 #include "filter/Filter.h"
+#include "filter/FilterView.h"
 #include "lumora/access/busmonitor/BusmonitorHeader.h"
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 #include "lumora/access/busmonitor/FrameInterpretationView.h"
@@ -96,7 +97,10 @@ BusMonitorPage::BusMonitorPage(bool extendedOptions, QWidget* parent)
     createSettingsMenu();
     connectSignals();
     _buttonClear->setToolTip(formText("Clear the telegram view"));
+    _filterView->hide();
+    _filterView->createAddFilterMenu(_extendedOptions);
     _groupBoxDetailView->hide();
+    _filterView->setGlobalFilters(model()->filters());
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -168,6 +172,8 @@ void BusMonitorPage::setupForm()
     _logView->setSortingEnabled(false);
     _logView->verticalHeader()->hide();
     _logView->verticalHeader()->setDefaultSectionSize(20);
+    _filterView = new FilterView(_splitter);
+    _filterView->setObjectName("filterView");
 
     _groupBoxDetailView = new QGroupBox(formText("Interpretation"), splitter2);
     _groupBoxDetailView->setObjectName("groupBoxDetailView");
@@ -239,6 +245,8 @@ void BusMonitorPage::connectSignals()
 {
     connect(_buttonClear, &QToolButton::clicked, model(), &BusMonitorModel::removeAllTelegrams);
     connect(model(), &BusMonitorModel::modified, this, &BusMonitorPage::modified);
+    connect(_buttonFilter, &QToolButton::toggled, _filterView, &QWidget::setVisible);
+    connect(_filterView, &FilterView::applied, this, &BusMonitorPage::onFilterApply);
     connect(_logView, &QAbstractItemView::doubleClicked, this, &BusMonitorPage::onDoubleClicked);
     connect(_logView->selectionModel(), &QItemSelectionModel::currentChanged, this, &BusMonitorPage::onCurrentChanged);
     connect(
@@ -324,6 +332,7 @@ bool BusMonitorPage::load(const QString& path)
     _accessPortButton->holder()->setAutoSelect(false);
     _accessPortButton->holder()->deselectAll();
     connectCapture();
+    _filterView->setGlobalFilters(model()->filters());
     updateShowActions();
     return true;
 }
@@ -441,9 +450,19 @@ void BusMonitorPage::on_buttonDetailView_toggled(bool checked)
 
 void BusMonitorPage::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    if (!_groupBoxDetailView->isVisible())
+    if (!_filterView->isVisible() && !_groupBoxDetailView->isVisible())
         return;
-    runShowingException(this, [this, &current]() { refreshDetailViews(current); });
+    runShowingException(this, [this, &current]() {
+        if (_filterView->isVisible())
+        {
+            lumora::utility::PropertyCollection properties;
+            if (current.isValid())
+                model()->properties(current.row(), properties);
+            _filterView->setTelegramProperties(properties);
+        }
+        if (_groupBoxDetailView->isVisible())
+            refreshDetailViews(current);
+    });
 }
 
 void BusMonitorPage::refreshDetailViews(const QModelIndex& current)
@@ -466,6 +485,7 @@ void BusMonitorPage::onFilterApply()
 {
     runShowingException(this, [this]() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        model()->setFilters(_filterView->filters());
         model()->setModified(true);
         model()->resetRowCount();
         updateShowActions();
@@ -475,42 +495,20 @@ void BusMonitorPage::onFilterApply()
 
 void BusMonitorPage::showLLAck(bool show)
 {
-    setInternalFilterActive(InternalLlAck, !show);
+    _filterView->setFilterActive(InternalLlAck, !show);
 }
 
 void BusMonitorPage::showLDataCon(bool show)
 {
-    setInternalFilterActive(InternalLDataCon, !show);
-}
-
-void BusMonitorPage::setInternalFilterActive(int filterType, bool active)
-{
-    Filters filters = model()->filters().clone();
-    for (const auto& filter : filters)
-    {
-        if (filter->settings().type == filterType)
-            filter->settings().active = active;
-    }
-    model()->setFilters(filters);
-    onFilterApply();
-}
-
-bool BusMonitorPage::isInternalFilterActive(int filterType) const
-{
-    for (const auto& filter : model()->filters())
-    {
-        if (filter->settings().type == filterType)
-            return filter->settings().active;
-    }
-    return false;
+    _filterView->setFilterActive(InternalLDataCon, !show);
 }
 
 void BusMonitorPage::updateShowActions()
 {
     const QSignalBlocker llAck(_logView->llAckAction());
     const QSignalBlocker lDataCon(_logView->lDataConAction());
-    _logView->llAckAction()->setChecked(!isInternalFilterActive(InternalLlAck));
-    _logView->lDataConAction()->setChecked(!isInternalFilterActive(InternalLDataCon));
+    _logView->llAckAction()->setChecked(!_filterView->isFilterActive(InternalLlAck));
+    _logView->lDataConAction()->setChecked(!_filterView->isFilterActive(InternalLDataCon));
 }
 
 void BusMonitorPage::createFilter(int filterType)
@@ -520,6 +518,9 @@ void BusMonitorPage::createFilter(int filterType)
             return;
         if (filterType == 0xFFFF)
             throw std::runtime_error(tr("There are currently no filters enabled for this column").toStdString());
+        lumora::utility::PropertyCollection properties;
+        model()->properties(_logView->currentIndex().row(), properties);
+        _filterView->createFilter(filterType, properties, true);
     });
 }
 

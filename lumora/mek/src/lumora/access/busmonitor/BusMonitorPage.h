@@ -20,6 +20,7 @@ namespace mek {
 class AccessPortSelectBar;
 class AccessPortSelectButton;
 class BusMonitorModel;
+class FilterView;
 class FrameInterpretationView;
 class TelegramView;
 
@@ -74,6 +75,7 @@ public:
     TelegramView* telegramView() const { return _logView; }
     BusMonitorModel* model() const;
     FrameInterpretationView* interpretationView() const { return _detailInterpretationView; }
+    FilterView* filterView() const { return _filterView; }
     QMenu* settingsMenu() const { return _settingsMenu; }
     AccessPortSelectButton* accessPortButton() const { return _accessPortButton; }
 
@@ -99,9 +101,6 @@ private:
     void updateShowActions();
     /// Detail views from the current row's properties and telegram text.
     void refreshDetailViews(const QModelIndex& current);
-    /// Sets the internal filter of the type active or not and re-filters.
-    void setInternalFilterActive(int filterType, bool active);
-    bool isInternalFilterActive(int filterType) const;
 
     bool _extendedOptions;
     bool _multiPortMode = true;
@@ -117,6 +116,7 @@ private:
     QToolButton* _buttonSettings;
     QSplitter* _splitter;
     TelegramView* _logView;
+    FilterView* _filterView;
     QGroupBox* _groupBoxDetailView;
     QToolButton* _buttonCloseDetailView;
     FrameInterpretationView* _detailInterpretationView;

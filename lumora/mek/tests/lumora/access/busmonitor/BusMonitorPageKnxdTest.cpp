@@ -34,7 +34,7 @@ class BusMonitorPageKnxdTest : public lumora::test::KnxdTest
 TEST_F(BusMonitorPageKnxdTest, capturesGroupWritesSentWithKnxtoolAndDrawsThePage)
 {
     BusMonitorPage page(false);
-    page.resize(1280, 720);
+    page.resize(1360, 800);
     page.newDocument();
     auto connector = std::make_shared<lumora::access::TunnelingConnector>();
     connector->storeConnectionParameters(knxd().serverAddress(), knxd().serverAddress(), knxd().port(), 1, false);
@@ -64,6 +64,7 @@ TEST_F(BusMonitorPageKnxdTest, capturesGroupWritesSentWithKnxtoolAndDrawsThePage
         --last;
     page.show();
     page.findChild<QToolButton*>("buttonDetailView")->setChecked(true);
+    page.findChild<QToolButton*>("buttonFilter")->setChecked(true);
     QCoreApplication::processEvents();
     const QModelIndex current = page.model()->index(last, BusMonitorModel::TELEGRAM);
     page.telegramView()->setCurrentIndex(current);

@@ -1,6 +1,8 @@
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 
 #include "filter/Filter.h"
+#include "filter/FilterExpression.h"
+#include "filter/FilterView.h"
 #include "lumora/access/busmonitor/BusmonitorHeader.h"
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 #include "lumora/access/busmonitor/FrameInterpretationModel.h"
@@ -372,6 +374,45 @@ TEST_F(BusMonitorPageTest, autoScrollFollowsNewRowsUntilTheUserScrollsAway)
     EXPECT_EQ(Qt::Checked, view()->autoScrollState());
     captureGroupWrites(50);
     EXPECT_EQ(bar->maximum(), bar->value());
+}
+
+TEST_F(BusMonitorPageTest, filterButtonShowsTheFilterListOfTheModelsSet)
+{
+    page.show();
+    FilterView* filters = page.filterView();
+    EXPECT_FALSE(filters->isVisible());
+    child<QToolButton>("buttonFilter")->click();
+    EXPECT_TRUE(filters->isVisible());
+    EXPECT_EQ(model()->filters().size(), filters->filters().size());
+    EXPECT_FALSE(filters->isFilterActive(InternalLlAck));
+    child<QToolButton>("buttonFilter")->click();
+    EXPECT_FALSE(filters->isVisible());
+}
+
+TEST_F(BusMonitorPageTest, createFilterBuildsTheFilterFromTheCurrentTelegramAndApplies)
+{
+    captureGroupWrites(3);
+    const std::size_t before = model()->filters().size();
+    view()->setCurrentIndex(model()->index(1, Column::DEST_ADDR));
+    emit view()->createFilter(KnxDestinationAddress);
+    ASSERT_EQ(before + 1, model()->filters().size());
+    const auto& created = *(model()->filters().end() - 1);
+    EXPECT_EQ(KnxDestinationAddress, created->settings().type);
+    EXPECT_NE(std::string::npos, created->settings().expression.find("2049")) << created->settings().expression;
+    EXPECT_TRUE(page.isModified());
+    EXPECT_FALSE(page.filterView()->isVisible());
+}
+
+TEST_F(BusMonitorPageTest, showActionWaitsForApplyWhileFilterEditsArePending)
+{
+    capture(test::knxPacket({0x2B, 0x00, 0xCC}));
+    captureGroupWrites(2);
+    page.filterView()->addFilter(parseFilterExpression("destination == 1"));  // pending, not applied
+    view()->llAckAction()->setChecked(false);
+    EXPECT_EQ(3, model()->rowCount());
+    page.filterView()->onApply();
+    EXPECT_EQ(2, model()->rowCount());
+    EXPECT_FALSE(view()->llAckAction()->isChecked());
 }
 
 const char* const csvHeader = "Num;;Telegram;Interface;;Timestamp;Service;Start;No;Src-Addr;Dest-Addr;Control;Prio;"
