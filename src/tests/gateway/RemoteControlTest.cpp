@@ -1,5 +1,6 @@
 #include "gateway/RemoteControl.h"
 
+#include "support/RemoteSessionBench.h"
 #include "support/TestKnxPort.h"
 #include "support/TestPortGateway.h"
 
@@ -9,12 +10,7 @@
 
 #include <QSignalSpy>
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -23,21 +19,10 @@ using ravo2::test::GatewayFault;
 using ravo2::test::GatewaySimulator;
 using ravo2::test::GatewayState;
 using Commands = std::vector<std::pair<uint8_t, uint8_t>>;
+using solvane::test::errorOf;
+using solvane::test::waitForCount;
 
 constexpr uint16_t GATEWAY = GatewaySimulator::DEFAULT_ADDRESS;
-
-// Signals from the timer or receive thread reach the spy directly; poll it,
-// bounded.
-bool waitForCount(const QSignalSpy& spy, int count, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (spy.count() < count && std::chrono::steady_clock::now() < end)
-    {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return spy.count() >= count;
-}
 
 // A remote session on a test port with the simulated gateway behind it.
 class RemoteControlTest : public ::testing::Test
@@ -55,19 +40,6 @@ protected:
     void TearDown() override { remote.releaseServicePort(); }
 
     GatewaySimulator& gateway() { return placement.gateway(); }
-
-    std::string errorOf(const std::function<void()>& action)
-    {
-        try
-        {
-            action();
-        }
-        catch (const Poco::Exception& e)
-        {
-            return e.message();
-        }
-        return "";
-    }
 
     lumora::test::TestKnxPort::Ptr port = std::make_shared<lumora::test::TestKnxPort>();
     ravo2::test::TestPortGateway placement{*port, std::make_shared<GatewaySimulator>()};

@@ -185,6 +185,18 @@ TEST_F(RemoteControlTransferTest, writeSendsOnlyTheDifferencesRestartsAndReadsAg
     EXPECT_EQ(0, links.at(0).at(0).toInt());
 }
 
+TEST_F(RemoteControlTransferTest, fewerReferenceSlotsAreWrittenAsFreeSlots)
+{
+    startWithReference();
+    const Bytes second = range(0x21, 4);
+    reference()->channel(0)->setLinks({NEW_LINK, second});
+    remote().writeChannelLinks();
+    const std::vector<Channel::Link> written = {NEW_LINK, second, FREE, FREE};
+    EXPECT_EQ(written, gateway().state().channels[0].links);
+    EXPECT_EQ(written, image()->channel(0)->links()) << "the gateway keeps its four slots";
+    EXPECT_EQ((Texts{"W 6/101 1@1", "W 6/101 1@2", "W 6/101 1@3", "W 6/101 1@4"}), log());
+}
+
 TEST_F(RemoteControlTransferTest, remoteImageTakesOnlyTheLinksThatWereWritten)
 {
     startWithReference();
@@ -212,7 +224,7 @@ TEST_F(RemoteControlTransferTest, remoteImageTakesOnlyTheLinksThatWereWritten)
 struct SecureListCase
 {
     std::string name;
-    std::function<void(DeviceModel&)> reference;
+    std::function<void(DeviceModel& reference, const DeviceModel& image)> reference;
     std::size_t gatewayCount;
     Texts requests;
 };
@@ -232,7 +244,7 @@ TEST_P(RemoteControlSecureListTest, writeSecureDevicesFollowsTheReferenceList)
     readLikeTheLinkDocument(true);
     auto model = std::make_shared<DeviceModel>();
     model->adoptChannelLayout(image());
-    GetParam().reference(*model);
+    GetParam().reference(*model, *image());
     remote().setModel(model, 1);
     gateway().clearRequests();
 
@@ -245,10 +257,19 @@ TEST_P(RemoteControlSecureListTest, writeSecureDevicesFollowsTheReferenceList)
 }
 
 const SecureListCase SECURE_LIST_CASES[] = {
-    {"NoListLeavesTheGatewaysDevices", [](DeviceModel&) {}, 2, {}},
-    {"EmptyListClears", [](DeviceModel& m) { m.setSecureDevices({}); }, 0, {"C 156 193,234"}},
+    {"NoListLeavesTheGatewaysDevices", [](DeviceModel&, const DeviceModel&) {}, 2, {}},
+    {"EmptyListClears", [](DeviceModel& m, const DeviceModel&) { m.setSecureDevices({}); }, 0, {"C 156 193,234"}},
+    {"ThirdEntryIsAppendedAlone",
+        [](DeviceModel& m, const DeviceModel& image) {
+            auto devices = image.secureDevices();
+            auto third = std::make_shared<SecureDeviceData>(devices[1]->snapshot());
+            third->enoId = range(0x90, 4);
+            devices.push_back(third);
+            m.setSecureDevices(devices);
+        },
+        3, {"C 156 3,0", "C 156 3,1", "C 156 3,2"}},
     {"OneEntryClearsAndWritesIt",
-        [](DeviceModel& m) {
+        [](DeviceModel& m, const DeviceModel&) {
             auto device = std::make_shared<SecureDeviceData>();
             device->enoId = range(1, 4);
             device->slf = 0xF3;
@@ -373,6 +394,82 @@ TEST_F(RemoteControlTransferTest, deviceChangedComparesSerialNumberAndDownloadCo
     EXPECT_FALSE(remote().deviceChanged());
     reference()->setDownloadCounter(8);
     EXPECT_TRUE(remote().deviceChanged());
+}
+
+struct NameCase
+{
+    std::string name;
+    uint16_t appId;
+    std::string simulated;  // the gateway's name property
+    std::string expected;
+    bool readsNameProperty;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RemoteControlNameTest : public RemoteControlTransferTest, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(RemoteControlNameTest, deviceNameComesFromTheApplication)
+{
+    gateway().configure([](GatewayState& s) {
+        s.appId = GetParam().appId;
+        s.name = GetParam().simulated;
+    });
+    QSignalSpy named(&remote(), &RemoteControl::deviceNameChanged);
+    remote().readDeviceName(true);
+    EXPECT_EQ(GetParam().expected, image()->deviceName());
+    ASSERT_EQ(1, named.count());
+    const Texts nameReads = {"R 6/54 10@1", "R 6/54 10@11", "R 6/54 10@21"};
+    const Texts requests = log();
+    EXPECT_EQ(GetParam().readsNameProperty, Texts(requests.begin() + 1, requests.end()) == nameReads)
+        << "after the device configuration read";
+
+    gateway().clearRequests();
+    remote().readDeviceName(false);
+    remote().readDownloadCounter(true);
+    EXPECT_EQ(GetParam().readsNameProperty ? Texts{"R 0/30 1@1"} : Texts{}, log())
+        << "the name is known; only security-capable applications have a download counter";
+}
+
+const std::string THIRTY = "Gateway in the basement, row 4";
+
+const NameCase NAME_CASES[] = {
+    {"FirstApplication", 0x5A10, "ignored", "Solvane R70", false},
+    {"ThirdApplication", 0x5A12, "ignored", "Solvane R74", false},
+    {"ApplicationOutsideTheFamily", 0x1234, "ignored", "Unknown", false},
+    {"NameCutAtTheZeroByte", 0x5A13, std::string("AB\0xyz", 6), "AB", true},
+    {"ThirtyBytesKeptWhole", 0x5A14, THIRTY, THIRTY, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Applications, RemoteControlNameTest, ::testing::ValuesIn(NAME_CASES),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST_F(RemoteControlTransferTest, unforcedReadsFetchOnlyWhatIsUnknown)
+{
+    remote().readRemainingCycles(false);
+    EXPECT_EQ(Texts{"R 6/52 1@1"}, log()) << "255 means not read";
+    gateway().clearRequests();
+    remote().readRemainingCycles(false);
+    EXPECT_TRUE(log().empty());
+
+    remote().readDeviceConfiguration(false);
+    const auto unused = remote().readChannel(2);
+    EXPECT_EQ(Channel::MODE_UNUSED, unused->mode);
+    EXPECT_EQ(0u, unused->linkCount());
+    EXPECT_TRUE(unused->title.empty());
+    EXPECT_EQ(0, unused->flags());
+
+    remote().readChannelConfiguration(false);
+    remote().readValues(false);
+    gateway().clearRequests();
+    remote().readChannelLinks(0, false);
+    remote().readChannelLinks(2, true);
+    EXPECT_TRUE(log().empty()) << "known slots, and a channel without slots";
 }
 
 TEST_F(RemoteControlTransferTest, wrongReplySizesAreTheSessionsErrors)
