@@ -20,7 +20,7 @@ using ravo2::test::GatewaySimulator;
 using ravo2::test::GatewayState;
 using Commands = std::vector<std::pair<uint8_t, uint8_t>>;
 using solvane::test::errorOf;
-using solvane::test::waitForCount;
+using solvane::test::CrossThreadSpy;
 
 constexpr uint16_t GATEWAY = GatewaySimulator::DEFAULT_ADDRESS;
 
@@ -32,9 +32,9 @@ protected:
 
     void SetUp() override
     {
-        port->open();  // received packets reach the port's signals only while it is open
         remote.setIndividualAddress(GATEWAY);
-        remote.setServicePort(port);
+        remote.setServicePort(port);  // bound before the port delivers telegrams
+        port->open();  // received packets reach the port's signals only while it is open
     }
 
     void TearDown() override { remote.releaseServicePort(); }
@@ -156,7 +156,7 @@ TEST_F(RemoteControlTest, selectChannelChecksModeAndRange)
 
 TEST_F(RemoteControlTest, learnModeEndsWithTheGatewaysResponse)
 {
-    QSignalSpy ok(&remote, &RemoteControl::learnOk);
+    CrossThreadSpy<> ok(&remote, &RemoteControl::learnOk);
     remote.startSession();
     remote.selectChannel(0);
     gateway().clearRequests();
@@ -164,7 +164,7 @@ TEST_F(RemoteControlTest, learnModeEndsWithTheGatewaysResponse)
     remote.enterLearnModeAdd();
     EXPECT_EQ((Commands{{2, 0}}), gateway().remoteCommands());
     ASSERT_TRUE(gateway().teachIn({0x05, 0x11, 0x22, 0x33}));
-    ASSERT_TRUE(waitForCount(ok, 1, 5000));
+    ASSERT_TRUE(ok.waitForCount(1, 5000));
     EXPECT_FALSE(remote.isLearnMode());
     gateway().clearRequests();
     remote.leaveLearnMode();
@@ -179,11 +179,11 @@ TEST_F(RemoteControlTest, learnModeEndsWithTheGatewaysResponse)
 
 TEST_F(RemoteControlTest, busMonitorRecordsArePassedOnWhole)
 {
-    QSignalSpy indication(&remote, &RemoteControl::busMonitorIndication);
+    CrossThreadSpy<lumora::utility::PropertyCollection> indication(&remote, &RemoteControl::busMonitorIndication);
     remote.startSession();
     ASSERT_TRUE(gateway().report(0, {0x01, 0xA2, 0xFF, 0x00, 0xA5, 40, 0x05, 0x01, 0x02, 0x03}));
-    ASSERT_TRUE(waitForCount(indication, 1, 5000));
-    const auto report = indication.at(0).at(0).value<lumora::utility::PropertyCollection>();
+    ASSERT_TRUE(indication.waitForCount(1, 5000));
+    const auto report = std::get<0>(indication.at(0));
     EXPECT_EQ("ENO UP", report.getPropertyString("decoded.TelegramType"));
 
     remote.stopSession();
@@ -219,7 +219,7 @@ protected:
 
 TEST_F(RemoteControlKeepAliveTest, keepAliveFollowsAndAGatewayThatStopsAnsweringTerminates)
 {
-    QSignalSpy terminated(&remote, &RemoteControl::terminated);
+    CrossThreadSpy<> terminated(&remote, &RemoteControl::terminated);
     remote.startSession();
     gateway().clearRequests();
     ASSERT_TRUE(gateway().waitForRequests(2, 5000));
@@ -230,7 +230,7 @@ TEST_F(RemoteControlKeepAliveTest, keepAliveFollowsAndAGatewayThatStopsAnswering
     fault.propertyId = RemoteControl::REMOTE_COMMAND_PROPERTY;
     fault.times = -1;
     gateway().injectFault(fault);
-    ASSERT_TRUE(waitForCount(terminated, 1, 20000));
+    ASSERT_TRUE(terminated.waitForCount(1, 20000));
     remote.stopSession();
     EXPECT_FALSE(remote.isRemoteMode());
 }

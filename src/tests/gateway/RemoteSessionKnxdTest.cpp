@@ -43,7 +43,6 @@ protected:
         port->setServerPort(knxd().port());
         port->setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE,
             std::string(lumora::test::NetworkNamespace::SERVER_ADDRESS));
-        port->open();
     }
 
     void TearDown() override
@@ -63,7 +62,10 @@ protected:
         remote.reset(new RemoteControl(nullptr, keepAliveMs));
         remote->setRestartWait(1000);
         remote->setIndividualAddress(gateway->address());
+        // Bound before the port opens: binding puts the transport layer into
+        // the port's stack, which must not happen while it delivers telegrams.
         remote->setServicePort(port);
+        port->open();
     }
 
     // Links of the sensor and the actuator, channel security and secure
@@ -134,7 +136,7 @@ TEST_F(RemoteSessionKnxdTest, readSaveChangeALinkWriteBackAndReadAgain)
 TEST_F(RemoteSessionKnxdTest, aGatewayThatStopsAnsweringEndsTheSession)
 {
     makeSession(300);
-    QSignalSpy terminated(remote.get(), &RemoteControl::terminated);
+    solvane::test::CrossThreadSpy<> terminated(remote.get(), &RemoteControl::terminated);
     QSignalSpy disconnected(remote.get(), &RemoteControl::disconnected);
     remote->startSession();
     remote->readChannelConfiguration(true);
@@ -148,7 +150,7 @@ TEST_F(RemoteSessionKnxdTest, aGatewayThatStopsAnsweringEndsTheSession)
         gateway->gateway().injectFault(silence);
     }
     EXPECT_THROW(remote->readChannelLinks(0, true), lumora::services::NoResponseFromDeviceException);
-    ASSERT_TRUE(solvane::test::waitForCount(terminated, 1, 20000)) << "the keep-alive fails";
+    ASSERT_TRUE(terminated.waitForCount(1, 20000)) << "the keep-alive fails";
 
     // What the link document does on terminated(): stop, which completes
     // although the gateway does not answer.

@@ -4,12 +4,8 @@
 
 #include <Poco/Exception.h>
 
-#include <QCoreApplication>
-#include <QSignalSpy>
-
 #include <chrono>
 #include <sstream>
-#include <thread>
 
 namespace solvane {
 namespace test {
@@ -24,9 +20,11 @@ RemoteSessionBench::RemoteSessionBench(ravo2::test::GatewayState state, int keep
 {
     gateway().setRestartTime(std::chrono::milliseconds(restartWaitMs / 4));
     _remote->setRestartWait(restartWaitMs);
-    _port->open();  // received packets reach the port's signals only while it is open
     _remote->setIndividualAddress(gateway().address());
+    // Bound before the port opens: binding puts the transport layer into the
+    // port's stack, which must not happen while the port delivers telegrams.
     _remote->setServicePort(_port);
+    _port->open();  // received packets reach the port's signals only while it is open
 }
 
 RemoteSessionBench::~RemoteSessionBench()
@@ -57,17 +55,6 @@ std::string errorOf(const std::function<void()>& action)
         return e.message();
     }
     return "";
-}
-
-bool waitForCount(const QSignalSpy& spy, int count, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (spy.count() < count && std::chrono::steady_clock::now() < end)
-    {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return spy.count() >= count;
 }
 
 std::vector<std::string> describeRequests(const std::vector<ravo2::test::GatewayRequest>& requests)

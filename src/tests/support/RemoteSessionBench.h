@@ -7,12 +7,17 @@
 #include "support/TestKnxPort.h"
 #include "support/TestPortGateway.h"
 
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
-
-class QSignalSpy;
 
 namespace solvane {
 namespace test {
@@ -47,9 +52,61 @@ private:
 /// The message of the Poco::Exception that action throws; "" when none.
 std::string errorOf(const std::function<void()>& action);
 
-/// Polls spy (processing events) until it holds count signals; false after
-/// timeoutMs. Signals from timer or receive threads reach the spy directly.
-bool waitForCount(const QSignalSpy& spy, int count, int timeoutMs);
+/// Records the emissions of one Qt signal from any thread, with their
+/// arguments. QSignalSpy appends on the emitting thread without a lock, so a
+/// test thread that polls it races with a timer or receive thread; this one
+/// locks. The record is shared with the slot, so an emission that is still
+/// running when the spy goes does no harm. Every wait is bounded.
+template <typename... Args>
+class CrossThreadSpy
+{
+public:
+    using Emission = std::tuple<std::decay_t<Args>...>;
+
+    template <typename Sender>
+    CrossThreadSpy(Sender* sender, void (Sender::*signal)(Args...)) : _record(std::make_shared<Record>())
+    {
+        auto record = _record;
+        _connection = QObject::connect(sender, signal, [record](Args... args) {
+            std::lock_guard<std::mutex> lock(record->mutex);
+            record->emissions.emplace_back(args...);
+            record->changed.notify_all();
+        });
+    }
+    ~CrossThreadSpy() { QObject::disconnect(_connection); }
+    CrossThreadSpy(const CrossThreadSpy&) = delete;
+    CrossThreadSpy& operator=(const CrossThreadSpy&) = delete;
+
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(_record->mutex);
+        return static_cast<int>(_record->emissions.size());
+    }
+    /// Emission index (std::out_of_range when there is none).
+    Emission at(int index) const
+    {
+        std::lock_guard<std::mutex> lock(_record->mutex);
+        return _record->emissions.at(static_cast<std::size_t>(index));
+    }
+    /// True once count emissions were recorded; false after timeoutMs.
+    bool waitForCount(int count, int timeoutMs) const
+    {
+        std::unique_lock<std::mutex> lock(_record->mutex);
+        return _record->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+            [this, count] { return static_cast<int>(_record->emissions.size()) >= count; });
+    }
+
+private:
+    struct Record
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Emission> emissions;
+    };
+
+    std::shared_ptr<Record> _record;
+    QMetaObject::Connection _connection;
+};
 
 /// The gateway's request log in short form, one text per request:
 ///   "R o/p n@s"  property read (object o, property p, n elements from s)
