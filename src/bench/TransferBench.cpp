@@ -18,14 +18,24 @@
 // devices) and a full one (32 channels of 4 link slots, every fourth channel
 // secure, 16 secure devices).
 //
+// The same session also runs through knxd (the tool's tunnelling port and the
+// simulated gateway as tunnel clients of knxd in a network namespace made
+// here; needs root): the time per telegram of a real KNXnet/IP road, knxd's
+// start-up outside the measured steps. Without namespaces that leg is skipped.
+//
 // Run: solvane_transfer_bench [repetitions]  (default 5; the median is shown)
 
 #include "gateway/RemoteControl.h"
 
 #include "support/GatewaySimulator.h"
+#include "support/KnxdServer.h"
 #include "support/TestKnxPort.h"
 #include "support/TestPortGateway.h"
+#include "support/TunnelGateway.h"
 
+#include "access/core/PortFactory.h"
+#include "access/core/PortKeys.h"
+#include "access/ip/tunneling/TunnelingPort.h"
 #include "connector/Packet.h"
 
 #include <QCoreApplication>
@@ -35,6 +45,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +61,7 @@ constexpr double TP1_TELEGRAMS_PER_SECOND = 50.0;
 // wait itself and adds this figure to the TP1 estimate.
 constexpr double RESTART_WAIT_S = 4.0;
 constexpr int BENCH_RESTART_WAIT_MS = 20;
+constexpr uint8_t L_DATA_REQ = 0x11;
 constexpr uint8_t L_DATA_IND = 0x29;
 
 struct Phase
@@ -116,34 +128,27 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-Run runOnce(const GatewayState& state)
+// The link document's read and write on a session bound to port; telegrams
+// gives the number of bus frames so far.
+Run runSession(const std::shared_ptr<lumora::access::KnxPort>& port, uint16_t gateway,
+    const std::function<std::size_t()>& telegrams)
 {
-    auto port = std::make_shared<lumora::test::TestKnxPort>();
-    ravo2::test::TestPortGateway placement(*port, std::make_shared<GatewaySimulator>(GatewaySimulator::DEFAULT_ADDRESS, state));
-    placement.gateway().setRestartTime(std::chrono::milliseconds(BENCH_RESTART_WAIT_MS / 2));
-    std::atomic<std::size_t> received{0};
-    boost::signals2::scoped_connection counting = port->getRxPacketSignal().connect([&received](const lumora::connector::Packet::Ptr& packet) {
-        const auto& bytes = packet->getBuffer();
-        if (!bytes.empty() && bytes[0] == L_DATA_IND)
-            ++received;
-    });
-    port->open();
-
     RemoteControl remote(nullptr, 600000);
     remote.setRestartWait(BENCH_RESTART_WAIT_MS);
-    remote.setIndividualAddress(placement.gateway().address());
-    remote.setServicePort(port);
-    auto telegrams = [&] { return port->sentFrames().size() + received.load(); };
+    remote.setIndividualAddress(gateway);
+    remote.setServicePort(port);  // bound before the port delivers telegrams
+    port->open();
 
     Run run;
     auto start = Clock::now();
+    const std::size_t first = telegrams();
     remote.startSession();
     remote.readDeviceName(true);
     remote.readRemainingCycles(true);
     remote.readIdBase(false);
     remote.readChannelConfiguration(true);
     remote.readValues(true);
-    run.read = {telegrams(), secondsSince(start)};
+    run.read = {telegrams() - first, secondsSince(start)};
 
     auto reference = std::make_shared<DeviceModel>();
     reference->assign(remote.model(0));
@@ -160,7 +165,65 @@ Run runOnce(const GatewayState& state)
         std::fprintf(stderr, "warning: the gateway does not hold the reference model after the write\n");
     remote.stopSession();
     remote.releaseServicePort();
+    port->close();
     return run;
+}
+
+// Counts the L_Data.ind frames that port receives (local confirmations are no bus traffic).
+class ReceivedTelegrams
+{
+public:
+    explicit ReceivedTelegrams(lumora::connector::Connector& port) :
+        _connection(port.getRxPacketSignal().connect([this](const lumora::connector::Packet::Ptr& packet) {
+            const auto& bytes = packet->getBuffer();
+            if (!bytes.empty() && bytes[0] == L_DATA_IND)
+                ++_count;
+        }))
+    {
+    }
+    std::size_t count() const { return _count; }
+
+private:
+    std::atomic<std::size_t> _count{0};
+    boost::signals2::scoped_connection _connection;
+};
+
+Run runInProcess(const GatewayState& state)
+{
+    auto port = std::make_shared<lumora::test::TestKnxPort>();
+    ravo2::test::TestPortGateway placement(*port, std::make_shared<GatewaySimulator>(GatewaySimulator::DEFAULT_ADDRESS, state));
+    placement.gateway().setRestartTime(std::chrono::milliseconds(BENCH_RESTART_WAIT_MS / 2));
+    ReceivedTelegrams received(*port);
+    auto sent = [&port] {
+        const auto frames = port->sentFrames();
+        return static_cast<std::size_t>(std::count_if(frames.begin(), frames.end(),
+            [](const Bytes& frame) { return !frame.empty() && frame[0] == L_DATA_REQ; }));
+    };
+    return runSession(port, placement.gateway().address(), [&] { return sent() + received.count(); });
+}
+
+// The same session through knxd: a tunnelling port of the tool and the
+// simulated gateway as tunnel clients of knxd in a namespace made here.
+// The telegrams are those of the in-process run; only the time is taken.
+std::vector<Run> runThroughKnxd(const GatewayState& state, int repetitions)
+{
+    lumora::test::NetworkNamespace ns;
+    const auto inside = ns.enter();
+    lumora::test::KnxdServer knxd(ns);
+    ravo2::test::TunnelGateway gateway(knxd.serverAddress(), knxd.port(), state);
+    gateway.gateway().setRestartTime(std::chrono::milliseconds(BENCH_RESTART_WAIT_MS / 2));
+    std::vector<Run> runs;
+    for (int i = 0; i < repetitions; ++i)
+    {
+        auto port = std::dynamic_pointer_cast<lumora::access::TunnelingPort>(
+            lumora::access::PortFactory::instance()->create("knx.ip.tunneling"));
+        port->setIpAddress(knxd.serverAddress());
+        port->setServerPort(knxd.port());
+        port->setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE, std::string(lumora::test::NetworkNamespace::SERVER_ADDRESS));
+        gateway.gateway().configure([&state](GatewayState& held) { held = state; });
+        runs.push_back(runSession(port, gateway.address(), [] { return std::size_t(0); }));
+    }
+    return runs;
 }
 
 double median(std::vector<double> values)
@@ -176,7 +239,7 @@ void report(const char* name, const GatewayState& state, int repetitions)
     Run run;
     for (int i = 0; i < repetitions; ++i)
     {
-        run = runOnce(state);
+        run = runInProcess(state);
         readTimes.push_back(run.read.seconds);
         writeTimes.push_back(run.write.seconds);
     }
@@ -190,6 +253,26 @@ void report(const char* name, const GatewayState& state, int repetitions)
     std::printf("  read and write on TP1 about %.1f s; the telegrams take %.0f times as long on TP1 as in process\n",
         readTp1 + writeTp1,
         (run.read.telegrams + run.write.telegrams) / TP1_TELEGRAMS_PER_SECOND / (median(readTimes) + median(writeTimes)));
+
+    try
+    {
+        std::vector<double> knxdRead;
+        std::vector<double> knxdWrite;
+        for (const Run& overKnxd : runThroughKnxd(state, repetitions))
+        {
+            knxdRead.push_back(overKnxd.read.seconds);
+            knxdWrite.push_back(overKnxd.write.seconds);
+        }
+        const double perTelegramMs
+            = (median(knxdRead) + median(knxdWrite)) * 1000 / (run.read.telegrams + run.write.telegrams);
+        std::printf("  through knxd (KNXnet/IP tunnels in a namespace): read %.1f ms, write %.1f ms, %.2f ms per telegram"
+                    " (TP1: %.0f ms)\n",
+            median(knxdRead) * 1000, median(knxdWrite) * 1000, perTelegramMs, 1000 / TP1_TELEGRAMS_PER_SECOND);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("  through knxd: not run (%s)\n", e.what());
+    }
 }
 
 } // namespace
