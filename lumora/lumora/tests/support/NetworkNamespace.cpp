@@ -114,6 +114,48 @@ EnteredNamespace::~EnteredNamespace()
 NetworkNamespace::NetworkNamespace() :
     _fd(-1)
 {
+    create();
+    try
+    {
+        configure();
+    }
+    catch (...)
+    {
+        ::close(_fd);
+        throw;
+    }
+}
+
+NetworkNamespace::NetworkNamespace(Bare) :
+    _fd(-1)
+{
+    create();
+    try
+    {
+        runAll({{"ip", "link", "set", "lo", "up"}, {"ip", "link", "set", "lo", "multicast", "on"}});
+    }
+    catch (...)
+    {
+        ::close(_fd);
+        throw;
+    }
+}
+
+std::unique_ptr<NetworkNamespace> NetworkNamespace::splitPeer()
+{
+    std::unique_ptr<NetworkNamespace> peer(new NetworkNamespace(Bare()));
+    const std::string target = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(peer->fd());
+    runAll({{"ip", "link", "set", "knx1", "netns", target}});
+    peer->runAll({
+        {"ip", "addr", "add", std::string(PEER_ADDRESS) + "/24", "dev", "knx1"},
+        {"ip", "link", "set", "knx1", "up"},
+        {"ip", "route", "add", "224.0.0.0/4", "dev", "knx1"},
+    });
+    return peer;
+}
+
+void NetworkNamespace::create()
+{
     // A short-lived thread makes the namespace, so that no thread of the test
     // changes its own namespace by accident; the descriptor keeps it alive.
     int error = 0;
@@ -126,15 +168,6 @@ NetworkNamespace::NetworkNamespace() :
     maker.join();
     if (error != 0)
         throw NetnsUnavailable(errnoText("unshare(CLONE_NEWNET)", error));
-    try
-    {
-        configure();
-    }
-    catch (...)
-    {
-        ::close(_fd);
-        throw;
-    }
 }
 
 NetworkNamespace::~NetworkNamespace()
@@ -155,6 +188,11 @@ void NetworkNamespace::configure()
         {"ip", "link", "set", "knx1", "up"},
         {"ip", "route", "add", "224.0.0.0/4", "dev", "knx0"},
     };
+    runAll(commands);
+}
+
+void NetworkNamespace::runAll(const std::vector<std::vector<std::string>>& commands) const
+{
     for (const auto& command : commands)
     {
         std::string output;

@@ -86,6 +86,13 @@ public:
 
     /// The calling thread enters the namespace for the guard's lifetime.
     std::unique_ptr<EnteredNamespace> enter() const;
+    /// Moves knx1 (with PEER_ADDRESS) into a second, fresh namespace of its own
+    /// (loopback up, multicast routed over knx1) and returns it: two peers that
+    /// both bind UDP 3671, such as knxd and a routing port, then meet only over
+    /// the veth pair, each seeing the other's multicast once. NetnsUnavailable
+    /// when a step fails.
+    std::unique_ptr<NetworkNamespace> splitPeer();
+
     /// Runs function on a new thread inside the namespace and joins it;
     /// an exception of function is rethrown here.
     void runInside(const std::function<void()>& function) const;
@@ -102,7 +109,14 @@ public:
     int fd() const { return _fd; }
 
 private:
+    struct Bare
+    {
+    };
+    /// A fresh namespace with loopback only.
+    explicit NetworkNamespace(Bare);
+    void create();
     void configure();
+    void runAll(const std::vector<std::vector<std::string>>& commands) const;
 
     int _fd;
 };

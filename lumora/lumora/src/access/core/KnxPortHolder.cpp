@@ -1,5 +1,7 @@
 #include "access/core/KnxPortHolder.h"
 
+#include "access/ip/routing/RoutingPortEnumerator.h"
+#include "access/ip/tunneling/TunnelingPortEnumerator.h"
 #include "access/usb/UsbPortEnumerator.h"
 
 namespace lumora {
@@ -21,6 +23,22 @@ void KnxPortHolder::updateUsbPorts()
 {
     _usbPorts.clear();
     UsbPortEnumerator::searchUsbPorts(_usbPorts, true);
+}
+
+void KnxPortHolder::setRoutingPorts(const std::vector<KnxNetIpDeviceRecord>& records)
+{
+    _routingPorts.clear();
+    RoutingPortEnumerator::createPortDescriptions(records, _routingPorts);
+}
+
+void KnxPortHolder::setTunnelingPorts(const std::vector<KnxNetIpDeviceRecord>& records)
+{
+    _tunnelingPorts.clear();
+    TunnelingPortEnumerator::createPortDescriptions(records, _tunnelingPorts);
+}
+
+void KnxPortHolder::setManagementPorts(const std::vector<KnxNetIpDeviceRecord>&)
+{
 }
 
 KnxPortHolder::Descriptions KnxPortHolder::getPortDescriptions() const

@@ -2,6 +2,7 @@
 #define Lumora_Access_KnxPortHolder_INCLUDED
 
 #include "connector/Connector.h"
+#include "knxnetip-formats/KnxNetIpDeviceRecord.h"
 #include "utility/PropertyCollection.h"
 
 #include <boost/signals2/connection.hpp>
@@ -40,6 +41,13 @@ public:
     /// Replaces the USB descriptions by those of a search with probing: one
     /// per accepted KNX USB interface that opened (blocks for the probes).
     void updateUsbPorts();
+    /// Replaces the routing descriptions by those built from the records of a
+    /// KNXnet/IP search: one per multicast group and interface.
+    void setRoutingPorts(const std::vector<KnxNetIpDeviceRecord>& records);
+    /// Replaces the tunnelling descriptions: one per record offering tunnelling.
+    void setTunnelingPorts(const std::vector<KnxNetIpDeviceRecord>& records);
+    /// Does nothing: management descriptions do not come from a search.
+    void setManagementPorts(const std::vector<KnxNetIpDeviceRecord>& records);
 
     /// Copies of all descriptions: USB, management, tunnelling, routing.
     Descriptions getPortDescriptions() const;

@@ -2,6 +2,7 @@
 
 #include "access/core/AccessException.h"
 #include "access/core/PortKeys.h"
+#include "access/ip/routing/RoutingPort.h"
 #include "access/ip/tunneling/TunnelingPort.h"
 #include "access/usb/UsbPort.h"
 
@@ -54,13 +55,13 @@ connector::Connector::Ptr makePort()
     return std::make_shared<P>();
 }
 
-// The KNX port classes by type key. The routing port adds its row here
-// when it is built: {&keys::ROUTING_PORT_TYPE, &makePort<RoutingPort>}.
+// The KNX port classes by type key.
 const struct
 {
     const std::string* type;
     connector::Connector::Ptr (*make)();
 } KNX_PORT_CLASSES[] = {
+    {&keys::ROUTING_PORT_TYPE, &makePort<RoutingPort>},
     {&keys::TUNNELING_PORT_TYPE, &makePort<TunnelingPort>},
     {&keys::USB_PORT_TYPE, &makePort<UsbPort>},
 };
