@@ -1,0 +1,175 @@
+#include "link/ConfigureBaseID.h"
+
+#include "SessionErrorReport.h"
+#include "gateway/RemoteControl.h"
+
+#include <Poco/NumberParser.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session)
+    : QDialog(parent), _session(std::move(session))
+{
+    setObjectName("ConfigureBaseID");
+    resize(339, 257);
+
+    auto* column = new QVBoxLayout(this);
+    column->setObjectName("verticalLayout");
+    _groupBox = new QGroupBox(this);
+    _groupBox->setObjectName("groupBox");
+    auto* grid = new QGridLayout(_groupBox);
+    grid->setObjectName("gridLayout");
+    auto* row = new QHBoxLayout();
+    row->setObjectName("horizontalLayout");
+    for (int i = 0; i < 4; ++i)
+    {
+        _bytes[i] = new QLineEdit(_groupBox);
+        _bytes[i]->setObjectName(QString("lineEdit_%1").arg(i + 1));
+        _bytes[i]->setMaxLength(2);
+        row->addWidget(_bytes[i]);
+    }
+    _bytes[0]->setEnabled(false);
+    for (int i : {1, 3})
+    {
+        _bytes[i]->setEnabled(false);
+        _bytes[i]->setReadOnly(true);
+    }
+    _setID = new QPushButton(_groupBox);
+    _setID->setObjectName("setID");
+    row->addWidget(_setID);
+    grid->addLayout(row, 0, 0);
+    column->addWidget(_groupBox);
+
+    auto* cycles = new QHBoxLayout();
+    cycles->setObjectName("horizontalLayout_2");
+    _label = new QLabel(this);
+    _label->setObjectName("label");
+    _label->setStyleSheet("font: 14pt \"MS Shell Dlg 2\";");
+    _label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cycles->addWidget(_label);
+    _counter = new QLabel(this);
+    _counter->setObjectName("counter");
+    _counter->setStyleSheet("font: 75 36pt \"MS Shell Dlg 2\";\ncolor: rgb(255, 0, 0);");
+    _counter->setAlignment(Qt::AlignCenter);
+    cycles->addWidget(_counter);
+    column->addLayout(cycles);
+
+    _help = new QLabel(this);
+    _help->setObjectName("label_2");
+    _help->setWordWrap(true);
+    column->addWidget(_help);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->setObjectName("horizontalLayout_3");
+    bottom->addItem(new QSpacerItem(323, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    _close = new QPushButton(this);
+    _close->setObjectName("close");
+    bottom->addWidget(_close);
+    column->addLayout(bottom);
+    connect(_close, &QPushButton::clicked, this, &QDialog::close);
+
+    setTexts();
+    QMetaObject::connectSlotsByName(this);
+
+    _bytes[2]->setInputMask(">hh; ");
+    connect(this, &ConfigureBaseID::counterChanged, this, &ConfigureBaseID::updateGUI);
+    refresh(false);
+}
+
+ConfigureBaseID::~ConfigureBaseID() = default;
+
+void ConfigureBaseID::setTexts()
+{
+    setWindowTitle(QString());
+    _groupBox->setTitle(tr("Base ID"));
+    _setID->setText(tr("Set ID"));
+    _label->setText(tr("Remaining Cycles"));
+    _counter->setText(QString::number(_remaining));
+    _help->setText(tr("Identifies the number of times the EnOcean Base ID can be written. If the value is 0 the ID can "
+                      "no longer be written.\n\nThe ID base is used for sending Enocean telegrams where the send ID "
+                      "is the base ID + the channel number - 1. \nIt's useful to change ID if you have two devices "
+                      "with the same ID."));
+    _close->setText(tr("Close"));
+}
+
+void ConfigureBaseID::refresh(bool force)
+{
+    _session->readIdBase(false);
+    _session->readRemainingCycles(force);
+    _session->copyIdBaseToReference();
+    _session->copyRemainingCyclesToReference();
+    showValues(_session->idBase(), _session->remainingCycles());
+}
+
+void ConfigureBaseID::showValues(const std::vector<uint8_t>& idBase, uint8_t cycles)
+{
+    _counter->setText(QString::number(cycles));
+    if (idBase.size() == 4)
+    {
+        for (int i = 0; i < 4; ++i)
+            _bytes[i]->setText(QString("%1").arg(idBase[static_cast<std::size_t>(i)], 2, 16, QChar('0')).toUpper());
+    }
+    else
+    {
+        QMessageBox::information(this, tr("Runtime Error"), tr("Base ID is 4 Octets"));
+    }
+    _remaining = cycles;
+    emit counterChanged();
+}
+
+void ConfigureBaseID::updateGUI()
+{
+    _bytes[2]->setEnabled(_remaining != 0);
+    _setID->setEnabled(_remaining != 0);
+}
+
+void ConfigureBaseID::writeBaseId(uint8_t subId)
+{
+    runReported(this, [&] { _session->writeIdBase(subId); });
+}
+
+void ConfigureBaseID::on_setID_clicked()
+{
+    if (_remaining == 0)
+        return;
+    QMessageBox question(this);
+    question.setIcon(QMessageBox::Question);
+    question.setText(tr("Are you sure you want to configure the device's EnOcean Base ID?"));
+    question.setInformativeText(tr("You can only change the Base ID a limited number of times. Setting the Base ID "
+                                   "will reduce the Remaining Cycle count to %1")
+                                    .arg(_remaining - 1));
+    question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    question.setDefaultButton(QMessageBox::Yes);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try
+    {
+        const unsigned int subId = Poco::NumberParser::parseHex(_bytes[2]->text().toStdString());
+        writeBaseId(static_cast<uint8_t>(subId & 0xFFu));
+        refresh(true);
+        QApplication::restoreOverrideCursor();
+    }
+    catch (...)
+    {
+        QApplication::restoreOverrideCursor();
+        reportCurrentException(this);
+    }
+}
+
+void ConfigureBaseID::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setTexts();
+}

@@ -1,0 +1,82 @@
+#ifndef Solvane_Link_Display_INCLUDED
+#define Solvane_Link_Display_INCLUDED
+
+#include "gateway/Channel.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class DisplayPage;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class RemoteControl;
+class SlidingStackedWidget;
+class VyxMouseGestureFilter;
+
+/// The modal learn-mode display of a running session: one page per gateway
+/// channel in a sliding page widget (combo box, previous/next buttons,
+/// horizontal swipes); the current page's channel is selected on the
+/// gateway, whose learn modes (add, delete), deletion of all links and
+/// sending of an actuator's telegram the buttons drive. While a learn mode
+/// runs the page can't change; the gateway's end of it reads the channel's
+/// links again. Everything runs on the GUI thread; the session's signals
+/// arrive queued.
+class Display : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// Builds a page per channel of the working model; errors propagate.
+    Display(QWidget* parent, std::shared_ptr<RemoteControl> session);
+    ~Display() override;
+
+    int learnMode() const { return _learnMode; }
+    DisplayPage* currentPage() const;
+
+    static void fillLinkButtons(const Channel::Ptr& channel, DisplayPage* page);
+    static void fillActionButtons(const Channel::Ptr& channel, DisplayPage* page);
+
+public slots:
+    void updatePageDetails(int index);
+    void on_buttonSendAddLink_clicked();
+    void on_buttonAdd_clicked();
+    void on_buttonDelete_clicked();
+    void on_buttonDeleteAllLinks_clicked();
+    void onTerminated();
+    void onLearnEvent();
+    void onGesturedPrev();
+    void onGesturedNext();
+    void updateGui();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setTexts();
+    void buildPages();
+    void toggleLearnMode(int mode);
+    bool currentChannelCarriesLinks() const;
+
+    std::shared_ptr<RemoteControl> _session;
+    VyxMouseGestureFilter* _gestureFilter;
+    int _learnMode = 0;
+    bool _channelUsable = false;
+
+    QLabel* _pageLabel;
+    QComboBox* _pageCombo;
+    SlidingStackedWidget* _stackedWidget;
+    QLabel* _terminatedLabel;
+    QToolButton* _buttonAdd;
+    QToolButton* _buttonDelete;
+    QToolButton* _buttonDeleteAllLinks;
+    QToolButton* _buttonSendAddLink;
+    QToolButton* _buttonPrevious;
+    QToolButton* _buttonNext;
+    QPushButton* _pushClose;
+};
+
+#endif

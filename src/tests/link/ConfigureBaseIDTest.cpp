@@ -1,0 +1,228 @@
+#include "link/ConfigureBaseID.h"
+
+#include "support/LinkFixture.h"
+#include "support/ApciCodes.h"
+#include "support/ModalDriver.h"
+#include "support/RemoteSessionBench.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace solvane::test;
+using mek::test::ModalDriver;
+
+QString screenshotPath(const QString& name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
+
+ravo2::test::GatewayState withCycles(uint8_t cycles)
+{
+    auto state = ravo2::test::GatewayState::standard();
+    state.remainingCycles = cycles;
+    state.idBase = {0xFF, 0x80, 0x12, 0x00};
+    return state;
+}
+
+// The dialog against the simulated gateway, after the session read it.
+class ConfigureBaseIDTest : public ::testing::Test
+{
+protected:
+    explicit ConfigureBaseIDTest(uint8_t cycles = 3) : bench(withCycles(cycles)) {}
+
+    void SetUp() override
+    {
+        bench.startAndRead();
+        bench.gateway().clearRequests();
+        dialog = std::make_unique<ConfigureBaseID>(nullptr, bench.session());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    QLineEdit* field(int n) const { return dialog->findChild<QLineEdit*>(QString("lineEdit_%1").arg(n)); }
+    QPushButton* setID() const { return dialog->findChild<QPushButton*>("setID"); }
+    QString counter() const { return dialog->findChild<QLabel*>("counter")->text(); }
+    bool idBaseWritten()
+    {
+        for (const auto& request : bench.gateway().requests())
+            if (request.apci == lumora::test::apci::A_PROPERTY_VALUE_WRITE && request.propertyId == 53)
+                return true;
+        return false;
+    }
+
+    // Answers the question box with button, recording its informative text.
+    void answerQuestion(ModalDriver& driver, QMessageBox::StandardButton button)
+    {
+        driver.then([this, button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(nullptr, box);
+            question = box->text();
+            informative = box->informativeText();
+            box->button(button)->click();
+        });
+    }
+
+    RemoteSessionBench bench;
+    std::unique_ptr<ConfigureBaseID> dialog;
+    QString question;
+    QString informative;
+};
+
+TEST_F(ConfigureBaseIDTest, showsTheDevicesIdBaseAndCycles)
+{
+    EXPECT_EQ("FF", field(1)->text().toStdString());
+    EXPECT_EQ("80", field(2)->text().toStdString());
+    EXPECT_EQ("12", field(3)->text().toStdString());
+    EXPECT_EQ("00", field(4)->text().toStdString());
+    EXPECT_EQ("3", counter().toStdString());
+    EXPECT_FALSE(field(1)->isEnabled());
+    EXPECT_FALSE(field(2)->isEnabled());
+    EXPECT_TRUE(field(2)->isReadOnly());
+    EXPECT_TRUE(field(3)->isEnabled());
+    EXPECT_TRUE(setID()->isEnabled());
+    EXPECT_EQ(">hh", field(3)->inputMask().toStdString()) << "Qt leaves out the default blank";
+    EXPECT_EQ((Bytes{0xFF, 0x80, 0x12, 0x00}), bench.session()->model(1)->idBase()) << "copied to the reference";
+    EXPECT_EQ(3, bench.session()->model(1)->remainingCycles());
+    EXPECT_TRUE(bench.gateway().requests().empty()) << "nothing read that was known";
+}
+
+TEST_F(ConfigureBaseIDTest, settingTheIdWritesTheSubIdAndShowsTheCyclesReadAgain)
+{
+    ModalDriver driver;
+    answerQuestion(driver, QMessageBox::Yes);
+    field(3)->selectAll();
+    QTest::keyClicks(field(3), "4b");
+    QTest::mouseClick(setID(), Qt::LeftButton);
+    EXPECT_EQ("Are you sure you want to configure the device's EnOcean Base ID?", question.toStdString());
+    EXPECT_EQ("You can only change the Base ID a limited number of times. Setting the Base ID will reduce the "
+              "Remaining Cycle count to 2",
+        informative.toStdString());
+    EXPECT_EQ((Bytes{0xFF, 0x80, 0x4B, 0x00}), bench.gateway().state().idBase);
+    EXPECT_EQ("2", counter().toStdString());
+    EXPECT_EQ("4B", field(3)->text().toStdString());
+    EXPECT_EQ(1, bench.gateway().status().restarts);
+    EXPECT_EQ(1, driver.answered()) << "no error box";
+    EXPECT_TRUE(dialog->isVisible()) << "writing does not close the dialog";
+}
+
+TEST_F(ConfigureBaseIDTest, theSameByteAsksButWritesNothing)
+{
+    ModalDriver driver;
+    answerQuestion(driver, QMessageBox::Yes);
+    QTest::mouseClick(setID(), Qt::LeftButton);
+    EXPECT_FALSE(question.isEmpty());
+    EXPECT_FALSE(idBaseWritten());
+    EXPECT_EQ(3, bench.gateway().state().remainingCycles);
+    EXPECT_EQ("3", counter().toStdString()) << "read again, the same";
+}
+
+TEST_F(ConfigureBaseIDTest, answeringNoWritesNothing)
+{
+    ModalDriver driver;
+    answerQuestion(driver, QMessageBox::No);
+    field(3)->setText("55");
+    QTest::mouseClick(setID(), Qt::LeftButton);
+    EXPECT_FALSE(idBaseWritten());
+    EXPECT_TRUE(bench.gateway().requests().empty());
+}
+
+TEST_F(ConfigureBaseIDTest, anEmptyFieldIsAParseErrorAndWritesNothing)
+{
+    ModalDriver driver;
+    answerQuestion(driver, QMessageBox::Yes);
+    driver.thenPress(QMessageBox::Ok);
+    field(3)->clear();
+    QTest::mouseClick(setID(), Qt::LeftButton);
+    ASSERT_EQ(2, driver.seen().size()) << "the question, then the error";
+    EXPECT_TRUE(driver.seen()[1].startsWith("Exception|")) << driver.seen()[1].toStdString();
+    EXPECT_TRUE(driver.seen()[1].contains("Not a valid hexadecimal integer"));
+    EXPECT_FALSE(idBaseWritten());
+    EXPECT_EQ(Qt::ArrowCursor, QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor)
+        << "the wait cursor is gone";
+}
+
+TEST_F(ConfigureBaseIDTest, aSilentGatewayIsReportedAndTheDialogStays)
+{
+    ravo2::test::GatewayFault fault;
+    fault.kind = ravo2::test::GatewayFault::NO_ANSWER;
+    fault.propertyId = 53;
+    fault.times = -1;
+    bench.gateway().injectFault(fault);
+    ModalDriver driver;
+    answerQuestion(driver, QMessageBox::Yes);
+    driver.thenPress(QMessageBox::Ok);
+    field(3)->setText("77");
+    QTest::mouseClick(setID(), Qt::LeftButton);
+    ASSERT_EQ(2, driver.seen().size());
+    EXPECT_EQ("Exception|The remote device did not respond. Please check the individual address",
+        driver.seen()[1].toStdString());
+    EXPECT_EQ((Bytes{0xFF, 0x80, 0x12, 0x00}), bench.gateway().state().idBase);
+    EXPECT_EQ("3", counter().toStdString()) << "the cycles were read again after the failed write";
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ConfigureBaseIDTest, screenshot)
+{
+    dialog->adjustSize();
+    EXPECT_TRUE(dialog->grab().save(screenshotPath("base-id-dialog.png")));
+}
+
+class ConfigureBaseIDNoCyclesTest : public ConfigureBaseIDTest
+{
+protected:
+    ConfigureBaseIDNoCyclesTest() : ConfigureBaseIDTest(0) {}
+};
+
+TEST_F(ConfigureBaseIDNoCyclesTest, noRemainingCyclesDisableTheWrite)
+{
+    EXPECT_EQ("0", counter().toStdString());
+    EXPECT_FALSE(setID()->isEnabled());
+    EXPECT_FALSE(field(3)->isEnabled());
+    ModalDriver driver;
+    QMetaObject::invokeMethod(dialog.get(), "on_setID_clicked");
+    QTest::qWait(50);
+    EXPECT_EQ(0, driver.answered()) << "a click arriving anyway asks nothing";
+    EXPECT_TRUE(bench.gateway().requests().empty());
+}
+
+TEST(ConfigureBaseIDUnreadTest, anIdBaseNeverReadIsReportedAndTheCounterStillSet)
+{
+    auto model = makeModel({});
+    model->setRemainingCycles(5);
+    auto session = makeSession(model);
+    ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    ConfigureBaseID dialog(nullptr, session);
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_EQ("Runtime Error|Base ID is 4 Octets", driver.seen()[0].toStdString());
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>(QString("lineEdit_%1").arg(n))->text().isEmpty());
+    EXPECT_EQ("5", dialog.findChild<QLabel*>("counter")->text().toStdString());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("setID")->isEnabled());
+}
+
+TEST(ConfigureBaseIDUnreadTest, languageChangeKeepsTheCount)
+{
+    auto model = makeModel({});
+    model->setRemainingCycles(7);
+    model->setIdBase({1, 2, 3, 4});
+    ConfigureBaseID dialog(nullptr, makeSession(model));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&dialog, &change);
+    EXPECT_EQ("7", dialog.findChild<QLabel*>("counter")->text().toStdString());
+    EXPECT_EQ("Set ID", dialog.findChild<QPushButton*>("setID")->text().toStdString());
+}
+
+} // namespace
