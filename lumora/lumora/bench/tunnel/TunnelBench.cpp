@@ -11,14 +11,19 @@
 //    vbusmonitor1" on its socket). Both are up and connected before the flood
 //    starts, so their start-up is netted out. Result: telegrams per second
 //    each received during the flood, losses, and the ratio ours / knxd's.
+//    Run twice: once with the bare connector, once with the whole
+//    TunnelingPort (connections, receive path and stack) as ours.
 //
 // Run as root (namespaces): lumora_tunnel_bench [telegrams] [round trips]
 
 #include "access/core/KnxPacket.h"
+#include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
+#include "access/ip/tunneling/TunnelingPort.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 
 #include "support/KnxdServer.h"
+#include "tunnel/KnxdFlood.h"
 #include "support/NetworkNamespace.h"
 
 #include <Poco/Net/DatagramSocket.h>
@@ -41,6 +46,9 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 using lumora::test::KnxdServer;
 using lumora::test::NetworkNamespace;
+using lumora::bench::RawTunnel;
+using lumora::bench::countLines;
+using lumora::bench::groupWriteReq;
 
 namespace {
 
@@ -48,103 +56,6 @@ double microseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
 }
-
-Bytes groupWriteReq(uint16_t group, uint8_t value)
-{
-    return {0x11, 0x00, 0xBC, 0xE0, 0x00, 0x00, static_cast<uint8_t>(group >> 8), static_cast<uint8_t>(group), 0x02,
-        0x00, 0x80, value};
-}
-
-/// A minimal tunnel client of raw datagrams: the flood source.
-class RawTunnel
-{
-public:
-    RawTunnel(const std::string& server, uint16_t port) :
-        _socket(Poco::Net::SocketAddress(NetworkNamespace::PEER_ADDRESS, 0)),
-        _server(server, port)
-    {
-        _socket.setReceiveTimeout(Poco::Timespan(1, 0));
-        Bytes connect = {0x06, 0x10, 0x02, 0x05, 0x00, 0x1A};
-        const Bytes endpoint = hpai();
-        connect.insert(connect.end(), endpoint.begin(), endpoint.end());
-        connect.insert(connect.end(), endpoint.begin(), endpoint.end());
-        connect.insert(connect.end(), {0x04, 0x04, 0x02, 0x00});
-        send(connect);
-        Bytes response = receive(0x0206);
-        if (response.size() < 8 || response[7] != 0)
-            throw std::runtime_error("flood tunnel refused");
-        _channel = response[6];
-    }
-
-    ~RawTunnel()
-    {
-        Bytes disconnect = {0x06, 0x10, 0x02, 0x09, 0x00, 0x10, _channel, 0x00};
-        const Bytes endpoint = hpai();
-        disconnect.insert(disconnect.end(), endpoint.begin(), endpoint.end());
-        send(disconnect);
-    }
-
-    /// One telegram, returning when knxd acknowledged it.
-    void sendAcknowledged(const Bytes& cemi)
-    {
-        Bytes request = {0x06, 0x10, 0x04, 0x20, 0x00, static_cast<uint8_t>(10 + cemi.size()), 0x04, _channel,
-            _sequence, 0x00};
-        request.insert(request.end(), cemi.begin(), cemi.end());
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            send(request);
-            Bytes ack = receive(0x0421);
-            if (ack.size() >= 10 && ack[8] == _sequence)
-            {
-                ++_sequence;
-                return;
-            }
-        }
-        throw std::runtime_error("flood telegram not acknowledged");
-    }
-
-private:
-    Bytes hpai() const
-    {
-        Bytes bytes = {0x08, 0x01};
-        const auto* address = static_cast<const uint8_t*>(_socket.address().host().addr());
-        bytes.insert(bytes.end(), address, address + 4);
-        bytes.push_back(static_cast<uint8_t>(_socket.address().port() >> 8));
-        bytes.push_back(static_cast<uint8_t>(_socket.address().port()));
-        return bytes;
-    }
-
-    void send(const Bytes& bytes) { _socket.sendTo(bytes.data(), static_cast<int>(bytes.size()), _server); }
-
-    /// The next datagram of the service; knxd's own requests (our
-    /// confirmations) are acknowledged on the way.
-    Bytes receive(uint16_t service)
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            Bytes buffer(512);
-            Poco::Net::SocketAddress sender;
-            int n = _socket.receiveFrom(buffer.data(), static_cast<int>(buffer.size()), sender);
-            buffer.resize(static_cast<size_t>(n));
-            if (n < 10)
-                continue;
-            const uint16_t type = static_cast<uint16_t>((buffer[2] << 8) | buffer[3]);
-            if (type == 0x0420)
-            {
-                Bytes ack = {0x06, 0x10, 0x04, 0x21, 0x00, 0x0A, 0x04, buffer[7], buffer[8], 0x00};
-                send(ack);
-            }
-            if (type == service)
-                return buffer;
-        }
-        return {};
-    }
-
-    Poco::Net::DatagramSocket _socket;
-    Poco::Net::SocketAddress _server;
-    uint8_t _channel = 0;
-    uint8_t _sequence = 0;
-};
 
 /// Counts L_Data.ind to the flood's group range on our connector.
 struct Counter
@@ -168,15 +79,6 @@ struct Counter
     }
 };
 
-size_t countLines(const std::string& path, const std::string& part)
-{
-    std::ifstream in(path);
-    std::string line;
-    size_t n = 0;
-    while (std::getline(in, line))
-        n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-}
 
 void roundTrips(const KnxdServer& knxd, int count)
 {
@@ -203,7 +105,9 @@ void roundTrips(const KnxdServer& knxd, int count)
         times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 99 / 100)]);
 }
 
-void flood(NetworkNamespace& ns, const KnxdServer& knxd, size_t telegrams)
+/// The flood, received by ours (opened by the caller) beside knxd's client.
+void flood(NetworkNamespace& ns, const KnxdServer& knxd, size_t telegrams, lumora::connector::Connector& ours,
+    const char* name)
 {
     // knxd's tunnel client: a second knxd connected to the first one's tunnel.
     lumora::test::TemporaryDirectory dir("lumora-knxd-client");
@@ -216,16 +120,13 @@ void flood(NetworkNamespace& ns, const KnxdServer& knxd, size_t telegrams)
     const std::string monitorLog = dir.path() + "/monitor.log";
     const pid_t monitor = ns.spawn({"knxtool", "vbusmonitor1", "local:" + socket}, monitorLog);
 
-    lumora::access::TunnelingConnector ours;
-    ours.storeConnectionParameters(NetworkNamespace::SERVER_ADDRESS, knxd.serverAddress(), knxd.port(), 1, false);
     Counter counter;
     auto connection = ours.getPacketSignal().connect(
         [&counter](lumora::connector::Packet::Ptr p, int d) { counter.onPacket(p, d); });
-    ours.open();
 
     // Both receivers ready: warm-up telegrams until one reached both.
     {
-        RawTunnel warmUp(knxd.serverAddress(), knxd.port());
+        RawTunnel warmUp(NetworkNamespace::PEER_ADDRESS, knxd.serverAddress(), knxd.port());
         for (int i = 0; i < 50 && (countLines(monitorLog, "1/2/255") == 0 || counter.count == 0); ++i)
         {
             warmUp.sendAcknowledged(groupWriteReq(0x0AFF, 1));
@@ -253,7 +154,7 @@ void flood(NetworkNamespace& ns, const KnxdServer& knxd, size_t telegrams)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    RawTunnel source(knxd.serverAddress(), knxd.port());
+    RawTunnel source(NetworkNamespace::PEER_ADDRESS, knxd.serverAddress(), knxd.port());
     for (size_t i = 0; i < telegrams; ++i)
         source.sendAcknowledged(groupWriteReq(static_cast<uint16_t>(0x0B00 | (i & 0xFF)), static_cast<uint8_t>(i)));
     const auto sent = Clock::now();
@@ -279,13 +180,12 @@ void flood(NetworkNamespace& ns, const KnxdServer& knxd, size_t telegrams)
     const double peerRate = peerCount / peerSeconds;
     std::printf("flood: %zu telegrams sent in %.3f s (%.0f/s, one in flight)\n", telegrams, floodSeconds,
         telegrams / floodSeconds);
-    std::printf("  our TunnelingConnector: %zu received (%zu lost) in %.3f s, %.0f telegrams/s\n", oursCount,
+    std::printf("  our %-18s %zu received (%zu lost) in %.3f s, %.0f telegrams/s\n", name, oursCount,
         telegrams - std::min(telegrams, oursCount), oursSeconds, oursRate);
     std::printf("  knxd tunnel client:     %zu received (%zu lost) in %.3f s, %.0f telegrams/s\n", peerCount,
         telegrams - std::min(telegrams, peerCount), peerSeconds, peerRate);
     std::printf("  ratio ours / knxd: %.3f\n", peerRate > 0 ? oursRate / peerRate : 0.0);
     connection.disconnect();
-    ours.close();
     lumora::test::stopProcess(monitor);
     lumora::test::stopProcess(peer);
 }
@@ -302,7 +202,24 @@ int main(int argc, char** argv)
         auto inside = ns.enter();
         KnxdServer knxd(ns);
         roundTrips(knxd, trips);
-        flood(ns, knxd, telegrams);
+        {
+            lumora::access::TunnelingConnector connector;
+            connector.storeConnectionParameters(
+                NetworkNamespace::SERVER_ADDRESS, knxd.serverAddress(), knxd.port(), 1, false);
+            connector.open();
+            flood(ns, knxd, telegrams, connector, "TunnelingConnector:");
+            connector.close();
+        }
+        {
+            // The whole port: its connections, the KNX port's receive path and stack.
+            lumora::access::TunnelingPort port;
+            port.setIpAddress(knxd.serverAddress());
+            port.setServerPort(knxd.port());
+            port.setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE, std::string(NetworkNamespace::SERVER_ADDRESS));
+            port.open();
+            flood(ns, knxd, telegrams, port, "TunnelingPort:");
+            port.close();
+        }
     }
     catch (const lumora::test::NetnsUnavailable& e)
     {
