@@ -14,11 +14,27 @@
 
 namespace {
 
-QFrame* makeModeFrame(QWidget* parent, const char* name, const char* colour)
+QLabel* addCentredLabel(QFrame* frame, const char* name)
+{
+    auto* label = new QLabel(frame);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    frame->layout()->addWidget(label);
+    return label;
+}
+
+// A frame with a rounded border of colour, its text label and, when
+// spinnerName is given, a label for the spinner below it.
+QFrame* makeModeFrame(QWidget* parent, const char* name, const char* colour, const char* labelName, QLabel*& label,
+    const char* spinnerName, QLabel** spinner)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setStyleSheet(QString("QFrame#%1 { border: 1px solid %2; border-radius: 8px; }").arg(name, colour));
+    new QVBoxLayout(frame);
+    label = addCentredLabel(frame, labelName);
+    if (spinnerName)
+        *spinner = addCentredLabel(frame, spinnerName);
     return frame;
 }
 
@@ -61,37 +77,16 @@ DisplayPage::DisplayPage(QWidget* parent) : QDialog(parent)
     auto* modes = new QVBoxLayout();
     modes->setObjectName("verticalLayout_2");
     modes->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    _linkAddModeFrame = makeModeFrame(frame, "linkAddModeFrame", "rgb(146, 208, 80)");
-    auto* addLayout = new QVBoxLayout(_linkAddModeFrame);
-    _inLinkAddModeLabel = new QLabel(_linkAddModeFrame);
-    _inLinkAddModeLabel->setObjectName("inLinkAddModeLabel");
-    _inLinkAddModeLabel->setAlignment(Qt::AlignCenter);
-    addLayout->addWidget(_inLinkAddModeLabel);
-    auto* spinnerAdd = new QLabel(_linkAddModeFrame);
-    spinnerAdd->setObjectName("labelSpinnerAdd");
-    spinnerAdd->setAlignment(Qt::AlignCenter);
-    addLayout->addWidget(spinnerAdd);
-    modes->addWidget(_linkAddModeFrame);
-
-    _linkDeleteModeFrame = makeModeFrame(frame, "linkDeleteModeFrame", "rgb(255, 192, 0)");
-    auto* deleteLayout = new QVBoxLayout(_linkDeleteModeFrame);
-    _inLinkDeleteModeLabel = new QLabel(_linkDeleteModeFrame);
-    _inLinkDeleteModeLabel->setObjectName("inLinkDeleteModeLabel");
-    _inLinkDeleteModeLabel->setAlignment(Qt::AlignCenter);
-    deleteLayout->addWidget(_inLinkDeleteModeLabel);
-    auto* spinnerDelete = new QLabel(_linkDeleteModeFrame);
-    spinnerDelete->setObjectName("labelSpinnerDelete");
-    spinnerDelete->setAlignment(Qt::AlignCenter);
-    deleteLayout->addWidget(spinnerDelete);
-    modes->addWidget(_linkDeleteModeFrame);
-
-    _linkSendFrame = makeModeFrame(frame, "linkSendFrame", "rgb(0, 0, 0)");
-    auto* sendLayout = new QVBoxLayout(_linkSendFrame);
-    _sendLabel = new QLabel(_linkSendFrame);
-    _sendLabel->setObjectName("label");
-    _sendLabel->setAlignment(Qt::AlignCenter);
-    sendLayout->addWidget(_sendLabel);
-    modes->addWidget(_linkSendFrame);
+    // Each frame holds its centred text and, for the learn modes, the spinner.
+    QLabel* spinnerAdd = nullptr;
+    QLabel* spinnerDelete = nullptr;
+    _linkAddModeFrame = makeModeFrame(frame, "linkAddModeFrame", "rgb(146, 208, 80)", "inLinkAddModeLabel",
+        _inLinkAddModeLabel, "labelSpinnerAdd", &spinnerAdd);
+    _linkDeleteModeFrame = makeModeFrame(frame, "linkDeleteModeFrame", "rgb(255, 192, 0)", "inLinkDeleteModeLabel",
+        _inLinkDeleteModeLabel, "labelSpinnerDelete", &spinnerDelete);
+    _linkSendFrame = makeModeFrame(frame, "linkSendFrame", "rgb(0, 0, 0)", "label", _sendLabel, nullptr, nullptr);
+    for (QFrame* modeFrame : {_linkAddModeFrame, _linkDeleteModeFrame, _linkSendFrame})
+        modes->addWidget(modeFrame);
     modes->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     grid->addLayout(modes, 0, 3, 13, 1);
 

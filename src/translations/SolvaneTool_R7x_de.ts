@@ -30,5 +30,103 @@
 <context>
     <name>QObject</name>
     <message><source>Loading ...</source><translation>Lade ...</translation></message>
+    <message><source>Unused</source><translation>Unbenutzt</translation></message>
+    <message><source>Sensor</source><translation>Sensor</translation></message>
+    <message><source>Actuator</source><translation>Aktor</translation></message>
+    <message><source>Control</source><translation>Steuerung</translation></message>
+    <message><source>Unknown</source><translation>Unbekannt</translation></message>
+    <message><source>None</source><translation>Keine</translation></message>
+    <message><source>Use from local</source><translation>Lokal übernehmen</translation></message>
+    <message><source>Use from device</source><translation>Vom Gerät übernehmen</translation></message>
+    <message><source>UNUSED</source><translation>UNBENUTZT</translation></message>
+    <message><source>Free</source><translation>Frei</translation></message>
+    <message><source>Runtime error, expected a DisplayPage</source><translation>Laufzeitfehler, DisplayPage erwartet</translation></message>
+</context>
+<context>
+    <name>LinkModel</name>
+    <message><source>Channel number</source><translation>Kanalnummer</translation></message>
+    <message><source>Secure</source><translation>Sicher</translation></message>
+    <message><source>Function</source><translation>Funktion</translation></message>
+    <message><source>Device</source><translation>Gerät</translation></message>
+    <message><source>EEP</source><translation>EEP</translation></message>
+    <message><source>Title</source><translation>Titel</translation></message>
+    <message><source>ID 1</source><translation>ID 1</translation></message>
+    <message><source>ID 2</source><translation>ID 2</translation></message>
+    <message><source>ID 3</source><translation>ID 3</translation></message>
+    <message><source>ID 4</source><translation>ID 4</translation></message>
+    <message><source>Is channel secure or insecure</source><translation>Ist der Kanal gesichert oder ungesichert</translation></message>
+    <message><source>Channel mode</source><translation>Kanalmodus</translation></message>
+    <message><source>EEP (EnOcean Equipment Profile)</source><translation>EEP (EnOcean Equipment Profile)</translation></message>
+    <message><source>User friendly title</source><translation>Benutzerfreundlicher Titel</translation></message>
+    <message><source>EnOcean ID of first link</source><translation>EnOcean-ID der ersten Verknüpfung</translation></message>
+    <message><source>EnOcean ID of second link</source><translation>EnOcean-ID der zweiten Verknüpfung</translation></message>
+    <message><source>EnOcean ID of third link</source><translation>EnOcean-ID der dritten Verknüpfung</translation></message>
+    <message><source>EnOcean ID of fourth link</source><translation>EnOcean-ID der vierten Verknüpfung</translation></message>
+    <message><source>Channel Security</source><translation>Kanalsicherheit</translation></message>
+    <message><source>Device Security</source><translation>Gerätesicherheit</translation></message>
+</context>
+<context>
+    <name>ConflictModel</name>
+    <message><source>Ch</source><translation>Kan.</translation></message>
+    <message><source>Local Configuration</source><translation>Lokale Konfiguration</translation></message>
+    <message><source>Remote Configuration</source><translation>Gerätekonfiguration</translation></message>
+    <message><source>IDs</source><translation>IDs</translation></message>
+    <message><source>Action</source><translation>Aktion</translation></message>
+    <message><source>Modified</source><translation>Geändert</translation></message>
+    <message><source>OK</source><translation>OK</translation></message>
+    <message><source>-</source><translation>-</translation></message>
+</context>
+<context>
+    <name>ConflictEditorDialog</name>
+    <message><source>Conflict Editor Dialog</source><translation>Konflikte auflösen</translation></message>
+    <message><source>OK</source><translation>OK</translation></message>
+    <message><source>Abort</source><translation>Abbrechen</translation></message>
+</context>
+<context>
+    <name>ConfigureBaseID</name>
+    <message><source>Base ID</source><translation>Basis-ID</translation></message>
+    <message><source>Set ID</source><translation>ID setzen</translation></message>
+    <message><source>Remaining Cycles</source><translation>Verbleibende Zyklen</translation></message>
+    <message><source>Close</source><translation>Schließen</translation></message>
+    <message><source>Identifies the number of times the EnOcean Base ID can be written. If the value is 0 the ID can no longer be written.
+
+The ID base is used for sending Enocean telegrams where the send ID is the base ID + the channel number - 1. 
+It&apos;s useful to change ID if you have two devices with the same ID.</source><translation>Gibt an, wie oft die EnOcean-Basis-ID noch geschrieben werden kann. Beim Wert 0 kann die ID nicht mehr geschrieben werden.
+
+Die Basis-ID dient zum Senden von EnOcean-Telegrammen; die Sende-ID ist die Basis-ID + Kanalnummer - 1. 
+Ein Wechsel ist sinnvoll, wenn zwei Geräte dieselbe ID haben.</translation></message>
+    <message><source>Runtime Error</source><translation>Laufzeitfehler</translation></message>
+    <message><source>Base ID is 4 Octets</source><translation>Die Basis-ID hat 4 Oktette</translation></message>
+    <message><source>Are you sure you want to configure the device&apos;s EnOcean Base ID?</source><translation>Soll die EnOcean-Basis-ID des Geräts wirklich gesetzt werden?</translation></message>
+    <message><source>You can only change the Base ID a limited number of times. Setting the Base ID will reduce the Remaining Cycle count to %1</source><translation>Die Basis-ID kann nur begrenzt oft geändert werden. Das Setzen verringert die verbleibenden Zyklen auf %1</translation></message>
+</context>
+<context>
+    <name>Display</name>
+    <message><source>Page</source><translation>Seite</translation></message>
+    <message><source>The remote connection was terminated</source><translation>Die Fernverbindung wurde beendet</translation></message>
+    <message><source>Delete all links</source><translation>Alle Verknüpfungen löschen</translation></message>
+    <message><source>Send Link (Link with Actutor)</source><translation>Verknüpfung senden (mit Aktor verknüpfen)</translation></message>
+    <message><source>Close</source><translation>Schließen</translation></message>
+    <message><source>Enter Learn Mode (Add Link)</source><translation>Lernmodus starten (Verknüpfung hinzufügen)</translation></message>
+    <message><source>Enter Learn Mode (Delete Link)</source><translation>Lernmodus starten (Verknüpfung löschen)</translation></message>
+    <message><source>Exit Learn Mode</source><translation>Lernmodus beenden</translation></message>
+    <message><source>Eno ID [%1]</source><translation>Eno-ID [%1]</translation></message>
+    <message><source>Channel %1 %2</source><translation>Kanal %1 %2</translation></message>
+    <message><source>Action %1</source><translation>Aktion %1</translation></message>
+    <message><source>SecTeach-in %1</source><translation>SecTeach-in %1</translation></message>
+    <message><source>SecTeach-in</source><translation>SecTeach-in</translation></message>
+</context>
+<context>
+    <name>DisplayPage</name>
+    <message><source>Fetching...</source><translation>Wird geladen...</translation></message>
+    <message><source>[CHANNEL TYPE]</source><translation>[KANALTYP]</translation></message>
+    <message><source>[CHANNEL ID]</source><translation>[KANAL-ID]</translation></message>
+    <message><source>In Learn Mode (Add Link) 
+Wait for ENO telegram...</source><translation>Im Lernmodus (Verknüpfung hinzufügen) 
+Warte auf ENO-Telegramm...</translation></message>
+    <message><source>In Learn Mode (Delete Link) 
+Wait for ENO telegram...</source><translation>Im Lernmodus (Verknüpfung löschen) 
+Warte auf ENO-Telegramm...</translation></message>
+    <message><source>Sending ENO telegram...</source><translation>Sende ENO-Telegramm...</translation></message>
 </context>
 </TS>

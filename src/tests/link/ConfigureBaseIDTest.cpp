@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,13 +19,6 @@ namespace {
 
 using namespace solvane::test;
 using mek::test::ModalDriver;
-
-QString screenshotPath(const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 ravo2::test::GatewayState withCycles(uint8_t cycles)
 {

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QDir>
 #include <QIcon>
 #include <QPushButton>
 #include <QTableView>
@@ -259,13 +258,6 @@ TEST(ConflictModelTest, applyConflictActionsCopiesOnlyUseFromDevice)
     EXPECT_EQ(LINK_B, session->model(1)->channel(1)->link(0)) << "kept local";
     EXPECT_EQ(counting(16, 1), session->model(1)->channel(2)->security().key);
     EXPECT_EQ(counting(4, 0x10), session->model(1)->channel(3)->security().rlc) << "rows without an action keep theirs";
-}
-
-QString screenshotPath(const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
 }
 
 class ConflictEditorDialogTest : public ::testing::Test

@@ -7,7 +7,6 @@
 #include "support/RemoteSessionBench.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,13 +23,6 @@ namespace {
 using namespace solvane::test;
 using ravo2::test::SimulatedChannel;
 using Commands = std::vector<std::pair<uint8_t, uint8_t>>;
-
-QString screenshotPath(const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 SimulatedChannel simulated(uint8_t mode, uint8_t rorg, uint8_t flags, std::vector<Bytes> links, std::string title)
 {

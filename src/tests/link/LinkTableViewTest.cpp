@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,13 +20,6 @@
 namespace {
 
 using namespace solvane::test;
-
-QString screenshotPath(const QString& name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
 
 // The view on the table of channel kinds, shown on the offscreen screen.
 class LinkTableViewTest : public ::testing::Test

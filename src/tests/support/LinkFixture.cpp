@@ -1,5 +1,8 @@
 #include "support/LinkFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace solvane {
 namespace test {
 
@@ -84,6 +87,14 @@ std::shared_ptr<RemoteControl> makeSession(const DeviceModel::Ptr& working, Devi
     session->setModel(working, 0);
     session->setModel(reference ? reference : copyModel(working), 1);
     return session;
+}
+
+QString screenshotPath(const QString& file)
+{
+    // The test executables live one folder below the build folder.
+    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(dir);
+    return dir + "/" + file;
 }
 
 } // namespace test

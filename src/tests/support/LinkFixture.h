@@ -8,6 +8,8 @@
 #include "gateway/DeviceModel.h"
 #include "gateway/RemoteControl.h"
 
+#include <QString>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,10 @@ std::vector<SecureDeviceData::Ptr> tableSecureDevices();
 /// A session without port whose working model is `working` and whose
 /// reference model is a deep copy of it (or `reference` when given).
 std::shared_ptr<RemoteControl> makeSession(const DeviceModel::Ptr& working, DeviceModel::Ptr reference = nullptr);
+
+/// The path of a screenshot named file in the build folder's "screenshots"
+/// (made when missing), where the program's own screenshots go.
+QString screenshotPath(const QString& file);
 
 } // namespace test
 } // namespace solvane
