@@ -133,6 +133,24 @@ TEST_F(RemoteSessionKnxdTest, readSaveChangeALinkWriteBackAndReadAgain)
     EXPECT_FALSE(gateway->gateway().status().remoteMode);
 }
 
+TEST_F(RemoteSessionKnxdTest, remoteCommandsAndALearnedLinkTravelThroughKnxd)
+{
+    using Commands = std::vector<std::pair<uint8_t, uint8_t>>;
+    makeSession(60000);
+    solvane::test::CrossThreadSpy<> learned(remote.get(), &RemoteControl::learnOk);
+    remote->startSession();
+    remote->readChannelConfiguration(true);
+    remote->selectChannel(1);
+    remote->enterLearnModeAdd();
+    ASSERT_TRUE(gateway->gateway().teachIn(NEW_LINK));
+    ASSERT_TRUE(learned.waitForCount(1, 5000)) << "the gateway's learn response comes back through knxd";
+    EXPECT_FALSE(remote->isLearnMode());
+    remote->readChannelLinks(1, true);
+    EXPECT_EQ(NEW_LINK, remote->model(0)->channel(1)->link(0));
+    remote->stopSession();
+    EXPECT_EQ((Commands{{0, 1}, {225, 1}, {1, 2}, {2, 0}, {225, 0}, {0, 0}}), gateway->gateway().remoteCommands());
+}
+
 TEST_F(RemoteSessionKnxdTest, aGatewayThatStopsAnsweringEndsTheSession)
 {
     makeSession(300);
