@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include "BusMonitorDialog.h"
 #include "LanguageDialog.h"
 #include "LanguageManager.h"
 
 #include "core/AboutDialog.h"
 #include "core/MetaTypes.h"
+#include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
@@ -21,10 +23,10 @@ namespace {
 
 /// One document type the program opens: extension, description and the
 /// document it creates. The link configuration ("dvsolvane2", "Solvane Tool
-/// Files"), the program's telegram list ("svlog", "SolvaneTool Telegram List")
-/// and the bus-monitor list ("qlog", "Quarrow Telegram List") join this table
-/// when their document classes exist; until then no row is offered, so
-/// opening such a file reports an unknown extension instead of failing later.
+/// Files") and the bus-monitor list ("qlog", "Quarrow Telegram List") join
+/// this table when their document classes exist; until then no row is
+/// offered, so opening such a file reports an unknown extension instead of
+/// failing later.
 struct DocumentType
 {
     const char* extension;
@@ -34,7 +36,12 @@ struct DocumentType
 
 const std::vector<DocumentType>& documentTypes()
 {
-    static const std::vector<DocumentType> types;
+    static const std::vector<DocumentType> types{
+        // A stored list of gateway reports: no session feeds it.
+        {"svlog", "SolvaneTool Telegram List", [](MainWindow*) -> mek::AbstractDocument* {
+             return new BusMonitorDialog(nullptr);
+         }},
+    };
     return types;
 }
 
@@ -231,7 +238,12 @@ bool MainWindow::detachLinkDocuments()
 
 void MainWindow::onPortOpened(int portId)
 {
-    mek::MultiAccessPortManager::instance()->setCloseHandler(portId, [this] { return detachLinkDocuments(); });
+    auto* manager = mek::MultiAccessPortManager::instance();
+    manager->setCloseHandler(portId, [this] { return detachLinkDocuments(); });
+    // The window connects one port at a time; the pages that follow a single
+    // port record the one the user connected.
+    if (mek::ConnectorPtr port = manager->getAccessPort(portId, false))
+        mek::AccessPortManager::instance()->setPort(port);
 }
 
 void MainWindow::beforePortCloseing(int)
@@ -241,7 +253,12 @@ void MainWindow::beforePortCloseing(int)
 
 void MainWindow::onPortClosed(int portId)
 {
-    mek::MultiAccessPortManager::instance()->removeCloseHandler(portId);
+    auto* manager = mek::MultiAccessPortManager::instance();
+    manager->removeCloseHandler(portId);
+    mek::AccessPortManager* holder = mek::AccessPortManager::instance();
+    const mek::ConnectorPtr inUse = holder->getPort();
+    if (inUse && (inUse == manager->getAccessPort(portId, false) || !inUse->isOpen()))
+        holder->setPort(nullptr);
 }
 
 void MainWindow::changeEvent(QEvent* event)

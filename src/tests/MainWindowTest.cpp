@@ -1,6 +1,12 @@
 #include "MainWindow.h"
 
+#include "BusMonitorDialog.h"
+
+#include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "support/CemiTelegrams.h"
+#include "support/FakeAccessPort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +117,38 @@ TEST_F(MainWindowTest, UnknownAndMissingDocumentTypesCreateNothing)
         EXPECT_EQ(window.createDocument(extension), nullptr) << extension.toStdString();
         EXPECT_FALSE(window.canOpen(extension)) << extension.toStdString();
     }
+}
+
+TEST_F(MainWindowTest, AStoredTelegramListOpensAsAnEnOceanTelegramList)
+{
+    MainWindow window;
+    EXPECT_TRUE(window.canOpen("svlog"));
+    std::unique_ptr<mek::AbstractDocument> document(window.createDocument("svlog"));
+    ASSERT_NE(nullptr, dynamic_cast<BusMonitorDialog*>(document.get()));
+    std::map<QString, QString> types;
+    window.fileTypes(types);
+    EXPECT_EQ("svlog", types["SolvaneTool Telegram List"]);
+}
+
+TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)
+{
+    auto* ports = mek::MultiAccessPortManager::instance();
+    auto port = std::make_shared<mek::test::FakeAccessPort>("Connected");
+    const int id = ports->addUserPort(port);
+    MainWindow window;
+    mek::AccessPortManager* holder = mek::AccessPortManager::instance();
+    QSignalSpy packets(holder, &mek::AccessPortManager::packetIndication);
+
+    ports->open(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->getPort() == port; }, 5000));
+    port->inject(lumora::test::cemi::lData(lumora::test::cemi::L_DATA_IND, 0x1101, 0x0801, true,
+        lumora::test::cemi::apdu(0x00, 0x081)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return packets.count() >= 1; }, 5000))
+        << "a page in single-port mode records what the user connected";
+
+    ports->close(id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !holder->getPort(); }, 5000));
+    ports->removeUserPort(id);
 }
 
 TEST_F(MainWindowTest, ManualFollowsTheLanguage)

@@ -61,5 +61,17 @@ void KnxPortHolder::releasePort()
     _port.reset();
 }
 
+void KnxPortHolder::setPort(const connector::Connector::Ptr& port)
+{
+    _packetConnection.disconnect();
+    _eventConnection.disconnect();
+    _port = port;
+    if (!_port)
+        return;
+    _packetConnection = _port->getPacketSignal().connect(
+        [this](connector::Packet::Ptr packet, int direction) { _packetSignal(packet, direction); });
+    _eventConnection = _port->getEventSignal().connect([this](unsigned long event) { _eventSignal(event); });
+}
+
 } // namespace access
 } // namespace lumora

@@ -59,6 +59,13 @@ public:
     /// When a port is in use and the close handler (if any) agrees: closes
     /// it, drops the connections to it and releases it.
     void releasePort();
+    /// Makes port (open or not; empty for none) the port in use: the
+    /// connections to the previous one are dropped, that port is released
+    /// without being closed, and port's packets and events reach the
+    /// holder's signals from now on (on port's delivery thread).
+    void setPort(const connector::Connector::Ptr& port);
+    /// The port in use; empty when there is none.
+    connector::Connector::Ptr getPort() const { return _port; }
 
 protected:
     connector::Connector::Ptr _port;

@@ -96,8 +96,10 @@ QMenu* TelegramView::createContextMenu(const QModelIndex& index)
     auto* menu = new QMenu(this);
     if (index.isValid())
     {
+        // The rows of the model shown, which a document may have set in place of its own.
         lumora::utility::PropertyCollection properties;
-        _model->properties(index.row(), properties);
+        if (auto* shown = qobject_cast<BusMonitorModel*>(model()))
+            shown->properties(index.row(), properties);
         const QString protocol = propertyText(properties, "frame.protocol");
         const QString name = propertyText(properties, "frame.name");
         const bool hasText = !index.data(Qt::DisplayRole).toString().isEmpty();

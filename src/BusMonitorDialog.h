@@ -1,0 +1,61 @@
+#ifndef Solvane_BusMonitorDialog_INCLUDED
+#define Solvane_BusMonitorDialog_INCLUDED
+
+#include "core/AbstractDocument.h"
+#include "utility/PropertyCollection.h"
+
+#include <memory>
+
+class BusMonitorModel;
+class QGroupBox;
+class QToolButton;
+class RemoteControl;
+
+namespace mek {
+class TelegramView;
+}
+
+/// The gateway's EnOcean telegram list as a document ("svlog"): Clear, Save
+/// as and Save over the telegram table. Bound to a session it fills with the
+/// gateway's bus-monitor reports (queued to the GUI thread); without one it
+/// shows a stored list. GUI thread only.
+class BusMonitorDialog : public mek::AbstractDocument
+{
+    Q_OBJECT
+
+public:
+    /// remoteControl may be empty; the dialog has no parent.
+    explicit BusMonitorDialog(std::shared_ptr<RemoteControl> remoteControl);
+    ~BusMonitorDialog() override;
+
+    QString typeName() const override;
+    QStringList fileExtensions() const override;
+    QStringList fileDescriptions() const override;
+    bool hasNumberedName() const override;
+    bool load(const QString& path) override;
+    bool save(const QString& path) override;
+    bool isModified() const override;
+
+    BusMonitorModel* model() const { return _model; }
+    mek::TelegramView* tableView() const { return _tableView; }
+
+public slots:
+    void onTelegramReceived(lumora::utility::PropertyCollection propertyCollection);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setupUi();
+    void retranslateUi();
+
+    std::shared_ptr<RemoteControl> _remoteControl;
+    BusMonitorModel* _model;  // child of the dialog
+    QGroupBox* _commands;
+    QToolButton* _clear;
+    QToolButton* _saveAs;
+    QToolButton* _save;
+    mek::TelegramView* _tableView;
+};
+
+#endif

@@ -1,0 +1,272 @@
+#include "BusMonitorDialog.h"
+#include "BusMonitorModel.h"
+
+#include "gateway/RemoteControl.h"
+#include "ravo2/BusMonitor.h"
+#include "ravo2/BusMonitorConstants.h"
+#include "support/CemiTelegrams.h"
+#include "support/GatewaySimulator.h"
+#include "support/QtPrinters.h"
+
+#include "lumora/access/busmonitor/TelegramView.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using ravo2::test::Bytes;
+namespace constants = ravo2::BusMonitorConstants;
+
+/// A report as the session emits it: the gateway's 14 message bytes decoded
+/// by the report decoder, with the KNX telegram that carried them.
+lumora::utility::PropertyCollection report(uint8_t recordType, const Bytes& fields)
+{
+    const Bytes message = ravo2::test::GatewaySimulator::reportMessage(constants::MESSAGE_RECORD, recordType, fields);
+    lumora::utility::PropertyCollection collection;
+    ravo2::BusMonitor::decodeMessage(message, collection);
+    Bytes apdu = lumora::test::cemi::apdu(0x00, constants::APCI_USER_MESSAGE, message);
+    collection.setProperty("packet.buffer", lumora::test::cemi::lData(0x29, 0x1105, 0x0000, false, apdu));
+    return collection;
+}
+
+/// EnOcean fields: data, RORG, RSSI byte, id.
+Bytes enOcean(uint8_t rorg, uint8_t rssi, const Bytes& id)
+{
+    Bytes fields{0x08, 0x00, 0x00, 0x09, rorg, rssi};
+    fields.insert(fields.end(), id.begin(), id.end());
+    return fields;
+}
+
+struct ReportCase
+{
+    std::string name;
+    lumora::utility::PropertyCollection report;
+    QString direction;  // icon path, empty for none
+    QString type;
+    QString id;
+    QString eep;
+    QString rssi;       // icon path, empty for none
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<ReportCase> reportCases()
+{
+    return {
+        {"KnxUpWithGroupObject12", report(constants::KNX_UP, {0x01, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x01, 0x08, 0x01, 0}),
+            ":/images/up.png", "KNX", "GO nr: 12", "", ""},
+        {"EnOceanDownLevel3", report(constants::ENO_DOWN, enOcean(0xF6, 60, {0x01, 0x8A, 0x2B, 0x3C})),
+            ":/images/down.png", "Eno Data", "01 8A 2B 3C", "F6------", ":/images/signal3.png"},
+        {"EnOceanUpStrong", report(constants::ENO_UP, enOcean(0xD5, 20, {0xFF, 0x00, 0x10, 0xA0})),
+            ":/images/up.png", "Eno Data", "FF 00 10 A0", "D5------", ":/images/signal4.png"},
+        {"TeachInWithFullEep", report(constants::ENO_TEACH_IN, {0xA5, 0x02, 0x05, 0, 0, 90, 0x05, 0x06, 0x07, 0x08}),
+            ":/images/up.png", "Eno Teach-In", "05 06 07 08", "A5-02-05", ":/images/signal1.png"},
+        {"SecureTeachIn", report(constants::ENO_SECURITY_TEACH_IN, {0xD2, 0x01, 0x12, 0, 0, 80, 0x0A, 0x0B, 0x0C, 0x0D}),
+            ":/images/up.png", "Eno Teach-In (Sec)", "0A 0B 0C 0D", "D2-01-12", ":/images/signal2.png"},
+        {"KnxMarkGoesDown", report(constants::KNX_MARKER, {0, 0, 0, 0, 0x01, 0x00, 0x01, 0x08, 0x01, 0}),
+            ":/images/down.png", "KNX", "GO nr: 256", "", ""},
+    };
+}
+
+class BusMonitorDialogTest : public ::testing::Test
+{
+protected:
+    QString text(int row, int column) { return model().data(model().index(row, column)).toString(); }
+    BusMonitorModel& model() { return *dialog->model(); }
+
+    std::shared_ptr<RemoteControl> remote = std::make_shared<RemoteControl>(nullptr, 60000);
+    std::unique_ptr<BusMonitorDialog> dialog{new BusMonitorDialog(remote)};
+    QAbstractItemModelTester tester{dialog->model(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+class BusMonitorReportTest : public BusMonitorDialogTest, public ::testing::WithParamInterface<ReportCase>
+{
+};
+
+/// Icons compare by content: the same image file gives the same pixels.
+QImage imageOf(const QVariant& icon)
+{
+    return icon.isValid() ? icon.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
+}
+
+QImage imageFile(const QString& path)
+{
+    return path.isEmpty() ? QImage() : QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST_P(BusMonitorReportTest, showsTheEnOceanColumnsOfOneReport)
+{
+    const ReportCase& c = GetParam();
+    model().addIndication(c.report);
+    ASSERT_EQ(1, model().rowCount());
+    EXPECT_EQ(c.type, text(0, BusMonitorModel::TYPE_COLUMN));
+    EXPECT_EQ(c.id, text(0, BusMonitorModel::ID_COLUMN));
+    EXPECT_EQ(c.eep, text(0, BusMonitorModel::EEP_COLUMN));
+    EXPECT_EQ(c.report.hasProperty("decoded.Data"), !text(0, BusMonitorModel::DATA_COLUMN).isEmpty());
+    const auto decoration = [&](int column) { return model().data(model().index(0, column), Qt::DecorationRole); };
+    EXPECT_EQ(imageFile(c.direction), imageOf(decoration(BusMonitorModel::DIRECTION_COLUMN)));
+    EXPECT_EQ(imageFile(c.rssi), imageOf(decoration(BusMonitorModel::RSSI_COLUMN)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, BusMonitorReportTest, ::testing::ValuesIn(reportCases()),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+TEST_F(BusMonitorDialogTest, dropsReportsOfUnknownTypeAndEnOceanReportsWithoutFourByteId)
+{
+    lumora::utility::PropertyCollection unknownType = report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4}));
+    unknownType.setProperty("raw.TelegramType", 9);
+    lumora::utility::PropertyCollection noType = report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4}));
+    noType.removeProperty("raw.TelegramType");
+    lumora::utility::PropertyCollection shortId = report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4}));
+    shortId.setProperty("raw.Id", Bytes{1, 2, 3});
+    lumora::utility::PropertyCollection noId = report(constants::ENO_DOWN, enOcean(0xF6, 60, {1, 2, 3, 4}));
+    noId.removeProperty("raw.Id");
+    lumora::utility::PropertyCollection textId = report(constants::ENO_TEACH_IN, enOcean(0xF6, 60, {1, 2, 3, 4}));
+    textId.setProperty("raw.Id", std::string("01 02 03 04"));
+    for (const auto& dropped : {unknownType, noType, shortId, noId, textId})
+        model().addIndication(dropped);
+    EXPECT_EQ(0, model().rowCount());
+    EXPECT_FALSE(dialog->isModified());
+
+    model().addIndication(report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4})));
+    EXPECT_EQ(1, model().rowCount());
+}
+
+TEST_F(BusMonitorDialogTest, greysEnOceanRowsWhoseIdIsNoLinkOfTheGateway)
+{
+    remote->model(0)->resizeChannels(2);
+    auto channel = std::make_shared<Channel>();
+    channel->mode = Channel::MODE_SENSOR;
+    channel->setLinks({{0x01, 0x8A, 0x2B, 0x3C}, {}, {0x05, 0x06, 0x07, 0x08}});
+    remote->model(0)->setChannel(1, channel);
+
+    model().addIndication(report(constants::ENO_UP, enOcean(0xF6, 60, {0x01, 0x8A, 0x2B, 0x3C})));
+    model().addIndication(report(constants::ENO_UP, enOcean(0xF6, 60, {0x01, 0x8A, 0x2B, 0x3D})));
+    model().addIndication(report(constants::KNX_UP, {0x01, 0, 0, 0, 0, 0x0C, 0x01, 0x08, 0x01, 0}));
+    ASSERT_EQ(3, model().rowCount());
+    for (int column : {0, 5, 25})
+    {
+        EXPECT_FALSE(model().data(model().index(0, column), Qt::BackgroundRole).isValid()) << column;
+        EXPECT_EQ(QColor("lightgray"), model().data(model().index(1, column), Qt::BackgroundRole).value<QColor>())
+            << column;
+        EXPECT_FALSE(model().data(model().index(2, column), Qt::BackgroundRole).isValid()) << column;
+    }
+    EXPECT_TRUE(model().isKnownId(0x018A2B3C));
+    EXPECT_FALSE(model().isKnownId(0x05060708)) << "a slot without four bytes ends the channel's links";
+}
+
+TEST_F(BusMonitorDialogTest, aStoredListShowsTheSameColumnsAndEveryEnOceanRowGrey)
+{
+    model().addIndication(report(constants::ENO_TEACH_IN, {0xA5, 0x02, 0x05, 0, 0, 90, 0x05, 0x06, 0x07, 0x08}));
+    model().addIndication(report(constants::KNX_DOWN, {0x01, 0, 0, 0, 0, 0x0C, 0x01, 0x08, 0x01, 0}));
+    ASSERT_TRUE(dialog->isModified());
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        for (int column = BusMonitorModel::TYPE_COLUMN; column <= BusMonitorModel::EEP_COLUMN; ++column)
+            shown << text(row, column);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reports.svlog");
+    QSignalSpy modified(dialog.get(), &mek::AbstractDocument::modified);
+    ASSERT_TRUE(dialog->saveFile(path));
+    EXPECT_FALSE(dialog->isModified());
+    ASSERT_GE(modified.count(), 1);
+    EXPECT_FALSE(modified.last().at(0).toBool());
+
+    BusMonitorDialog stored{nullptr};
+    ASSERT_TRUE(stored.loadFile(path));
+    BusMonitorModel& loaded = *stored.model();
+    ASSERT_EQ(2, loaded.rowCount());
+    QStringList again;
+    for (int row = 0; row < 2; ++row)
+        for (int column = BusMonitorModel::TYPE_COLUMN; column <= BusMonitorModel::EEP_COLUMN; ++column)
+            again << loaded.data(loaded.index(row, column)).toString();
+    EXPECT_EQ(shown, again);
+    EXPECT_EQ(imageFile(":/images/signal1.png"),
+        imageOf(loaded.data(loaded.index(0, BusMonitorModel::RSSI_COLUMN), Qt::DecorationRole)));
+    EXPECT_EQ(imageFile(":/images/down.png"),
+        imageOf(loaded.data(loaded.index(1, BusMonitorModel::DIRECTION_COLUMN), Qt::DecorationRole)));
+    EXPECT_EQ(QColor("lightgray"), loaded.data(loaded.index(0, 0), Qt::BackgroundRole).value<QColor>());
+    EXPECT_FALSE(loaded.data(loaded.index(1, 0), Qt::BackgroundRole).isValid());
+}
+
+TEST_F(BusMonitorDialogTest, rssiOutsideTheFourLevelsHasNoIcon)
+{
+    lumora::utility::PropertyCollection strange = report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4}));
+    strange.setProperty("decoded.RSSI", 7);
+    model().addIndication(strange);
+    EXPECT_FALSE(model().data(model().index(0, BusMonitorModel::RSSI_COLUMN), Qt::DecorationRole).isValid());
+}
+
+TEST_F(BusMonitorDialogTest, showsNumberTimeAndTheSixOwnColumnsWithTheirHeaders)
+{
+    EXPECT_EQ(28, model().columnCount());
+    QList<int> visible;
+    for (int column = 0; column < model().columnCount(); ++column)
+        if (!dialog->tableView()->isColumnHidden(column))
+            visible << column;
+    EXPECT_EQ((QList<int>{0, 5, 22, 23, 24, 25, 26, 27}), visible);
+    QStringList headers;
+    for (int column = 22; column < 28; ++column)
+        headers << model().headerData(column, Qt::Horizontal, Qt::UserRole).toString();
+    EXPECT_EQ((QStringList{"Direction", "Type", "Data", "ID", "EEP/RORG", "RSSI"}), headers);
+    EXPECT_FALSE(model().headerData(22, Qt::Horizontal, Qt::DisplayRole).isValid());
+    EXPECT_FALSE(model().headerData(22, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_EQ(220, dialog->tableView()->columnWidth(5));
+}
+
+TEST_F(BusMonitorDialogTest, reportsFromTheSessionThreadArriveQueuedAndClearEmptiesTheList)
+{
+    QSignalSpy modified(dialog.get(), &mek::AbstractDocument::modified);
+    auto* save = dialog->findChild<QToolButton*>("buttonSave");
+    ASSERT_NE(nullptr, save);
+    EXPECT_FALSE(save->isEnabled());
+    std::thread session([this] {
+        emit remote->busMonitorIndication(report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4})));
+    });
+    session.join();
+    EXPECT_EQ(0, model().rowCount()) << "nothing happens on the session's thread";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (model().rowCount() == 0 && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(1, model().rowCount());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_GE(modified.count(), 1);
+
+    dialog->findChild<QToolButton*>("telegramViewClear")->click();
+    EXPECT_EQ(0, model().rowCount());
+}
+
+TEST_F(BusMonitorDialogTest, keepsItsNameAndRetranslatesItsCommandsOnALanguageChange)
+{
+    dialog->newDocument();
+    const QString title = dialog->windowTitle();
+    ASSERT_TRUE(title.startsWith("SolvaneTelList"));
+    EXPECT_TRUE(dialog->hasNumberedName());
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(dialog.get(), &change);
+    EXPECT_EQ(title, dialog->windowTitle());
+    EXPECT_EQ("Commands", dialog->findChild<QGroupBox*>("groupBox_2")->title());
+    EXPECT_EQ(QKeySequence("Ctrl+S"), dialog->findChild<QToolButton*>("buttonSave")->shortcut());
+    EXPECT_EQ(QKeySequence("Ctrl+Alt+S"), dialog->findChild<QToolButton*>("buttonSaveAs")->shortcut());
+    EXPECT_EQ(QStringList{"svlog"}, dialog->fileExtensions());
+    EXPECT_EQ(QStringList{"SolvaneTool Telegram List"}, dialog->fileDescriptions());
+}
+
+} // namespace
