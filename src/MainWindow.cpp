@@ -3,9 +3,11 @@
 #include "BusMonitorDialog.h"
 #include "LanguageDialog.h"
 #include "LanguageManager.h"
+#include "link/LinkDialog.h"
 
 #include "core/AboutDialog.h"
 #include "core/MetaTypes.h"
+#include "lumora/access/busmonitor/BusMonitorPage.h"
 #include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -13,6 +15,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
@@ -22,11 +26,7 @@
 namespace {
 
 /// One document type the program opens: extension, description and the
-/// document it creates. The link configuration ("dvsolvane2", "Solvane Tool
-/// Files") and the bus-monitor list ("qlog", "Quarrow Telegram List") join
-/// this table when their document classes exist; until then no row is
-/// offered, so opening such a file reports an unknown extension instead of
-/// failing later.
+/// document it creates for an opened file.
 struct DocumentType
 {
     const char* extension;
@@ -37,9 +37,19 @@ struct DocumentType
 const std::vector<DocumentType>& documentTypes()
 {
     static const std::vector<DocumentType> types{
+        {"dvsolvane2", "Solvane Tool Files", [](MainWindow* window) -> mek::AbstractDocument* {
+             auto* document = new LinkDialog;
+             window->attachOpenPort(document);
+             return document;
+         }},
         // A stored list of gateway reports: no session feeds it.
         {"svlog", "SolvaneTool Telegram List", [](MainWindow*) -> mek::AbstractDocument* {
              return new BusMonitorDialog(nullptr);
+         }},
+        {"qlog", "Quarrow Telegram List", [](MainWindow*) -> mek::AbstractDocument* {
+             auto* page = new mek::BusMonitorPage(false, nullptr);
+             page->setSinglePortMode();
+             return page;
          }},
     };
     return types;
@@ -87,9 +97,6 @@ void MainWindow::createActions()
     connect(_aboutAction, &QAction::triggered, this, &MainWindow::about);
     connect(_helpAction, &QAction::triggered, this, &MainWindow::openManual);
     connect(_languageAction, &QAction::triggered, this, &MainWindow::openLanguageDialog);
-    // Commands whose document type the program does not have yet stay off.
-    _newAction->setEnabled(false);
-    _newTelegramListAction->setEnabled(false);
 }
 
 void MainWindow::createMenus()
@@ -186,14 +193,31 @@ void MainWindow::fileTypes(std::map<QString, QString>& types)
         types[type.description] = type.extension;
 }
 
-mek::AbstractDocument* MainWindow::newFile()
+void MainWindow::attachOpenPort(LinkDialog* document)
 {
-    return nullptr;
+    const int portId = _portToolBar->currentPortId();
+    if (portId >= 0 && mek::MultiAccessPortManager::instance()->isOpen(portId))
+        document->setAccessPort(portId);
+}
+
+LinkDialog* MainWindow::newFile()
+{
+    auto* document = new LinkDialog;
+    addSubWindow(document);
+    document->newDocument();
+    attachOpenPort(document);
+    document->show();
+    return document;
 }
 
 QWidget* MainWindow::newTelegramFile()
 {
-    return nullptr;
+    auto* page = new mek::BusMonitorPage(false, nullptr);
+    page->setSinglePortMode();
+    addSubWindow(page);
+    page->newDocument();
+    page->show();
+    return page;
 }
 
 void MainWindow::about()
@@ -231,8 +255,9 @@ void MainWindow::openLanguageDialog()
 
 bool MainWindow::detachLinkDocuments()
 {
-    // Link documents are the only documents that hold a port of their own;
-    // they are detached here once the program has them.
+    for (QMdiSubWindow* window : mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        if (auto* document = qobject_cast<LinkDialog*>(window->widget()))
+            document->setAccessPort(-1);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/DocumentMainWindow.h"
 
+class LinkDialog;
 class QToolBar;
 
 namespace mek {
@@ -39,11 +40,13 @@ public:
     QAction* newTelegramListAction() const { return _newTelegramListAction; }
     QAction* languageAction() const { return _languageAction; }
     QString language() const { return _language; }
+    /// Attaches document to the port tool bar's current port when that is open.
+    void attachOpenPort(LinkDialog* document);
 
 public slots:
-    /// A new untitled link document (null while that document type is missing).
-    mek::AbstractDocument* newFile();
-    /// A new untitled telegram list of the connected port (null while missing).
+    /// A new untitled link document, attached to the open port.
+    LinkDialog* newFile();
+    /// A new untitled bus-monitor page that records the connected port.
     QWidget* newTelegramFile();
     void about();
     void openManual();

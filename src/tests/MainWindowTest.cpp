@@ -1,6 +1,11 @@
 #include "MainWindow.h"
 
 #include "BusMonitorDialog.h"
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialog.h"
+
+#include "core/MdiArea.h"
+#include "lumora/access/busmonitor/BusMonitorPage.h"
 
 #include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
@@ -119,15 +124,64 @@ TEST_F(MainWindowTest, UnknownAndMissingDocumentTypesCreateNothing)
     }
 }
 
-TEST_F(MainWindowTest, AStoredTelegramListOpensAsAnEnOceanTelegramList)
+QList<QWidget*> documents(MainWindow& window)
+{
+    QList<QWidget*> widgets;
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        widgets << sub->widget();
+    return widgets;
+}
+
+TEST_F(MainWindowTest, TheThreeDocumentTypesOpenAsTheirDocuments)
 {
     MainWindow window;
-    EXPECT_TRUE(window.canOpen("svlog"));
-    std::unique_ptr<mek::AbstractDocument> document(window.createDocument("svlog"));
-    ASSERT_NE(nullptr, dynamic_cast<BusMonitorDialog*>(document.get()));
+    std::unique_ptr<mek::AbstractDocument> link(window.createDocument("dvsolvane2"));
+    std::unique_ptr<mek::AbstractDocument> list(window.createDocument("svlog"));
+    std::unique_ptr<mek::AbstractDocument> page(window.createDocument("qlog"));
+    EXPECT_NE(nullptr, dynamic_cast<LinkDialog*>(link.get()));
+    EXPECT_NE(nullptr, dynamic_cast<BusMonitorDialog*>(list.get()));
+    EXPECT_NE(nullptr, dynamic_cast<mek::BusMonitorPage*>(page.get()));
     std::map<QString, QString> types;
     window.fileTypes(types);
-    EXPECT_EQ("svlog", types["SolvaneTool Telegram List"]);
+    EXPECT_EQ((std::map<QString, QString>{{"Solvane Tool Files", "dvsolvane2"},
+                  {"SolvaneTool Telegram List", "svlog"}, {"Quarrow Telegram List", "qlog"}}),
+        types);
+    for (const QString& extension : {"dvsolvane2", "svlog", "qlog"})
+        EXPECT_TRUE(window.canOpen(extension)) << extension.toStdString();
+}
+
+TEST_F(MainWindowTest, OneUntitledLinkDocumentAppearsShortlyAfterStart)
+{
+    MainWindow window;
+    EXPECT_TRUE(documents(window).isEmpty()) << "not before the event loop runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    QTest::qWait(100);
+    ASSERT_EQ(1, documents(window).size());
+    auto* link = qobject_cast<LinkDialog*>(documents(window).front());
+    ASSERT_NE(nullptr, link);
+    EXPECT_TRUE(link->isUntitled());
+    EXPECT_TRUE(link->windowTitle().startsWith("Solvane_15-15-255"));
+
+    auto* page = qobject_cast<mek::BusMonitorPage*>(window.newTelegramFile());
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(2, documents(window).size());
+}
+
+TEST_F(MainWindowTest, ClosingThePortDetachesTheLinkDocumentsOnly)
+{
+    auto* ports = mek::MultiAccessPortManager::instance();
+    auto port = std::make_shared<mek::test::FakeAccessPort>("Connected");
+    const int id = ports->addUserPort(port);
+    MainWindow window;
+    LinkDialog* first = window.newFile();
+    ports->open(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 5000))
+        << "documents attach to a port that opens";
+    window.newTelegramFile();
+    ports->close(id);
+    EXPECT_FALSE(first->remoteControl()->isOpen());
+    EXPECT_FALSE(port->isOpen()) << "the close goes ahead";
+    ports->removeUserPort(id);
 }
 
 TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)

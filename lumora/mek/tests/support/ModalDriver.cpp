@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPixmap>
 
 namespace mek {
@@ -68,6 +69,9 @@ void ModalDriver::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == _last.data() || !modal->isVisible())
+        return;
+    // A progress dialog asks nothing: it goes away when its work is done.
+    if (qobject_cast<QProgressDialog*>(modal))
         return;
     _last = modal;
     if (auto* box = qobject_cast<QMessageBox*>(modal))

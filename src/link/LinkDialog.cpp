@@ -1,0 +1,414 @@
+#include "link/LinkDialog.h"
+
+#include "BusMonitorDialog.h"
+#include "SessionErrorReport.h"
+#include "gateway/LinkFile.h"
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkModel.h"
+#include "link/LinkTableView.h"
+
+#include "access/core/KnxPort.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "utility/ValueText.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <Poco/Exception.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+
+LinkDialog::LinkDialog(QWidget* parent)
+    : mek::AbstractDocument(parent)
+    , _ui(new LinkDialogForm)
+    , _remoteControl(std::make_shared<RemoteControl>(nullptr, 10000))
+{
+    _linkModel = std::make_shared<LinkModel>(this, _remoteControl);
+    _ui->setupUi(this);
+    _ui->address->setAddress(0xFFFF);
+    _ui->addressFormat->addItem(tr("decimal"));
+    _ui->addressFormat->addItem(tr("hexadecimal"));
+    _ui->addressFormat->setCurrentIndex(0);
+    static const std::pair<QToolButton* LinkDialogForm::*, const char*> icons[] = {
+        {&LinkDialogForm::startSession, ":/images/connect.png"},
+        {&LinkDialogForm::stopSession, ":/images/disconnect.png"},
+        {&LinkDialogForm::remoteControl, ":/images/cats_display.png"},
+        {&LinkDialogForm::configureBaseID, ":/images/barcode_2d.png"},
+        {&LinkDialogForm::write, ":/images/pencil.png"},
+        {&LinkDialogForm::refresh, ":/images/update.png"},
+    };
+    for (const auto& icon : icons)
+        ((*_ui).*icon.first)->setIcon(QIcon(icon.second));
+
+    _ui->linkView->setModel(_linkModel.get());
+    _ui->linkView->setSelectionModel(new QItemSelectionModel(_linkModel.get(), _ui->linkView));
+    QHeaderView* header = _ui->linkView->header();
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    static const int widths[] = {100, 60, 60, 110, 70, 150, 100, 100, 100, 100};
+    for (int column = 0; column < 10; ++column)
+        header->resizeSection(column, widths[column]);
+
+    _telegramList = new BusMonitorDialog(_remoteControl);
+    _telegramList->newDocument();
+    _ui->dockWidget->setWidget(_telegramList);
+    _ui->dockWidgetContents = nullptr;
+    _ui->dockWidget->hide();
+
+    QMetaObject::connectSlotsByName(this);
+    wire();
+    updateButtons();
+}
+
+LinkDialog::~LinkDialog()
+{
+    // A task still running uses this document; let it end first (waiting
+    // raises what a failed task left in its future).
+    try
+    {
+        _watcher.waitForFinished();
+    }
+    catch (...)
+    {
+    }
+    _servicePortConnection.disconnect();
+    setAccessPort(-1);
+    _referenceConnection.disconnect();
+    _referenceChangedConnection.disconnect();
+    _deviceNameConnection.disconnect();
+    _ui->linkView->setModel(nullptr);
+    _progressDialog.reset();
+    _linkModel.reset();
+    _remoteControl.reset();
+}
+
+void LinkDialog::wire()
+{
+    _servicePortConnection = _remoteControl->servicePortChanged.connect([this] { updateButtons(); });
+    _referenceChangedConnection = _remoteControl->referenceModelChanged.connect([this] { onReferenceModelChanged(); });
+    connect(_linkModel.get(), &QAbstractItemModel::dataChanged, this, [this] {
+        onDataChanged();
+        updateButtons();
+    });
+    auto* ports = mek::MultiAccessPortManager::instance();
+    connect(ports, qOverload<int>(&mek::MultiAccessPortManager::opened), this,
+        qOverload<int>(&LinkDialog::onAccessPortOpened));
+    connect(ports, &mek::MultiAccessPortManager::closed, this, qOverload<int>(&LinkDialog::onAccessPortClosed));
+    connect(_ui->address, &mek::KnxAddressSmallWidget::addressChanged, this, &LinkDialog::onAddressChanged);
+    RemoteControl* remote = _remoteControl.get();
+    connect(remote, &RemoteControl::terminated, this, &LinkDialog::onTerminated);
+    connect(remote, &RemoteControl::duplicateLink, this, &LinkDialog::onDuplicatedLink);
+    connect(remote, &RemoteControl::validated, this, &LinkDialog::onValidated);
+    connect(remote, &RemoteControl::refreshModel, this, &LinkDialog::refreshModel);
+    connect(remote, &RemoteControl::learnOk, this, [this] {
+        _refreshPending = true;
+        updateButtons();
+    });
+    connect(remote, &RemoteControl::busMonitorIndication, this, &LinkDialog::onTelegramReceived);
+    connect(remote, &RemoteControl::busMonitorIndication, _linkModel.get(), &LinkModel::onTelegramReceived);
+}
+
+void LinkDialog::onReferenceModelChanged()
+{
+    const DeviceModel::Ptr reference = _remoteControl->model(1);
+    if (!reference)
+        return;
+    _referenceConnection = reference->changed.connect([this] { onDataChanged(); });
+    _modified = true;
+    emit modified(true);
+}
+
+void LinkDialog::updateButtons()
+{
+    bool open = false;
+    bool remote = false;
+    bool known = false;
+    bool differs = false;
+    try
+    {
+        open = _remoteControl->isOpen();
+    }
+    catch (...)
+    {
+    }
+    if (open)
+    {
+        try
+        {
+            remote = _remoteControl->isRemoteMode();
+        }
+        catch (...)
+        {
+        }
+        try
+        {
+            known = _remoteControl->isKnownApplication();
+        }
+        catch (...)
+        {
+        }
+    }
+    try
+    {
+        differs = remote && known && _remoteControl->isModified();
+    }
+    catch (...)
+    {
+    }
+    _ui->startSession->setEnabled(open && !remote);
+    _ui->stopSession->setEnabled(remote);
+    _ui->remoteControl->setEnabled(remote && known);
+    _ui->write->setEnabled(differs);
+    _ui->configureBaseID->setEnabled(remote);
+    _ui->refresh->setEnabled(remote && _refreshPending);
+    _ui->addressRead->setEnabled(open && !remote);
+    _ui->address->setEnabled(open && !remote);
+    _ui->deviceName->setEnabled(open && remote);
+}
+
+void LinkDialog::onTelegramReceived(lumora::utility::PropertyCollection propertyCollection)
+{
+    try
+    {
+        const int type = propertyCollection.getPropertyOrDefault("raw.TelegramType", 255).convert<int>();
+        if (type != 0 && type != 1)
+            return;
+        const Poco::Dynamic::Var idValue = propertyCollection.getPropertyOrDefault("raw.Id", Poco::Dynamic::Var());
+        if (idValue.isEmpty() || idValue.type() != typeid(std::vector<uint8_t>))
+            return;
+        const std::vector<uint8_t> id = idValue.extract<std::vector<uint8_t>>();
+        // Only an EnOcean id of four bytes is read; a shorter one would be read beyond its end.
+        if (id.size() != 4)
+            return;
+        bool secure = false;
+        if (type == 0)
+        {
+            for (const SecureDeviceData::Ptr& device : _remoteControl->secureDevices())
+                secure = secure || (device && device->snapshot().enoId == id);
+        }
+        else
+        {
+            const std::vector<uint8_t> base = _remoteControl->idBase();
+            if (base.size() < 4)
+                return;
+            const auto bigEndian = [](const std::vector<uint8_t>& b) {
+                return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+            };
+            const uint8_t index = static_cast<uint8_t>((bigEndian(id) - bigEndian(base)) & 0xFF);
+            const Channel::Ptr channel = _remoteControl->channel(index);
+            secure = channel && channel->isSecure();
+        }
+        if (!secure)
+            return;
+        _refreshPending = true;
+        updateButtons();
+    }
+    catch (const Poco::Exception&)
+    {
+        // A report of another shape changes nothing.
+    }
+}
+
+void LinkDialog::attachReferenceModel()
+{
+    const DeviceModel::Ptr reference = _remoteControl->model(1);
+    if (!reference)
+        return;
+    _deviceNameConnection = reference->nameChanged.connect([this](std::string& name) { refreshDeviceName(name); });
+    const ushort address = static_cast<ushort>(reference->individualAddress());
+    _ui->address->setAddress(address);
+    setDeviceAddress(address);
+    refreshDeviceName(reference->deviceName());
+}
+
+void LinkDialog::setDeviceAddress(ushort address)
+{
+    try
+    {
+        _remoteControl->setIndividualAddress(address);
+    }
+    catch (...)
+    {
+    }
+}
+
+void LinkDialog::refreshModel()
+{
+    _linkModel->rebuildTree();
+}
+
+void LinkDialog::refreshDeviceName(std::string deviceName)
+{
+    // The reference model names its device on the thread that changes it.
+    if (QThread::currentThread() != thread())
+    {
+        QMetaObject::invokeMethod(this, [this, deviceName] { refreshDeviceName(deviceName); }, Qt::QueuedConnection);
+        return;
+    }
+    _ui->deviceName->setText(QString::fromStdString(deviceName));
+}
+
+void LinkDialog::onDataChanged()
+{
+    // The reference model reports its changes on the thread that makes them,
+    // which is a pool thread during a refresh.
+    if (QThread::currentThread() != thread())
+    {
+        QMetaObject::invokeMethod(this, [this] { onDataChanged(); }, Qt::QueuedConnection);
+        return;
+    }
+    _modified = true;
+    emit modified(true);
+}
+
+bool LinkDialog::load(const QString& path)
+{
+    auto model = std::make_shared<DeviceModel>();
+    try
+    {
+        if (!readLinkFile(model, path.toStdString()))
+            return false;
+        _remoteControl->setModel(model, 1);
+        _modified = false;
+        _linkModel->rebuildTree();
+        attachReferenceModel();
+        const ushort address = static_cast<ushort>(model->individualAddress());
+        _ui->address->setAddress(address);
+        setDeviceAddress(address);
+        _ui->deviceName->setText(QString::fromStdString(model->deviceName()));
+        return true;
+    }
+    catch (...)
+    {
+        _remoteControl->setModel(nullptr, 1);
+        _linkModel->clear();
+        throw;
+    }
+}
+
+bool LinkDialog::save(const QString& path)
+{
+    const DeviceModel::Ptr reference = _remoteControl->model(1);
+    if (!reference)
+        throw Poco::Exception(tr("There is no configuration to save yet: start a session or open a file first")
+                                  .toStdString());
+    if (!writeLinkFile(reference, path.toStdString()))
+        return false;
+    _modified = false;
+    emit modified(false);
+    return true;
+}
+
+bool LinkDialog::isModified() const
+{
+    return _modified;
+}
+
+QString LinkDialog::typeName() const
+{
+    QString address = QString::fromStdString(lumora::utility::formatIndividualAddress(_ui->address->address()));
+    return QString("Solvane_%1").arg(address.replace('.', '-'));
+}
+
+QStringList LinkDialog::fileExtensions() const
+{
+    return {"dvsolvane2"};
+}
+
+QStringList LinkDialog::fileDescriptions() const
+{
+    return {"Solvane Tool Files"};
+}
+
+bool LinkDialog::hasNumberedName() const
+{
+    return false;
+}
+
+void LinkDialog::onAddressChanged()
+{
+    try
+    {
+        _remoteControl->setIndividualAddress(_ui->address->address());
+        if (isUntitled())
+            newDocument();
+    }
+    catch (...)
+    {
+    }
+}
+
+void LinkDialog::on_addressFormat_currentIndexChanged(QString value)
+{
+    reported([&] { _ui->address->setMode(value == tr("hexadecimal") ? 1 : 0); });
+}
+
+void LinkDialog::on_toggleBusMonitor_clicked()
+{
+    reported([&] { _ui->dockWidget->setVisible(_ui->dockWidget->isHidden()); });
+}
+
+void LinkDialog::setAccessPort(int portId)
+{
+    try
+    {
+        std::shared_ptr<lumora::access::KnxPort> port;
+        if (portId >= 0)
+            port = std::dynamic_pointer_cast<lumora::access::KnxPort>(
+                mek::MultiAccessPortManager::instance()->getAccessPort(portId, true));
+        _remoteControl->setServicePort(port);
+    }
+    catch (...)
+    {
+        // An unknown port id leaves the session on its port.
+    }
+}
+
+void LinkDialog::onAccessPortOpened(int portId)
+{
+    setAccessPort(portId);
+}
+
+void LinkDialog::onAccessPortOpened()
+{
+    setAccessPort(-1);
+}
+
+void LinkDialog::onAccessPortClosed(int)
+{
+    setAccessPort(-1);
+}
+
+void LinkDialog::onAccessPortClosed()
+{
+    setAccessPort(-1);
+}
+
+void LinkDialog::changeEvent(QEvent* event)
+{
+    mek::AbstractDocument::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    _ui->retranslateUi(this);
+    _ui->addressFormat->setItemText(0, tr("decimal"));
+    _ui->addressFormat->setItemText(1, tr("hexadecimal"));
+}
+
+void LinkDialog::closeEvent(QCloseEvent* event)
+{
+    mek::AbstractDocument::closeEvent(event);
+    if (event->isAccepted())
+        setAccessPort(-1);
+}
+
+bool LinkDialog::reported(const std::function<void()>& step)
+{
+    return runReported(this, step);
+}

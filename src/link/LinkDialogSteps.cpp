@@ -1,0 +1,464 @@
+// The session steps of the link document (see the map in LinkDialog.h).
+
+#include "link/LinkDialog.h"
+
+#include "SessionErrorReport.h"
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkModel.h"
+#include "link/LinkTableView.h"
+#include "link/QtExceptionHolder.h"
+
+#include "utility/ValueText.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <Poco/Exception.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+constexpr Qt::WindowFlags PROGRESS_FLAGS = Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+
+/// A window-modal progress dialog runs the event loop inside setValue, where
+/// the step's finished slot may release it: it is hidden at once and
+/// deleted once that call has returned.
+std::shared_ptr<QProgressDialog> newProgressDialog(const QString& label, int maximum, QWidget* parent)
+{
+    return std::shared_ptr<QProgressDialog>(new QProgressDialog(label, QString(), 0, maximum, parent, PROGRESS_FLAGS),
+        [](QProgressDialog* dialog) {
+            dialog->hide();
+            dialog->deleteLater();
+        });
+}
+
+} // namespace
+
+void LinkDialog::startStep(const QString& label, bool newDialog, const std::function<QVariant()>& task,
+    FinishedSlot finished)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (newDialog || !_progressDialog)
+    {
+        _progressDialog = newProgressDialog(label, 0, _ui->linkView);
+        _progressDialog->setWindowModality(Qt::WindowModal);
+        _progressDialog->setCancelButton(nullptr);
+        _progressDialog->show();
+    }
+    else
+    {
+        _progressDialog->setLabelText(label);
+    }
+    // The task rewrites the gateway models: the tree answers from a snapshot
+    // until the step has ended.
+    _linkModel->beginSessionStep();
+    QFuture<QVariant> future = QtConcurrent::run([task]() -> QVariant {
+        try
+        {
+            return task();
+        }
+        catch (...)
+        {
+            throw QtExceptionHolder();
+        }
+    });
+    connect(&_watcher, &QFutureWatcher<QVariant>::finished, this, finished);
+    _watcher.setFuture(future);
+}
+
+bool LinkDialog::finishStep(FinishedSlot finished, bool keepDialog, QVariant& result)
+{
+    disconnect(&_watcher, &QFutureWatcher<QVariant>::finished, this, finished);
+    if (!keepDialog)
+        releaseProgressDialog();
+    QApplication::restoreOverrideCursor();
+    _linkModel->endSessionStep();
+    return reported([&] {
+        try
+        {
+            result = _watcher.future().result();
+        }
+        catch (const QtExceptionHolder& holder)
+        {
+            holder.rethrow();
+        }
+    });
+}
+
+void LinkDialog::releaseProgressDialog()
+{
+    _progressDialog.reset();
+}
+
+void LinkDialog::increaseProgress(int progress)
+{
+    // A bar that was never set (value -1) starts from 0.
+    if (_progressDialog)
+        _progressDialog->setValue(std::max(0, _progressDialog->value()) + progress);
+}
+
+void LinkDialog::on_startSession_clicked()
+{
+    reported([this] { startCheckDevice(); });
+}
+
+void LinkDialog::startCheckDevice()
+{
+    startStep(tr("Starting Session"), true,
+        [this] {
+            _remoteControl->readDeviceInfo(true);
+            return QVariant(_remoteControl->deviceChanged());
+        },
+        &LinkDialog::onCheckDeviceChangedFinished);
+}
+
+void LinkDialog::onCheckDeviceChangedFinished()
+{
+    QVariant changed;
+    if (!finishStep(&LinkDialog::onCheckDeviceChangedFinished, true, changed))
+    {
+        on_stopSession_clicked();
+        releaseProgressDialog();
+        return;
+    }
+    if (changed.toBool())
+        checkDeviceType();
+    else
+        startReadValues();
+}
+
+void LinkDialog::checkDeviceType()
+{
+    const DeviceModel::Ptr reference = _remoteControl->model(1);
+    if (!reference)
+        return startReadConfiguration(false);
+    const uint32_t gatewayApp = _remoteControl->appId();
+    if (gatewayApp == reference->appId())
+        return startReadConfiguration(true);
+    if (gatewayApp > reference->appId() && _remoteControl->channelCount() >= reference->channelCount())
+    {
+        const auto answer = QMessageBox::question(this, tr("Warning"),
+            tr("The current Configuration was created for another Solvane device type!\n"
+               "Do you want to stop the read operation ?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::No)
+            return startReadConfiguration(true);
+        releaseProgressDialog();
+        return;
+    }
+    QMessageBox::critical(this, tr("Error"),
+        tr("The current Configuration was created for another Solvane device type. It is not compatible with "
+           "the remote device!"),
+        QMessageBox::Ok);
+    releaseProgressDialog();
+}
+
+void LinkDialog::startReadConfiguration(bool force)
+{
+    if (_progressDialog)
+        _progressDialog->setMaximum(100);
+    connect(this, &LinkDialog::processIncreased, this, &LinkDialog::increaseProgress);
+    startStep(tr("Reading Configuration..."), false,
+        [this, force] {
+            _remoteControl->startSession();
+            emit processIncreased(3);
+            if (_remoteControl->isKnownApplication())
+            {
+                boost::signals2::scoped_connection progress =
+                    _remoteControl->channelConfigurationRead.connect([this](unsigned int) {
+                        const std::size_t count = _remoteControl->channelCount();
+                        if (count > 0)
+                            emit processIncreased(int(80 / count));
+                    });
+                _remoteControl->readDeviceName(force);
+                _remoteControl->readRemainingCycles(true);
+                _remoteControl->readIdBase(false);
+                _remoteControl->readChannelConfiguration(force);
+                _remoteControl->readValues(force);
+            }
+            return QVariant(true);
+        },
+        &LinkDialog::onStartSessionReadConfigurationFinished);
+    emit processIncreased(5);
+}
+
+void LinkDialog::onStartSessionReadConfigurationFinished()
+{
+    disconnect(this, &LinkDialog::processIncreased, this, &LinkDialog::increaseProgress);
+    QVariant read;
+    if (!finishStep(&LinkDialog::onStartSessionReadConfigurationFinished, false, read) || !read.toBool())
+    {
+        on_stopSession_clicked();
+        return;
+    }
+    resolveConflicts();
+    _linkModel->rebuildTree();
+    updateButtons();
+}
+
+void LinkDialog::startReadValues()
+{
+    if (_progressDialog)
+        _progressDialog->setMaximum(100);
+    connect(this, &LinkDialog::processIncreased, this, &LinkDialog::increaseProgress);
+    startStep(tr("Reading Values..."), false,
+        [this] {
+            _remoteControl->model(0)->adoptChannelLayout(_remoteControl->model(1));
+            emit processIncreased(33);
+            _remoteControl->startSession();
+            _remoteControl->readRemainingCycles(true);
+            _remoteControl->readValues(true);
+            emit processIncreased(33);
+            return QVariant();
+        },
+        &LinkDialog::onStartSessionReadValuesFinished);
+}
+
+void LinkDialog::onStartSessionReadValuesFinished()
+{
+    disconnect(this, &LinkDialog::processIncreased, this, &LinkDialog::increaseProgress);
+    QVariant none;
+    if (!finishStep(&LinkDialog::onStartSessionReadValuesFinished, false, none))
+    {
+        on_stopSession_clicked();
+        return;
+    }
+    resolveConflicts();
+    _linkModel->rebuildTree();
+    updateButtons();
+}
+
+void LinkDialog::resolveConflicts()
+{
+    try
+    {
+        const bool editorShown = false;
+        if (_remoteControl->secureDevicesDiffer())
+        {
+            QMessageBox box;
+            QPushButton* keep = box.addButton(tr("Keep"), QMessageBox::ActionRole);
+            QPushButton* overwrite = box.addButton(tr("Overwrite"), QMessageBox::ActionRole);
+            Q_UNUSED(keep);
+            box.setText(tr("Warning: Secure Device Data conflict(s)"));
+            box.setInformativeText(tr("How would you like to resolve this?\nYou can Keep your Secure Device Datas, or "
+                                      "Overwrite them with the Secure Device Datas from the remote device."));
+            box.exec();
+            if (box.clickedButton() == overwrite)
+                _remoteControl->copySecureDevicesToReference();
+        }
+        else if (!editorShown)
+        {
+            auto copy = std::make_shared<DeviceModel>();
+            copy->assign(_remoteControl->model(0));
+            _remoteControl->setModel(copy, 1);
+            attachReferenceModel();
+        }
+    }
+    catch (const Poco::Exception& exception)
+    {
+        QMessageBox::critical(this, "Exception", QString::fromStdString(exception.displayText()));
+    }
+    catch (const std::exception& exception)
+    {
+        QMessageBox::critical(this, "Exception", QString::fromLocal8Bit(exception.what()));
+    }
+    catch (...)
+    {
+        QMessageBox::critical(this, "Exception", "Unknown Exception");
+    }
+}
+
+void LinkDialog::on_stopSession_clicked()
+{
+    reported([this] { _remoteControl->stopSession(); });
+    updateButtons();
+}
+
+void LinkDialog::onTerminated()
+{
+    reported([this] { _remoteControl->stopSession(); });
+    updateButtons();
+    QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+}
+
+void LinkDialog::onValidated(bool configured)
+{
+    if (configured)
+        return;
+    QMessageBox::information(this, tr("Warning"),
+        tr("This device has not been configured for KNX.\nTo configure the EnOcean links you have to program the "
+           "device with ETS first"),
+        QMessageBox::Ok);
+}
+
+void LinkDialog::onDuplicatedLink(int channel, int offset)
+{
+    QMessageBox::information(this, tr("Warning!"),
+        tr("Duplicate link discovered, resetting!\n[Channel %1 Device Nr %2]").arg(channel + 1).arg(offset + 1),
+        QMessageBox::Ok);
+}
+
+void LinkDialog::on_refresh_clicked()
+{
+    reported([this] {
+        QMessageBox box(this);
+        box.setText(tr("Are you sure you want to refresh the links and security data from the device?"));
+        box.setInformativeText(tr("This will overwrite all your changes."));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        if (box.exec() == QMessageBox::Yes)
+            startRefresh();
+    });
+}
+
+void LinkDialog::startRefresh()
+{
+    startStep(tr("Refreshing data"), true,
+        [this] {
+            _remoteControl->readValues(true);
+            _remoteControl->copyLinksToReference();
+            _remoteControl->copyChannelSecurityToReference();
+            _remoteControl->copySecureDevicesToReference();
+            _refreshPending = false;
+            return QVariant();
+        },
+        &LinkDialog::onRefreshDataFinished);
+}
+
+void LinkDialog::onRefreshDataFinished()
+{
+    QVariant none;
+    finishStep(&LinkDialog::onRefreshDataFinished, false, none);
+    updateButtons();
+}
+
+void LinkDialog::on_addressRead_clicked()
+{
+    reported([this] { startReadDeviceAddress(); });
+}
+
+void LinkDialog::startReadDeviceAddress()
+{
+    // The address travels back in the task's result: the address field
+    // belongs to the GUI thread, where the finished slot sets it.
+    startStep(tr("Reading Device Address"), true,
+        [this] { return QVariant(static_cast<uint>(_remoteControl->readProgModeAddress())); },
+        &LinkDialog::onIaViaProgModeFinished);
+}
+
+void LinkDialog::onIaViaProgModeFinished()
+{
+    QVariant found;
+    if (!finishStep(&LinkDialog::onIaViaProgModeFinished, false, found))
+        return;
+    reported([&] {
+        const ushort address = static_cast<ushort>(found.toUInt());
+        _ui->address->setAddress(address);
+        setDeviceAddress(address);
+        const uint16_t current = _remoteControl->individualAddress();
+        const auto answer = QMessageBox::question(this, "Solvane Tool",
+            tr("Found device in programming mode:\nAddress hex = %1\nAddress dec = %2\nSwitch off LED?")
+                .arg(QString::number(current, 16),
+                    QString::fromStdString(lumora::utility::formatIndividualAddress(current))),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            startSwitchLedOff();
+    });
+}
+
+void LinkDialog::startSwitchLedOff()
+{
+    startStep(tr("Switching LED off"), true,
+        [this] {
+            _remoteControl->switchProgMode(_remoteControl->individualAddress());
+            return QVariant();
+        },
+        &LinkDialog::onSwitchProgModeFinished);
+}
+
+void LinkDialog::onSwitchProgModeFinished()
+{
+    QVariant none;
+    finishStep(&LinkDialog::onSwitchProgModeFinished, false, none);
+}
+
+void LinkDialog::on_write_clicked()
+{
+    reported([this] {
+        QMessageBox box(this);
+        box.setText(tr("Are you sure you want to write the links and security data to the device?"));
+        box.setInformativeText(tr("This function will additionally reset the device."));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        if (box.exec() == QMessageBox::Yes)
+            writeToDevice();
+    });
+}
+
+void LinkDialog::writeToDevice()
+{
+    _progressDialog = newProgressDialog(QString(), 100, this);
+    _progressDialog->setWindowModality(Qt::WindowModal);
+    _progressDialog->setLabelText(tr("Writing ..."));
+    _progressDialog->setCancelButton(nullptr);
+    _progressDialog->setValue(0);
+    connect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
+    _progressDialog->show();
+    _linkModel->beginSessionStep();
+    const auto release = [this] {
+        disconnect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
+        releaseProgressDialog();
+    };
+    try
+    {
+        _remoteControl->writeSecureDevices();
+        _remoteControl->writeChannelLinks();
+        _remoteControl->writeChannelSecurity();
+        _progressDialog->setValue(80);
+        _remoteControl->restartDevice();
+        _progressDialog->setValue(100);
+        release();
+    }
+    catch (const Poco::Exception& exception)
+    {
+        release();
+        QMessageBox::critical(this, "Exception", QString::fromStdString(exception.displayText()));
+    }
+    catch (const std::exception& exception)
+    {
+        release();
+        QMessageBox::critical(this, "Exception", QString::fromLocal8Bit(exception.what()));
+    }
+    _linkModel->endSessionStep();
+    updateButtons();
+}
+
+void LinkDialog::resetModifiedLinks()
+{
+    reported([this] {
+        const DeviceModel::Ptr reference = _remoteControl->model(1);
+        if (!reference)
+            return;
+        for (std::size_t index = 0; index < reference->channelCount(); ++index)
+        {
+            const Channel::Ptr working = _remoteControl->model(0)->channel(index);
+            if (!working)
+                throw Poco::RangeException("Channel out of range");
+            reference->channel(index)->setLinks(working->links());
+        }
+    });
+}
+
+void LinkDialog::on_remoteControl_clicked()
+{
+}
+
+void LinkDialog::on_configureBaseID_clicked()
+{
+}

@@ -1,0 +1,387 @@
+#include "link/LinkDialog.h"
+
+#include "BusMonitorDialog.h"
+#include "gateway/LinkFile.h"
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkModel.h"
+#include "link/LinkTableView.h"
+#include "support/FakeAccessPort.h"
+#include "support/LinkFixture.h"
+#include "support/ModalDriver.h"
+#include "support/TestPortGateway.h"
+
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace solvane::test;
+using ravo2::test::GatewaySimulator;
+
+constexpr uint16_t GATEWAY = GatewaySimulator::DEFAULT_ADDRESS;
+
+/// Which of the nine session widgets are enabled, in the order start, stop,
+/// LCD, id, write, refresh, read learn, address, device name.
+std::string enabled(const LinkDialog& dialog)
+{
+    const LinkDialogForm& ui = dialog.form();
+    const QWidget* widgets[] = {ui.startSession, ui.stopSession, ui.remoteControl, ui.configureBaseID, ui.write,
+        ui.refresh, ui.addressRead, ui.address, ui.deviceName};
+    std::string flags;
+    for (const QWidget* widget : widgets)
+        flags += widget->isEnabled() ? '1' : '0';
+    return flags;
+}
+
+const std::string NO_INTERFACE = "000000000";
+const std::string ATTACHED = "100000110";
+const std::string IN_SESSION = "011100001";
+
+/// A link document on an interface with the simulated gateway behind it,
+/// registered and opened at the process-wide port manager as the program
+/// does. Restarts are short.
+class LinkDialogTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (portId >= 0)
+        {
+            ports()->close(portId);
+            ports()->removeUserPort(portId);
+        }
+    }
+
+    static mek::MultiAccessPortManager* ports() { return mek::MultiAccessPortManager::instance(); }
+
+    void attach(LinkDialog& document)
+    {
+        if (portId < 0)
+            portId = ports()->addUserPort(port);
+        if (ports()->isOpen(portId))
+            document.setAccessPort(portId);  // a document made after the port opened
+        ports()->open(portId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isOpen(); }, 5000));
+        document.form().address->setAddress(GATEWAY);
+        document.remoteControl()->setRestartWait(200);
+        placement.gateway().setRestartTime(std::chrono::milliseconds(50));
+    }
+
+    /// Waits until the document's step chain has ended.
+    static bool settled(LinkDialog& document, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&] { return !document.isStepRunning() && !document.progressDialog(); }, timeoutMs);
+    }
+
+    void startSession(LinkDialog& document)
+    {
+        document.form().startSession->click();
+        ASSERT_TRUE(settled(document));
+        ASSERT_TRUE(document.remoteControl()->isRemoteMode());
+    }
+
+    mek::test::FakeAccessPort::Ptr port = std::make_shared<mek::test::FakeAccessPort>("Simulated interface");
+    ravo2::test::TestPortGateway placement{*port, std::make_shared<GatewaySimulator>()};
+    int portId = -1;
+    LinkDialog dialog;
+};
+
+TEST_F(LinkDialogTest, anUntitledDocumentIsNamedAfterItsAddress)
+{
+    dialog.newDocument();
+    EXPECT_TRUE(dialog.windowTitle().startsWith("Solvane_15-15-255"));
+    EXPECT_FALSE(dialog.hasNumberedName());
+    dialog.form().address->setAddress(0x1105);
+    EXPECT_TRUE(dialog.windowTitle().startsWith("Solvane_1-1-5"));
+    EXPECT_EQ(0x1105, dialog.remoteControl()->individualAddress());
+    EXPECT_EQ(QStringList{"dvsolvane2"}, dialog.fileExtensions());
+    EXPECT_EQ(QStringList{"Solvane Tool Files"}, dialog.fileDescriptions());
+}
+
+TEST_F(LinkDialogTest, sessionButtonsFollowTheInterfaceAndTheSession)
+{
+    EXPECT_EQ(NO_INTERFACE, enabled(dialog));
+    EXPECT_TRUE(dialog.form().addressFormat->isEnabled());
+    EXPECT_TRUE(dialog.form().toggleBusMonitor->isEnabled());
+    attach(dialog);
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+    startSession(dialog);
+    EXPECT_EQ(IN_SESSION, enabled(dialog)) << "the reference equals the gateway: nothing to write";
+    dialog.form().stopSession->click();
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+    ports()->close(portId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return enabled(dialog) == NO_INTERFACE; }, 5000));
+}
+
+TEST_F(LinkDialogTest, anUnknownPortIdKeepsTheAttachedPort)
+{
+    attach(dialog);
+    dialog.setAccessPort(987654);
+    EXPECT_TRUE(dialog.remoteControl()->isOpen());
+    dialog.setAccessPort(-1);
+    EXPECT_FALSE(dialog.remoteControl()->isOpen());
+}
+
+TEST_F(LinkDialogTest, loadingAFileShowsItsAddressAndNameUnmodified)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    const DeviceModel::Ptr reference = dialog.remoteControl()->model(1);
+    ASSERT_TRUE(reference);
+    EXPECT_FALSE(dialog.isModified());
+    EXPECT_EQ(reference->individualAddress(), dialog.form().address->address());
+    EXPECT_EQ(QString::fromStdString(reference->deviceName()), dialog.form().deviceName->text());
+    EXPECT_EQ(int(reference->channelCount()), dialog.linkModel()->rowCount());
+    EXPECT_TRUE(dialog.windowTitle().startsWith("fixture.dvsolvane2"));
+}
+
+TEST_F(LinkDialogTest, aBrokenFileLeavesNoReferenceAndAnEmptyTree)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.dvsolvane2");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nVersion=zz\n[Channel01]\nRecord=%%%\n");
+    file.close();
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(dialog.loadFile(broken));
+    EXPECT_EQ(1, driver.answered()) << "the document base reports the error";
+    EXPECT_FALSE(dialog.remoteControl()->model(1));
+    EXPECT_EQ(0, dialog.linkModel()->rowCount());
+}
+
+TEST_F(LinkDialogTest, savingClearsTheModifiedState)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    dialog.remoteControl()->model(1)->setIndividualAddress(0x1203);
+    EXPECT_TRUE(dialog.isModified()) << "a change of the reference model marks the document";
+    QSignalSpy modified(&dialog, &mek::AbstractDocument::modified);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.dvsolvane2");
+    ASSERT_TRUE(dialog.saveFile(path));
+    EXPECT_FALSE(dialog.isModified());
+    ASSERT_EQ(1, modified.count());
+    EXPECT_FALSE(modified.at(0).at(0).toBool());
+    auto again = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(again, path.toStdString()));
+    EXPECT_EQ(0x1203u, again->individualAddress());
+}
+
+TEST_F(LinkDialogTest, savingWithoutConfigurationIsReportedNotFatal)
+{
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    QTemporaryDir dir;
+    EXPECT_FALSE(dialog.saveFile(dir.filePath("nothing.dvsolvane2")));
+    EXPECT_EQ(1, driver.answered());
+}
+
+TEST_F(LinkDialogTest, aChangeOnAPoolThreadReachesTheWindowOnItsOwnThread)
+{
+    QThread* seenOn = nullptr;
+    QObject::connect(&dialog, &mek::AbstractDocument::modified, &dialog, [&](bool) { seenOn = QThread::currentThread(); });
+    std::thread pool([this] { dialog.onDataChanged(); });
+    pool.join();
+    EXPECT_EQ(nullptr, seenOn) << "nothing happens on the pool thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seenOn != nullptr; }, 5000));
+    EXPECT_EQ(dialog.thread(), seenOn);
+    EXPECT_TRUE(dialog.isModified());
+}
+
+struct ReportCase
+{
+    std::string name;
+    int type;
+    Bytes id;
+    bool refresh;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkDialogReportTest : public ::testing::TestWithParam<ReportCase>
+{
+};
+
+// The working model: the table's channels (2 and 4 secure) with the
+// secure devices of links A and B, ID base FF 80 00 00.
+TEST_P(LinkDialogReportTest, reportsOfSecureDevicesAndChannelsAskForARefresh)
+{
+    LinkDialog document;
+    const DeviceModel::Ptr working = makeModel(tableChannels(), 0x0803, tableSecureDevices());
+    working->setIdBase({0xFF, 0x80, 0x00, 0x00});
+    document.remoteControl()->setModel(working, 0);
+    lumora::utility::PropertyCollection report;
+    report.setProperty("raw.TelegramType", GetParam().type);
+    report.setProperty("raw.Id", GetParam().id);
+    document.onTelegramReceived(report);
+    EXPECT_EQ(GetParam().refresh, document.isRefreshPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, LinkDialogReportTest,
+    ::testing::Values(ReportCase{"SecureDeviceUp", 0, LINK_A, true},
+        ReportCase{"OtherDeviceUp", 0, {0x01, 0x82, 0x3A, 0x12}, false},
+        ReportCase{"SecureChannelDown", 1, {0xFF, 0x80, 0x00, 0x02}, true},
+        ReportCase{"PlainChannelDown", 1, {0xFF, 0x80, 0x00, 0x01}, false},
+        ReportCase{"NoChannelDown", 1, {0xFF, 0x80, 0x00, 0x40}, false},
+        ReportCase{"KnxReport", 2, LINK_A, false},
+        ReportCase{"ThreeByteId", 0, {0x01, 0x82, 0x3A}, false},
+        ReportCase{"FiveByteId", 0, {0x01, 0x82, 0x3A, 0x10, 0x00}, false},
+        ReportCase{"ThreeByteIdDown", 1, {0xFF, 0x80, 0x00}, false}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+TEST(LinkDialogReport, aShortIdBaseOrAMissingIdChangesNothing)
+{
+    LinkDialog document;
+    const DeviceModel::Ptr working = makeModel(tableChannels(), 0x0803, tableSecureDevices());
+    working->setIdBase({0xFF, 0x80});
+    document.remoteControl()->setModel(working, 0);
+    lumora::utility::PropertyCollection report;
+    report.setProperty("raw.TelegramType", 1);
+    report.setProperty("raw.Id", Bytes{0xFF, 0x80, 0x00, 0x02});
+    document.onTelegramReceived(report);
+    report.setProperty("raw.Id", std::string("FF 80 00 02"));
+    document.onTelegramReceived(report);
+    report.removeProperty("raw.Id");
+    document.onTelegramReceived(report);
+    EXPECT_FALSE(document.isRefreshPending());
+}
+
+TEST_F(LinkDialogTest, startWithoutFileReadsTheConfigurationAndTakesItAsTheDocument)
+{
+    attach(dialog);
+    QSignalSpy progress(&dialog, &LinkDialog::processIncreased);
+    QStringList labels;
+    QTimer labelWatch;
+    QObject::connect(&labelWatch, &QTimer::timeout, &dialog, [&] {
+        if (QProgressDialog* shown = dialog.progressDialog())
+            if (labels.isEmpty() || labels.last() != shown->labelText())
+                labels << shown->labelText();
+    });
+    labelWatch.start(1);
+    startSession(dialog);
+    EXPECT_TRUE(labels.contains("Reading Configuration...")) << labels.join(", ").toStdString();
+    std::vector<int> steps;
+    for (const QList<QVariant>& emitted : progress)
+        steps.push_back(emitted.at(0).toInt());
+    ASSERT_GE(steps.size(), 6u);
+    EXPECT_EQ(5, steps[0]);
+    EXPECT_EQ(3, steps[1]);
+    for (std::size_t i = 2; i < steps.size(); ++i)
+        EXPECT_EQ(20, steps[i]) << "80 / 4 channels per channel read";
+    const DeviceModel::Ptr reference = dialog.remoteControl()->model(1);
+    ASSERT_TRUE(reference);
+    EXPECT_NE(reference, dialog.remoteControl()->model(0)) << "a copy of the gateway's configuration";
+    EXPECT_EQ(4u, reference->channelCount());
+    EXPECT_TRUE(dialog.isModified());
+    EXPECT_EQ(4, dialog.linkModel()->rowCount());
+    EXPECT_EQ(QString::fromStdString(reference->deviceName()), dialog.form().deviceName->text());
+}
+
+TEST_F(LinkDialogTest, startWithAFileOfTheSameGatewayReadsOnlyTheValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gateway.dvsolvane2");
+    attach(dialog);
+    startSession(dialog);
+    ASSERT_TRUE(dialog.saveFile(path));
+    dialog.form().stopSession->click();
+
+    LinkDialog again;
+    ASSERT_TRUE(again.loadFile(path));
+    attach(again);
+    QSignalSpy progress(&again, &LinkDialog::processIncreased);
+    startSession(again);
+    ASSERT_EQ(2, progress.count());
+    EXPECT_EQ(33, progress.at(0).at(0).toInt());
+    EXPECT_EQ(33, progress.at(1).at(0).toInt());
+    EXPECT_EQ(IN_SESSION, enabled(again));
+}
+
+TEST_F(LinkDialogTest, aChangedLinkIsWrittenAndTheGatewayRestarted)
+{
+    attach(dialog);
+    startSession(dialog);
+    const Bytes changed = {0x05, 0x11, 0x22, 0x33};
+    ASSERT_TRUE(dialog.linkModel()->setData(dialog.linkModel()->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33}, Qt::EditRole));
+    EXPECT_EQ(changed, dialog.remoteControl()->model(1)->channel(0)->link(2));
+    ASSERT_TRUE(dialog.form().write->isEnabled());
+
+    QSignalSpy progress(dialog.remoteControl().get(), &RemoteControl::changeProgress);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    dialog.form().write->click();
+    EXPECT_EQ(changed, placement.gateway().state().channels[0].links[2]);
+    EXPECT_EQ(1, placement.gateway().status().restarts);
+    ASSERT_GE(progress.count(), 1);
+    EXPECT_EQ(2, progress.at(0).at(0).toInt());
+    EXPECT_FALSE(dialog.progressDialog());
+    EXPECT_FALSE(dialog.remoteControl()->isModified());
+    EXPECT_EQ(IN_SESSION, enabled(dialog));
+}
+
+TEST_F(LinkDialogTest, aSilentGatewayIsReportedAndNoSessionStarts)
+{
+    attach(dialog);
+    dialog.form().address->setAddress(0x1201);  // nobody there
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    dialog.form().startSession->click();
+    ASSERT_TRUE(settled(dialog, 30000));
+    EXPECT_EQ(QStringList{"Exception|The remote device did not respond. Please check the individual address"},
+        driver.seen());
+    EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+}
+
+TEST_F(LinkDialogTest, readLearnFindsTheDeviceInProgrammingModeAndSwitchesItsLedOff)
+{
+    placement.gateway().configure([](ravo2::test::GatewayState& state) { state.programmingMode = true; });
+    attach(dialog);
+    dialog.form().address->setAddress(0x0101);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    dialog.form().addressRead->click();
+    ASSERT_TRUE(settled(dialog));
+    EXPECT_EQ(GATEWAY, dialog.form().address->address()) << "the field shows the address the task read";
+    EXPECT_EQ(GATEWAY, dialog.remoteControl()->individualAddress());
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_TRUE(driver.seen().front().contains("Address hex = 1105\nAddress dec = 1.1.5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !placement.gateway().state().programmingMode; }, 5000));
+
+}
+
+TEST_F(LinkDialogTest, theBusMonitorViewTogglesAndFillsWithTheGatewaysReports)
+{
+    QDockWidget* dock = dialog.form().dockWidget;
+    EXPECT_TRUE(dock->isHidden());
+    dialog.form().toggleBusMonitor->click();
+    EXPECT_FALSE(dock->isHidden());
+    EXPECT_EQ(dialog.telegramList(), dock->widget());
+    dialog.form().toggleBusMonitor->click();
+    EXPECT_TRUE(dock->isHidden());
+}
+
+} // namespace
