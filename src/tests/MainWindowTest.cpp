@@ -12,6 +12,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "support/CemiTelegrams.h"
 #include "support/FakeAccessPort.h"
+#include "support/TestPortGateway.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,13 +172,16 @@ TEST_F(MainWindowTest, ClosingThePortDetachesTheLinkDocumentsOnly)
 {
     auto* ports = mek::MultiAccessPortManager::instance();
     auto port = std::make_shared<mek::test::FakeAccessPort>("Connected");
+    ravo2::test::TestPortGateway gateway(*port, std::make_shared<ravo2::test::GatewaySimulator>());
     const int id = ports->addUserPort(port);
     MainWindow window;
     LinkDialog* first = window.newFile();
-    ports->open(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 5000))
-        << "documents attach to a port that opens";
     window.newTelegramFile();
+    ports->open(id);
+    first->setAccessPort(id);
+    ASSERT_TRUE(first->remoteControl()->isOpen());
+    window.onPortOpened(id);  // what the queued opened signal does
+    // No event loop runs here: only the close handler can detach the document.
     ports->close(id);
     EXPECT_FALSE(first->remoteControl()->isOpen());
     EXPECT_FALSE(port->isOpen()) << "the close goes ahead";
@@ -190,6 +194,9 @@ TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)
     auto port = std::make_shared<mek::test::FakeAccessPort>("Connected");
     const int id = ports->addUserPort(port);
     MainWindow window;
+    // The port bar's first scan closes the open ports; connect after it, as a person does.
+    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ports->isScanning(); }, 10000));
     mek::AccessPortManager* holder = mek::AccessPortManager::instance();
     QSignalSpy packets(holder, &mek::AccessPortManager::packetIndication);
 
