@@ -193,15 +193,17 @@ TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)
     auto* ports = mek::MultiAccessPortManager::instance();
     auto port = std::make_shared<mek::test::FakeAccessPort>("Connected");
     const int id = ports->addUserPort(port);
+    QSignalSpy scanned(ports, &mek::MultiAccessPortManager::scanFinished);
     MainWindow window;
     // The port bar's first scan closes the open ports; connect after it, as a person does.
-    QTest::qWait(300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ports->isScanning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 10000));
+    QTest::qWait(50);
     mek::AccessPortManager* holder = mek::AccessPortManager::instance();
     QSignalSpy packets(holder, &mek::AccessPortManager::packetIndication);
 
     ports->open(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->getPort() == port; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->getPort() == port; }, 5000))
+        << bool(holder->getPort()) << " open " << port->isOpen() << " scanning " << ports->isScanning();
     port->inject(lumora::test::cemi::lData(lumora::test::cemi::L_DATA_IND, 0x1101, 0x0801, true,
         lumora::test::cemi::apdu(0x00, 0x081)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return packets.count() >= 1; }, 5000))
