@@ -4,6 +4,10 @@
 
 #include "SessionErrorReport.h"
 #include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
+#include "link/ConflictEditor.h"
+#include "link/ConflictEditorDialog.h"
+#include "link/Display.h"
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
@@ -238,7 +242,17 @@ void LinkDialog::resolveConflicts()
 {
     try
     {
-        const bool editorShown = false;
+        bool editorShown = false;
+        const DeviceModel::Ptr reference = _remoteControl->model(1);
+        if (reference && !allChannelsUnread(reference) && hasConflicts(reference, _remoteControl->channels()))
+        {
+            _remoteControl->copyDeviceInfoToReference();
+            _remoteControl->copyDeviceConfigurationToReference();
+            ConflictEditorDialog editor(_remoteControl, this);
+            if (editor.exec() == QDialog::Accepted)
+                applyConflictActions(editor.actions(), _remoteControl);
+            editorShown = true;
+        }
         if (_remoteControl->secureDevicesDiffer())
         {
             QMessageBox box;
@@ -457,8 +471,34 @@ void LinkDialog::resetModifiedLinks()
 
 void LinkDialog::on_remoteControl_clicked()
 {
+    reported([this] {
+        if (_remoteControl->isModified())
+        {
+            QMessageBox box;
+            QPushButton* write = box.addButton(tr("Write"), QMessageBox::ActionRole);
+            QPushButton* reset = box.addButton(tr("Reset"), QMessageBox::ActionRole);
+            box.addButton(QMessageBox::Abort);
+            box.setText(tr("One or more EnOcean ID's have been modified..."));
+            box.setInformativeText(tr("Do you want to Write these changes to the Solvane device or Reset the ID's to "
+                                      "their original values?"));
+            box.exec();
+            if (box.clickedButton() == write)
+                on_write_clicked();
+            else if (box.clickedButton() == reset)
+                resetModifiedLinks();
+            else
+                return;
+        }
+        Display display(this, _remoteControl);
+        display.exec();
+    });
 }
 
 void LinkDialog::on_configureBaseID_clicked()
 {
+    reported([this] {
+        ConfigureBaseID dialog(this, _remoteControl);
+        dialog.setModal(true);
+        dialog.exec();
+    });
 }

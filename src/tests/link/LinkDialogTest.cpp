@@ -3,6 +3,9 @@
 #include "BusMonitorDialog.h"
 #include "gateway/LinkFile.h"
 #include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
+#include "link/ConflictEditorDialog.h"
+#include "link/Display.h"
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
@@ -371,6 +374,70 @@ TEST_F(LinkDialogTest, readLearnFindsTheDeviceInProgrammingModeAndSwitchesItsLed
     EXPECT_TRUE(driver.seen().front().contains("Address hex = 1105\nAddress dec = 1.1.5"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !placement.gateway().state().programmingMode; }, 5000));
 
+}
+
+TEST_F(LinkDialogTest, aFileThatDiffersFromTheGatewayOpensTheConflictEditor)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gateway.dvsolvane2");
+    attach(dialog);
+    startSession(dialog);
+    const Bytes local = {0x05, 0x11, 0x22, 0x33};
+    dialog.remoteControl()->model(1)->channel(0)->setLink(2, local);
+    ASSERT_TRUE(dialog.saveFile(path));
+    dialog.form().stopSession->click();
+
+    LinkDialog again;
+    ASSERT_TRUE(again.loadFile(path));
+    attach(again);
+    QStringList shown;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        shown << modal->metaObject()->className();
+        if (auto* editor = qobject_cast<QDialog*>(modal))
+            editor->reject();
+    });
+    startSession(again);
+    EXPECT_EQ(QStringList{"ConflictEditorDialog"}, shown);
+    EXPECT_EQ(local, again.remoteControl()->model(1)->channel(0)->link(2)) << "rejected: the file's links stay";
+    EXPECT_TRUE(again.form().write->isEnabled());
+}
+
+TEST_F(LinkDialogTest, theRemoteControlDisplayAsksAboutPendingChangesFirst)
+{
+    attach(dialog);
+    startSession(dialog);
+    const Bytes gatewayLink = dialog.remoteControl()->model(0)->channel(0)->link(0);
+    dialog.remoteControl()->model(1)->channel(0)->setLink(0, {0x05, 0x11, 0x22, 0x33});
+    QStringList shown;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        shown << modal->metaObject()->className();
+        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Abort)->click();
+    });
+    dialog.form().remoteControl->click();
+    EXPECT_EQ(QStringList{"QMessageBox"}, shown) << "Abort opens no display";
+
+    driver.then([&](QWidget* modal) {
+        shown << modal->metaObject()->className();
+        for (QAbstractButton* button : qobject_cast<QMessageBox*>(modal)->buttons())
+            if (button->text() == "Reset")
+                button->click();
+    });
+    driver.then([&](QWidget* modal) {
+        shown << modal->metaObject()->className();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialog.form().remoteControl->click();
+    EXPECT_EQ((QStringList{"QMessageBox", "QMessageBox", "Display"}), shown);
+    EXPECT_EQ(gatewayLink, dialog.remoteControl()->model(1)->channel(0)->link(0)) << "Reset takes the gateway's links";
+
+    driver.then([&](QWidget* modal) {
+        shown << modal->metaObject()->className();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialog.form().configureBaseID->click();
+    EXPECT_EQ("ConfigureBaseID", shown.last());
 }
 
 TEST_F(LinkDialogTest, theBusMonitorViewTogglesAndFillsWithTheGatewaysReports)
