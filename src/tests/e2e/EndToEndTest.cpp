@@ -1,0 +1,182 @@
+// The whole road of the program under a real display (Xvfb): the main
+// window connects through its port bar to knxd in a network namespace, a
+// link document runs a session with the simulated gateway on knxd's bus
+// (read, change a link, write back with restart), saves the link file, and
+// a bus-monitor page records the bus and exports it. Screenshots go to
+// screenshots/ below the working directory (the build folder).
+//
+// CTest runs it as SolvaneToolRoadUnderXvfb; elsewhere (the offscreen unit
+// test run) it skips.
+
+#include "MainWindow.h"
+
+#include "BusMonitorDialog.h"
+#include "BusMonitorModel.h"
+#include "gateway/LinkFile.h"
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkModel.h"
+#include "ravo2/BusMonitorConstants.h"
+#include "support/KnxdServer.h"
+#include "support/ModalDriver.h"
+#include "support/TunnelGateway.h"
+
+#include "core/MdiArea.h"
+#include "lumora/access/busmonitor/BusMonitorPage.h"
+#include "lumora/access/busmonitor/BusmonitorModel.h"
+#include "lumora/access/connection/AccessPortToolBar.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/IPv4Edit.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class EndToEndTest : public lumora::test::KnxdTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on a real display: ctest -R SolvaneToolRoadUnderXvfb";
+        KnxdTest::SetUp();
+    }
+
+    static QList<QWidget*> documents(MainWindow& window)
+    {
+        QList<QWidget*> widgets;
+        for (QMdiSubWindow* sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+            widgets << sub->widget();
+        return widgets;
+    }
+
+    /// Chooses the port bar's custom tunnelling port, gives it knxd's address
+    /// and presses Connect, as a person does.
+    void connectToKnxd(MainWindow& window)
+    {
+        mek::AccessPortToolBar* bar = window.portToolBar();
+        bar->portTypeCombo()->setCurrentIndex(bar->portTypeCombo()->findData("knx.ip.tunneling"));
+        bar->portCombo()->setCurrentIndex(bar->portCombo()->findText("Custom tunneling port"));
+        bar->addressEdit()->setText(QString::fromStdString(knxd().serverAddress()));
+        bar->portSpinBox()->setValue(knxd().port());
+        bar->onCustomPortChanged();
+        bar->connectAction()->trigger();
+    }
+
+    static bool settled(LinkDialog& document, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return !document.isStepRunning() && !document.progressDialog(); }, timeoutMs);
+    }
+};
+
+TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
+{
+    ravo2::test::TunnelGateway gateway(knxd().serverAddress(), knxd().port());
+    auto* ports = mek::MultiAccessPortManager::instance();
+
+    MainWindow window;
+    window.resize(1200, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documents(window).size() == 1; }, 5000));
+    auto* link = qobject_cast<LinkDialog*>(documents(window).front());
+    ASSERT_NE(nullptr, link);
+    // The port bar scans once shortly after start (closing open ports); connect after it.
+    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ports->isScanning(); }, 10000));
+    QTest::qWait(50);
+    mek::test::saveScreenshot(&window, "main-window-start");
+
+    connectToKnxd(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->remoteControl()->isOpen(); }, 10000))
+        << "the link document is attached to the connected interface";
+    window.mdiArea()->subWindowList().front()->showMaximized();
+    link->form().address->setAddress(gateway.address());
+
+    // Start: device check, then the configuration is read behind the progress dialog.
+    link->form().startSession->click();
+    ASSERT_TRUE(settled(*link, 60000));
+    ASSERT_TRUE(link->remoteControl()->isRemoteMode());
+    ASSERT_EQ(4, link->linkModel()->rowCount());
+    EXPECT_TRUE(link->form().stopSession->isEnabled());
+
+    // The gateway reports a window contact; the telegram list in the dock shows it.
+    link->form().toggleBusMonitor->click();
+    for (uint8_t rssi : {30, 60, 80})
+        ASSERT_TRUE(gateway.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+            {0x08, 0x00, 0x00, 0x09, 0xD5, rssi, 0x01, 0x82, 0x3A, 0x10}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return link->telegramList()->model()->rowCount() >= 3; }, 10000));
+
+    // Change the third link of channel 1 in the table and write it back.
+    const Bytes changed = {0x05, 0x11, 0x22, 0x33};
+    ASSERT_TRUE(link->linkModel()->setData(link->linkModel()->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33},
+        Qt::EditRole));
+    ASSERT_TRUE(link->form().write->isEnabled());
+    QTest::qWait(200);
+    mek::test::saveScreenshot(&window, "main-window-session");
+    {
+        mek::test::ModalDriver driver;
+        driver.thenPress(QMessageBox::Yes);
+        link->form().write->click();
+        EXPECT_EQ(QStringList{}, driver.seen().filter("Exception")) << "no error while writing";
+    }
+    EXPECT_EQ(changed, gateway.gateway().state().channels[0].links[2]);
+    EXPECT_EQ(1, gateway.gateway().status().restarts);
+    EXPECT_FALSE(link->remoteControl()->isModified());
+    EXPECT_FALSE(link->form().write->isEnabled());
+
+    // Save the link file.
+    QTemporaryDir dir;
+    const QString linkFile = dir.filePath("gateway.dvsolvane2");
+    ASSERT_TRUE(link->saveFile(linkFile));
+    auto saved = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(saved, linkFile.toStdString()));
+    EXPECT_EQ(changed, saved->channel(0)->link(2));
+
+    // Record the bus in a telegram list of the connected port and export it.
+    auto* page = qobject_cast<mek::BusMonitorPage*>(window.newTelegramFile());
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->isSinglePortMode());
+    for (unsigned value : {1u, 2u, 3u})
+        knxd().groupSwrite("1/2/3", value);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->model()->rowCount() >= 3; }, 10000))
+        << "the page records what reaches the connected port";
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().back());
+    window.mdiArea()->subWindowList().back()->showMaximized();
+    QTest::qWait(200);
+    mek::test::saveScreenshot(&window, "telegram-list");
+    const QString exported = dir.filePath("telegrams.txt");
+    ASSERT_TRUE(page->exportTo(exported));
+    QFile text(exported);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(text.readAll());
+    EXPECT_GE(content.count("1/2/3"), 3) << content.left(400).toStdString();
+
+    // Stop the session and leave: the window closes without questions about
+    // the saved link file; the list asks, and is discarded.
+    link->form().stopSession->click();
+    EXPECT_FALSE(gateway.gateway().status().remoteMode);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Discard);
+    driver.thenPress(QMessageBox::Discard);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(ports->isOpen(window.portToolBar()->customPortId()));
+}
+
+} // namespace
