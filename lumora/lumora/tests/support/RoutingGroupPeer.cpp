@@ -1,5 +1,7 @@
 #include "support/RoutingGroupPeer.h"
 
+#include "access/ip/routing/KnxNetIpRoutingChannel.h"
+
 #include <Poco/Net/NetworkInterface.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@ RoutingGroupPeer::RoutingGroupPeer(const std::string& interfaceAddress, const st
 {
     const auto networkInterface = Poco::Net::NetworkInterface::forAddress(Poco::Net::IPAddress(interfaceAddress));
     _socket.bind(Poco::Net::SocketAddress(Poco::Net::IPAddress(), ROUTING_PORT), true);
+    access::receiveDestinations(_socket);
     _socket.setInterface(networkInterface);
     _socket.setLoopback(true);
     _socket.joinGroup(Poco::Net::IPAddress(group), networkInterface);
@@ -48,9 +51,11 @@ void RoutingGroupPeer::receiveLoop()
             if (!_socket.poll(Poco::Timespan(50 * 1000), Poco::Net::Socket::SELECT_READ))
                 continue;
             Poco::Net::SocketAddress sender;
-            const int n = _socket.receiveFrom(buffer.data(), static_cast<int>(buffer.size()), sender);
-            if (n <= 0)
-                continue;
+            std::string destination;
+            const int n =
+                access::receiveFromGroup(_socket, buffer.data(), static_cast<int>(buffer.size()), sender, destination);
+            if (n <= 0 || destination != _group)
+                continue; // another group joined on this host
             std::lock_guard<std::mutex> lock(_mutex);
             _received.push_back({Bytes(buffer.begin(), buffer.begin() + n), sender.host().toString()});
             if (_received.back().sender != _interfaceAddress)

@@ -9,6 +9,12 @@
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/NetworkInterface.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace lumora {
 namespace access {
 
@@ -23,6 +29,41 @@ Poco::Logger& logger()
 }
 
 } // namespace
+
+void receiveDestinations(Poco::Net::DatagramSocket& socket)
+{
+    socket.setOption(IPPROTO_IP, IP_PKTINFO, 1);
+}
+
+int receiveFromGroup(Poco::Net::DatagramSocket& socket, uint8_t* data, int size, Poco::Net::SocketAddress& sender,
+    std::string& destination)
+{
+    iovec part{data, static_cast<std::size_t>(size)};
+    sockaddr_in from{};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t received = ::recvmsg(socket.impl()->sockfd(), &message, 0);
+    if (received < 0)
+        throw Poco::Net::NetException("recvmsg failed", errno);
+    sender = Poco::Net::SocketAddress(reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    destination.clear();
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry))
+    {
+        if (entry->cmsg_level == IPPROTO_IP && entry->cmsg_type == IP_PKTINFO)
+        {
+            in_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(entry), sizeof info);
+            destination = Poco::Net::IPAddress(&info.ipi_addr, sizeof info.ipi_addr).toString();
+        }
+    }
+    return static_cast<int>(received);
+}
 
 KnxNetIpRoutingChannel::KnxNetIpRoutingChannel() = default;
 
@@ -47,6 +88,7 @@ void KnxNetIpRoutingChannel::openImpl()
         const Poco::Net::NetworkInterface networkInterface = Poco::Net::NetworkInterface::forAddress(local);
         _socket = Poco::Net::MulticastSocket(Poco::Net::SocketAddress::IPv4);
         _socket.bind(Poco::Net::SocketAddress(Poco::Net::IPAddress(), ROUTING_PORT), true);
+        receiveDestinations(_socket);
         _socket.setInterface(networkInterface);
         _socket.setLoopback(true);
         _socket.joinGroup(Poco::Net::IPAddress(multicastAddress), networkInterface);
@@ -120,8 +162,14 @@ void KnxNetIpRoutingChannel::rxImpl()
         // One byte more than the datagrams we take, so that a longer one shows.
         std::vector<uint8_t> buffer(RECEIVE_BUFFER_SIZE + 1, 0);
         Poco::Net::SocketAddress sender;
-        const int received = _socket.receiveFrom(buffer.data(), static_cast<int>(buffer.size()), sender);
+        std::string destination;
+        const int received =
+            receiveFromGroup(_socket, buffer.data(), static_cast<int>(buffer.size()), sender, destination);
         if (received <= 0)
+            return;
+        // A socket bound to the wildcard address also gets the datagrams of
+        // other groups joined on this host (the other channel's among them).
+        if (!destination.empty() && destination != multicastAddress)
             return;
         if (static_cast<std::size_t>(received) > RECEIVE_BUFFER_SIZE)
         {

@@ -63,6 +63,15 @@ private:
     std::mutex _sendMutex;
 };
 
+/// Asks the socket to report the destination address of what it receives.
+void receiveDestinations(Poco::Net::DatagramSocket& socket);
+/// One datagram into data (at most size bytes), its sender, and its destination
+/// address (empty when the socket does not report it, see receiveDestinations):
+/// a socket bound to the wildcard address also receives the datagrams of
+/// every other group joined on the host. Poco::Net::NetException on failure.
+int receiveFromGroup(Poco::Net::DatagramSocket& socket, uint8_t* data, int size, Poco::Net::SocketAddress& sender,
+    std::string& destination);
+
 } // namespace access
 } // namespace lumora
 

@@ -204,7 +204,8 @@ TEST_F(RoutingPortNetnsTest, groupWriteReachesSecondPortAdaptedAndIsConfirmedLoc
         << "the second port did not receive the adapted group write";
     EXPECT_TRUE(eventually([&] { return peerProbe->hasEvent(KnxPort::EVENT_PACKET_RECEIVED); }));
     EXPECT_TRUE(eventually([&] { return contains(probe->received(), GROUP_WRITE_CON); })) << "no local L_Data.con";
-    EXPECT_TRUE(contains(probe->sent(), GROUP_WRITE_REQ)) << "the transmit notification shows the frame as handed over";
+    EXPECT_TRUE(eventually([&] { return contains(probe->sent(), GROUP_WRITE_REQ); }))
+        << "the transmit notification shows the frame as handed over";
     // Our own datagram came back as echo only, never as a received telegram.
     EXPECT_FALSE(contains(probe->received(), GROUP_WRITE_IND));
 
@@ -308,6 +309,34 @@ TEST_P(RoutingPortFilterTest, receivedIndicationsFilteredByLayer)
 INSTANTIATE_TEST_SUITE_P(Layers, RoutingPortFilterTest,
     ::testing::Values(LayerCase{"LinkLayer", KnxPort::LAYER_LINK}, LayerCase{"Raw", KnxPort::LAYER_RAW}),
     test::PrintedName());
+
+TEST_F(RoutingPortNetnsTest, otherGroupTakesOnlySystemBroadcastsOfTheSystemGroup)
+{
+    std::unique_ptr<test::RoutingGroupPeer> otherGroup;
+    peerNamespace->runInside([&] {
+        peer.reset(new test::RoutingGroupPeer(PEER_ADDRESS));
+        otherGroup.reset(new test::RoutingGroupPeer(PEER_ADDRESS, "224.0.23.13"));
+    });
+    port->setProperty(keys::ROUTING_MULTICAST_ADDRESS, std::string("224.0.23.13"));
+    port->open();
+    // Received: on the system group only system broadcasts count.
+    const Bytes onSystemGroup = indication(0xBC, 0x0A11, true, 1);
+    const Bytes systemBroadcast = indication(0xB0, 0x0A12, true, 2);
+    peer->send(datagram(ROUTING_INDICATION, onSystemGroup));
+    peer->send(datagram(ROUTING_SYSTEM_BROADCAST, systemBroadcast));
+    ASSERT_TRUE(sendMarker([&](const Bytes& marker) { otherGroup->send(datagram(ROUTING_INDICATION, marker)); }));
+    EXPECT_TRUE(eventually([&] { return contains(probe->received(), systemBroadcast); }));
+    EXPECT_FALSE(contains(probe->received(), onSystemGroup)) << "a routing indication of 224.0.23.12 passed";
+    // Sent: system broadcasts on the system group, the rest on our own group.
+    const Bytes broadcastFrame = {0x29, 0x00, 0xAC, 0xE0, 0x11, 0x09, 0x00, 0x00, 0x01, 0x00, 0x81};
+    port->send(std::make_shared<KnxPacket>(broadcastFrame));
+    port->send(std::make_shared<KnxPacket>(indication(0xBC, 0x0A13, true, 3)));
+    EXPECT_EQ(broadcastFrame, bodyOf(peer->waitForService(ROUTING_SYSTEM_BROADCAST, test::EVENTUALLY_WAIT_MS)));
+    EXPECT_EQ(indication(0xBC, 0x0A13, true, 3),
+        bodyOf(otherGroup->waitForService(ROUTING_INDICATION, test::EVENTUALLY_WAIT_MS)));
+    EXPECT_TRUE(peer->ofService(ROUTING_INDICATION).empty());
+    peerNamespace->runInside([&] { otherGroup.reset(); });
+}
 
 TEST_F(RoutingPortNetnsTest, unexpectedServiceIsLoggedAndDropped)
 {
@@ -504,7 +533,7 @@ TEST_F(RoutingPortKnxdTest, knxtoolGroupWriteArrivesAsReceivedTelegram)
                 return true;
         return false;
     })) << "no L_Data.ind to 1/2/3";
-    EXPECT_TRUE(probe->hasEvent(KnxPort::EVENT_PACKET_RECEIVED));
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(KnxPort::EVENT_PACKET_RECEIVED); }));
 }
 
 TEST_F(RoutingPortKnxdTest, ourGroupWriteShowsInKnxdsBusMonitor)
@@ -523,7 +552,7 @@ TEST_F(RoutingPortKnxdTest, ourGroupWriteShowsInKnxdsBusMonitor)
     });
     test::stopProcess(monitor);
     EXPECT_TRUE(seen) << "vbusmonitor1 did not show the group write to 1/2/1";
-    EXPECT_TRUE(contains(probe->received(), GROUP_WRITE_CON));
+    EXPECT_TRUE(eventually([&] { return contains(probe->received(), GROUP_WRITE_CON); }));
 }
 
 } // namespace
