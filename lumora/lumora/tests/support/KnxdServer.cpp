@@ -30,6 +30,27 @@ bool isSocket(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+/// Whether a UDP socket in the network namespace of process pid is bound to
+/// port (any address), from the kernel's table of that namespace.
+bool udpPortBound(pid_t pid, uint16_t port)
+{
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
+    std::string line;
+    std::getline(table, line); // column titles
+    while (std::getline(table, line))
+    {
+        // "  sl  local_address rem_address ...": local_address is ADDRESS:PORT in hex.
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        fields >> slot >> local;
+        const std::size_t colon = local.find(':');
+        if (colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 KnxdServer::KnxdServer(const NetworkNamespace& ns) :
@@ -47,8 +68,10 @@ KnxdServer::KnxdServer(const NetworkNamespace& ns, const Options& options) :
         throw NetnsUnavailable("knxd or knxtool is not installed (Debian packages knxd, knxd-tools)");
     writeIni();
     _pid = _namespace.spawn({"knxd", directory() + "/knxd.ini"}, directory() + "/knxd.log");
+    // knxd makes its unix socket and binds its KNXnet/IP server port in no
+    // fixed order; a request sent before the bind is lost without a word.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_WAIT_MS);
-    while (!isSocket(directory() + "/knx.sock"))
+    while (!isSocket(directory() + "/knx.sock") || !udpPortBound(_pid, _options.port))
     {
         if (std::chrono::steady_clock::now() > deadline)
         {

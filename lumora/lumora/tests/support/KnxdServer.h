@@ -51,7 +51,7 @@ public:
     };
 
     /// Writes the ini file, starts knxd inside ns and waits (bounded) until its
-    /// unix socket is there. NetnsUnavailable when knxd is not installed,
+    /// unix socket is there and its server port is bound. NetnsUnavailable when knxd is not installed,
     /// std::runtime_error with knxd's log when it does not come up.
     explicit KnxdServer(const NetworkNamespace& ns);
     KnxdServer(const NetworkNamespace& ns, const Options& options);

@@ -128,8 +128,8 @@ TEST_F(TunnelingConnectorKnxdTest, clientDisconnectReleasesTheTunnelForTheNextCl
 {
     connector->open();
     connector->close();
-    EXPECT_TRUE(probe->hasEvent(3));
     EXPECT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    EXPECT_TRUE(probe->hasEvent(3)) << "closing comes before closed";
     // knxd has eight client addresses: without the DISCONNECT the ninth
     // connection would be refused.
     for (int i = 0; i < 8; ++i)

@@ -93,7 +93,7 @@ TEST_F(TunnelingPortKnxdTest, opensWithTheServersDataAndCloses)
     EXPECT_EQ(0x11F0u, port->getAs<unsigned>(keys::KNX_IP_TUNNEL_INDIVIDUAL_ADDRESS)) << "1.1.240 from the CRD";
     EXPECT_EQ(0x11FAu, port->getIndividualAddress()) << "the server's own address";
     EXPECT_EQ("knxd-testbus " + knxd().serverAddress(), port->getDescription());
-    EXPECT_TRUE(probe->hasEvent(2));
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(2); })) << "opened (delivered by the notification thread)";
     port->close();
     EXPECT_FALSE(port->isOpen());
     EXPECT_TRUE(eventually([&] { return probe->hasEvent(4); }));
@@ -105,7 +105,7 @@ TEST_F(TunnelingPortKnxdTest, groupWriteFromKnxtoolArrivesWithEvent9)
     probe->clear();
     knxd().groupSwrite("1/2/3", 1);
     ASSERT_TRUE(eventually([&] { return probe->countReceived(0x29) > 0; })) << "no L_Data.ind";
-    EXPECT_TRUE(probe->hasEvent(9)) << "packet received";
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(9); })) << "packet received, raised after the packet";
     bool found = false;
     for (const Bytes& frame : probe->received())
         found = found || (frame.size() > 8 && frame[0] == 0x29 && frame[6] == 0x0A && frame[7] == 0x03);
