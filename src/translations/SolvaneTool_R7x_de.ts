@@ -41,6 +41,10 @@
     <message><source>UNUSED</source><translation>UNBENUTZT</translation></message>
     <message><source>Free</source><translation>Frei</translation></message>
     <message><source>Runtime error, expected a DisplayPage</source><translation>Laufzeitfehler, DisplayPage erwartet</translation></message>
+    <message><source>Eno Data</source><translation>Eno-Daten</translation></message>
+    <message><source>KNX</source><translation>KNX</translation></message>
+    <message><source>Eno Teach-In</source><translation>Eno-Teach-In</translation></message>
+    <message><source>Eno Teach-In (Sec)</source><translation>Eno-Teach-In (sicher)</translation></message>
 </context>
 <context>
     <name>LinkModel</name>
@@ -128,5 +132,96 @@ Warte auf ENO-Telegramm...</translation></message>
 Wait for ENO telegram...</source><translation>Im Lernmodus (Verknüpfung löschen) 
 Warte auf ENO-Telegramm...</translation></message>
     <message><source>Sending ENO telegram...</source><translation>Sende ENO-Telegramm...</translation></message>
+</context>
+<context>
+    <name>LinkDialog</name>
+    <message><source>Device Address</source><translation>Geräteadresse</translation></message>
+    <message><source>Read Learn</source><translation>Auslesen</translation></message>
+    <message><source>Remote Device Session</source><translation>Fernsitzung</translation></message>
+    <message><source>Device Name</source><translation>Gerätename</translation></message>
+    <message><source>Toggle Bus Monitor View</source><translation>Busmonitor ein/aus</translation></message>
+    <message><source>Bus Monitor View</source><translation>Busmonitor</translation></message>
+    <message><source>Start</source><translation>Start</translation></message>
+    <message><source>Start Remote Session</source><translation>Fernsitzung starten</translation></message>
+    <message><source>Stop</source><translation>Stopp</translation></message>
+    <message><source>Stop Remote Session</source><translation>Fernsitzung beenden</translation></message>
+    <message><source>LCD</source><translation>LCD</translation></message>
+    <message><source>Interactive Remote Control Session</source><translation>Interaktive Fernbedienung</translation></message>
+    <message><source>id</source><translation>ID</translation></message>
+    <message><source>Manage the Base ID</source><translation>Basis-ID verwalten</translation></message>
+    <message><source>Write</source><translation>Schreiben</translation></message>
+    <message><source>Write All Channels</source><translation>Alle Kanäle schreiben</translation></message>
+    <message><source>Refresh</source><translation>Aktualisieren</translation></message>
+    <message><source>Refresh Links and Security Data</source><translation>Links und Sicherheitsdaten aktualisieren</translation></message>
+    <message><source>decimal</source><translation>dezimal</translation></message>
+    <message><source>hexadecimal</source><translation>hexadezimal</translation></message>
+    <message><source>Starting Session</source><translation>Sitzung wird gestartet</translation></message>
+    <message><source>Reading Configuration...</source><translation>Konfiguration wird gelesen...</translation></message>
+    <message><source>Reading Values...</source><translation>Werte werden gelesen...</translation></message>
+    <message><source>Refreshing data</source><translation>Daten werden aktualisiert</translation></message>
+    <message><source>Reading Device Address</source><translation>Geräteadresse wird gelesen</translation></message>
+    <message><source>Switching LED off</source><translation>LED wird ausgeschaltet</translation></message>
+    <message><source>Writing ...</source><translation>Schreibe ...</translation></message>
+    <message><source>Warning</source><translation>Warnung</translation></message>
+    <message><source>Error</source><translation>Fehler</translation></message>
+    <message><source>Warning!</source><translation>Warnung!</translation></message>
+    <message><source>The current Configuration was created for another Solvane device type!
+Do you want to stop the read operation ?</source><translation>Die aktuelle Konfiguration wurde für einen anderen Solvane-Gerätetyp erstellt!
+Möchten Sie das Lesen abbrechen?</translation></message>
+    <message><source>The current Configuration was created for another Solvane device type. It is not compatible with the remote device!</source><translation>Die aktuelle Konfiguration wurde für einen anderen Solvane-Gerätetyp erstellt. Sie ist mit dem Gerät nicht kompatibel!</translation></message>
+    <message><source>Keep</source><translation>Behalten</translation></message>
+    <message><source>Overwrite</source><translation>Überschreiben</translation></message>
+    <message><source>Warning: Secure Device Data conflict(s)</source><translation>Warnung: Konflikt(e) bei sicheren Gerätedaten</translation></message>
+    <message><source>How would you like to resolve this?
+You can Keep your Secure Device Datas, or Overwrite them with the Secure Device Datas from the remote device.</source><translation>Wie möchten Sie den Konflikt lösen?
+Sie können Ihre sicheren Gerätedaten behalten oder sie mit den sicheren Gerätedaten des Geräts überschreiben.</translation></message>
+    <message><source>The remote connection was terminated</source><translation>Die Fernverbindung wurde beendet</translation></message>
+    <message><source>This device has not been configured for KNX.
+To configure the EnOcean links you have to program the device with ETS first</source><translation>Dieses Gerät ist nicht für KNX konfiguriert.
+Um die EnOcean-Links zu konfigurieren, müssen Sie das Gerät zuerst mit der ETS programmieren</translation></message>
+    <message><source>Duplicate link discovered, resetting!
+[Channel %1 Device Nr %2]</source><translation>Doppelter Link gefunden, wird zurückgesetzt!
+[Kanal %1 Gerät Nr. %2]</translation></message>
+    <message><source>Are you sure you want to refresh the links and security data from the device?</source><translation>Möchten Sie die Links und Sicherheitsdaten wirklich vom Gerät neu lesen?</translation></message>
+    <message><source>This will overwrite all your changes.</source><translation>Dabei werden alle Ihre Änderungen überschrieben.</translation></message>
+    <message><source>Found device in programming mode:
+Address hex = %1
+Address dec = %2
+Switch off LED?</source><translation>Gerät im Programmiermodus gefunden:
+Adresse hex = %1
+Adresse dez = %2
+LED ausschalten?</translation></message>
+    <message><source>Are you sure you want to write the links and security data to the device?</source><translation>Möchten Sie die Links und Sicherheitsdaten wirklich in das Gerät schreiben?</translation></message>
+    <message><source>This function will additionally reset the device.</source><translation>Das Gerät wird dabei zusätzlich neu gestartet.</translation></message>
+    <message><source>Reset</source><translation>Zurücksetzen</translation></message>
+    <message><source>One or more EnOcean ID&apos;s have been modified...</source><translation>Eine oder mehrere EnOcean-IDs wurden geändert...</translation></message>
+    <message><source>Do you want to Write these changes to the Solvane device or Reset the ID&apos;s to their original values?</source><translation>Möchten Sie die Änderungen in das Solvane-Gerät schreiben oder die IDs auf ihre ursprünglichen Werte zurücksetzen?</translation></message>
+    <message><source>There is no configuration to save yet: start a session or open a file first</source><translation>Es gibt noch keine Konfiguration zum Speichern: starten Sie zuerst eine Sitzung oder öffnen Sie eine Datei</translation></message>
+</context>
+<context>
+    <name>BusMonitorDialog</name>
+    <message><source>Commands</source><translation>Befehle</translation></message>
+    <message><source>Clear</source><translation>Leeren</translation></message>
+    <message><source>Save</source><translation>Speichern</translation></message>
+    <message><source>Ctrl+S</source><translation>Ctrl+S</translation></message>
+    <message><source>Save as...</source><translation>Speichern unter...</translation></message>
+    <message><source>Ctrl+Alt+S</source><translation>Ctrl+Alt+S</translation></message>
+    <message><source>SolvaneTelList</source><translation>SolvaneTelListe</translation></message>
+</context>
+<context>
+    <name>BusMonitorModel</name>
+    <message><source>Direction</source><translation>Richtung</translation></message>
+    <message><source>Type</source><translation>Typ</translation></message>
+    <message><source>Data</source><translation>Daten</translation></message>
+    <message><source>ID</source><translation>ID</translation></message>
+    <message><source>EEP/RORG</source><translation>EEP/RORG</translation></message>
+    <message><source>RSSI</source><translation>RSSI</translation></message>
+</context>
+<context>
+    <name>LanguageTranslation</name>
+    <message><source>Exception</source><translation>Ausnahme</translation></message>
+    <message><source>The remote device did not respond. Please check the individual address</source><translation>Das Gerät hat nicht geantwortet. Bitte prüfen Sie die physikalische Adresse</translation></message>
+    <message><source>The remote device rejected the request</source><translation>Das Gerät hat die Anfrage abgelehnt</translation></message>
+    <message><source>Unknown Exception</source><translation>Unbekannte Ausnahme</translation></message>
 </context>
 </TS>

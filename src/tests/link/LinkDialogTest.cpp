@@ -452,3 +452,32 @@ TEST_F(LinkDialogTest, theBusMonitorViewTogglesAndFillsWithTheGatewaysReports)
 }
 
 } // namespace
+
+#include "LanguageManager.h"
+
+#include <QGroupBox>
+
+namespace {
+
+TEST(LinkDialogLanguage, aLanguageSwitchRetranslatesTheDocumentAndKeepsTheListsName)
+{
+    LinkDialog document;
+    document.newDocument();
+    BusMonitorDialog* list = document.telegramList();
+    const QString listName = list->windowTitle();
+    LanguageManager manager;
+    manager.setLanguage("de");
+    QCoreApplication::processEvents();  // the change reaches the windows as posted events
+    EXPECT_EQ("Geräteadresse", document.form().addressBox->title());
+    EXPECT_EQ("Schreiben", document.form().write->text());
+    EXPECT_EQ("hexadezimal", document.form().addressFormat->itemText(1));
+    EXPECT_EQ("Befehle", list->findChild<QGroupBox*>("groupBox_2")->title());
+    EXPECT_EQ(listName, list->windowTitle()) << "the list keeps its document name";
+    EXPECT_TRUE(document.windowTitle().startsWith("Solvane_15-15-255"));
+    manager.setLanguage("en_US");
+    QCoreApplication::processEvents();
+    EXPECT_EQ("Device Address", document.form().addressBox->title());
+    EXPECT_EQ("Commands", list->findChild<QGroupBox*>("groupBox_2")->title());
+}
+
+} // namespace
