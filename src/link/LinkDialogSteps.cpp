@@ -42,6 +42,17 @@ std::shared_ptr<QProgressDialog> newProgressDialog(const QString& label, int max
         });
 }
 
+/// A question without title, Yes and No with Yes the default; true for Yes.
+bool confirmed(QWidget* parent, const QString& text, const QString& informative)
+{
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setInformativeText(informative);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 void LinkDialog::startStep(const QString& label, bool newDialog, const std::function<QVariant()>& task,
@@ -321,12 +332,8 @@ void LinkDialog::onDuplicatedLink(int channel, int offset)
 void LinkDialog::on_refresh_clicked()
 {
     reported([this] {
-        QMessageBox box(this);
-        box.setText(tr("Are you sure you want to refresh the links and security data from the device?"));
-        box.setInformativeText(tr("This will overwrite all your changes."));
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        if (box.exec() == QMessageBox::Yes)
+        if (confirmed(this, tr("Are you sure you want to refresh the links and security data from the device?"),
+                tr("This will overwrite all your changes.")))
             startRefresh();
     });
 }
@@ -405,12 +412,8 @@ void LinkDialog::onSwitchProgModeFinished()
 void LinkDialog::on_write_clicked()
 {
     reported([this] {
-        QMessageBox box(this);
-        box.setText(tr("Are you sure you want to write the links and security data to the device?"));
-        box.setInformativeText(tr("This function will additionally reset the device."));
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        if (box.exec() == QMessageBox::Yes)
+        if (confirmed(this, tr("Are you sure you want to write the links and security data to the device?"),
+                tr("This function will additionally reset the device.")))
             writeToDevice();
     });
 }
