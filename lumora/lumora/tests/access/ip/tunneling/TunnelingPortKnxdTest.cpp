@@ -17,7 +17,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace lumora {
 namespace access {
@@ -118,15 +117,20 @@ TEST_F(TunnelingPortKnxdTest, ourGroupWriteShowsInTheBusMonitor)
     test::TemporaryDirectory directory;
     const std::string log = directory.path() + "/vbusmonitor.log";
     const pid_t monitor = netns().spawn({"knxtool", "vbusmonitor1", knxd().socketUrl()}, log);
-    // Let the monitor attach before the telegram goes out (bounded).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    port->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
-    const bool seen = eventually([&] {
+    const auto shown = [&] {
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();
         return text.str().find("1/2/4") != std::string::npos;
-    });
+    };
+    // The monitor says nothing while it attaches, so a telegram sent before
+    // that is never shown: send again every 200 ms until it is (10 s at most).
+    bool seen = false;
+    for (int attempt = 0; attempt < 50 && !seen; ++attempt)
+    {
+        port->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+        seen = eventually(shown, 200);
+    }
     test::stopProcess(monitor);
     EXPECT_TRUE(seen) << "vbusmonitor1 did not show the group write to 1/2/4";
 }
