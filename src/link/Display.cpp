@@ -120,10 +120,22 @@ Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
     _gestureFilter->registerGesture(left);
     installEventFilter(_gestureFilter);
 
-    buildPages();
+    try
+    {
+        buildPages();
+    }
+    catch (...)
+    {
+        // No destructor runs for a failed construction: the pages then go
+        // with the base's children and must not reach this half-made dialog.
+        disconnectPages();
+        throw;
+    }
 }
 
-Display::~Display()
+Display::~Display() { disconnectPages(); }
+
+void Display::disconnectPages()
 {
     // The pages go with the dialog's children: no page changes from here on.
     _stackedWidget->disconnect(this);

@@ -58,6 +58,7 @@ protected:
 private:
     void setTexts();
     void buildPages();
+    void disconnectPages();
     void toggleLearnMode(int mode);
     bool currentChannelCarriesLinks() const;
 
