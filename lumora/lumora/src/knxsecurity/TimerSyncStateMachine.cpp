@@ -97,13 +97,17 @@ void TimerSyncStateMachine::setTimerNotifyCallback(const TimerNotifyCallback& ca
 
 uint64_t TimerSyncStateMachine::readMcTimer()
 {
+    bool valid;
     {
         std::lock_guard<std::mutex> syncLock(_syncMutex);
-        if (_valid)
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            return currentMcTimer();
-        }
+        valid = _valid;
+    }
+    // Valid is never cleared again; the machine mutex is taken only after the
+    // sync mutex is released (lock order: machine mutex first).
+    if (valid)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return currentMcTimer();
     }
     logger().error("readMcTimer called for unsynced mc_timer schedule TimerNotify");
     {
