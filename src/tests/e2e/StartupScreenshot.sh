@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$1
 shot=$2
-for tool in xvfb-run import identify; do
+for tool in xvfb-run import identify unshare; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 settings=$(mktemp -d)
@@ -15,9 +15,12 @@ rm -f "$shot"
 # The test run sets the offscreen platform for the unit tests; the program
 # must draw on the virtual display instead.
 export QT_QPA_PLATFORM=xcb
+# The program searches the network for KNX interfaces once its window is up:
+# it runs in a network namespace of its own (loopback only), so that no search
+# leaves the machine. It reaches the display through its socket file.
 export XDG_CONFIG_HOME=$settings HOME=$settings PROGRAM=$program SHOT=$shot
 timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  "$PROGRAM" & pid=$!
+  unshare --net "$PROGRAM" & pid=$!
   for i in $(seq 1 40); do sleep 0.25; done
   kill -0 "$pid" || { echo "the program ended before the screenshot"; exit 1; }
   import -window root "$SHOT"

@@ -9,6 +9,7 @@
 
 #include "access/core/PortFactory.h"
 #include "access/core/PortKeys.h"
+#include "access/ip/details/KnxNetIpDeviceEnumerator.h"
 #include "connector/SdkKeys.h"
 #include "connector/AsyncConnectorNotificationHandler.h"
 #include "knxsecurity/KeyringManager.h"
@@ -33,6 +34,27 @@ bool hasEmptyVisibleKeyringId(const lumora::connector::Connector& port)
         return false;
     const Poco::Dynamic::Var value = port.getProperty(lumora::keys::KNX_KEYRING_ID);
     return value.isString() && value.extract<std::string>().empty();
+}
+
+// One device search serves the tunnelling and the routing list; the search
+// makes no management ports, so that list is only ever emptied.
+void searchKnxNetIpPorts(AccessPortManager& holder, bool tunneling, bool management, bool routing)
+{
+    std::vector<lumora::access::KnxNetIpDeviceRecord> records;
+    {
+        lumora::access::KnxNetIpDeviceEnumerator enumerator;
+        records = enumerator.search();
+    }
+    if (tunneling)
+        holder.setTunnelingPorts(records);
+    else
+        holder.clearTunnelingPorts();
+    if (!management)
+        holder.clearManagementPorts();
+    if (routing)
+        holder.setRoutingPorts(records);
+    else
+        holder.clearRoutingPorts();
 }
 
 } // namespace
@@ -78,13 +100,17 @@ std::vector<MultiAccessPortManager::ScanJob> MultiAccessPortManager::scanJobs()
 {
     AccessPortManager* holder = AccessPortManager::instance();
     std::vector<ScanJob> jobs;
-    // The KNXnet/IP search joins this list when the SDK brings it; until
-    // then the tunnelling and routing lists stay empty. The management list
-    // is only ever emptied, for an excluded management type.
-    if (!isPortTypeEnabled(KNX_IP_MANAGEMENT_TYPE))
+    const bool tunneling = isPortTypeEnabled(lumora::keys::TUNNELING_PORT_TYPE);
+    const bool management = isPortTypeEnabled(KNX_IP_MANAGEMENT_TYPE);
+    const bool routing = isPortTypeEnabled(lumora::keys::ROUTING_PORT_TYPE);
+    if (tunneling || management || routing)
+        jobs.push_back([holder, tunneling, management, routing] { searchKnxNetIpPorts(*holder, tunneling, management, routing); });
+    else
+    {
+        holder->clearTunnelingPorts();
         holder->clearManagementPorts();
-    holder->clearTunnelingPorts();
-    holder->clearRoutingPorts();
+        holder->clearRoutingPorts();
+    }
     if (isPortTypeEnabled(lumora::keys::USB_PORT_TYPE))
         jobs.push_back([holder] { holder->updateUsbPorts(); });
     else

@@ -4,6 +4,7 @@
 
 #include "access/core/KnxPort.h"
 #include "access/core/PortKeys.h"
+#include "access/ip/tunneling/TunnelingPort.h"
 #include "knx/KnxTexts.h"
 #include "utility/ValueText.h"
 
@@ -27,25 +28,11 @@ const unsigned int LAYER_BITS[] = {1, 2, 4, 8, 16, 32};
 const unsigned int BYTES_OF_ADDRESSES = 6;
 const unsigned int MAX_SECRET_LENGTH = 20;
 
-// The tunnelling port's own operations, read and written through its
-// property keys; a key that holds nothing raises as the port's getters do.
-bool isTunnelingPort(const lumora::access::KnxPort& port) { return port.getPortType() == keys::TUNNELING_PORT_TYPE; }
 bool isRoutingPort(const lumora::access::KnxPort& port) { return port.getPortType() == keys::ROUTING_PORT_TYPE; }
 
-bool isTunnelingSecure(const lumora::access::KnxPort& port)
+lumora::access::TunnelingPort* asTunnelingPort(lumora::access::KnxPort& port)
 {
-    return port.getAs<bool>(keys::TUNNELING_SECURITY_IS_TUNNELING_SECURE);
-}
-
-std::vector<unsigned short> additionalIndividualAddresses(const lumora::access::KnxPort& port)
-{
-    const Poco::Dynamic::Var value = port.getProperty(keys::KNX_IP_ADDITIONAL_INDIVIDUAL_ADDRESSES);
-    if (value.type() == typeid(std::vector<unsigned short>))
-        return value.extract<std::vector<unsigned short>>();
-    std::vector<unsigned short> addresses;
-    for (const auto& entry : value.extract<std::vector<Poco::Dynamic::Var>>())
-        addresses.push_back(entry.convert<unsigned short>());
-    return addresses;
+    return dynamic_cast<lumora::access::TunnelingPort*>(&port);
 }
 
 Bytes sixBytes(Bytes bytes)
@@ -214,10 +201,11 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
             if (!(_advancedSettingsVisible && routing))
                 row.setReadOnly(true);
         });
+    lumora::access::TunnelingPort* tunneling = asTunnelingPort(port);
     bool secure = false;
     try
     {
-        secure = isTunnelingPort(port) && isTunnelingSecure(port);
+        secure = tunneling && tunneling->isTunnelingSecure();
     }
     catch (...)
     {
@@ -229,7 +217,7 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
         row.setType(Property::Enum);
         PropertyChoices choices{{"1 (management)", QVariant(1)}};
         int number = 2;
-        for (unsigned short address : additionalIndividualAddresses(port))
+        for (uint16_t address : tunneling->getAdditionalIndividualAddresses())
         {
             choices.append({QString("%1 (IA=%2)")
                                 .arg(number)
@@ -238,7 +226,7 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
             ++number;
         }
         row.setChoices(choices);
-        row.setValue(port.getAs<unsigned char>(keys::TUNNELING_SECURITY_USER_ID), true);
+        row.setValue(tunneling->getUserId(), true);
         if (open)
             row.setReadOnly(true);
     });
@@ -326,18 +314,19 @@ void AccessPortPropertyWidget::apply()
         if (value != p.isFilterRfDomainAddress())
             p.setFilterRfDomainAddress(value);
     });
-    if (!isTunnelingPort(p))
+    lumora::access::TunnelingPort* tunneling = asTunnelingPort(p);
+    if (!tunneling)
         return;
     write(_rows->tunnelingUser, "The Tunneling User could not be set", [&](const Property& row) {
-        const unsigned char value = row.value().convert<unsigned char>();
-        if (value != p.getAs<unsigned char>(keys::TUNNELING_SECURITY_USER_ID))
-            p.setPropertyChecked(keys::TUNNELING_SECURITY_USER_ID, value);
+        const uint8_t value = row.value().convert<uint8_t>();
+        if (value != tunneling->getUserId())
+            tunneling->setUserId(value);
     });
     write(_rows->tunnelingPassword, "The Tunneling Password could not be set", [&](const Property& row) {
-        p.setPropertyChecked(keys::TUNNELING_SECURITY_PASSWORD, row.value().convert<std::string>());
+        tunneling->setPassword(row.value().convert<std::string>());
     });
     write(_rows->authenticationCode, "The Authentication Code could not be set", [&](const Property& row) {
-        p.setPropertyChecked(keys::TUNNELING_SECURITY_AUTHENTICATION_CODE, row.value().convert<std::string>());
+        tunneling->setAuthenticationCode(row.value().convert<std::string>());
     });
 }
 

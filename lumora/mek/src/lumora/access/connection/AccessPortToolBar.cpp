@@ -6,8 +6,11 @@
 
 #include "access/core/KnxPort.h"
 #include "access/core/PortKeys.h"
+#include "access/ip/details/KnxNetIpDescriptionClient.h"
+#include "access/ip/tunneling/TunnelingPortProperties.h"
 
 #include <Poco/Logger.h>
+#include <Poco/Net/NetworkInterface.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -311,11 +314,48 @@ void AccessPortToolBar::onCustomPortChanged()
     describeCustomPort(port);
 }
 
-// Asking the server for its description needs the KNXnet/IP description
-// client, which the tunnelling port brings; until then the port keeps its
-// address and server port without device data, as after a failed request.
-void AccessPortToolBar::describeCustomPort(const ConnectorPtr&)
+namespace {
+
+// The first interface that is up, has an IPv4 address and whose first
+// address is not a loopback address; empty when there is none.
+std::string firstDescriptionInterface()
 {
+    for (const Poco::Net::NetworkInterface& networkInterface : Poco::Net::NetworkInterface::list(true, true))
+    {
+        const auto& addresses = networkInterface.addressList();
+        if (addresses.empty())
+            continue;
+        const Poco::Net::IPAddress& first = addresses.front().get<Poco::Net::NetworkInterface::IP_ADDRESS>();
+        bool hasIpv4 = false;
+        for (const auto& entry : addresses)
+            hasIpv4 = hasIpv4
+                || entry.get<Poco::Net::NetworkInterface::IP_ADDRESS>().family() == Poco::Net::IPAddress::IPv4;
+        if (!first.isLoopback() && hasIpv4)
+            return first.toString();
+    }
+    return std::string();
+}
+
+} // namespace
+
+// A server that does not answer leaves the port with its address and server
+// port but without device data; the connect tells the user what went wrong.
+void AccessPortToolBar::describeCustomPort(const ConnectorPtr& port)
+{
+    try
+    {
+        const std::string localInterface = firstDescriptionInterface();
+        if (localInterface.empty())
+            return;
+        lumora::access::KnxNetIpDescriptionClient client(localInterface);
+        const lumora::access::KnxNetIpDeviceRecord& record = client.describe(
+            port->getPropertyString(lumora::keys::TUNNELING_IP_ADDRESS),
+            port->getProperty(lumora::keys::TUNNELING_SERVER_PORT).convert<uint16_t>());
+        lumora::access::updateTunnelingPortProperties(*port, record);
+    }
+    catch (...)
+    {
+    }
 }
 
 void AccessPortToolBar::onOpen()

@@ -3,6 +3,7 @@
 #include "support/ModalDriver.h"
 
 #include "access/core/PortKeys.h"
+#include "access/ip/tunneling/TunnelingPort.h"
 #include "connector/SdkKeys.h"
 #include "support/TestKnxPort.h"
 
@@ -156,15 +157,27 @@ TEST_F(AccessPortSettingsDialogTest, routingSerialNumberIsPaddedToSixBytes)
     port->close();
 }
 
+/// A tunnelling port whose connection state the test sets: the rows read
+/// its cached values and never reach a server.
+class TunnelingPortWithState : public lumora::access::TunnelingPort
+{
+public:
+    ~TunnelingPortWithState() override { connected = false; }
+    bool connected = false;
+
+protected:
+    bool isOpenImpl() override { return connected; }
+};
+
 TEST_F(AccessPortSettingsDialogTest, secureTunnelingRowsAndSecretsWrittenEveryTime)
 {
-    port->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
-    port->setProperty(keys::TUNNELING_SECURITY_IS_TUNNELING_SECURE, true);
-    port->setProperty(keys::TUNNELING_SECURITY_USER_ID, static_cast<unsigned char>(2));
-    port->setProperty(keys::KNX_IP_ADDITIONAL_INDIVIDUAL_ADDRESSES, std::vector<unsigned short>{0x1102, 0x1103});
-    port->setProperty(keys::TUNNELING_SECURITY_PASSWORD, std::string("pw"));
+    auto tunnel = std::make_shared<TunnelingPortWithState>();
+    tunnel->setProperty(keys::TUNNELING_SECURITY_IS_TUNNELING_SECURE, true);
+    tunnel->setProperty(keys::TUNNELING_SECURITY_USER_ID, static_cast<unsigned char>(2));
+    tunnel->setProperty(keys::KNX_IP_ADDITIONAL_INDIVIDUAL_ADDRESSES, std::vector<uint16_t>{0x1102, 0x1103});
+    tunnel->setProperty(keys::TUNNELING_SECURITY_PASSWORD, std::string("pw"));
     AccessPortSettingsDialog closed(false);
-    closed.setPort(port);
+    closed.setPort(tunnel);
     const auto user = row(closed, "Tunneling User");
     ASSERT_TRUE(user);
     ASSERT_EQ(user->choices().size(), 3);
@@ -177,14 +190,25 @@ TEST_F(AccessPortSettingsDialogTest, secureTunnelingRowsAndSecretsWrittenEveryTi
     EXPECT_EQ(password->displayText(), QString(2, QChar(0x25CF)));
     EXPECT_TRUE(row(closed, "Authentication Code (optional)"));
     password->setValue(std::string("new"), true);
+    user->setValue(3, true);
     closed.accept();
-    EXPECT_EQ(port->getPropertyString(keys::TUNNELING_SECURITY_PASSWORD), "new");
-    port->open();
+    EXPECT_EQ(tunnel->getPropertyString(keys::TUNNELING_SECURITY_PASSWORD), "new");
+    EXPECT_EQ(tunnel->getUserId(), 3);
+    tunnel->connected = true;
     AccessPortSettingsDialog open(false);
-    open.setPort(port);
+    open.setPort(tunnel);
     EXPECT_TRUE(row(open, "Tunneling User")->isReadOnly());
     EXPECT_TRUE(row(open, "Tunneling Password")->isReadOnly());
-    port->close();
+}
+
+TEST_F(AccessPortSettingsDialogTest, anotherPortOfTheTunnelingTypeHasNoSecurityRows)
+{
+    port->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
+    port->setProperty(keys::TUNNELING_SECURITY_IS_TUNNELING_SECURE, true);
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    EXPECT_FALSE(row(dialog, "Tunneling User"));
+    EXPECT_FALSE(row(dialog, "Tunneling Password"));
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "support/ModalDriver.h"
 
 #include "access/core/PortKeys.h"
+#include "support/NetworkNamespace.h"
 
 #include <QMessageBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -20,11 +22,19 @@ namespace keys = lumora::keys;
 
 /// The tool bar over the process-wide manager, with a user-defined
 /// tunnelling port as the custom port (the way one comes back from the settings).
-class AccessPortToolBarTest : public ::testing::Test
+/// Inside a network namespace of its own: the bar's first scan searches the
+/// network, and a finished address edit asks the server for its description;
+/// neither may leave the machine. The global thread pool's threads are ended
+/// first, so that a scan runs on a thread started inside the namespace.
+class AccessPortToolBarTest : public lumora::test::NetnsTest
 {
 protected:
     void SetUp() override
     {
+        QThreadPool::globalInstance()->waitForDone();
+        NetnsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         MultiAccessPortManager::instance()->removeUserPorts();
         custom = std::make_shared<FakeAccessPort>("Custom");
         custom->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
@@ -35,8 +45,13 @@ protected:
 
     void TearDown() override
     {
-        MultiAccessPortManager::instance()->close();
-        MultiAccessPortManager::instance()->removeUserPorts();
+        if (_namespace)
+        {
+            MultiAccessPortManager::instance()->close();
+            MultiAccessPortManager::instance()->removeUserPorts();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        NetnsTest::TearDown();
     }
 
     std::unique_ptr<AccessPortToolBar> makeBar(bool customEnabled, const std::vector<std::string>& excluded = {"knx.ip.routing"})

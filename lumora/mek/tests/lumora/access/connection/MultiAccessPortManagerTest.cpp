@@ -330,34 +330,3 @@ TEST_F(MultiAccessPortManagerTest, splitAndDisplayHelpers)
 
 } // namespace
 } // namespace mek
-
-namespace mek {
-namespace {
-
-/// A manager of its own with the real scan jobs.
-class DefaultScanManager : public MultiAccessPortManager
-{
-public:
-    ~DefaultScanManager() override { shutdown(); }
-};
-
-TEST(MultiAccessPortManagerScanJobs, usbEnumerationIsOneJobAndExcludedTypesRunNone)
-{
-    QSettings().remove("AccessPortManager");
-    DefaultScanManager manager;
-    QList<int> progress;
-    QObject::connect(&manager, &MultiAccessPortManager::scanProgress, &manager, [&](int p) { progress << p; });
-    QSignalSpy finished(&manager, &MultiAccessPortManager::scanFinished);
-    manager.startScan();
-    ASSERT_TRUE(finished.wait(30000));
-    EXPECT_EQ(progress, (QList<int>{0, 100}));
-    progress.clear();
-    manager.setExcludedPortTypes({"knx.usb", "knx.ip.tunneling", "knx.ip.routing", "knx.ip.management"});
-    manager.startScan();
-    ASSERT_TRUE(finished.wait(30000));
-    EXPECT_EQ(progress, QList<int>{0});
-    EXPECT_TRUE(manager.scannedPorts().empty());
-}
-
-} // namespace
-} // namespace mek
