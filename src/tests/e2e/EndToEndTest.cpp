@@ -75,6 +75,8 @@ protected:
         bar->portCombo()->setCurrentIndex(bar->portCombo()->findText("Custom tunneling port"));
         bar->addressEdit()->setText(QString::fromStdString(knxd().serverAddress()));
         bar->portSpinBox()->setValue(knxd().port());
+        // The bar asks the server for its description from the host's first interface.
+        netns().keepOnlyServerAddress();
         bar->onCustomPortChanged();
         bar->connectAction()->trigger();
     }

@@ -254,6 +254,13 @@ pid_t NetworkNamespace::spawn(const std::vector<std::string>& argv, const std::s
     return pid;
 }
 
+void NetworkNamespace::keepOnlyServerAddress() const
+{
+    std::string output;
+    if (run({"ip", "addr", "del", std::string(PEER_ADDRESS) + "/24", "dev", "knx1"}, 10000, &output) != 0)
+        throw std::runtime_error("ip addr del failed: " + output);
+}
+
 int NetworkNamespace::run(const std::vector<std::string>& argv, int timeoutMs, std::string* output) const
 {
     Argv args(argv);

@@ -105,6 +105,12 @@ public:
     /// -1 after a timeout (then killed) or an abnormal end. Its standard output
     /// and error go into output when given.
     int run(const std::vector<std::string>& argv, int timeoutMs = 10000, std::string* output = nullptr) const;
+    /// Takes PEER_ADDRESS off knx1, so that knx0 is the one interface with an
+    /// IPv4 address, like a host with one network card: code that asks from
+    /// "the first interface" then asks from the server's side (with both ends
+    /// addressed, knx1 comes first, and knxd answers a tunnel from there with
+    /// no local device management). std::runtime_error when ip fails.
+    void keepOnlyServerAddress() const;
 
     int fd() const { return _fd; }
 

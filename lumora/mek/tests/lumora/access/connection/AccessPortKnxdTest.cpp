@@ -214,17 +214,6 @@ protected:
         return bar;
     }
 
-    /// The custom port is described through the host's first interface. Here
-    /// both ends of the veth pair are local and knx1 comes first, but knxd
-    /// answers a tunnel only through knx0: knx1 gives up its address, so that
-    /// the namespace looks like a host with one network card.
-    void keepOnlyTheServersInterface()
-    {
-        ASSERT_EQ(netns().run({"ip", "addr", "del", std::string(lumora::test::NetworkNamespace::PEER_ADDRESS) + "/24",
-                      "dev", "knx1"}),
-            0);
-    }
-
     static int indexOfText(QComboBox* combo, const QString& prefix)
     {
         for (int i = 0; i < combo->count(); ++i)
@@ -271,7 +260,8 @@ TEST_F(KnxdToolBarTest, scansConnectsToKnxdAndDisconnects)
 TEST_F(KnxdToolBarTest, customTunnelingServerIsDescribedAndConnects)
 {
     auto bar = scannedBar(true);
-    keepOnlyTheServersInterface();
+    // The custom port is described from the host's first interface.
+    netns().keepOnlyServerAddress();
     const int customIndex = indexOfText(bar->portCombo(), "Custom tunneling port");
     ASSERT_EQ(customIndex, bar->portCombo()->count() - 1);
     bar->portCombo()->setCurrentIndex(customIndex);
@@ -297,7 +287,8 @@ TEST_F(KnxdToolBarTest, customTunnelingServerIsDescribedAndConnects)
 TEST_F(KnxdToolBarTest, customServerThatDoesNotAnswerKeepsItsAddressWithoutDeviceData)
 {
     auto bar = scannedBar(true);
-    keepOnlyTheServersInterface();
+    // The custom port is described from the host's first interface.
+    netns().keepOnlyServerAddress();
     bar->portCombo()->setCurrentIndex(indexOfText(bar->portCombo(), "Custom tunneling port"));
     const ConnectorPtr custom = manager()->getAccessPort(bar->customPortId(), true);
     bar->addressEdit()->setText(QString::fromStdString(knxd().serverAddress()));
