@@ -23,11 +23,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -454,6 +456,21 @@ TEST_F(BusMonitorPageTest, exportToAnUnopenableFileShowsTheErrorAndFails)
     EXPECT_FALSE(page.exportFile(dir.filePath("missing/list.csv")));
     ASSERT_EQ(1, driver.seen().size());
     EXPECT_TRUE(driver.seen().first().startsWith("Exception|")) << driver.seen().first().toStdString();
+}
+
+TEST_F(BusMonitorPageTest, printoutHoldsTheVisibleColumnsOfEveryRow)
+{
+    captureGroupWrites(2);
+    QProgressDialog progress;
+    QString html;
+    QTextStream stream(&html);
+    ASSERT_TRUE(page.writeHtml(stream, progress));
+    stream.flush();
+    EXPECT_EQ(20, html.count("</th>"));
+    EXPECT_TRUE(html.contains("<th>Num</th><th></th><th width=200>Telegram</th><th>Interface</th>"));
+    EXPECT_FALSE(html.contains("<th>Start</th>"));
+    EXPECT_EQ(2, html.count("<tr><td>000"));
+    EXPECT_TRUE(html.contains("<td>1.1.1</td><td>1/0/1</td>"));
 }
 
 TEST_F(BusMonitorPageTest, printingStopsAboveTenThousandRows)
