@@ -34,26 +34,12 @@ lumora::utility::PropertyCollection report(int type, const Bytes& id)
 
 // The table of channel kinds on a session whose working model equals the
 // reference model, checked by the model tester throughout.
-class LinkModelTest : public ::testing::Test
+class LinkModelTest : public ::testing::Test, protected LinkTableFixture
 {
 protected:
-    void SetUp() override
-    {
-        session = makeSession(makeModel(tableChannels(), 0x0803, tableSecureDevices()));
-        model = std::make_unique<LinkModel>(nullptr, session);
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
-            QAbstractItemModelTester::FailureReportingMode::Fatal);
-        model->rebuildTree();
-    }
-
     DeviceModel::Ptr reference() const { return session->model(1); }
     DeviceModel::Ptr working() const { return session->model(0); }
 
-    QModelIndex cell(int row, int column, int parentRow = -1) const
-    {
-        const QModelIndex parent = parentRow < 0 ? QModelIndex() : model->index(parentRow, 0);
-        return model->index(row, column, parent);
-    }
     QString text(int row, int column, int parentRow = -1) const
     {
         return model->data(cell(row, column, parentRow), Qt::DisplayRole).toString();
@@ -71,10 +57,6 @@ protected:
     {
         return model->data(index, Qt::BackgroundRole).value<QColor>();
     }
-
-    std::shared_ptr<RemoteControl> session;
-    std::unique_ptr<LinkModel> model;
-    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 struct CellCase

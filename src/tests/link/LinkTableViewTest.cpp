@@ -22,16 +22,11 @@ namespace {
 using namespace solvane::test;
 
 // The view on the table of channel kinds, shown on the offscreen screen.
-class LinkTableViewTest : public ::testing::Test
+class LinkTableViewTest : public ::testing::Test, protected LinkTableFixture
 {
 protected:
     void SetUp() override
     {
-        session = makeSession(makeModel(tableChannels(), 0x0803, tableSecureDevices()));
-        model = std::make_unique<LinkModel>(nullptr, session);
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
-            QAbstractItemModelTester::FailureReportingMode::Fatal);
-        model->rebuildTree();
         view.setModel(model.get());
         view.setSelectionMode(QAbstractItemView::ContiguousSelection);
         const int widths[] = {100, 60, 60, 110, 70, 150, 100, 100, 100, 100};
@@ -41,12 +36,6 @@ protected:
         view.expandAll();
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
-
-    QModelIndex cell(int row, int column, int parentRow = -1) const
-    {
-        const QModelIndex parent = parentRow < 0 ? QModelIndex() : model->index(parentRow, 0);
-        return model->index(row, column, parent);
     }
 
     // Opens the cell's editor the way a user does: a double click.
@@ -69,9 +58,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::shared_ptr<RemoteControl> session;
-    std::unique_ptr<LinkModel> model;
-    std::unique_ptr<QAbstractItemModelTester> tester;
     LinkTableView view;
 };
 

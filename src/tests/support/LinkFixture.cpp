@@ -89,6 +89,21 @@ std::shared_ptr<RemoteControl> makeSession(const DeviceModel::Ptr& working, Devi
     return session;
 }
 
+LinkTableFixture::LinkTableFixture()
+    : session(makeSession(makeModel(tableChannels(), 0x0803, tableSecureDevices()))),
+      model(std::make_unique<LinkModel>(nullptr, session)),
+      tester(std::make_unique<QAbstractItemModelTester>(model.get(),
+          QAbstractItemModelTester::FailureReportingMode::Fatal))
+{
+    model->rebuildTree();
+}
+
+QModelIndex LinkTableFixture::cell(int row, int column, int parentRow) const
+{
+    const QModelIndex parent = parentRow < 0 ? QModelIndex() : model->index(parentRow, 0);
+    return model->index(row, column, parent);
+}
+
 QString screenshotPath(const QString& file)
 {
     // The test executables live one folder below the build folder.

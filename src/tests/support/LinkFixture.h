@@ -7,6 +7,9 @@
 
 #include "gateway/DeviceModel.h"
 #include "gateway/RemoteControl.h"
+#include "link/LinkModel.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QString>
 
@@ -62,6 +65,21 @@ std::vector<SecureDeviceData::Ptr> tableSecureDevices();
 /// A session without port whose working model is `working` and whose
 /// reference model is a deep copy of it (or `reference` when given).
 std::shared_ptr<RemoteControl> makeSession(const DeviceModel::Ptr& working, DeviceModel::Ptr reference = nullptr);
+
+/// The table of channel kinds (tableChannels, tableSecureDevices) on a
+/// session whose working model equals the reference model, checked by the
+/// model tester throughout.
+struct LinkTableFixture
+{
+    LinkTableFixture();
+
+    /// The cell of a channel row, or of a security row under parentRow.
+    QModelIndex cell(int row, int column, int parentRow = -1) const;
+
+    std::shared_ptr<RemoteControl> session;
+    std::unique_ptr<LinkModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
 
 /// The path of a screenshot named file in the build folder's "screenshots"
 /// (made when missing), where the program's own screenshots go.
