@@ -9,6 +9,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite qttools5-dev qttools5-dev-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   knxd knxd-tools tshark iproute2 xvfb imagemagick python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
