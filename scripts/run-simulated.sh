@@ -5,8 +5,7 @@
 #
 #   scripts/run-simulated.sh              build if needed, then start all three
 #   scripts/run-simulated.sh CMD [ARGS]   run CMD in the namespace instead of
-#                                         the program (for example bash, or
-#                                         knxtool vbusmonitor1 ip:10.231.0.1)
+#                                         the program (for example bash)
 #
 # In the program: press Connect on the port tool bar (the scan finds "knxd"
 # at 10.231.0.1, or choose the custom port 10.231.0.1:3671), set the device
