@@ -18,7 +18,9 @@ export QT_QPA_PLATFORM=xcb
 # The program searches the network for KNX interfaces once its window is up:
 # it runs in a network namespace of its own (loopback only), so that no search
 # leaves the machine. It reaches the display through its socket file.
-export XDG_CONFIG_HOME=$settings HOME=$settings PROGRAM=$program SHOT=$shot
+# The program is ended by a signal, so it cannot remove its working files:
+# they go into the temporary folder that the trap removes.
+export XDG_CONFIG_HOME=$settings HOME=$settings TMPDIR=$settings PROGRAM=$program SHOT=$shot
 timeout 90 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   unshare --net "$PROGRAM" & pid=$!
   for i in $(seq 1 40); do sleep 0.25; done
