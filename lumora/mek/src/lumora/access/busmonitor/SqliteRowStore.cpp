@@ -289,14 +289,20 @@ std::string SqliteRowStore::createTemporary()
 void SqliteRowStore::startEmptyList(bool withFilterTable)
 {
     adoptTemporaryFile(createTemporaryFile());
-    openDatabase(std::string());
-    Lock lock(_databaseMutex);
-    _owner.createTables();
-    _writtenCount = 0;
-    _sequential = true;
-    _rowMap.clear();
-    if (withFilterTable)
-        _owner.writeFilterTable(*filterSet());
+    const QString path = QString::fromStdString(temporaryPath());
+    {
+        // The tables exist before the writer starts: its completion of missing
+        // tables would otherwise race the creation and change their order in the file.
+        Lock lock(_databaseMutex);
+        _owner.open(path, connectionName(path, "owner"), false);
+        _owner.createTables();
+        _writtenCount = 0;
+        _sequential = true;
+        _rowMap.clear();
+        if (withFilterTable)
+            _owner.writeFilterTable(*filterSet());
+    }
+    startWriter(std::string());
 }
 
 std::string SqliteRowStore::open(const std::string& fileName)
