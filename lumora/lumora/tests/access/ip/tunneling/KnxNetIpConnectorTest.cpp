@@ -56,6 +56,12 @@ protected:
         return eventually([&] { return probe->countReceived(messageCode) >= n; }, 3000);
     }
 
+    // The logs the tests read. Poco does not lock a logger's channel, so they
+    // are installed before the connection's threads start and, declared
+    // before the connector, removed only after those threads stopped.
+    LogCapture connectionLog{"lumora.access.KnxNetIpConnector"};
+    LogCapture tunnelLog{"lumora.access.TunnelingConnector"};
+    LogCapture transportLog{"lumora.access.KnxNetIpTransportLayer"};
     ScriptedKnxNetIpServer server;
     std::shared_ptr<TunnelingConnector> connector = std::make_shared<TunnelingConnector>();
     std::unique_ptr<ConnectorProbe> probe;
@@ -171,7 +177,7 @@ TEST_F(KnxNetIpConnectorTest, missingAckIsRepeatedTwiceThenNoResponse)
 {
     connectUdp();
     server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.answerDataRequests = false; });
-    LogCapture log("lumora.access.KnxNetIpTransportLayer");
+    LogCapture& log = transportLog;
     try
     {
         connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
@@ -218,7 +224,7 @@ TEST_F(KnxNetIpConnectorTest, connectResponseWithKnxConnectionStatusIsAConnectio
 TEST_F(KnxNetIpConnectorTest, serverSequenceZeroOneOneThreeDeliversTwoAndAcksThree)
 {
     connectUdp();
-    LogCapture log("lumora.access.KnxNetIpConnector");
+    LogCapture& log = connectionLog;
     server.sendTunnelingRequest(groupWriteInd(0), 0);
     server.sendTunnelingRequest(groupWriteInd(1), 1);
     server.sendTunnelingRequest(groupWriteInd(1), 1);
@@ -249,7 +255,7 @@ TEST_F(KnxNetIpConnectorTest, receiveCounterWrapsAfter256)
 TEST_F(KnxNetIpConnectorTest, dataRequestForAnotherChannelIsIgnored)
 {
     connectUdp();
-    LogCapture log("lumora.access.KnxNetIpConnector");
+    LogCapture& log = connectionLog;
     server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.channelId = 0x16; });
     server.sendTunnelingRequest(groupWriteInd(1), 0);
     EXPECT_TRUE(log.waitFor("Received data request with invalid channel id", 3000));
@@ -483,8 +489,8 @@ TEST_F(KnxNetIpConnectorTest, tcpFrameShorterThanItsHeaderClosesTheConnection)
 TEST_F(KnxNetIpConnectorTest, malformedServerRequestsAreLoggedAndIgnored)
 {
     connectUdp();
-    LogCapture tunnel("lumora.access.TunnelingConnector");
-    LogCapture connection("lumora.access.KnxNetIpConnector");
+    LogCapture& tunnel = tunnelLog;
+    LogCapture& connection = connectionLog;
     server.sendToClient({0x06, 0x10, 0x04, 0x20, 0x00, 0x08, 0x04, 0x15}); // ends inside the connection header
     EXPECT_TRUE(tunnel.waitFor("Rcvd invalid Tunneling Request 06 10 04 20 00 08 04 15", 3000));
     server.sendToClient({0x06, 0x10, 0x02, 0x09, 0x00, 0x08, 0x15, 0x00}); // no control endpoint
