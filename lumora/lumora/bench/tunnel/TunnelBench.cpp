@@ -158,15 +158,19 @@ void flood(NetworkNamespace& ns, const KnxdServer& knxd, size_t telegrams, lumor
     for (size_t i = 0; i < telegrams; ++i)
         source.sendAcknowledged(groupWriteReq(static_cast<uint16_t>(0x0B00 | (i & 0xFF)), static_cast<uint8_t>(i)));
     const auto sent = Clock::now();
-    // Drain, bounded: until both have everything or nothing moved for 1 s.
+    // Drain, bounded: until both have everything or neither moved for 1 s
+    // (a receiver still catching up is not cut off by the other's silence).
     size_t peerCount = 0;
+    size_t oursSeen = 0;
     for (int idle = 0; idle < 50;)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const size_t now = countLines(monitorLog, " 1/3/");
-        idle = now == peerCount && counter.count == telegrams ? idle + 1 : (now == peerCount ? idle + 1 : 0);
+        const size_t ours = counter.count;
+        idle = now == peerCount && ours == oursSeen ? idle + 1 : 0;
         peerCount = now;
-        if (peerCount >= telegrams && counter.count >= telegrams)
+        oursSeen = ours;
+        if (peerCount >= telegrams && ours >= telegrams)
             break;
     }
     watching = false;

@@ -30,6 +30,10 @@ AsyncConnectorNotificationHandler::AsyncConnectorNotificationHandler(Connector& 
     _worker([this] { processQueue(); }, 0, "AsyncConnectorNotificationHandler"),
     _workerManager(_worker, false, true)
 {
+    // processQueue waits on the queue whenever it is empty; yielding after
+    // every pass would put the worker behind every other runnable thread once
+    // per notification while a port receives fast.
+    _worker.setYield(false);
 }
 
 AsyncConnectorNotificationHandler::~AsyncConnectorNotificationHandler()

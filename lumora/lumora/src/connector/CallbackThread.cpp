@@ -146,6 +146,16 @@ int CallbackThread::getWaitInterval() const
     return _waitInterval;
 }
 
+void CallbackThread::setYield(bool on)
+{
+    _yield = on;
+}
+
+bool CallbackThread::getYield() const
+{
+    return _yield;
+}
+
 int CallbackThread::getId() const
 {
     return _id;

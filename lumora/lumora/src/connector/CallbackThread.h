@@ -26,8 +26,12 @@ class CallbackThreadManager;
 /// CallbackThreadManager), until told to stop.
 ///
 /// Wait interval 0: the function is called back to back (yielding after
-/// each call), so it must block by itself, for example in
+/// each call unless yield is off), so it must block by itself, for example in
 /// PacketQueue::waitAndPop; the loop ends when the state leaves "running".
+/// The yield keeps a function that never blocks from holding the processor;
+/// an owner whose function waits by itself whenever it has nothing to do
+/// turns it off, because a yield after every busy pass puts the thread
+/// behind every other runnable thread of the machine once per item.
 /// Any other wait interval: each pass first waits that long on the wake
 /// event (1 ms on the first pass) and the loop ends when the event is set.
 /// requestStop serves both.
@@ -69,6 +73,10 @@ public:
     /// Only while no run is active (before a start).
     void setWaitInterval(int ms);
     int getWaitInterval() const;
+    /// Whether a wait interval of 0 yields after each call (default true).
+    /// Only while no run is active (before a start).
+    void setYield(bool on);
+    bool getYield() const;
     /// Number of the current or last run; 0 before the first.
     int getId() const;
     int getState() const;
@@ -100,7 +108,7 @@ private:
     std::atomic<int> _id{0};
     Function _function;
     std::atomic<int> _state{STATE_CREATED};
-    bool _yield{true};
+    std::atomic<bool> _yield{true};
     Poco::Event _wakeEvent{Poco::Event::EVENT_AUTORESET};
     Poco::Event _startedEvent{Poco::Event::EVENT_MANUALRESET};
     Poco::Event _stoppedEvent{Poco::Event::EVENT_MANUALRESET};

@@ -34,7 +34,8 @@ Connector::~Connector()
 {
     // Deleting the handler waits for its worker; the signals it raises are
     // members of this object and still alive here.
-    delete _handler.exchange(nullptr);
+    std::shared_ptr<ConnectorNotificationHandler> handler = std::atomic_exchange(&_handler, std::shared_ptr<ConnectorNotificationHandler>());
+    handler.reset();
 }
 
 void Connector::initProperties()
@@ -74,7 +75,7 @@ void Connector::open()
         if (isOpenImpl())
             return;
         // Enabled first, so that the events below are delivered.
-        getNotificationHandler().setEnabled(true);
+        notificationHandler()->setEnabled(true);
         _state = STATE_OPENING;
         notifyEvent(EVENT_OPENING);
         openImpl();
@@ -103,8 +104,8 @@ void Connector::close()
         _open = false;
         _state = STATE_CLOSED;
         notifyEvent(EVENT_CLOSED);
-        ConnectorNotificationHandler* handler = findNotificationHandler();
-        if (!_keepNotificationAfterClose && handler != nullptr)
+        std::shared_ptr<ConnectorNotificationHandler> handler = findNotificationHandler();
+        if (!_keepNotificationAfterClose && handler)
             handler->setEnabled(false);
     }
     catch (Poco::Exception& e)
@@ -164,14 +165,14 @@ void Connector::notifyRx(Packet::Ptr packet)
 {
     stampPacket(packet);
     tracePacket(packet, "rx");
-    getNotificationHandler().notifyRx(packet);
+    notificationHandler()->notifyRx(packet);
 }
 
 void Connector::notifyTx(Packet::Ptr packet)
 {
     stampPacket(packet);
     tracePacket(packet, "tx");
-    getNotificationHandler().notifyTx(packet);
+    notificationHandler()->notifyTx(packet);
 }
 
 void Connector::tracePacket(const Packet::Ptr& packet, const char* direction)
@@ -185,7 +186,7 @@ void Connector::tracePacket(const Packet::Ptr& packet, const char* direction)
 
 void Connector::notifyEvent(unsigned long event)
 {
-    getNotificationHandler().notifyEvent(event);
+    notificationHandler()->notifyEvent(event);
 }
 
 Packet::Ptr Connector::createPacket(const unsigned char* data, std::size_t length)
@@ -224,48 +225,58 @@ void Connector::negotiateProtocolAndLayer()
 {
 }
 
-ConnectorNotificationHandler* Connector::findNotificationHandler()
+std::shared_ptr<ConnectorNotificationHandler> Connector::findNotificationHandler() const
 {
-    return _handler.load();
+    return std::atomic_load(&_handler);
+}
+
+std::shared_ptr<ConnectorNotificationHandler> Connector::notificationHandler()
+{
+    std::shared_ptr<ConnectorNotificationHandler> handler = std::atomic_load(&_handler);
+    if (handler)
+        return handler;
+    std::lock_guard<std::mutex> lock(_handlerMutex);
+    handler = std::atomic_load(&_handler);
+    if (!handler)
+    {
+        handler = std::make_shared<AsyncConnectorNotificationHandler>(*this);
+        std::atomic_store(&_handler, handler);
+    }
+    return handler;
 }
 
 ConnectorNotificationHandler& Connector::getNotificationHandler()
 {
-    ConnectorNotificationHandler* handler = _handler.load();
-    if (handler != nullptr)
-        return *handler;
-    std::lock_guard<std::mutex> lock(_handlerMutex);
-    handler = _handler.load();
-    if (handler == nullptr)
-    {
-        handler = new AsyncConnectorNotificationHandler(*this);
-        _handler = handler;
-    }
-    return *handler;
+    return *notificationHandler();
 }
 
 void Connector::setNotificationHandler(std::unique_ptr<ConnectorNotificationHandler> handler)
 {
-    std::lock_guard<std::mutex> lock(_handlerMutex);
-    delete _handler.exchange(handler.release());
+    std::shared_ptr<ConnectorNotificationHandler> old;
+    {
+        std::lock_guard<std::mutex> lock(_handlerMutex);
+        old = std::atomic_exchange(&_handler, std::shared_ptr<ConnectorNotificationHandler>(std::move(handler)));
+    }
+    // Released outside the lock: deleting an asynchronous handler waits for
+    // its worker, whose slots may notify this connector.
+    old.reset();
 }
 
 void Connector::enableNotification(bool on)
 {
-    if (on || findNotificationHandler() != nullptr)
-        getNotificationHandler().setEnabled(on);
+    if (on || findNotificationHandler())
+        notificationHandler()->setEnabled(on);
 }
 
 void Connector::disableNotification()
 {
-    ConnectorNotificationHandler* handler = findNotificationHandler();
-    if (handler != nullptr)
+    if (std::shared_ptr<ConnectorNotificationHandler> handler = findNotificationHandler())
         handler->setEnabled(false);
 }
 
 bool Connector::isNotificationEnabled()
 {
-    return getNotificationHandler().isEnabled();
+    return notificationHandler()->isEnabled();
 }
 
 void Connector::setKeepNotificationAfterClose(bool keep)

@@ -133,10 +133,12 @@ public:
     /// KNX ports choose protocol and layer of the interface; nothing here.
     virtual void negotiateProtocolAndLayer();
 
-    /// The handler, creating the asynchronous one (disabled) when there is none.
+    /// The handler, creating the asynchronous one (disabled) when there is
+    /// none. The reference stays valid until the handler is replaced or the
+    /// connector goes.
     ConnectorNotificationHandler& getNotificationHandler();
-    /// Replaces the handler (the old one is disabled and deleted). Only
-    /// before other threads use the connector.
+    /// Replaces the handler. The old one is deleted (which disables it) once
+    /// the last notification that is handing it something has returned.
     void setNotificationHandler(std::unique_ptr<ConnectorNotificationHandler> handler);
     void enableNotification(bool on);
     void disableNotification();
@@ -176,7 +178,11 @@ private:
 
     void initProperties();
     void tracePacket(const Packet::Ptr& packet, const char* direction);
-    ConnectorNotificationHandler* findNotificationHandler();
+    /// The handler or null; never creates one.
+    std::shared_ptr<ConnectorNotificationHandler> findNotificationHandler() const;
+    /// The handler, created on first use; shared with the caller for the
+    /// duration of one notification.
+    std::shared_ptr<ConnectorNotificationHandler> notificationHandler();
 
     std::recursive_mutex _connectorMutex;
     std::shared_ptr<PacketFactory> _packetFactory;
@@ -189,8 +195,11 @@ private:
     std::atomic<bool> _keepNotificationAfterClose{false};
     std::atomic<bool> _open{false};
     std::atomic<int> _state{STATE_CLOSED};
+    /// Serialises creating and replacing the handler.
     std::mutex _handlerMutex;
-    std::atomic<ConnectorNotificationHandler*> _handler{nullptr};
+    /// Owned; read and written only through std::atomic_load/atomic_store,
+    /// because every notifying thread reads it without the mutex.
+    std::shared_ptr<ConnectorNotificationHandler> _handler;
 };
 
 /// The shared pointer under which connectors cross into the user interface.

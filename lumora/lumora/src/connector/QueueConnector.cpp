@@ -24,6 +24,11 @@ QueueConnector::QueueConnector() :
     _txFunction([this](ActiveFunction&) { txThread(); }, 0, "QueueConnector Tx", false),
     _rxFunction([this](ActiveFunction&) { rxImpl(); }, 0, "QueueConnector Rx", false)
 {
+    // Both work functions wait for their next packet by themselves; a yield
+    // after each packet would only throttle a busy connection on a loaded
+    // machine.
+    _txFunction.getThread().setYield(false);
+    _rxFunction.getThread().setYield(false);
 }
 
 QueueConnector::~QueueConnector()

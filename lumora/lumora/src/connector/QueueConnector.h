@@ -68,6 +68,8 @@ protected:
     virtual void txImpl(Packet::Ptr packet);
     /// Receives what there is and reports it with notifyRx. Exceptions that
     /// escape end the receive thread, so implementations catch their own.
+    /// With nothing to receive it waits a bounded time by itself: the receive
+    /// thread calls it again at once, without a yield in between.
     /// Default: warning, then a 1000 ms sleep.
     virtual void rxImpl();
 

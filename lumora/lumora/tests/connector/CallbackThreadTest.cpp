@@ -106,6 +106,28 @@ TEST(CallbackThreadTest, startOnStartedAndStopOnStoppedDoNothing)
     EXPECT_EQ(callsAfterStop, calls.load());
 }
 
+TEST(CallbackThreadTest, yieldIsOnByDefaultAndALoopWithoutItRunsAndStopsAlike)
+{
+    for (bool yield : {true, false})
+    {
+        std::atomic<int> calls{0};
+        ActiveFunction function([&](ActiveFunction&) {
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }, 0, "waits by itself", false);
+        EXPECT_TRUE(function.getThread().getYield());
+        function.getThread().setYield(yield);
+        EXPECT_EQ(yield, function.getThread().getYield());
+        function.start();
+        EXPECT_TRUE(eventually([&] { return calls.load() >= 3; })) << "called back to back, yield " << yield;
+        function.stop();
+        EXPECT_EQ(CallbackThread::STATE_STOPPED, function.getThread().getState());
+        const int callsAfterStop = calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(callsAfterStop, calls.load());
+    }
+}
+
 TEST(CallbackThreadTest, wakeEventEndsAWaitingLoopWithoutAFurtherCall)
 {
     std::atomic<int> calls{0};

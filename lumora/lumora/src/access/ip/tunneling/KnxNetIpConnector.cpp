@@ -102,7 +102,9 @@ KnxNetIpConnector::KnxNetIpConnector() :
     _lastReception(Poco::Timestamp().epochMicroseconds()),
     _lastHeartbeat(Poco::Timestamp().epochMicroseconds()),
     _userId(0),
-    _coreVersion(0)
+    _coreVersion(0),
+    _secureKeepAlivePeriodMs(KnxNetIpSecurityLayer::KEEP_ALIVE_PERIOD_MS),
+    _secureResponseTimeoutMs(KnxNetIpSecurityLayer::SESSION_TIMEOUT_MS)
 {
 }
 
@@ -136,6 +138,12 @@ void KnxNetIpConnector::setConnectionParameters(const std::string& localAddress,
 {
     storeConnectionParameters(localAddress, remoteAddress, port, hostProtocol, natMode);
     open();
+}
+
+void KnxNetIpConnector::setSecureSessionTimes(long keepAlivePeriodMs, int responseTimeoutMs)
+{
+    _secureKeepAlivePeriodMs = keepAlivePeriodMs;
+    _secureResponseTimeoutMs = responseTimeoutMs;
 }
 
 void KnxNetIpConnector::storeConnectionParameters(const std::string& localAddress, const std::string& remoteAddress,
@@ -221,6 +229,7 @@ void KnxNetIpConnector::openImpl()
         if (_secure)
         {
             security = std::make_shared<KnxNetIpSecurityLayer>(this);
+            security->setSessionTimes(_secureKeepAlivePeriodMs, _secureResponseTimeoutMs);
             KnxNetIpLayer::link(socket, security);
             KnxNetIpLayer::link(security, transport);
         }
@@ -279,7 +288,10 @@ void KnxNetIpConnector::connect()
         if (response.positiveParsed)
             udp->setDataEndpoint(data.getIpAddress().toString(), data.getPort());
     }
-    _receiveSequenceCounter = 0;
+    {
+        Poco::FastMutex::ScopedLock lock(_receiveSequenceMutex);
+        _receiveSequenceCounter = 0;
+    }
     _connected = true;
     _heartbeatTimer.stop();
     _heartbeatTimer.setPeriodicInterval(HEARTBEAT_PERIOD_MS);
@@ -563,6 +575,7 @@ void KnxNetIpConnector::sendDisconnectResponse(uint8_t channelId, uint8_t status
 
 bool KnxNetIpConnector::acknowledgeInSequence(uint8_t sequenceCounter)
 {
+    Poco::FastMutex::ScopedLock lock(_receiveSequenceMutex);
     const uint8_t expected = _receiveSequenceCounter;
     const uint8_t previous = static_cast<uint8_t>(expected - 1);
     if (sequenceCounter == expected)

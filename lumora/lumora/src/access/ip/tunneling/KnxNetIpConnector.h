@@ -30,7 +30,8 @@
 // with period 0, never with stop (which would wait for itself).
 // Locks: the connector mutex (open, close) and the request lock, a binary
 // semaphore held around each exchange and transmission (not around
-// acknowledgements, DISCONNECT_RESPONSEs and feature exchanges).
+// acknowledgements, DISCONNECT_RESPONSEs and feature exchanges); the receive
+// sequence mutex around the sequence rule and the counter's reset.
 
 #include "access/ip/tunneling/KnxNetIpPacket.h"
 #include "connector/QueueConnector.h"
@@ -96,6 +97,12 @@ public:
     /// Key derived from the device authentication code; empty when none.
     void setAuthenticationCodeHash(const Bytes& key) { _authenticationCodeKey = key; }
     void setCoreVersion(uint8_t version) { _coreVersion = version; }
+    /// Keep-alive period and answer time-out of the secure session, handed to
+    /// the security layer at the next openImpl; by default the session's own
+    /// 30000 ms and 10000 ms. Only tests shorten them.
+    void setSecureSessionTimes(long keepAlivePeriodMs, int responseTimeoutMs);
+    long getSecureKeepAlivePeriod() const { return _secureKeepAlivePeriodMs; }
+    int getSecureResponseTimeout() const { return _secureResponseTimeoutMs; }
 
     bool isConnected() const { return _connected; }
     uint8_t getChannelId() const { return _channelId; }
@@ -146,7 +153,9 @@ protected:
     void sendDataAck(uint8_t sequenceCounter);
     /// The sequence rule shared by data requests and feature frames: true
     /// when the frame is new (then acknowledged and the counter advanced); a
-    /// repetition is acknowledged again, anything else only logged.
+    /// repetition is acknowledged again, anything else only logged. Holds the
+    /// receive sequence mutex throughout, so a reset cannot fall between the
+    /// check and the advance.
     bool acknowledgeInSequence(uint8_t sequenceCounter);
     /// Our endpoint: the host protocol; 0.0.0.0:0 in NAT mode or over TCP,
     /// else the local address and the socket's port.
@@ -184,6 +193,10 @@ private:
     std::atomic<bool> _connected;
     std::atomic<uint8_t> _channelId;
     Bytes _connectResponseData;
+    /// Guards the receive sequence counter: the receive thread checks and
+    /// advances it, connect resets it on the caller's thread once the server
+    /// accepted the connection (the receive thread already runs by then).
+    Poco::FastMutex _receiveSequenceMutex;
     uint8_t _receiveSequenceCounter;
     std::atomic<int64_t> _lastReception;
     std::atomic<int64_t> _lastHeartbeat;
@@ -192,6 +205,8 @@ private:
     Bytes _passwordKey;
     Bytes _authenticationCodeKey;
     uint8_t _coreVersion;
+    long _secureKeepAlivePeriodMs;
+    int _secureResponseTimeoutMs;
 };
 
 } // namespace access

@@ -232,8 +232,12 @@ TEST_F(KnxNetIpConnectorTest, serverSequenceZeroOneOneThreeDeliversTwoAndAcksThr
     ASSERT_TRUE(log.waitFor("invalid sequence counter id. (3)", 3000));
     EXPECT_TRUE(delivered(0x29, 2));
     EXPECT_EQ(2u, probe->countReceived(0x29)) << "the repetition is not delivered again";
+    // The acknowledgements went out before the warning; the server may still
+    // be reading them.
+    const Bytes thirdAck = server.waitFor(0x0421, 3);
+    ASSERT_EQ(10u, thirdAck.size());
+    EXPECT_EQ(1, thirdAck[8]) << "the repetition is acknowledged again";
     EXPECT_EQ(3u, server.count(0x0421));
-    EXPECT_EQ(1, server.waitFor(0x0421, 3)[8]) << "the repetition is acknowledged again";
     EXPECT_EQ(1u, log.count("Repeat data ack. (1)"));
     server.sendTunnelingRequest(groupWriteInd(2), 2);
     EXPECT_TRUE(delivered(0x29, 3)) << "the counter expects 2";

@@ -6,6 +6,7 @@
 #include "access/core/AccessException.h"
 #include "access/core/KnxPacket.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
+#include "access/ip/tunneling/details/KnxNetIpSecurityLayer.h"
 #include "knxsecurity/IpSecurity.h"
 #include "utility/ValueText.h"
 
@@ -17,6 +18,10 @@
 
 #include <Poco/String.h>
 
+#include <chrono>
+#include <thread>
+
+using lumora::access::KnxNetIpSecurityLayer;
 using lumora::access::KnxPacket;
 using lumora::access::TunnelingConnector;
 using lumora::test::ConnectorProbe;
@@ -146,6 +151,16 @@ protected:
         EXPECT_FALSE(connector->isOpen());
     }
 
+    /// Captures a logger from now until the connector and its threads are
+    /// gone: call it before opening, since a logger's channel must not change
+    /// while the receive thread logs.
+    LogCapture& capture(const std::string& loggerName)
+    {
+        logs.push_back(std::make_unique<LogCapture>(loggerName));
+        return *logs.back();
+    }
+
+    std::vector<std::unique_ptr<LogCapture>> logs; // outlives the connector
     ScriptedKnxNetIpServer server;
     std::shared_ptr<TunnelingConnector> connector = std::make_shared<TunnelingConnector>();
     std::unique_ptr<ConnectorProbe> probe;
@@ -223,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SessionStatusTest,
 
 TEST_F(SecureConnectionTest, withoutAuthenticationCodeTheServerIsNotCheckedButAWarningSaysSo)
 {
-    LogCapture log("lumora.access.KnxNetIpSecurityLayer");
+    LogCapture& log = capture("lumora.access.KnxNetIpSecurityLayer");
     server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.authenticationCodeKey = Bytes(16, 0x55); });
     connector->setAuthenticationCodeHash({});
     connector->open();
@@ -234,8 +249,8 @@ TEST_F(SecureConnectionTest, withoutAuthenticationCodeTheServerIsNotCheckedButAW
 
 TEST_F(SecureConnectionTest, sessionKeyIsNeverLogged)
 {
-    LogCapture security("lumora.access.KnxNetIpSecurityLayer");
-    LogCapture socket("lumora.access.KnxNetIpSocketLayer");
+    LogCapture& security = capture("lumora.access.KnxNetIpSecurityLayer");
+    LogCapture& socket = capture("lumora.access.KnxNetIpSocketLayer");
     connector->open();
     connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
     connector->close();
@@ -249,8 +264,8 @@ TEST_F(SecureConnectionTest, sessionKeyIsNeverLogged)
 
 TEST_F(SecureConnectionTest, replayedWrappersAreDropped)
 {
+    LogCapture& log = capture("lumora.access.KnxNetIpSecurityLayer");
     connector->open();
-    LogCapture log("lumora.access.KnxNetIpSecurityLayer");
     server.setServerSequence(100);
     server.sendTunnelingRequest(GROUP_WRITE_IND);
     ASSERT_TRUE(delivered(0x29, 1));
@@ -269,8 +284,8 @@ TEST_F(SecureConnectionTest, replayedWrappersAreDropped)
 
 TEST_F(SecureConnectionTest, forgedWrapperIsDroppedAndTheSessionGoesOn)
 {
+    LogCapture& log = capture("lumora.access.KnxNetIpSecurityLayer");
     connector->open();
-    LogCapture log("lumora.access.KnxNetIpSecurityLayer");
     const uint8_t channel = server.settings().channelId;
     Bytes forged = ServerCrypto::wrap(server.sessionKey(), 1, 500, Bytes(6, 0), 0, tunnellingRequest(channel, GROUP_WRITE_IND));
     forged.back() ^= 0x01;
@@ -288,8 +303,8 @@ TEST_F(SecureConnectionTest, forgedWrapperIsDroppedAndTheSessionGoesOn)
 
 TEST_F(SecureConnectionTest, unwrappedFrameOnASecureConnectionIsDropped)
 {
+    LogCapture& log = capture("lumora.access.KnxNetIpSecurityLayer");
     connector->open();
-    LogCapture log("lumora.access.KnxNetIpSecurityLayer");
     server.sendToClient(tunnellingRequest(server.settings().channelId, GROUP_WRITE_IND), true);
     EXPECT_TRUE(log.waitFor("Received unexpected frame 1056", 3000));
     server.sendTunnelingRequest(GROUP_WRITE_IND);
@@ -311,6 +326,82 @@ TEST_F(SecureConnectionTest, everyReconnectStartsANewSession)
     ASSERT_GE(raw.size(), 2u);
     EXPECT_EQ(0x0951, ScriptedKnxNetIpServer::serviceOf(raw[0]));
     EXPECT_EQ(0u, sequenceOf(raw[1]));
+}
+
+TEST(SecureSessionTimesTest, defaultsAreAThirtySecondKeepAliveAndTenSecondsPerSessionAnswer)
+{
+    EXPECT_EQ(30000, KnxNetIpSecurityLayer::KEEP_ALIVE_PERIOD_MS);
+    EXPECT_EQ(10000, KnxNetIpSecurityLayer::SESSION_TIMEOUT_MS);
+    TunnelingConnector connector;
+    EXPECT_EQ(30000, connector.getSecureKeepAlivePeriod());
+    EXPECT_EQ(10000, connector.getSecureResponseTimeout());
+    KnxNetIpSecurityLayer layer(&connector);
+    EXPECT_EQ(30000, layer.getKeepAlivePeriod());
+    EXPECT_EQ(10000, layer.getResponseTimeout());
+}
+
+namespace {
+
+bool isSessionStatus(const Bytes& frame, uint8_t status)
+{
+    return frame.size() >= 7 && ScriptedKnxNetIpServer::serviceOf(frame) == 0x0954 && frame[6] == status;
+}
+
+} // namespace
+
+TEST_F(SecureConnectionTest, keepAliveGoesOutWrappedEveryPeriodUntilClose)
+{
+    connector->setSecureSessionTimes(300, KnxNetIpSecurityLayer::SESSION_TIMEOUT_MS);
+    connector->open();
+    const auto keepAlives = [&] {
+        std::size_t n = 0;
+        for (const auto& frame : server.received())
+            n += isSessionStatus(frame, 4) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(eventually([&] { return keepAlives() >= 2; })) << "SESSION_STATUS keep-alive, period after period";
+
+    const auto plain = server.received();
+    const auto raw = server.receivedRaw();
+    ASSERT_EQ(plain.size(), raw.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        if (!isSessionStatus(plain[i], 4))
+            continue;
+        EXPECT_EQ(0x0950, ScriptedKnxNetIpServer::serviceOf(raw[i])) << "keep-alive " << i << " not wrapped";
+        EXPECT_EQ(sequenceOf(raw[i - 1]) + 1, sequenceOf(raw[i])) << "keep-alive " << i << " takes the next sequence";
+    }
+
+    connector->close();
+    ASSERT_TRUE(eventually([&] {
+        const auto frames = server.received();
+        return !frames.empty() && isSessionStatus(frames.back(), 5);
+    })) << "SESSION_STATUS close";
+    const std::size_t atClose = keepAlives();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * 300));
+    EXPECT_EQ(atClose, keepAlives()) << "no keep-alive after close";
+}
+
+TEST_F(SecureConnectionTest, unansweredSessionRequestEndsOpenWithTheSessionResponseTimeout)
+{
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.answerSessionRequest = false; });
+    connector->setSecureSessionTimes(KnxNetIpSecurityLayer::KEEP_ALIVE_PERIOD_MS, 300);
+    expectOpenFails(0x1017, "Wait for SESSION_RESPONSE");
+    EXPECT_EQ(1u, server.count(0x0951));
+    EXPECT_EQ(0u, server.count(0x0953)) << "no authentication without a session";
+    EXPECT_EQ(0u, server.count(0x0205)) << "no CONNECT without a session";
+}
+
+TEST_F(SecureConnectionTest, unansweredAuthenticationEndsOpenWithATimeout)
+{
+    server.setHandler([](const Bytes& request, ScriptedKnxNetIpServer&) {
+        return ScriptedKnxNetIpServer::serviceOf(request) == 0x0953; // swallowed
+    });
+    connector->setSecureSessionTimes(KnxNetIpSecurityLayer::KEEP_ALIVE_PERIOD_MS, 300);
+    EXPECT_THROW(connector->open(), Poco::TimeoutException);
+    EXPECT_FALSE(connector->isOpen());
+    EXPECT_EQ(1u, server.count(0x0953));
+    EXPECT_EQ(0u, server.count(0x0205)) << "no CONNECT without an authenticated session";
 }
 
 TEST(IpSecurityAgainstServerCryptoTest, programsSessionFunctionsAgreeWithTheServers)

@@ -45,6 +45,8 @@ bool debugEnabled(Poco::Logger& logger)
 
 KnxNetIpSecurityLayer::KnxNetIpSecurityLayer(KnxNetIpConnector* connector) :
     KnxNetIpLayer(connector),
+    _keepAlivePeriodMs(KEEP_ALIVE_PERIOD_MS),
+    _responseTimeoutMs(SESSION_TIMEOUT_MS),
     _userId(0),
     _sessionId(0),
     _sequenceCounter(0),
@@ -62,6 +64,12 @@ Poco::Logger& KnxNetIpSecurityLayer::logger()
 {
     static Poco::Logger& logger = Poco::Logger::get("lumora.access.KnxNetIpSecurityLayer");
     return logger;
+}
+
+void KnxNetIpSecurityLayer::setSessionTimes(long keepAlivePeriodMs, int responseTimeoutMs)
+{
+    _keepAlivePeriodMs = keepAlivePeriodMs;
+    _responseTimeoutMs = responseTimeoutMs;
 }
 
 void KnxNetIpSecurityLayer::setSerialNumber(const Bytes& serialNumber)
@@ -82,8 +90,8 @@ void KnxNetIpSecurityLayer::open(uint8_t userId, const Bytes& passwordKey, const
     createSession();
     authenticate();
     _keepAliveTimer.stop();
-    _keepAliveTimer.setStartInterval(KEEP_ALIVE_PERIOD_MS);
-    _keepAliveTimer.setPeriodicInterval(KEEP_ALIVE_PERIOD_MS);
+    _keepAliveTimer.setStartInterval(_keepAlivePeriodMs);
+    _keepAliveTimer.setPeriodicInterval(_keepAlivePeriodMs);
     _keepAliveTimer.start(
         Poco::TimerCallback<KnxNetIpSecurityLayer>(*this, &KnxNetIpSecurityLayer::sessionKeepAlive));
 }
@@ -100,7 +108,7 @@ void KnxNetIpSecurityLayer::createSession()
     sendPlain(request.getVector());
     try
     {
-        waitForKnxNetIpResponse(waiter, SESSION_TIMEOUT_MS);
+        waitForKnxNetIpResponse(waiter, _responseTimeoutMs);
     }
     catch (const Poco::TimeoutException&)
     {
@@ -144,7 +152,7 @@ void KnxNetIpSecurityLayer::authenticate()
     fk::KnxNetIpFrame response;
     KnxNetIpResponseWaiter waiter{queue, response, fk::SESSION_STATUS};
     sendSecure(request.getVector());
-    waitForKnxNetIpResponse(waiter, SESSION_TIMEOUT_MS);
+    waitForKnxNetIpResponse(waiter, _responseTimeoutMs);
     const frame::AbstractProtocolFrame bodyBytes = response.getBody();
     const fk::SessionStatusBody status(bodyBytes.getData(), bodyBytes.size(), true);
     switch (status.getStatus())

@@ -7,6 +7,7 @@
 #include <Poco/Mutex.h>
 #include <Poco/Timer.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -62,6 +63,13 @@ public:
     /// AuthenticationFailedException (0x102C) or KnxNetIpException (0x100B).
     void open(uint8_t userId, const Bytes& passwordKey, const Bytes& authenticationCodeKey);
 
+    /// Replaces the keep-alive period and the wait for each session answer
+    /// (SESSION_RESPONSE, SESSION_STATUS), which are KEEP_ALIVE_PERIOD_MS and
+    /// SESSION_TIMEOUT_MS otherwise. Only tests shorten them; before open.
+    void setSessionTimes(long keepAlivePeriodMs, int responseTimeoutMs);
+    long getKeepAlivePeriod() const { return _keepAlivePeriodMs; }
+    int getResponseTimeout() const { return _responseTimeoutMs; }
+
 private:
     void createSession();
     void authenticate();
@@ -73,6 +81,8 @@ private:
     static Poco::Logger& logger();
 
     Poco::Mutex _mutex;
+    std::atomic<long> _keepAlivePeriodMs;
+    std::atomic<int> _responseTimeoutMs;
     Bytes _serialNumber;
     uint8_t _userId;
     Bytes _passwordKey;
