@@ -1,16 +1,22 @@
 #include "gateway/RemoteControl.h"
 
+#include "support/ConnectorProbe.h"
+#include "support/Eventually.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestKnxPort.h"
 #include "support/TestPortGateway.h"
 
 #include "services/ServicesException.h"
+#include "stack/AbstractStack.h"
 
 #include <Poco/Exception.h>
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -209,6 +215,46 @@ TEST_F(RemoteControlTest, releasingThePortDuringASessionLeavesRemoteMode)
     EXPECT_EQ((Commands{{225, 0}, {0, 0}}), gateway().remoteCommands());
     EXPECT_EQ(1, disconnected.count());
     EXPECT_FALSE(remote.isOpen());
+}
+
+// The application binds ports that the user opened before: the session binds
+// while bus traffic already flows through the port's receive thread.
+class RemoteControlOpenPortTest : public RemoteControlTest
+{
+protected:
+    void SetUp() override
+    {
+        remote.setIndividualAddress(GATEWAY);
+        port->open();
+    }
+};
+
+TEST_F(RemoteControlOpenPortTest, bindsToAnOpenPortWhileTelegramsArrive)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> delivered{0};
+    // Each telegram waits until the stack has reported it, so that no backlog
+    // of reports delays the session's answers behind the traffic.
+    lumora::test::ConnectorProbe stackReports(*port->getStack());
+    std::thread bus([&] {
+        for (int i = 0; i < 100000 && !stop; ++i)
+        {
+            port->inject(lumora::test::cemi::groupWrite(0x1105, 0x0A01, static_cast<uint8_t>(i)));
+            if (!lumora::test::eventually([&] { return !stackReports.received().empty(); }))
+                return;
+            stackReports.clear();
+            ++delivered;
+        }
+    });
+    EXPECT_TRUE(lumora::test::eventually([&] { return delivered > 0; })) << "traffic flows before the bind";
+    remote.setServicePort(port);
+    stop = true;
+    bus.join();
+    remote.startSession();
+
+    EXPECT_TRUE(remote.isRemoteMode());
+    EXPECT_EQ((Commands{{0, 1}, {225, 1}}), gateway().remoteCommands());
+    EXPECT_TRUE(gateway().status().remoteMode);
 }
 
 class RemoteControlKeepAliveTest : public RemoteControlTest

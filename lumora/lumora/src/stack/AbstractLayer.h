@@ -14,8 +14,9 @@ class AbstractStack;
 /// The base is a pass-through: send hands the packet to the stack's
 /// sendDown, receive to its sendUp, both with the layer's id.
 ///
-/// The stack owns its layers; a layer reaches the stack through a pointer
-/// that it does not own. send runs on the stack's transmit path, receive on
+/// The stack owns its layers (in ownership shared with the calls running in
+/// them, so a replaced layer finishes its call); a layer reaches the stack
+/// through a pointer that it does not own. send runs on the stack's transmit path, receive on
 /// the port's receive thread; both may run at the same time.
 class AbstractLayer
 {

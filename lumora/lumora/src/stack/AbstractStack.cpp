@@ -45,26 +45,39 @@ AbstractStack::~AbstractStack()
 
 void AbstractStack::addLayer(std::unique_ptr<AbstractLayer> layer)
 {
-    const uint32_t id = layer->getId();
+    // Declared before the lock: a refused layer is destroyed with the mutex released.
+    LayerPtr added(std::move(layer));
+    std::lock_guard<std::mutex> lock(_layersMutex);
+    const uint32_t id = added->getId();
     if (_layers.count(id) != 0)
         throw StackException("A layer with the same id already exist");
-    _layers.emplace(id, std::move(layer));
+    _layers.emplace(id, added);
     _order.push_back(id);
 }
 
 AbstractLayer& AbstractStack::getLayer(uint32_t id) const
 {
-    auto it = _layers.find(id);
-    if (it == _layers.end())
-        throw StackException("No layer with the id exist");
-    return *it->second;
+    std::lock_guard<std::mutex> lock(_layersMutex);
+    return *findLayer(id);
 }
 
 void AbstractStack::replaceLayer(uint32_t id, std::unique_ptr<AbstractLayer> layer)
 {
+    // After the swap this holds the old layer; it lets go once the mutex is
+    // released, and a receive running inside the old layer keeps it alive.
+    LayerPtr replaced(std::move(layer));
+    std::lock_guard<std::mutex> lock(_layersMutex);
     auto it = _layers.find(id);
     if (it != _layers.end())
-        it->second = std::move(layer);
+        it->second.swap(replaced);
+}
+
+AbstractStack::LayerPtr AbstractStack::findLayer(uint32_t id) const
+{
+    auto it = _layers.find(id);
+    if (it == _layers.end())
+        throw StackException("No layer with the id exist");
+    return it->second;
 }
 
 std::size_t AbstractStack::positionOf(uint32_t id) const
@@ -72,15 +85,36 @@ std::size_t AbstractStack::positionOf(uint32_t id) const
     return static_cast<std::size_t>(std::find(_order.begin(), _order.end(), id) - _order.begin());
 }
 
+AbstractStack::LayerPtr AbstractStack::endLayer(bool top) const
+{
+    std::lock_guard<std::mutex> lock(_layersMutex);
+    if (_order.empty())
+        return nullptr;
+    return findLayer(top ? _order.back() : _order.front());
+}
+
+AbstractStack::LayerPtr AbstractStack::neighbourOf(uint32_t id, bool above) const
+{
+    std::lock_guard<std::mutex> lock(_layersMutex);
+    findLayer(id);
+    const std::size_t position = positionOf(id);
+    if (above ? position + 1 >= _order.size() : (position == 0 || position >= _order.size()))
+        return nullptr;
+    const uint32_t neighbour = _order[above ? position + 1 : position - 1];
+    if (neighbour == NO_LAYER)
+        return nullptr;
+    return findLayer(neighbour);
+}
+
 void AbstractStack::receive(connector::Packet::Ptr packet)
 {
     trace("stack up from port:", packet);
     try
     {
-        if (_order.empty())
-            notifyRx(packet);
+        if (LayerPtr bottom = endLayer(false))
+            bottom->receive(packet);
         else
-            getLayer(_order.front()).receive(packet);
+            notifyRx(packet);
     }
     catch (Poco::Exception& e)
     {
@@ -95,10 +129,10 @@ void AbstractStack::txImpl(connector::Packet::Ptr packet)
     // on, never dropped silently.
     try
     {
-        if (_order.empty())
-            _pPort->send(packet);
+        if (LayerPtr top = endLayer(true))
+            top->send(packet);
         else
-            getLayer(_order.back()).send(packet);
+            _pPort->send(packet);
     }
     catch (Poco::Exception& e)
     {
@@ -109,20 +143,16 @@ void AbstractStack::txImpl(connector::Packet::Ptr packet)
 
 void AbstractStack::sendDown(uint32_t id, connector::Packet::Ptr packet)
 {
-    getLayer(id);
-    const std::size_t position = positionOf(id);
-    if (position != 0 && position < _order.size() && _order[position - 1] != NO_LAYER)
-        getLayer(_order[position - 1]).send(packet);
+    if (LayerPtr below = neighbourOf(id, false))
+        below->send(packet);
     else
         _pPort->send(packet);
 }
 
 void AbstractStack::sendUp(uint32_t id, connector::Packet::Ptr packet)
 {
-    getLayer(id);
-    const std::size_t position = positionOf(id);
-    if (position + 1 < _order.size() && _order[position + 1] != NO_LAYER)
-        getLayer(_order[position + 1]).receive(packet);
+    if (LayerPtr above = neighbourOf(id, true))
+        above->receive(packet);
     else
         notifyRx(packet);
 }

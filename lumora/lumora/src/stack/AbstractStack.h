@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace lumora {
@@ -24,9 +25,13 @@ namespace stack {
 /// the top one reaches the stack's own notifyRx (scoped receive queues, then
 /// signals).
 ///
-/// The layer set is built by the constructor of a derived stack and changed
-/// only by replaceLayer before traffic flows; it is not locked. No lock is
-/// held while a layer runs. Log texts go to "lumora.stack.AbstractStack".
+/// The layer set is built by the constructor of a derived stack; replaceLayer
+/// may exchange a layer while packets flow (a kernel binds ports that are
+/// already open and receiving). The set is guarded by a mutex that is held
+/// only to look a layer up, never while a layer runs: the stack shares the
+/// ownership of its layers with the calls running in them, so a replaced
+/// layer lives until the last send or receive inside it has returned. Log
+/// texts go to "lumora.stack.AbstractStack".
 class AbstractStack : public connector::QueueConnector
 {
 public:
@@ -42,12 +47,14 @@ public:
     /// layer with the same id already exist" (0x102000) when its id is taken:
     /// the layer is destroyed and the stack stays as it was.
     void addLayer(std::unique_ptr<AbstractLayer> layer);
-    /// The layer with id (owned by the stack). StackException "No layer with
-    /// the id exist" (0x102000) when there is none.
+    /// The layer with id (owned by the stack; the reference is valid until
+    /// that layer is replaced). StackException "No layer with the id exist"
+    /// (0x102000) when there is none.
     AbstractLayer& getLayer(uint32_t id) const;
-    /// Puts layer in the place of the layer with id (same position) and
-    /// destroys the old one; when there is no such layer nothing changes and
-    /// layer is destroyed.
+    /// Puts layer in the place of the layer with id (same position) and lets
+    /// the old one go: it is destroyed at once, or when the last send or
+    /// receive running inside it returns. When there is no such layer
+    /// nothing changes and layer is destroyed. Safe while packets flow.
     void replaceLayer(uint32_t id, std::unique_ptr<AbstractLayer> layer);
 
     /// Entry from the port, on the port's receive thread: through the layers
@@ -75,11 +82,24 @@ protected:
     void txImpl(connector::Packet::Ptr packet) override;
 
 private:
+    using LayerPtr = std::shared_ptr<AbstractLayer>;
+
+    /// The following run under _layersMutex; a caller keeps the returned
+    /// pointer while the layer runs, and runs it with the mutex released.
+    /// The layer with id; StackException when there is none.
+    LayerPtr findLayer(uint32_t id) const;
     /// Position of id in the order, or the order's size when it is missing.
     std::size_t positionOf(uint32_t id) const;
 
+    /// The bottom (first) or top (last) layer; empty without layers.
+    LayerPtr endLayer(bool top) const;
+    /// The layer below or above the layer id; empty when the packet leaves
+    /// the layers there. StackException when id is no layer.
+    LayerPtr neighbourOf(uint32_t id, bool above) const;
+
     connector::QueueConnector* _pPort;
-    std::map<uint32_t, std::unique_ptr<AbstractLayer>> _layers;
+    mutable std::mutex _layersMutex;
+    std::map<uint32_t, LayerPtr> _layers;
     std::vector<uint32_t> _order;
 };
 

@@ -30,7 +30,10 @@
 //
 // Ownership: the port owns its stack (shared pointer, others may share it);
 // the stack reaches its port through a pointer it does not own (the port
-// outlives its stack); the stack owns its layers, which point back at it.
+// outlives its stack); the stack owns its layers, which point back at it, and
+// shares them with the calls running in them: setLocalTransportLayer may
+// exchange layer 1 while the port receives, and the old layer lives until the
+// call inside it returns.
 // Errors: a failed send is logged and thrown to the sender; a failed receive
 // is logged and the packet dropped.
 
@@ -60,7 +63,7 @@ public:
 
     /// Layer 1 becomes a LocalTransportLayer (local) or a pass-through
     /// KnxTransportLayer; the security layer learns the same. Called while a
-    /// kernel binds the port, before traffic flows.
+    /// kernel binds the port, which may already be open and receiving.
     void setLocalTransportLayer(bool local);
     /// KNX Data Security overhead of a telegram to address: 13 when the
     /// port's keyring has a tool key (toolAccess) or group key for it, else 0.

@@ -7,9 +7,13 @@
 #include "stack/LocalTransportLayer.h"
 #include "stack/StackException.h"
 #include "support/ApciCodes.h"
+#include "support/Eventually.h"
 #include "support/TestKnxPort.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace lumora {
 namespace stack {
@@ -242,6 +246,94 @@ TEST_F(KnxStackTest, passThroughTransportRestoredAfterLocalMode)
     const Bytes connect = cemi::lData(cemi::L_DATA_REQ, OWN, DEVICE, false, {cemi::tConnect()});
     stack->send(knxPacket(connect));
     EXPECT_EQ(std::vector<Bytes>{connect}, port->sentFrames());
+}
+
+// A bottom layer that holds the first packet it receives until the test opens
+// its gate, and tells when it is destroyed.
+class HoldingLayer : public KnxLayer
+{
+public:
+    HoldingLayer(AbstractStack* stack, std::atomic<bool>& destroyed) :
+        KnxLayer(KnxStack::TRANSPORT_LAYER_ID, stack),
+        _destroyed(destroyed)
+    {
+    }
+    ~HoldingLayer() override { _destroyed = true; }
+
+    void receive(connector::Packet::Ptr packet) override
+    {
+        entered.open();
+        released.wait();
+        aliveAfterRelease = !_destroyed;
+        KnxLayer::receive(packet);
+    }
+
+    test::Gate entered;
+    test::Gate released;
+    std::atomic<bool> aliveAfterRelease{false};
+
+private:
+    std::atomic<bool>& _destroyed;
+};
+
+TEST_F(KnxStackTest, layerReplacedWhileReceivingLivesUntilItsCallEnds)
+{
+    std::atomic<bool> destroyed{false};
+    auto holding = std::make_unique<HoldingLayer>(stack.get(), destroyed);
+    HoldingLayer* layer = holding.get();
+    stack->replaceLayer(KnxStack::TRANSPORT_LAYER_ID, std::move(holding));
+    connector::ScopedQueueConnectorRxQueue stackQueue(*stack);
+    const Bytes indication = cemi::groupWrite(DEVICE, 0x0A01, 1);
+    port->inject(indication);
+    ASSERT_TRUE(layer->entered.wait());
+
+    stack->setLocalTransportLayer(true);  // the port's receive thread is inside the old layer
+    EXPECT_FALSE(destroyed) << "a layer in use outlives its replacement";
+    EXPECT_NO_THROW(localTransport());
+    layer->released.open();
+    EXPECT_EQ(indication, stackQueue.receive(static_cast<int>(WAIT_MS))->getBuffer());
+    EXPECT_TRUE(port->waitUntilDelivered(WAIT_MS));
+    EXPECT_TRUE(destroyed) << "destroyed once its receive call ended";
+}
+
+TEST_F(KnxStackTest, transportLayerSwappedWhileIndicationsArriveDropsNone)
+{
+    const int batches = 20;
+    const int batchSize = 100;  // well below a scoped queue's capacity
+    connector::ScopedQueueConnectorRxQueue stackQueue(*stack);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        for (int i = 0; i < 1000000 && !stop; ++i)
+        {
+            stack->setLocalTransportLayer(i % 2 == 0);
+            ++swaps;
+        }
+    });
+    std::vector<Bytes> expected;
+    std::vector<Bytes> received;
+    for (int batch = 0; batch < batches; ++batch)
+    {
+        for (int i = 0; i < batchSize; ++i)
+        {
+            const int n = batch * batchSize + i;
+            expected.push_back(cemi::groupWrite(DEVICE, static_cast<uint16_t>(0x0A00 + n / 256), static_cast<uint8_t>(n)));
+            port->inject(expected.back());
+        }
+        try
+        {
+            for (int i = 0; i < batchSize; ++i)
+                received.push_back(stackQueue.receive(static_cast<int>(WAIT_MS))->getBuffer());
+        }
+        catch (const Poco::TimeoutException&)
+        {
+            break;
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps, 0);
+    EXPECT_EQ(expected, received) << "every indication passes whichever transport layer is in place, in order";
 }
 
 struct SourceCase
