@@ -41,12 +41,13 @@ TEST(KnxPortHolderTest, thePortInUseFeedsTheHolderUntilAnotherTakesItsPlace)
     holder.setPort(first);
     EXPECT_EQ(first, holder.getPort());
     // The port's own receivers come after the holder's: once they saw an
-    // event, the holder has seen it too.
+    // event, the holder has seen it too. Opening raises a burst of events, so
+    // the holder may already be one ahead while the burst is still running.
     std::atomic<int> seen{0};
     first->getEventSignal().connect([&](unsigned long) { ++seen; });
     first->open();
-    ASSERT_TRUE(eventually([&] { return seen.load() >= 2; }));
-    EXPECT_EQ(seen.load(), counting.events.load()) << "opening and opened reach the holder";
+    EXPECT_TRUE(eventually([&] { return seen.load() >= 2 && seen.load() == counting.events.load(); }))
+        << "opening and opened reach the holder: port saw " << seen.load() << ", holder " << counting.events.load();
 
     holder.setPort(second);
     EXPECT_TRUE(first->isOpen()) << "the previous port is released, not closed";
