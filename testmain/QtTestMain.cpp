@@ -7,6 +7,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_THREAD__)
+// Qt comes uninstrumented from the distribution, and its QMutex works on
+// futexes and atomics the thread checker never sees. So every hand-over Qt
+// guards with its own locks looks like a race: the copy of a queued signal's
+// arguments made on the emitting thread and freed on the receiver's thread,
+// the argument type list a connection builds on first queued use, the
+// connection lists an emitting thread tidies while another thread connects.
+// Only Qt's side of these hand-overs is named (the thread checker matches
+// either stack of a report), so races in our own code still show.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QMetaType::destroy\n"
+           "race:QCoreApplication::removePostedEvents\n"
+           "race:QCoreApplicationPrivate::sendPostedEvents\n"
+           "race:QObjectPrivate::Connection::~Connection\n"
+           "race:QObjectPrivate::ConnectionData::deleteOrphaned\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
