@@ -13,16 +13,20 @@
 // guards with its own locks looks like a race: the copy of a queued signal's
 // arguments made on the emitting thread and freed on the receiver's thread,
 // the argument type list a connection builds on first queued use, the
-// connection lists an emitting thread tidies while another thread connects.
+// connection lists an emitting thread tidies while another thread connects,
+// a pool thread's wait condition and thread list freed after it finished.
 // Only Qt's side of these hand-overs is named (the thread checker matches
 // either stack of a report), so races in our own code still show.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:QMetaType::destroy\n"
+    return "race:QMetaType::create\n"
+           "race:QMetaType::destroy\n"
            "race:QCoreApplication::removePostedEvents\n"
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QObjectPrivate::Connection::~Connection\n"
-           "race:QObjectPrivate::ConnectionData::deleteOrphaned\n";
+           "race:QObjectPrivate::ConnectionData::deleteOrphaned\n"
+           "race:QWaitCondition::~QWaitCondition\n"
+           "race:QThreadPoolPrivate::reset\n";
 }
 #endif
 

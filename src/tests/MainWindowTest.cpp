@@ -12,6 +12,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "support/CemiTelegrams.h"
 #include "support/FakeAccessPort.h"
+#include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
 
 #include <QAction>
@@ -199,7 +200,8 @@ TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 10000));
     QTest::qWait(50);
     mek::AccessPortManager* holder = mek::AccessPortManager::instance();
-    QSignalSpy packets(holder, &mek::AccessPortManager::packetIndication);
+    // Packets arrive on the port's notification thread.
+    solvane::test::CrossThreadSpy<mek::PacketPtr, int> packets(holder, &mek::AccessPortManager::packetIndication);
 
     ports->open(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return holder->getPort() == port; }, 5000))

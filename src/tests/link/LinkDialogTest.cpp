@@ -12,6 +12,7 @@
 #include "support/FakeAccessPort.h"
 #include "support/LinkFixture.h"
 #include "support/ModalDriver.h"
+#include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
 
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -275,7 +276,8 @@ TEST(LinkDialogReport, aShortIdBaseOrAMissingIdChangesNothing)
 TEST_F(LinkDialogTest, startWithoutFileReadsTheConfigurationAndTakesItAsTheDocument)
 {
     attach(dialog);
-    QSignalSpy progress(&dialog, &LinkDialog::processIncreased);
+    // The reading steps report progress from the worker thread.
+    solvane::test::CrossThreadSpy<int> progress(&dialog, &LinkDialog::processIncreased);
     QStringList labels;
     QTimer labelWatch;
     QObject::connect(&labelWatch, &QTimer::timeout, &dialog, [&] {
@@ -287,8 +289,8 @@ TEST_F(LinkDialogTest, startWithoutFileReadsTheConfigurationAndTakesItAsTheDocum
     startSession(dialog);
     EXPECT_TRUE(labels.contains("Reading Configuration...")) << labels.join(", ").toStdString();
     std::vector<int> steps;
-    for (const QList<QVariant>& emitted : progress)
-        steps.push_back(emitted.at(0).toInt());
+    for (int i = 0; i < progress.count(); ++i)
+        steps.push_back(std::get<0>(progress.at(i)));
     ASSERT_GE(steps.size(), 6u);
     EXPECT_EQ(5, steps[0]);
     EXPECT_EQ(3, steps[1]);
@@ -315,11 +317,11 @@ TEST_F(LinkDialogTest, startWithAFileOfTheSameGatewayReadsOnlyTheValues)
     LinkDialog again;
     ASSERT_TRUE(again.loadFile(path));
     attach(again);
-    QSignalSpy progress(&again, &LinkDialog::processIncreased);
+    solvane::test::CrossThreadSpy<int> progress(&again, &LinkDialog::processIncreased);
     startSession(again);
     ASSERT_EQ(2, progress.count());
-    EXPECT_EQ(33, progress.at(0).at(0).toInt());
-    EXPECT_EQ(33, progress.at(1).at(0).toInt());
+    EXPECT_EQ(33, std::get<0>(progress.at(0)));
+    EXPECT_EQ(33, std::get<0>(progress.at(1)));
     EXPECT_EQ(IN_SESSION, enabled(again));
 }
 
