@@ -51,18 +51,19 @@ const std::vector<KnxNetIpDeviceRecord>& KnxNetIpDeviceEnumerator::search()
     for (const Poco::Net::NetworkInterface& networkInterface :
         Poco::Net::NetworkInterface::list(true, true))
     {
-        const auto& addresses = networkInterface.addressList();
-        if (addresses.empty())
-            continue;
-        const Poco::Net::IPAddress& first = addresses.front().get<Poco::Net::NetworkInterface::IP_ADDRESS>();
-        bool hasIpv4 = false;
-        for (const auto& entry : addresses)
-            hasIpv4 = hasIpv4 || entry.get<Poco::Net::NetworkInterface::IP_ADDRESS>().family() == Poco::Net::IPAddress::IPv4;
-        if (first.isLoopback() || !hasIpv4 || first.family() != Poco::Net::IPAddress::IPv4)
-            continue;
-        searchOnInterface(networkInterface, false);
+        if (isSearchInterface(networkInterface))
+            searchOnInterface(networkInterface, false);
     }
     return _devices;
+}
+
+bool KnxNetIpDeviceEnumerator::isSearchInterface(const Poco::Net::NetworkInterface& networkInterface)
+{
+    const auto& addresses = networkInterface.addressList();
+    if (addresses.empty())
+        return false;
+    const Poco::Net::IPAddress& first = addresses.front().get<Poco::Net::NetworkInterface::IP_ADDRESS>();
+    return !first.isLoopback() && first.family() == Poco::Net::IPAddress::IPv4;
 }
 
 void KnxNetIpDeviceEnumerator::searchOnInterface(const Poco::Net::NetworkInterface& networkInterface, bool passErrors)

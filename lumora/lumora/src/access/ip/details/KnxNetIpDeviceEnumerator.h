@@ -36,6 +36,9 @@ public:
 
     /// A complete search; errors of one interface are logged and skip it.
     const std::vector<KnxNetIpDeviceRecord>& search();
+    /// True for an interface a search or description goes out on: it has an
+    /// IPv4 address and its first address is IPv4 and not loopback.
+    static bool isSearchInterface(const Poco::Net::NetworkInterface& networkInterface);
     /// One interface (its first address); errors passed on when asked.
     void searchOnInterface(const Poco::Net::NetworkInterface& networkInterface, bool passErrors);
     const std::vector<KnxNetIpDeviceRecord>& getDevices() const { return _devices; }

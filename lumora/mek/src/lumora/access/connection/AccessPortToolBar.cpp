@@ -7,6 +7,7 @@
 #include "access/core/KnxPort.h"
 #include "access/core/PortKeys.h"
 #include "access/ip/details/KnxNetIpDescriptionClient.h"
+#include "access/ip/details/KnxNetIpDeviceEnumerator.h"
 #include "access/ip/tunneling/TunnelingPortProperties.h"
 
 #include <Poco/Logger.h>
@@ -316,22 +317,13 @@ void AccessPortToolBar::onCustomPortChanged()
 
 namespace {
 
-// The first interface that is up, has an IPv4 address and whose first
-// address is not a loopback address; empty when there is none.
+// The first interface a search would use; empty when there is none.
 std::string firstDescriptionInterface()
 {
     for (const Poco::Net::NetworkInterface& networkInterface : Poco::Net::NetworkInterface::list(true, true))
     {
-        const auto& addresses = networkInterface.addressList();
-        if (addresses.empty())
-            continue;
-        const Poco::Net::IPAddress& first = addresses.front().get<Poco::Net::NetworkInterface::IP_ADDRESS>();
-        bool hasIpv4 = false;
-        for (const auto& entry : addresses)
-            hasIpv4 = hasIpv4
-                || entry.get<Poco::Net::NetworkInterface::IP_ADDRESS>().family() == Poco::Net::IPAddress::IPv4;
-        if (!first.isLoopback() && hasIpv4)
-            return first.toString();
+        if (lumora::access::KnxNetIpDeviceEnumerator::isSearchInterface(networkInterface))
+            return networkInterface.addressList().front().get<Poco::Net::NetworkInterface::IP_ADDRESS>().toString();
     }
     return std::string();
 }
