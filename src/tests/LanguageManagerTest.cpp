@@ -2,6 +2,8 @@
 #include "LanguageManager.h"
 #include "MainWindow.h"
 
+#include "support/NetworkNamespace.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -97,6 +99,7 @@ TEST_F(LanguageManagerTest, DialogPreselectsOnlyAnExactCode)
 
 TEST_F(LanguageManagerTest, OpenWindowsSwitchAtOnce)
 {
+    LUMORA_REQUIRE_OWN_NETWORK(); // the main window's port tool bar searches
     LanguageManager manager;
     MainWindow window;
     LanguageDialog dialog;
@@ -121,6 +124,7 @@ namespace {
 
 TEST_F(LanguageManagerTest, CancelInTheDialogChangesNothingAndOkSwitches)
 {
+    LUMORA_REQUIRE_OWN_NETWORK(); // the main window's port tool bar searches
     MainWindow window;
     LanguageManager* manager = LanguageManager::instance();
     const QString before = manager->language();

@@ -12,6 +12,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "support/CemiTelegrams.h"
 #include "support/FakeAccessPort.h"
+#include "support/NetworkNamespace.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
 
@@ -27,11 +28,16 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
+// The main window's port tool bar searches the network once the event loop
+// runs: only in a test process with a network of its own.
+class MainWindowTest : public lumora::test::OwnNetworkTest
 {
 protected:
     void SetUp() override
     {
+        OwnNetworkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QCoreApplication::setApplicationName("Solvane Tool");
         QSettings settings;
         settings.remove("pos");
