@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -228,6 +229,18 @@ TEST_F(MainWindowTest, ManualFollowsTheLanguage)
     for (const QString& code : {"en_US", "en", "", "de_DE"})
         EXPECT_TRUE(MainWindow::manualPath(code).endsWith("/Dravenhol_SolvaneTool_UserManual_EN.pdf"))
             << code.toStdString();
+}
+
+// The build draws both manuals next to the program (and so next to the
+// test program), where Help looks for them.
+TEST_F(MainWindowTest, BothManualsLieNextToTheProgram)
+{
+    for (const QString& code : {"de", "en_US"})
+    {
+        QFile manual(MainWindow::manualPath(code));
+        ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
+        EXPECT_TRUE(manual.read(5).startsWith("%PDF-")) << manual.fileName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ResourcesOfTheProgramAreThere)

@@ -7,6 +7,7 @@
 #include <Poco/Logger.h>
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include <stdexcept>
 
@@ -20,14 +21,16 @@ Poco::Logger& logger()
     return instance;
 }
 
+// The shown texts of a filter's action and state; the editor's choices
+// (FilterDelegate) use the same texts in the same context.
 QString actionText(int32_t action)
 {
     switch (action)
     {
-    case Drop: return QStringLiteral("Drop");
-    case Hide: return QStringLiteral("Hide");
-    case Tag: return QStringLiteral("Tag");
-    default: return QStringLiteral("Unknown");
+    case Drop: return QCoreApplication::translate("mek::FilterModel", "Drop");
+    case Hide: return QCoreApplication::translate("mek::FilterModel", "Hide");
+    case Tag: return QCoreApplication::translate("mek::FilterModel", "Tag");
+    default: return QCoreApplication::translate("mek::FilterModel", "Unknown");
     }
 }
 
@@ -109,7 +112,7 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         {
         case Qt::DisplayRole:
             if (index.column() == ActiveColumn)
-                return settings.active ? QStringLiteral("Active") : QStringLiteral("Inactive");
+                return settings.active ? tr("Active") : tr("Inactive");
             if (index.column() == ActionColumn)
                 return actionText(settings.action);
             return editValue(entry, index.column());
