@@ -2,7 +2,7 @@
 
 #include "core/HexString.h"
 #include "gateway/GatewayCapabilities.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/Exception.h>

@@ -1,7 +1,7 @@
 #include "link/ConflictModel.h"
 
 #include "gateway/RemoteControl.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 #include "link/ConflictEditor.h"
 
 #include <Poco/Exception.h>

@@ -1,7 +1,7 @@
 #include "filter/FilterView.h"
 
+#include "core/TextColor.h"
 #include "filter/FilterExpression.h"
-#include "lumora/access/busmonitor/TelegramInterpreter.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
@@ -121,8 +121,8 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         case Qt::ForegroundRole:
             if (!settings.active)
                 return QColor(Qt::gray);
-            if (showsColor(settings) && textColorFor(QColor(QString::fromStdString(settings.color))) < 186)
-                return QColor(Qt::white);
+            if (showsColor(settings))
+                return textColorOn(QColor(QString::fromStdString(settings.color)));
             return QVariant();
         case Qt::BackgroundRole:
             if (showsColor(settings))

@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 
+#include "core/TextColor.h"
 #include "filter/FilterExpression.h"
 #include "frame/knx/Factory.h"
 #include "frame/knx/LPDU.h"
@@ -523,7 +524,7 @@ QVariant BusMonitorModel::data(const QModelIndex& index, int role) const
         const QColor color(r->color);
         if (role == Qt::BackgroundRole)
             return color;
-        return textColorFor(color) < 186 ? QVariant(QColor(Qt::white)) : QVariant();
+        return textColorOn(color);
     }
     default:
         return QVariant();

@@ -13,7 +13,6 @@
 
 #include <Poco/Dynamic/Var.h>
 
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -68,8 +67,6 @@ bool isLocalTransportFrame(const TelegramProperties& properties);
 /// "hop_count" -> "HopCount": each part between underscores with its first
 /// letter upper-cased.
 std::string formatKeyName(const std::string& key);
-/// Luminance 0 to 255 of a colour; text on a colour below 186 is drawn white.
-unsigned textColorFor(const QColor& color);
 
 } // namespace mek
 
