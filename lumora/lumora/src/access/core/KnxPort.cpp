@@ -47,6 +47,8 @@ KnxPort::~KnxPort()
     {
         _eventConnection.disconnect();
         joinReinitThread();
+        if (logger().debug())
+            logger().debug("Port destroyed: its re-initialisation has ended");
     }
     catch (...)
     {
