@@ -83,6 +83,10 @@ public:
     void setFilters(const Filters& filters, bool apply);
     /// The filter set; owner's thread (valid until its next setFilters).
     const Filters& filters() const;
+    /// The filters that the last setFilters with apply could not apply to the
+    /// stored rows, one text each naming the filter and the reason; empty when
+    /// every active filter was applied. Owner's thread.
+    const std::vector<std::string>& filterErrors() const { return _filterErrors; }
     /// A snapshot of the filter set for any thread.
     FilterSet filterSet() const;
 
@@ -100,6 +104,8 @@ public:
 
 protected:
     void reportError(const std::string& text);
+    /// For applyFilters: the filters it could not apply (see filterErrors).
+    void setFilterErrors(const std::vector<std::string>& errors) { _filterErrors = errors; }
 
 private:
     void setBlockBase();
@@ -116,6 +122,7 @@ private:
     mutable std::mutex _filterMutex;
     ErrorHandler _errorHandler;
     std::mutex _errorMutex;
+    std::vector<std::string> _filterErrors;
 };
 
 } // namespace mek

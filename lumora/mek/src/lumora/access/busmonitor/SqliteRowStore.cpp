@@ -97,6 +97,12 @@ void SqliteRowStore::adoptTemporaryFile(QTemporaryFile* file)
     _temporaryFile = file;
 }
 
+void SqliteRowStore::setWriterHook(const std::function<void()>& hook)
+{
+    std::lock_guard<std::mutex> lock(_hookMutex);
+    _writerHook = hook;
+}
+
 std::string SqliteRowStore::temporaryPath() const
 {
     return _temporaryFile ? _temporaryFile->fileName().toStdString() : std::string();
@@ -199,6 +205,16 @@ bool SqliteRowStore::flush(TelegramListDatabase* writerDb)
         return true;
     std::vector<RowPtr> batch;
     takePending(batch);
+    if (writerDb)
+    {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> hookLock(_hookMutex);
+            hook = _writerHook;
+        }
+        if (hook)
+            hook();
+    }
     Lock lock(_databaseMutex);
     std::vector<int64_t> ids;
     std::string error;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,6 +70,9 @@ public:
     int writtenCount();
     /// The path of the working file; empty before the first one.
     std::string temporaryPath() const;
+    /// Tests only: runs on the writer thread each time it starts to write a
+    /// batch, before it takes the database mutex; empty: none.
+    void setWriterHook(const std::function<void()>& hook);
 
 protected:
     /// readProperties for a caller holding the database mutex.
@@ -113,6 +117,8 @@ private:
     bool _copyReady = true;        // the working file holds the list
     std::string _copyError;
     std::string _writeError;       // why the last batch was not written
+    std::function<void()> _writerHook;
+    std::mutex _hookMutex;          // guards _writerHook
 };
 
 } // namespace mek
