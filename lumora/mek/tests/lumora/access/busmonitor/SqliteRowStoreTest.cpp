@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 namespace mek {
@@ -306,34 +307,54 @@ TEST_F(SqliteRowStoreTest, failedCloseBeforeAnOpenKeepsTheListOpenAndCapturing)
 // applies a filter set: the batch must be filtered with the new set.
 TEST_F(SqliteRowStoreTest, anApplyWhileTheWriterStartsABatchFiltersThatBatch)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool parked = false;
-    bool released = false;
-    store.setWriterHook([&]() {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (released)
+    // Shared with the hook, which may still run on the writer after a failed assertion.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool parked = false;
+        bool released = false;
+
+        void release()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                released = true;
+            }
+            changed.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    store.setWriterHook([gate]() {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        if (gate->released)
             return;
-        parked = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(10), [&]() { return released; });
+        gate->parked = true;
+        gate->changed.notify_all();
+        gate->changed.wait_for(lock, std::chrono::seconds(10), [&]() { return gate->released; });
     });
+    struct Unpark
+    {
+        SqliteRowStore& store;
+        std::shared_ptr<Gate> gate;
+        ~Unpark()
+        {
+            gate->release();
+            store.setWriterHook(nullptr);
+        }
+    } unpark{store, gate};
+
     add(groupWriteRows(1, 100));   // the hundredth row wakes the writer
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&]() { return parked; }));
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&]() { return gate->parked; }));
     }
     Filters filters;
     filters.add(parseFilterExpression("destination < 2058"));   // 10 of every 50 group addresses
     filters.begin()[0]->settings().action = Hide;
     store.setFilters(filters, true);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
+    gate->release();
     ASSERT_TRUE(eventually([&]() { return store.writtenCount() == 100 && store.pendingEmpty(); }));
-    store.setWriterHook(nullptr);
     EXPECT_EQ(80, store.visibleCount());
     EXPECT_EQ(80, store.visibleRowCount());
     EXPECT_EQ("20\n", test::sqlite3(QString::fromStdString(store.temporaryPath()),
