@@ -1,5 +1,7 @@
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 
+#include "core/DocumentMainWindow.h"
+#include "core/MdiArea.h"
 #include "filter/Filter.h"
 #include "filter/FilterExpression.h"
 #include "filter/FilterView.h"
@@ -22,6 +24,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -36,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -563,6 +567,40 @@ TEST_P(BusMonitorPageFailedOpenTest, leavesNoRecordingPageThatAsksToSave)
     EXPECT_EQ(0, page->model()->rowCount());
     EXPECT_FALSE(page->isModified());
     EXPECT_TRUE(page->close());
+    EXPECT_EQ(1, driver.answered()) << driver.seen().join("; ").toStdString();
+}
+
+// The program's main window makes a single-port page for a list and loads it.
+class ListMainWindow : public DocumentMainWindow
+{
+public:
+    AbstractDocument* createDocument(const QString& extension) override
+    {
+        if (extension != "qlog")
+            return nullptr;
+        auto* page = new BusMonitorPage(false, nullptr);
+        page->setSinglePortMode();
+        return page;
+    }
+    bool canOpen(const QString& extension) override { return extension == "qlog"; }
+    void fileTypes(std::map<QString, QString>& types) override { types["Quarrow Telegram List"] = "qlog"; }
+};
+
+TEST_P(BusMonitorPageFailedOpenTest, theMainWindowKeepsNoPageAfterTheErrorBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.qlog");
+    GetParam().write(path);
+    ListMainWindow window;
+    test::ModalDriver driver;
+    driver.then([](QWidget* box) {
+        emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0801, 1), 0);
+        QCoreApplication::processEvents();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    window.open(path);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(1, driver.answered()) << driver.seen().join("; ").toStdString();
 }
 
