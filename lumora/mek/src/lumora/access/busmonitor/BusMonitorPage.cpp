@@ -300,14 +300,19 @@ QStringList BusMonitorPage::exportDescriptions() const
 void BusMonitorPage::setSinglePortMode()
 {
     _groupBoxCaptureInterfaces->hide();
+    // A page that does not capture yet (one made to open a file) waits for
+    // its list: a file that fails to open must leave nothing recorded.
+    const bool attached = _captureAttached;
     disconnectCapture();
     _multiPortMode = false;
-    connectCapture();
+    if (attached)
+        connectCapture();
 }
 
 void BusMonitorPage::connectCapture()
 {
     disconnectCapture();
+    _captureAttached = true;
     BusMonitorModel* sink = model();
     if (_multiPortMode)
         _accessPortButton->multiAccessPort()->setPacketCallback(
@@ -324,6 +329,7 @@ void BusMonitorPage::disconnectCapture()
     else if (_singlePortConnection)
         disconnect(_singlePortConnection);
     _singlePortConnection = QMetaObject::Connection();
+    _captureAttached = false;
 }
 
 void BusMonitorPage::onNewDocument()
@@ -490,11 +496,31 @@ void BusMonitorPage::onFilterApply()
 {
     runShowingException(this, [this]() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        model()->setFilters(_filterView->filters());
+        try
+        {
+            model()->setFilters(_filterView->filters());
+        }
+        catch (...)
+        {
+            // The table follows whatever the list holds now, then the error shows.
+            model()->resetRowCount();
+            throw;
+        }
         model()->setModified(true);
         model()->resetRowCount();
         updateShowActions();
         QApplication::restoreOverrideCursor();
+        // A filter that the stored list cannot take decides none of its rows;
+        // the user must know, as live filtering goes on using it.
+        const std::vector<std::string>& errors = model()->store().filterErrors();
+        if (!errors.empty())
+        {
+            QStringList lines;
+            for (const std::string& error : errors)
+                lines << QString::fromStdString(error);
+            throw std::runtime_error(
+                tr("These filters could not be applied to the stored telegrams:\n%1").arg(lines.join("\n")).toStdString());
+        }
     });
 }
 
