@@ -7,5 +7,5 @@ bash "$here/scripts/build.sh"
 build_dir=${BUILD_DIR:-$here/build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-$(nproc)}"
-# The parsers' fuzz targets, a few seconds each (scripts/fuzz.sh).
+# The fuzz targets, a few seconds each (scripts/fuzz.sh).
 bash "$here/scripts/fuzz.sh"
