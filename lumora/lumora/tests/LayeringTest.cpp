@@ -169,7 +169,8 @@ bool covers(const std::string& pattern, const std::string& path)
     return next == '/' || (next == '.' && path.find('/', pattern.size()) == std::string::npos);
 }
 
-/// Files of one library; the test folders of the Qt libraries are not part of them.
+/// Files of one library; the test and fuzz folders of the Qt libraries are
+/// not part of them (their executables may reach into every layer).
 std::vector<fs::path> sourcesOf(const Library& library)
 {
     std::vector<fs::path> files;
@@ -178,7 +179,8 @@ std::vector<fs::path> sourcesOf(const Library& library)
     for (const auto& entry : fs::recursive_directory_iterator(library.root))
     {
         const std::string relative = entry.path().lexically_relative(library.root).generic_string();
-        if (entry.is_regular_file() && isSource(entry.path()) && relative.rfind("tests/", 0) != 0)
+        if (entry.is_regular_file() && isSource(entry.path()) && relative.rfind("tests/", 0) != 0
+            && relative.rfind("fuzz/", 0) != 0)
             files.push_back(entry.path());
     }
     return files;

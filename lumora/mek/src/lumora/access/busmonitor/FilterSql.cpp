@@ -151,6 +151,14 @@ std::string condition(const AbstractFilter& filter, QVariantList& values)
     return termCondition(filter, values);
 }
 
+// The whole text of an argument: a value or pattern may hold a zero byte (a
+// filter table from a file), and live filtering compares the whole text.
+std::string textOf(sqlite3_value* value)
+{
+    const unsigned char* text = sqlite3_value_text(value);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
 // mek_int(text): the integer live filtering reads from the same value, or NULL.
 void sqlInt(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -165,15 +173,12 @@ void sqlInt(sqlite3_context* context, int, sqlite3_value** arguments)
 // mek_like(text, pattern): the filters' own pattern test.
 void sqlLike(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const unsigned char* text = sqlite3_value_text(arguments[0]);
-    const unsigned char* pattern = sqlite3_value_text(arguments[1]);
-    if (!text || !pattern)
+    if (!sqlite3_value_text(arguments[0]) || !sqlite3_value_text(arguments[1]))
     {
         sqlite3_result_null(context);
         return;
     }
-    sqlite3_result_int(context, PropertyCollectionFilterStr::like(reinterpret_cast<const char*>(text),
-                                    reinterpret_cast<const char*>(pattern)));
+    sqlite3_result_int(context, PropertyCollectionFilterStr::like(textOf(arguments[0]), textOf(arguments[1])));
 }
 
 } // namespace

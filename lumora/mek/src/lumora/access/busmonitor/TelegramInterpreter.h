@@ -4,10 +4,12 @@
 // The column texts of the bus monitor, made from one telegram's description
 // (its property collection). Stateless free functions, re-entrant, any thread.
 //
-// Monitoring path with one exception: a field that a frame could not read
+// Monitoring path with two exceptions: a field that a frame could not read
 // holds "---"; read as text it shows, read as a number it raises the dynamic
 // value's Poco::Exception out of the column operation, which the bus-monitor
-// model catches. Nothing here changes the collection.
+// model catches. The local-frame tests look up the frame name of a KNXnet/IP
+// description, which raises Poco::NotFoundException when the datagram's body
+// could not be described. Nothing here changes the collection.
 
 #include "utility/PropertyCollection.h"
 

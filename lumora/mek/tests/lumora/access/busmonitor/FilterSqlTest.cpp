@@ -139,6 +139,27 @@ TEST_P(StoredFilteringTest, agreesWithLiveFiltering)
 INSTANTIATE_TEST_SUITE_P(Seeds, StoredFilteringTest, ::testing::Values(1u, 7u, 2024u),
     [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
 
+// A filter table read from a file can hold a zero byte in a pattern; the
+// stored list compares the whole pattern, as live filtering does, not the
+// text before the zero byte.
+TEST(FilterSqlStore, likePatternWithAZeroByteDecidesAsLiveFiltering)
+{
+    SqliteRowStore store;
+    store.create();
+    const std::vector<RowPtr> rows = test::groupWriteRows(1, 10);
+    for (const RowPtr& row : rows)
+        store.addRow(row);
+    const std::string expression("frame.protocol like %n%\0x", 25);
+    AbstractFilter::Ptr filter = parseFilterExpression(expression);
+    filter->settings().action = Hide;
+    Filters filters;
+    filters.add(filter);
+    ASSERT_FALSE(filter->matches(rows.front()->properties));
+    store.setFilters(filters, true);
+    EXPECT_EQ(10, store.visibleCount());
+    store.closeStore();
+}
+
 TEST(FilterSqlStore, firstActiveFilterDecidesAndBrokenFiltersAreSkipped)
 {
     SqliteRowStore store;
