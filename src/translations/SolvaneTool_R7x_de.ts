@@ -1408,6 +1408,12 @@ Möchten Sie die Änderungen speichern?</translation>
 <context>
     <name>mek::BusMonitorPage</name>
     <message>
+        <source>These filters could not be applied to the stored telegrams:
+%1</source>
+        <translation>Diese Filter konnten nicht auf die gespeicherten Telegramme angewendet werden:
+%1</translation>
+    </message>
+    <message>
         <source>Store the filter properties</source>
         <translation>Die Filtereigenschaften speichern</translation>
     </message>
@@ -1442,6 +1448,11 @@ Möchten Sie die Änderungen speichern?</translation>
     <message>
         <source>There are currently no filters enabled for this column</source>
         <translation>Für diese Spalte ist derzeit kein Filter aktiv</translation>
+    </message>
+    <message>
+        <source>These filters could not be applied to the stored telegrams:
+%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
