@@ -18,10 +18,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace mek {
 namespace {
@@ -52,12 +54,25 @@ protected:
 
 TEST_F(SqliteRowStoreTest, writesInBatchesOfAHundredAndTheRestOnClose)
 {
+    // The writer starts a batch only when asked to; each start records how
+    // many rows were waiting, so an early start on 99 rows would show.
+    auto waiting = std::make_shared<std::vector<int>>();
+    auto waitingMutex = std::make_shared<std::mutex>();
+    store.setWriterHook([this, waiting, waitingMutex] {
+        const int pending = store.pendingCount();
+        std::lock_guard<std::mutex> lock(*waitingMutex);
+        waiting->push_back(pending);
+    });
     add(groupWriteRows(1, 99));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(0, store.count());
     EXPECT_EQ(99, store.pendingCount());
     add(groupWriteRows(100, 1));
     EXPECT_TRUE(eventually([&]() { return store.count() == 100; }));
+    {
+        std::lock_guard<std::mutex> lock(*waitingMutex);
+        EXPECT_EQ(std::vector<int>{100}, *waiting) << "one batch, started when the hundredth row arrived";
+    }
+    store.setWriterHook(std::function<void()>());
     add(groupWriteRows(101, 5));
     const QString path = QString::fromStdString(store.temporaryPath());
     store.closeStore();
