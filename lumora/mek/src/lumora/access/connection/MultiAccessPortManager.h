@@ -56,8 +56,9 @@ public:
     /// still registered, then shuts down (settings stored once); never throws.
     ~MultiAccessPortManager() override;
 
-    /// Starts a scan unless one is running (a second request while a scan
-    /// runs is refused and reported through scanError).
+    /// Starts a scan unless one is running: a second request while a scan
+    /// runs throws Poco::IllegalStateException, which the caller reports
+    /// (scanError carries only failures of the scan itself).
     virtual void startScan();
     /// A port of that type key made by the port factory, added as a user port.
     virtual int addUserPort(ConnectorPtr port);
