@@ -36,10 +36,6 @@ void replaceInstalled(std::unique_ptr<QTranslator>& installed, std::unique_ptr<Q
         QCoreApplication::installTranslator(installed.get());
 }
 
-} // namespace
-
-namespace {
-
 std::mutex& instanceMutex()
 {
     static std::mutex mutex;
