@@ -464,13 +464,27 @@ void RemoteControl::restartDevice()
         throw;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(_restartWaitMs.load()));
-    if (_remoteMode)
-        sendRemoteCommand(CMD_REMOTE_MODE, REMOTE_ENTER);
-    if (_busMonitorOn)
+    try
     {
-        _busMonitorOn = false;
-        enableBusMonitor();
-        startKeepAliveTimer();
+        if (_remoteMode)
+            sendRemoteCommand(CMD_REMOTE_MODE, REMOTE_ENTER);
+        if (_busMonitorOn)
+        {
+            _busMonitorOn = false;
+            enableBusMonitor();
+        }
+        if (_remoteMode || _busMonitorOn)
+            startKeepAliveTimer();
+    }
+    catch (...)
+    {
+        // The gateway came back without the session (or without its bus
+        // monitor), and no keep-alive runs that would tell: the session is
+        // over. Queued, so that the owner ends it after the step that
+        // restarted the gateway.
+        if (_remoteMode)
+            QMetaObject::invokeMethod(this, [this] { emit terminated(); }, Qt::QueuedConnection);
+        throw;
     }
     readDeviceConfiguration(false);
     if (securityCapableApplication())

@@ -94,6 +94,19 @@ TEST_F(LanguageManagerTest, TheLanguageIsStoredWhenTheManagerEnds)
     EXPECT_EQ(QSettings().value("Preferences/lang").toString(), "en_US");
 }
 
+// The program may end without ever destroying the manager in time (its
+// settings are gone with the application): a choice is stored at once.
+TEST_F(LanguageManagerTest, AnAcceptedChoiceIsStoredAtOnce)
+{
+    LanguageManager manager;
+    manager.setLanguage("de");
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString().toStdString(), "de");
+    manager.setLanguage("fr");  // not accepted: nothing changes
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString().toStdString(), "de");
+    manager.setLanguage("en_US");
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString().toStdString(), "en_US");
+}
+
 TEST_F(LanguageManagerTest, AvailableLanguagesComeInCodeOrder)
 {
     const auto languages = LanguageManager::availableLanguages();

@@ -43,6 +43,9 @@ protected:
         QSettings settings;
         settings.remove("pos");
         settings.remove("size");
+        // A scan that an earlier test's window started ends with a queued
+        // report: delivered now, it cannot pass for this test's scan.
+        QCoreApplication::sendPostedEvents();
     }
     void TearDown() override
     {
@@ -262,6 +265,62 @@ TEST_F(MainWindowTest, Screenshot)
     MainWindow window;
     window.show();
     EXPECT_FALSE(mek::test::saveScreenshot(&window, "MainWindow").isEmpty());
+}
+
+} // namespace
+
+#include "support/KnxdServer.h"
+
+#include <QComboBox>
+#include <QThreadPool>
+
+namespace {
+
+/// The main window in a network namespace with knxd, whose device search
+/// gives the port bar a scanned tunnelling port. The scan runs on Qt's
+/// global pool: its threads are ended around the test, so that new ones
+/// start inside the namespace.
+class MainWindowScanTest : public lumora::test::KnxdTest
+{
+protected:
+    void SetUp() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        KnxdTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        KnxdTest::TearDown();
+    }
+};
+
+TEST_F(MainWindowScanTest, NewWhileAScanRunsMakesADocumentWithoutAPort)
+{
+    auto* ports = mek::MultiAccessPortManager::instance();
+    QSignalSpy scanned(ports, &mek::MultiAccessPortManager::scanFinished);
+    MainWindow window;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 30000));
+    mek::AccessPortToolBar* bar = window.portToolBar();
+    bar->portTypeCombo()->setCurrentIndex(bar->portTypeCombo()->findData("knx.ip.tunneling"));
+    int tunnel = -1;
+    for (const auto& entry : ports->scannedPorts())
+        if (entry.second->getPortType() == "knx.ip.tunneling")
+            tunnel = entry.first;
+    ASSERT_GE(tunnel, 0) << "knxd was not found";
+    bar->portCombo()->setCurrentIndex(bar->portCombo()->findData(tunnel));
+    ASSERT_EQ(tunnel, bar->currentPortId());
+
+    // A new scan: the bar keeps the ids it shows until the scan is taken over
+    // on the event loop, so the document asks for the port while it is gone.
+    bar->scanAction()->trigger();
+    ASSERT_EQ(1, scanned.count()) << "the scan has not been taken over yet";
+    LinkDialog* document = nullptr;
+    EXPECT_NO_THROW(document = window.newFile());
+    ASSERT_NE(nullptr, document);
+    EXPECT_FALSE(document->remoteControl()->isOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scanned.count() == 2 && !ports->isScanning(); }, 30000));
 }
 
 } // namespace

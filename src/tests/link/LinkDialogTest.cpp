@@ -347,6 +347,31 @@ TEST_F(LinkDialogTest, aChangedLinkIsWrittenAndTheGatewayRestarted)
     EXPECT_EQ(IN_SESSION, enabled(dialog));
 }
 
+TEST_F(LinkDialogTest, aGatewayThatDoesNotReturnToRemoteModeAfterTheWriteEndsTheSession)
+{
+    attach(dialog);
+    startSession(dialog);
+    ASSERT_TRUE(dialog.linkModel()->setData(dialog.linkModel()->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33},
+        Qt::EditRole));
+    // Only the restart's return to remote mode goes to the remote commands
+    // in a write: the gateway refuses it.
+    ravo2::test::GatewayFault refusal;
+    refusal.kind = ravo2::test::GatewayFault::REFUSE;
+    refusal.propertyId = 155;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* box) {
+        placement.gateway().injectFault(refusal);
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    });
+    dialog.form().write->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen().filter("terminated").size() == 1; }, 5000))
+        << driver.seen().join("; ").toStdString();
+    EXPECT_EQ(1, placement.gateway().status().restarts);
+    EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
+    EXPECT_EQ(ATTACHED, enabled(dialog)) << "a new session can start";
+    EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, driver.seen().filter("terminated"));
+}
+
 TEST_F(LinkDialogTest, aSilentGatewayIsReportedAndNoSessionStarts)
 {
     attach(dialog);

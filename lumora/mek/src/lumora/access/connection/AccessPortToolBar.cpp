@@ -58,6 +58,9 @@ AccessPortToolBar::~AccessPortToolBar()
 {
     onClose();
     _manager->shutdown();
+    // The scan's end reaches no bar any more: its wait cursor ends here.
+    if (_waitCursorShown)
+        QApplication::restoreOverrideCursor();
 }
 
 void AccessPortToolBar::createWidgets()
@@ -244,6 +247,7 @@ void AccessPortToolBar::onScan()
     try
     {
         _manager->startScan();
+        _waitCursorShown = true;
     }
     catch (const Poco::Exception& e)
     {
@@ -262,7 +266,10 @@ void AccessPortToolBar::onScanFinished()
 {
     _progressBar->setValue(100);
     updatePortCombo(_portTypeCombo->currentData().toString().toStdString());
-    QApplication::restoreOverrideCursor();
+    // Only the bar's own scan set the wait cursor (others start scans too).
+    if (_waitCursorShown)
+        QApplication::restoreOverrideCursor();
+    _waitCursorShown = false;
     _progressBar->setValue(0);
     _progressAction->setVisible(false);
 }
