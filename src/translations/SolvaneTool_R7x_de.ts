@@ -1449,11 +1449,6 @@ Möchten Sie die Änderungen speichern?</translation>
         <source>There are currently no filters enabled for this column</source>
         <translation>Für diese Spalte ist derzeit kein Filter aktiv</translation>
     </message>
-    <message>
-        <source>These filters could not be applied to the stored telegrams:
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>mek::BusmonitorHeader</name>
