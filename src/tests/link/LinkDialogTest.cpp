@@ -16,6 +16,8 @@
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
 
+#include "ravo2/BusMonitorConstants.h"
+
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
@@ -220,13 +222,19 @@ TEST_F(LinkDialogTest, openingTheLearnDisplayLeavesASavedDocumentUnmodified)
     ASSERT_FALSE(dialog.isModified());
     QSignalSpy modified(&dialog, &mek::AbstractDocument::modified);
     QStringList shown;
+    bool highlighted = false;
     mek::test::ModalDriver driver;
     driver.then([&](QWidget* modal) {
         shown << modal->metaObject()->className();
+        // While the display is open the gateway reports a device it hears.
+        placement.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+            {0x08, 0x00, 0x00, 0x09, 0xD5, 40, 0x01, 0x82, 0x3A, 0x10});
+        highlighted = QTest::qWaitFor([&] { return dialog.linkModel()->highlightedId() != -1; }, 5000);
         qobject_cast<QDialog*>(modal)->reject();
     });
     dialog.form().remoteControl->click();
     ASSERT_EQ(QStringList{"Display"}, shown);
+    EXPECT_TRUE(highlighted) << "the report reached the link table";
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog.isModified());
     EXPECT_EQ(0, modified.count());
