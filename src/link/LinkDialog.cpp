@@ -78,7 +78,7 @@ LinkDialog::~LinkDialog()
     }
     catch (...)
     {
-        mek::logCaught("solvane.link.LinkDialog", "The step still running when the document closed");
+        mek::logCaught("solvane.link.LinkDialog", "Ending the step that ran when the document closed");
     }
     _servicePortConnection.disconnect();
     setAccessPort(-1);
@@ -139,7 +139,7 @@ void LinkDialog::updateButtons()
     }
     catch (...)
     {
-        mek::logCaught("solvane.link.LinkDialog", "Asking whether the interface is open");
+        mek::logCaught("solvane.link.LinkDialog", "Asking whether the interface is open", Poco::Message::PRIO_DEBUG);
     }
     if (open)
     {
@@ -149,7 +149,7 @@ void LinkDialog::updateButtons()
         }
         catch (...)
         {
-            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway is in remote mode");
+            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway is in remote mode", Poco::Message::PRIO_DEBUG);
         }
         try
         {
@@ -157,7 +157,7 @@ void LinkDialog::updateButtons()
         }
         catch (...)
         {
-            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway application is known");
+            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway application is known", Poco::Message::PRIO_DEBUG);
         }
     }
     try
@@ -166,7 +166,7 @@ void LinkDialog::updateButtons()
     }
     catch (...)
     {
-        mek::logCaught("solvane.link.LinkDialog", "Comparing the document with the gateway");
+        mek::logCaught("solvane.link.LinkDialog", "Comparing the document with the gateway", Poco::Message::PRIO_DEBUG);
     }
     _ui->startSession->setEnabled(open && !remote);
     _ui->stopSession->setEnabled(remote);
@@ -218,8 +218,8 @@ void LinkDialog::onTelegramReceived(lumora::utility::PropertyCollection property
     }
     catch (const Poco::Exception&)
     {
-        mek::logCaught("solvane.link.LinkDialog", "Reading a bus-monitor report", Poco::Message::PRIO_DEBUG);
         // A report of another shape changes nothing.
+        mek::logCaught("solvane.link.LinkDialog", "Reading a bus-monitor report", Poco::Message::PRIO_DEBUG);
     }
 }
 
