@@ -202,7 +202,8 @@ QVariant BusMonitorModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (role != Qt::DisplayRole && role != Qt::UserRole)
         return QVariant();
-    static const char* const titles[] = {"Type", "Data", "ID", "EEP/RORG", "RSSI"};
+    static const char* const titles[] = {QT_TR_NOOP("Type"), QT_TR_NOOP("Data"), QT_TR_NOOP("ID"),
+        QT_TR_NOOP("EEP/RORG"), QT_TR_NOOP("RSSI")};
     return tr(titles[section - TYPE_COLUMN]);
 }
 

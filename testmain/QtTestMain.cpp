@@ -1,11 +1,18 @@
 // Entry point of the Qt libraries' test executables: GoogleTest runs inside a
 // QApplication, so widgets, timers and queued signals work in every test.
 // Settings go to a temporary folder so that no test touches the user's.
+// The process runs in a network of its own (loopback only) where it has the
+// privilege, so that nothing a test sends can leave the machine.
+#include "support/NetworkNamespace.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <exception>
 
 #if defined(__SANITIZE_THREAD__)
 // Qt comes uninstrumented from the distribution, and its QMutex works on
@@ -32,6 +39,16 @@ extern "C" const char* __tsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // First, while this is the only thread: Qt and the tests start others.
+    try
+    {
+        lumora::test::isolateProcessNetwork();
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settingsDir;

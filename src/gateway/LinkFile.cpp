@@ -2,7 +2,7 @@
 
 #include "core/HexString.h"
 #include "gateway/GatewayCapabilities.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/Error.h>
@@ -213,8 +213,11 @@ void readGeneral(const Config& config, DeviceModel& model, const std::string& de
     model.setAppId(static_cast<uint32_t>(appId) & 0xFFFF);
     model.setAppVersion(static_cast<uint32_t>(appVersion) & 0xFFFF);
     model.setDeviceName(name);
+    // The counter is the gateway's unsigned 32-bit value, written as such; read
+    // as 64 bits so that a saved counter above the signed range loads again (an
+    // older file's -1 still reads as all ones).
     if (isSecurityCapableApplication(model.appId()))
-        model.setDownloadCounter(static_cast<uint32_t>(config.getInt("General.DownloadCounter", 0)));
+        model.setDownloadCounter(static_cast<uint32_t>(config.getInt64("General.DownloadCounter", 0)));
 }
 
 // Returns the channel number when the section was read, 0 when it was

@@ -94,7 +94,7 @@ bool RemoteControl::isOpen() const
 lumora::services::ServicePort::Ptr RemoteControl::servicePort() const
 {
     if (!_servicePort)
-        fail("The Remote Connection is not open");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The Remote Connection is not open"));
     return _servicePort;
 }
 
@@ -108,7 +108,7 @@ void RemoteControl::readManufacturer(bool force)
     read.read(individualAddress(), 0, 12, 1, 1);
     const auto data = lumora::services::PropertyValueRead_Out(read).getData();
     if (data.size() != 2)
-        fail("Remote Device did not respond (PID_MANUFACTURER_ID)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_MANUFACTURER_ID)"));
     _remoteImage->setManufacturer(static_cast<uint32_t>(data[0]) * 256 + data[1]);
 }
 
@@ -131,11 +131,11 @@ bool RemoteControl::validateDevice()
     readManufacturer(false);
     readDeviceConfiguration(false);
     if (!isAcceptedManufacturer(static_cast<uint16_t>(_remoteImage->manufacturer())))
-        fail("Manufacturer code did not match");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Manufacturer code did not match"));
     if (!isKnownApplication())
-        fail("The device application is not supported");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The device application is not supported"));
     if ((_remoteImage->appVersion() & 0x0F) != 1)
-        fail("The device application version is not supported");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The device application version is not supported"));
     emit validated(true);
     return true;
 }
@@ -247,9 +247,9 @@ void RemoteControl::startKeepAliveTimer()
 void RemoteControl::selectChannel(int channel)
 {
     if (!_remoteMode)
-        fail("Not in remote control mode");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Not in remote control mode"));
     if (channel < 0 || static_cast<std::size_t>(channel) >= _remoteImage->channelCount())
-        fail("Channel out of range");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Channel out of range"));
     sendRemoteCommand(CMD_SELECT_CHANNEL, static_cast<uint8_t>(channel + 1));
     _selectedChannel = channel;
 }
@@ -395,7 +395,7 @@ std::vector<Channel::Link> RemoteControl::channelLinks(std::size_t index) const
 {
     const auto found = channel(index);
     if (!found)
-        fail("Channel out of range");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Channel out of range"));
     return found->links();
 }
 

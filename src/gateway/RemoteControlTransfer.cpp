@@ -106,7 +106,7 @@ void RemoteControl::readSerialNumber(bool force)
         return;
     const auto data = readPropertyData(DEVICE_OBJECT, PID_SERIAL_NUMBER, 1, 1);
     if (data.size() != SERIAL_NUMBER_SIZE)
-        fail("Remote Device did not respond (PID_SERIAL_NUMBER)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_SERIAL_NUMBER)"));
     _remoteImage->setSerialNumber(data);
 }
 
@@ -119,7 +119,7 @@ void RemoteControl::readDownloadCounter(bool force)
         return;
     const auto data = readPropertyData(DEVICE_OBJECT, PID_DOWNLOAD_COUNTER, 1, 1);
     if (data.size() != 2)
-        fail("Remote Device did not respond (PID_DOWNLOAD_COUNTER)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_DOWNLOAD_COUNTER)"));
     _remoteImage->setDownloadCounter(bigEndian16(data));
 }
 
@@ -129,7 +129,7 @@ void RemoteControl::readVersion(bool force)
         return;
     const auto data = readPropertyData(DEVICE_OBJECT, PID_VERSION, 1, 1);
     if (data.size() != 2)
-        fail("Remote Device did not respond (PID_VERSION)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_VERSION)"));
     _remoteImage->setVersion(bigEndian16(data));
 }
 

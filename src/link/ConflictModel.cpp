@@ -2,7 +2,7 @@
 
 #include "core/ExceptionMessage.h"
 #include "gateway/RemoteControl.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 #include "link/ConflictEditor.h"
 
 #include <Poco/Exception.h>

@@ -5,7 +5,7 @@
 #include "gateway/RemoteControl.h"
 #include "gesture/VyxMouseGesture.h"
 #include "gesture/VyxMouseGestureFilter.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 #include "link/DisplayPage.h"
 #include "link/LinkValues.h"
 

@@ -2,10 +2,14 @@
 #include "LanguageManager.h"
 #include "MainWindow.h"
 
+#include "support/NetworkNamespace.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -40,6 +44,24 @@ TEST_F(LanguageManagerTest, GermanLoadsAndEnglishRemovesTheTranslation)
     manager.setLanguage("en_US");
     EXPECT_EQ(manager.language(), "en_US");
     EXPECT_EQ(fileMenuText(), "&File");
+}
+
+// Qt's own translation lies next to the program's, so that standard buttons
+// and file dialogs speak the chosen language too.
+TEST_F(LanguageManagerTest, GermanAlsoTranslatesQtsButtonsAndFileDialogs)
+{
+    LanguageManager manager;
+    manager.setLanguage("de");
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Cancel
+        | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "Speichern");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Discard)->text(), "Verwerfen");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Ja");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), "&Nein");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
+    manager.setLanguage("en_US");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
 }
 
 TEST_F(LanguageManagerTest, AFailedSwitchKeepsTheInstalledLanguage)
@@ -97,6 +119,7 @@ TEST_F(LanguageManagerTest, DialogPreselectsOnlyAnExactCode)
 
 TEST_F(LanguageManagerTest, OpenWindowsSwitchAtOnce)
 {
+    LUMORA_REQUIRE_OWN_NETWORK(); // the main window's port tool bar searches
     LanguageManager manager;
     MainWindow window;
     LanguageDialog dialog;
@@ -121,6 +144,7 @@ namespace {
 
 TEST_F(LanguageManagerTest, CancelInTheDialogChangesNothingAndOkSwitches)
 {
+    LUMORA_REQUIRE_OWN_NETWORK(); // the main window's port tool bar searches
     MainWindow window;
     LanguageManager* manager = LanguageManager::instance();
     const QString before = manager->language();

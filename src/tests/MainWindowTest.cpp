@@ -13,11 +13,13 @@
 #include "support/CemiTelegrams.h"
 #include "support/FakeAccessPort.h"
 #include "support/ModalDriver.h"
+#include "support/NetworkNamespace.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -31,11 +33,16 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test
+// The main window's port tool bar searches the network once the event loop
+// runs: only in a test process with a network of its own.
+class MainWindowTest : public lumora::test::OwnNetworkTest
 {
 protected:
     void SetUp() override
     {
+        OwnNetworkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QCoreApplication::setApplicationName("Solvane Tool");
         QSettings settings;
         settings.remove("pos");
@@ -253,6 +260,18 @@ TEST_F(MainWindowTest, ManualFollowsTheLanguage)
     for (const QString& code : {"en_US", "en", "", "de_DE"})
         EXPECT_TRUE(MainWindow::manualPath(code).endsWith("/Dravenhol_SolvaneTool_UserManual_EN.pdf"))
             << code.toStdString();
+}
+
+// The build draws both manuals next to the program (and so next to the
+// test program), where Help looks for them.
+TEST_F(MainWindowTest, BothManualsLieNextToTheProgram)
+{
+    for (const QString& code : {"de", "en_US"})
+    {
+        QFile manual(MainWindow::manualPath(code));
+        ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
+        EXPECT_TRUE(manual.read(5).startsWith("%PDF-")) << manual.fileName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ResourcesOfTheProgramAreThere)

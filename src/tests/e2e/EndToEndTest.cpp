@@ -37,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     ravo2::test::TunnelGateway gateway(knxd().serverAddress(), knxd().port());
     auto* ports = mek::MultiAccessPortManager::instance();
 
+    QSignalSpy scanned(ports, &mek::MultiAccessPortManager::scanFinished);
     MainWindow window;
     window.resize(1200, 760);
     window.show();
@@ -100,8 +102,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     auto* link = qobject_cast<LinkDialog*>(documents(window).front());
     ASSERT_NE(nullptr, link);
     // The port bar scans once shortly after start (closing open ports); connect after it.
-    QTest::qWait(300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ports->isScanning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 10000));
     QTest::qWait(50);
     mek::test::saveScreenshot(&window, "main-window-start");
 

@@ -323,6 +323,20 @@ TEST_F(LinkFileTest, securityLinesAreIgnoredForAnApplicationWithoutSecurity)
     EXPECT_EQ(1u, model->secureDeviceCount()) << "secure devices depend on the version only";
 }
 
+// The counter is the gateway's unsigned 32-bit value: a saved file must load
+// again whatever its value, also one that an older file wrote as -1.
+TEST_F(LinkFileTest, downloadCounterAboveTheSignedRangeReadsBack)
+{
+    auto model = readBack("[General]\nOriginalAppId=0x5A13\nDownloadCounter=-1\n");
+    EXPECT_EQ(0xFFFFFFFFu, model->downloadCounter());
+    ASSERT_TRUE(writeLinkFile(model, path));
+    EXPECT_NE(std::string::npos, readText(path).find("DownloadCounter=4294967295\n"));
+    auto copy = std::make_shared<DeviceModel>();
+    ASSERT_NO_THROW(readLinkFile(copy, path));
+    EXPECT_EQ(0xFFFFFFFFu, copy->downloadCounter());
+    EXPECT_EQ(0x80000000u, readBack("[General]\nOriginalAppId=0x5A13\nDownloadCounter=2147483648\n")->downloadCounter());
+}
+
 TEST_F(LinkFileTest, secureDevicesAreNotReadBelowTheSecureVersion)
 {
     auto model = readBack("[General]\nVersion=0x0802\n[SecurityDevices]\nDeviceCount=1\nEnoId001=0x01020304\n");

@@ -9,11 +9,15 @@
 #include <exception>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +94,79 @@ bool netnsRequired()
 {
     const char* value = std::getenv("LUMORA_REQUIRE_NETNS");
     return value && std::string(value) == "1";
+}
+
+namespace {
+
+bool ownNetwork = false;
+std::string ownNetworkProblem = "the test main did not ask for one";
+
+/// Loopback up with multicast, through the interface flags (no program to
+/// start, so it works before anything else of the test process runs).
+void bringLoopbackUp()
+{
+    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        throw std::runtime_error(errnoText("socket for the loopback flags", errno));
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    int error = 0;
+    if (::ioctl(sock, SIOCGIFFLAGS, &request) != 0)
+        error = errno;
+    else
+    {
+        request.ifr_flags |= IFF_UP | IFF_MULTICAST;
+        if (::ioctl(sock, SIOCSIFFLAGS, &request) != 0)
+            error = errno;
+    }
+    ::close(sock);
+    if (error != 0)
+        throw std::runtime_error(errnoText("bring loopback up in the test process's network namespace", error));
+}
+
+/// Threads of the process (1 before any was started).
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = ::readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+} // namespace
+
+bool isolateProcessNetwork(std::string* whyNot)
+{
+    // unshare moves only the calling thread: one started earlier would keep
+    // sending on the machine's network.
+    if (threadCount() > 1)
+        throw std::runtime_error("isolateProcessNetwork: the process already runs other threads");
+    if (::unshare(CLONE_NEWNET) != 0)
+    {
+        ownNetworkProblem = errnoText("unshare(CLONE_NEWNET)", errno);
+        if (whyNot)
+            *whyNot = ownNetworkProblem;
+        return false;
+    }
+    bringLoopbackUp();
+    ownNetwork = true;
+    ownNetworkProblem.clear();
+    return true;
+}
+
+bool processHasOwnNetwork()
+{
+    return ownNetwork;
+}
+
+std::string processNetworkProblem()
+{
+    return ownNetworkProblem;
 }
 
 EnteredNamespace::EnteredNamespace(int namespaceFd) :
@@ -341,6 +418,11 @@ TemporaryDirectory::~TemporaryDirectory()
     catch (...)
     {
     }
+}
+
+void OwnNetworkTest::SetUp()
+{
+    LUMORA_REQUIRE_OWN_NETWORK();
 }
 
 void NetnsTest::SetUp()

@@ -55,6 +55,23 @@ public:
 /// True when the environment asks for LUMORA_REQUIRE_NETNS=1.
 bool netnsRequired();
 
+/// Moves the whole test process into a fresh network namespace with only
+/// loopback (up, multicast on), so that nothing a test sends, on purpose or
+/// by a window that searches at start, can leave the machine. The namespaces
+/// that tests make for their peers are made from there, as before.
+/// Call it first in main, while the process has a single thread: a namespace
+/// belongs to a thread, and only threads started afterwards inherit it.
+/// Returns false and leaves the process where it was when the privilege is
+/// missing (not root, no CAP_SYS_ADMIN), with the reason in whyNot; throws
+/// std::runtime_error when the namespace was made but loopback could not be
+/// brought up (the process is then in a network without any link).
+bool isolateProcessNetwork(std::string* whyNot = nullptr);
+
+/// True once isolateProcessNetwork succeeded in this process.
+bool processHasOwnNetwork();
+/// Why it did not (empty when it did or was never called).
+std::string processNetworkProblem();
+
 /// Switches the calling thread into a network namespace until destruction.
 class EnteredNamespace
 {
@@ -158,10 +175,33 @@ private:
             GTEST_SKIP() << "no network namespace here: " << (reason);               \
     } while (0)
 
+/// For tests of code that reaches the network by itself (a main window or a
+/// port tool bar that searches or describes interfaces at start, a device
+/// search): skips the test, or fails it under LUMORA_REQUIRE_NETNS=1, unless
+/// the test process runs in a network of its own (isolateProcessNetwork).
+/// For the test body or SetUp (it returns from the function).
+#define LUMORA_REQUIRE_OWN_NETWORK()                                                 \
+    do                                                                               \
+    {                                                                                \
+        if (!::lumora::test::processHasOwnNetwork())                                 \
+            LUMORA_NETNS_UNAVAILABLE("the test process has no network of its own ("  \
+                + ::lumora::test::processNetworkProblem()                            \
+                + "), and this test would reach the machine's network");             \
+    } while (0)
+
 #include <gtest/gtest.h>
 
 namespace lumora {
 namespace test {
+
+/// gtest fixture for tests whose code reaches the network by itself: applies
+/// LUMORA_REQUIRE_OWN_NETWORK. A derived SetUp calls OwnNetworkTest::SetUp()
+/// first and returns at once when IsSkipped() or HasFatalFailure() is then true.
+class OwnNetworkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+};
 
 /// gtest fixture: the test body runs on a thread inside a fresh namespace.
 /// A derived SetUp calls NetnsTest::SetUp() first and returns at once when

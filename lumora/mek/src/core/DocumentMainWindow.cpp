@@ -154,7 +154,7 @@ void DocumentMainWindow::open()
 {
     std::map<QString, QString> types;
     fileTypes(types);
-    QString all = "All (";
+    QString all = tr("All") + " (";
     QStringList filters;
     for (const auto& type : types)
     {

@@ -220,6 +220,26 @@ TEST_F(DocumentMainWindowTest, windowMenuNumbersEntries)
     EXPECT_TRUE(texts.at(texts.size() - 10).startsWith("&1 "));
 }
 
+TEST_F(DocumentMainWindowTest, windowMenuShowsTitlesWithoutPlaceholder)
+{
+    TestMainWindow window;
+    auto* clean = new ListDocument();
+    clean->newDocument();
+    window.addSubWindow(clean)->show();
+    auto* changed = new ListDocument();
+    changed->newDocument();
+    window.addSubWindow(changed)->show();
+    emit changed->modified(true);
+    window.updateWindowMenu();
+    const QList<QAction*> actions = window.windowMenu()->actions();
+    const QString cleanTitle = clean->windowTitle().remove("[*]");
+    ASSERT_TRUE(clean->windowTitle().endsWith("[*]"));
+    // The modified mark follows Qt's convention for window titles: "*" in
+    // place of the placeholder while modified, nothing otherwise.
+    EXPECT_EQ(actions.at(actions.size() - 2)->text(), "&1 " + cleanTitle);
+    EXPECT_EQ(actions.last()->text(), "&2 " + changed->windowTitle().remove("[*]") + "*");
+}
+
 TEST_F(DocumentMainWindowTest, openDialogFiltersEndWithAllAndPreselectIt)
 {
     TestMainWindow window;

@@ -570,10 +570,4 @@ std::string formatKeyName(const std::string& key)
     return result;
 }
 
-unsigned textColorFor(const QColor& color)
-{
-    const double luminance = (0.299 * color.red() + 0.587 * color.green()) + 0.114 * color.blue();
-    return static_cast<unsigned>(luminance);
-}
-
 } // namespace mek
