@@ -1,5 +1,6 @@
 #include "gateway/RemoteControl.h"
 
+#include "core/ExceptionMessage.h"
 #include "gateway/GatewayCapabilities.h"
 #include "ravo2/DeviceConfigurationRead.h"
 
@@ -46,6 +47,7 @@ RemoteControl::~RemoteControl()
     }
     catch (...)
     {
+        mek::logCaught("solvane.gateway.RemoteControl", "Releasing the service port at the end of the session");
     }
     _reportConnection.disconnect();
 }
@@ -193,6 +195,7 @@ void RemoteControl::leaveRemoteMode()
         }
         catch (...)
         {
+            mek::logCaught("solvane.gateway.RemoteControl", "Leaving learn mode before remote mode ends");
         }
     }
     if (_busMonitorOn)
@@ -206,6 +209,7 @@ void RemoteControl::leaveRemoteMode()
         }
         catch (...)
         {
+            mek::logCaught("solvane.gateway.RemoteControl", "Switching the bus monitor off before remote mode ends");
         }
     }
     try
@@ -214,6 +218,7 @@ void RemoteControl::leaveRemoteMode()
     }
     catch (...)
     {
+        mek::logCaught("solvane.gateway.RemoteControl", "Leaving remote mode");
     }
 }
 

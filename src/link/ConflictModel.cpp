@@ -1,5 +1,6 @@
 #include "link/ConflictModel.h"
 
+#include "core/ExceptionMessage.h"
 #include "gateway/RemoteControl.h"
 #include "gateway/ChannelText.h"
 #include "link/ConflictEditor.h"
@@ -176,6 +177,7 @@ Qt::ItemFlags ConflictModel::flags(const QModelIndex& index) const
     }
     catch (const Poco::Exception&)
     {
+        mek::logCaught("solvane.link.ConflictModel", "Reading the flags of a conflict row", Poco::Message::PRIO_DEBUG);
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "support/CemiTelegrams.h"
 #include "support/FakeAccessPort.h"
+#include "support/ModalDriver.h"
 #include "support/NetworkNamespace.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
@@ -19,7 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,6 +181,33 @@ TEST_F(MainWindowTest, OneUntitledLinkDocumentAppearsShortlyAfterStart)
     auto* page = qobject_cast<mek::BusMonitorPage*>(window.newTelegramFile());
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(2, documents(window).size());
+}
+
+// Neither the link document nor the gateway's telegram list writes an
+// export file: Export is off for them and never reports "File exported".
+TEST_F(MainWindowTest, ExportIsOffForDocumentsThatWriteNoExportFile)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    QAction* exportAction = nullptr;
+    for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
+        if (action->text() == "Export")
+            exportAction = action;
+    ASSERT_NE(nullptr, exportAction);
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().first());
+    ASSERT_NE(nullptr, qobject_cast<LinkDialog*>(window.mdiArea()->activeSubWindow()->widget()));
+    EXPECT_FALSE(exportAction->isEnabled());
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    window.exportFile();
+    EXPECT_EQ(1, driver.answered());
+    EXPECT_NE("File exported", window.statusBar()->currentMessage().toStdString());
+
+    std::unique_ptr<mek::AbstractDocument> list(window.createDocument("svlog"));
+    EXPECT_FALSE(list->canExport());
+    std::unique_ptr<mek::AbstractDocument> page(window.createDocument("qlog"));
+    EXPECT_TRUE(page->canExport()) << "the telegram page writes its text export";
 }
 
 TEST_F(MainWindowTest, ClosingThePortDetachesTheLinkDocumentsOnly)

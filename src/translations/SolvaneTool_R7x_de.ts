@@ -1109,6 +1109,10 @@ Do you want to save your changes?</source>
         <translation>Das Dokument wurde geändert.
 Möchten Sie die Änderungen speichern?</translation>
     </message>
+    <message>
+        <source>This document cannot be exported.</source>
+        <translation>Dieses Dokument kann nicht exportiert werden.</translation>
+    </message>
 </context>
 <context>
     <name>mek::AccessPortButtonBar</name>

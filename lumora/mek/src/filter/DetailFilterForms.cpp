@@ -1,5 +1,6 @@
 #include "filter/DetailFilterForms.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 
 #include <QCoreApplication>
@@ -130,6 +131,7 @@ std::shared_ptr<InListFilterInt> parseInListExpression(const std::string& expres
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.DetailFilterForms", "Parsing a list filter expression", Poco::Message::PRIO_DEBUG);
         return std::shared_ptr<InListFilterInt>();
     }
 }

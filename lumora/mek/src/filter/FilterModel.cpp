@@ -1,5 +1,6 @@
 #include "filter/FilterView.h"
 
+#include "core/ExceptionMessage.h"
 #include "core/TextColor.h"
 #include "filter/FilterExpression.h"
 
@@ -160,6 +161,7 @@ void FilterModel::storeValue(FilterEntry& entry, int column, const QVariant& val
         }
         catch (...)
         {
+            mek::logCaught("mek.lumora.filter.FilterView", "Parsing the edited filter expression", Poco::Message::PRIO_DEBUG);
             // An expression that does not parse stays in the row without a
             // filter: Apply leaves the row out until its text parses.
             entry.filter.reset();

@@ -1,5 +1,6 @@
 #include "filter/KnxAddressFilterView.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/AddressesModel.h"
 #include "filter/FilterExpression.h"
 #include "filter/FilterView.h"
@@ -219,6 +220,7 @@ void KnxDestinationAddressFilterView::setExpression(const std::string& expressio
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.KnxAddressFilterView", "Reading the filter expression into the view", Poco::Message::PRIO_DEBUG);
         // an expression this view cannot read leaves it as it was
     }
 }

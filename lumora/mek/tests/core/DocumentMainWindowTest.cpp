@@ -31,9 +31,12 @@ public:
     QStringList fileDescriptions() const override { return {"EnOcean Telegram List"}; }
     bool load(const QString& path) override { return !failLoad && QFileInfo::exists(path); }
     bool isModified() const override { return dirty; }
+    bool canExport() const override { return exportable; }
+    bool exportFile(const QString&) override { return false; }
 
     static bool failLoad;
     bool dirty = false;
+    bool exportable = true;
 };
 
 bool ListDocument::failLoad = false;
@@ -149,6 +152,35 @@ TEST_F(DocumentMainWindowTest, actionsFollowTheActiveDocument)
     emit doc->statusEvent("busy", 0);
     EXPECT_EQ(window.statusBar()->currentMessage(), "busy");
     test::saveScreenshot(&window, "DocumentMainWindow");
+}
+
+// Export is offered only by a document that can export, and "File
+// exported" appears only when a file was written.
+TEST_F(DocumentMainWindowTest, exportFollowsWhatTheDocumentCanWrite)
+{
+    TestMainWindow window;
+    window.show();
+    QAction* exportAction = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == "Export")
+            exportAction = action;
+    ASSERT_NE(nullptr, exportAction);
+    auto* silent = new ListDocument();
+    silent->exportable = false;
+    window.addSubWindow(silent)->show();
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().last());
+    EXPECT_FALSE(exportAction->isEnabled());
+
+    auto* failing = new ListDocument();
+    window.addSubWindow(failing)->show();
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().last());
+    EXPECT_TRUE(exportAction->isEnabled());
+    test::ModalDriver driver;
+    driver.thenChooseFile(dir.filePath("out.txt"));
+    window.statusBar()->clearMessage();
+    window.exportFile();
+    EXPECT_EQ(1, driver.answered());
+    EXPECT_NE(window.statusBar()->currentMessage(), "File exported");
 }
 
 TEST_F(DocumentMainWindowTest, closingStopsAtTheFirstRefusingDocument)

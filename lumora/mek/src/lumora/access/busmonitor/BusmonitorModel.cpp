@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 
+#include "core/ExceptionMessage.h"
 #include "core/TextColor.h"
 #include "filter/FilterExpression.h"
 #include "frame/knx/Factory.h"
@@ -217,6 +218,7 @@ bool BusMonitorModel::fillPropertyCollection(lumora::utility::PropertyCollection
         }
         catch (...)
         {
+            mek::logCaught("mek.BusmonitorModel", "Describing the plain APDU of a secure frame", Poco::Message::PRIO_DEBUG);
             // A plain APDU that does not describe itself leaves the secure one shown.
         }
         return true;
@@ -471,6 +473,7 @@ QVariant BusMonitorModel::columnText(int index, int column) const
     }
     catch (...)
     {
+        mek::logCaught("mek.BusmonitorModel", "Reading a telegram cell", Poco::Message::PRIO_DEBUG);
         return QVariant();
     }
 }

@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/TelegramListDatabase.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 #include "lumora/access/busmonitor/FilterSql.h"
 #include "utility/ValueText.h"
@@ -427,6 +428,7 @@ Filters TelegramListDatabase::loadFilterTable()
         }
         catch (...)
         {
+            mek::logCaught("mek.lumora.access.busmonitor.SqliteRowStore", "Reading a stored filter row");
             // A row that is no filter is left out; the next save drops it.
         }
     }

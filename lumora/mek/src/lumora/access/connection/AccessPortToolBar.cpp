@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortToolBar.h"
 
+#include "core/ExceptionMessage.h"
 #include "lumora/access/connection/AccessPortSettingsDialog.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/TranslateMessage.h"
@@ -354,6 +355,7 @@ void AccessPortToolBar::describeCustomPort(const ConnectorPtr& port)
     }
     catch (...)
     {
+        mek::logCaught("mek.lumora.access.AccessPortToolBar", "Describing the tunnelling server");
     }
 }
 
@@ -396,6 +398,7 @@ void AccessPortToolBar::onClose()
     }
     catch (...)
     {
+        mek::logCaught("mek.lumora.access.AccessPortToolBar", "Closing the open ports");
     }
 }
 
