@@ -3,7 +3,7 @@
 // the model is written and the written file read again, which must succeed
 // and give a model that writes the same file: the file carries everything it
 // writes. The one thing the format does not carry is a device name's control
-// characters and blanks at either end (one line, trimmed); the name is
+// characters (the name is one line, they become blanks); the name is
 // compared in that form.
 
 #include "FuzzSupport.h"
@@ -47,17 +47,14 @@ void writeText(const std::string& path, const std::string& text)
     out << text;
 }
 
-// The device name as the file carries it: control characters as blanks,
-// blanks at either end dropped.
+// The device name as the file carries it: control characters as blanks
+// (the name is one line); blanks at either end stay.
 std::string carriedName(std::string name)
 {
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
-    const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return name;
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& input, const std::string& written)
