@@ -11,9 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <exception>
-
 #if defined(__SANITIZE_THREAD__)
 // Qt comes uninstrumented from the distribution, and its QMutex works on
 // futexes and atomics the thread checker never sees. So every hand-over Qt
@@ -40,15 +37,8 @@ extern "C" const char* __tsan_default_suppressions()
 int main(int argc, char** argv)
 {
     // First, while this is the only thread: Qt and the tests start others.
-    try
-    {
-        lumora::test::isolateProcessNetwork();
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "%s\n", e.what());
+    if (!lumora::test::isolateTestProcess())
         return 1;
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settingsDir;

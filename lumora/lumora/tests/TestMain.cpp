@@ -6,21 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <exception>
-
 int main(int argc, char** argv)
 {
     // First, while this is the only thread.
-    try
-    {
-        lumora::test::isolateProcessNetwork();
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "%s\n", e.what());
+    if (!lumora::test::isolateTestProcess())
         return 1;
-    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <Poco/File.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,20 @@ int threadCount()
 }
 
 } // namespace
+
+bool isolateTestProcess()
+{
+    try
+    {
+        isolateProcessNetwork();
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+}
 
 bool isolateProcessNetwork(std::string* whyNot)
 {

@@ -67,6 +67,11 @@ bool netnsRequired();
 /// brought up (the process is then in a network without any link).
 bool isolateProcessNetwork(std::string* whyNot = nullptr);
 
+/// The first call of a test executable's main, while it is the only thread:
+/// isolateProcessNetwork, with a failure printed to stderr; false then, and
+/// the executable ends with status 1.
+bool isolateTestProcess();
+
 /// True once isolateProcessNetwork succeeded in this process.
 bool processHasOwnNetwork();
 /// Why it did not (empty when it did or was never called).
