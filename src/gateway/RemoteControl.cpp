@@ -379,3 +379,265 @@ void RemoteControl::deleteAllLinks()
     sendRemoteCommand(command::DELETE_ALL_LINKS, command::ON);
     _transfer.readLinksAfterDeletion(static_cast<std::size_t>(selected));
 }
+
+// --- The configuration transfer's operations, passed straight to it ----------
+
+void RemoteControl::readManufacturer(bool force)
+{
+    _transfer.readManufacturer(force);
+}
+
+void RemoteControl::readDeviceConfiguration(bool force)
+{
+    _transfer.readDeviceConfiguration(force);
+}
+
+void RemoteControl::readDeviceInfo(bool force)
+{
+    _transfer.readDeviceInfo(force);
+}
+
+void RemoteControl::readSerialNumber(bool force)
+{
+    _transfer.readSerialNumber(force);
+}
+
+void RemoteControl::readDownloadCounter(bool force)
+{
+    _transfer.readDownloadCounter(force);
+}
+
+void RemoteControl::readVersion(bool force)
+{
+    _transfer.readVersion(force);
+}
+
+void RemoteControl::readDeviceName(bool force)
+{
+    _transfer.readDeviceName(force);
+}
+
+std::string RemoteControl::readDeviceNameProperty()
+{
+    return _transfer.readDeviceNameProperty();
+}
+
+void RemoteControl::readIdBase(bool force)
+{
+    _transfer.readIdBase(force);
+}
+
+void RemoteControl::readRemainingCycles(bool force)
+{
+    _transfer.readRemainingCycles(force);
+}
+
+void RemoteControl::readConfiguration()
+{
+    _transfer.readConfiguration();
+}
+
+void RemoteControl::readChannelConfiguration(bool all)
+{
+    _transfer.readChannelConfiguration(all);
+}
+
+Channel::Ptr RemoteControl::readChannel(std::size_t index)
+{
+    return _transfer.readChannel(index);
+}
+
+void RemoteControl::readChannelLinks(std::size_t channel, bool force)
+{
+    _transfer.readChannelLinks(channel, force);
+}
+
+void RemoteControl::readValues(bool force)
+{
+    _transfer.readValues(force);
+}
+
+ChannelSecurity RemoteControl::readChannelSecurity(std::size_t channel)
+{
+    return _transfer.readChannelSecurity(channel);
+}
+
+void RemoteControl::readSecureDevices(bool force)
+{
+    _transfer.readSecureDevices(force);
+}
+
+SecureDeviceData::Ptr RemoteControl::readSecureDevice(std::size_t index)
+{
+    return _transfer.readSecureDevice(index);
+}
+
+bool RemoteControl::deviceChanged()
+{
+    return _transfer.deviceChanged();
+}
+
+void RemoteControl::writeChannelLinks()
+{
+    _transfer.writeChannelLinks();
+}
+
+void RemoteControl::writeChannelSecurity()
+{
+    _transfer.writeChannelSecurity();
+}
+
+void RemoteControl::writeSecureDevices()
+{
+    _transfer.writeSecureDevices();
+}
+
+DeviceModel::Ptr RemoteControl::model(int index) const
+{
+    return _transfer.model(index);
+}
+
+void RemoteControl::setModel(const DeviceModel::Ptr& model, int index)
+{
+    _transfer.setModel(model, index);
+}
+
+void RemoteControl::setIndividualAddress(uint16_t address)
+{
+    _transfer.setIndividualAddress(address);
+}
+
+uint16_t RemoteControl::individualAddress() const
+{
+    return _transfer.individualAddress();
+}
+
+void RemoteControl::setReferenceLinks(std::size_t channel, const std::vector<Channel::Link>& links)
+{
+    _transfer.setReferenceLinks(channel, links);
+}
+
+uint32_t RemoteControl::appId() const
+{
+    return _transfer.appId();
+}
+
+std::vector<uint8_t> RemoteControl::idBase() const
+{
+    return _transfer.idBase();
+}
+
+Channel::Ptr RemoteControl::channel(std::size_t index) const
+{
+    return _transfer.channel(index);
+}
+
+std::vector<Channel::Ptr> RemoteControl::channels() const
+{
+    return _transfer.channels();
+}
+
+std::vector<Channel::Link> RemoteControl::channelLinks(std::size_t index) const
+{
+    return _transfer.channelLinks(index);
+}
+
+std::size_t RemoteControl::channelCount() const
+{
+    return _transfer.channelCount();
+}
+
+uint8_t RemoteControl::remainingCycles() const
+{
+    return _transfer.remainingCycles();
+}
+
+std::vector<SecureDeviceData::Ptr> RemoteControl::secureDevices() const
+{
+    return _transfer.secureDevices();
+}
+
+void RemoteControl::copyIdBaseToReference()
+{
+    _transfer.copyIdBaseToReference();
+}
+
+void RemoteControl::copyDeviceInfoToReference()
+{
+    _transfer.copyDeviceInfoToReference();
+}
+
+void RemoteControl::copyDeviceConfigurationToReference()
+{
+    _transfer.copyDeviceConfigurationToReference();
+}
+
+void RemoteControl::copyLinksToReference()
+{
+    _transfer.copyLinksToReference();
+}
+
+void RemoteControl::copyRemainingCyclesToReference()
+{
+    _transfer.copyRemainingCyclesToReference();
+}
+
+void RemoteControl::copyChannelSecurityToReference()
+{
+    _transfer.copyChannelSecurityToReference();
+}
+
+void RemoteControl::copySecureDevicesToReference()
+{
+    _transfer.copySecureDevicesToReference();
+}
+
+bool RemoteControl::isModified() const
+{
+    return _transfer.isModified();
+}
+
+bool RemoteControl::isLinkModified(std::size_t channel, std::size_t slot) const
+{
+    return _transfer.isLinkModified(channel, slot);
+}
+
+bool RemoteControl::isChannelKeyModified(std::size_t channel) const
+{
+    return _transfer.isChannelKeyModified(channel);
+}
+
+bool RemoteControl::isChannelRlcModified(std::size_t channel) const
+{
+    return _transfer.isChannelRlcModified(channel);
+}
+
+bool RemoteControl::secureDevicesDiffer() const
+{
+    return _transfer.secureDevicesDiffer();
+}
+
+bool RemoteControl::isSecureDeviceModified(std::size_t index) const
+{
+    return _transfer.isSecureDeviceModified(index);
+}
+
+bool RemoteControl::isSecureDeviceKeyModified(std::size_t index) const
+{
+    return _transfer.isSecureDeviceKeyModified(index);
+}
+
+bool RemoteControl::isSecureDeviceRlcModified(std::size_t index) const
+{
+    return _transfer.isSecureDeviceRlcModified(index);
+}
+
+bool RemoteControl::isSecureDeviceSlfModified(std::size_t index) const
+{
+    return _transfer.isSecureDeviceSlfModified(index);
+}
+
+uint8_t RemoteControl::indexOfSecureDevice(const std::vector<uint8_t>& enoId) const
+{
+    return _transfer.indexOfSecureDevice(enoId);
+}

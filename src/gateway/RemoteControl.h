@@ -107,8 +107,8 @@ public:
     lumora::services::ServicePort::Ptr servicePort() const;
 
     /// Manufacturer code and device configuration into the remote image (the transfer's reads).
-    void readManufacturer(bool force) { _transfer.readManufacturer(force); }
-    void readDeviceConfiguration(bool force) { _transfer.readDeviceConfiguration(force); }
+    void readManufacturer(bool force);
+    void readDeviceConfiguration(bool force);
     /// Throws on the first failed check; emits validated(true) otherwise.
     bool validateDevice();
     bool isKnownApplication() const;
@@ -156,67 +156,61 @@ public:
     // that run a service without testing for a port first throw "The Remote
     // Connection is not open".
 
-    void readDeviceInfo(bool force) { _transfer.readDeviceInfo(force); }
-    void readSerialNumber(bool force) { _transfer.readSerialNumber(force); }
-    void readDownloadCounter(bool force) { _transfer.readDownloadCounter(force); }
-    void readVersion(bool force) { _transfer.readVersion(force); }
-    void readDeviceName(bool force) { _transfer.readDeviceName(force); }
-    std::string readDeviceNameProperty() { return _transfer.readDeviceNameProperty(); }
-    void readIdBase(bool force) { _transfer.readIdBase(force); }
-    void readRemainingCycles(bool force) { _transfer.readRemainingCycles(force); }
-    void readConfiguration() { _transfer.readConfiguration(); }
-    void readChannelConfiguration(bool all) { _transfer.readChannelConfiguration(all); }
-    Channel::Ptr readChannel(std::size_t index) { return _transfer.readChannel(index); }
-    void readChannelLinks(std::size_t channel, bool force) { _transfer.readChannelLinks(channel, force); }
-    void readValues(bool force) { _transfer.readValues(force); }
-    ChannelSecurity readChannelSecurity(std::size_t channel) { return _transfer.readChannelSecurity(channel); }
-    void readSecureDevices(bool force) { _transfer.readSecureDevices(force); }
-    SecureDeviceData::Ptr readSecureDevice(std::size_t index) { return _transfer.readSecureDevice(index); }
-    bool deviceChanged() { return _transfer.deviceChanged(); }
+    void readDeviceInfo(bool force);
+    void readSerialNumber(bool force);
+    void readDownloadCounter(bool force);
+    void readVersion(bool force);
+    void readDeviceName(bool force);
+    std::string readDeviceNameProperty();
+    void readIdBase(bool force);
+    void readRemainingCycles(bool force);
+    void readConfiguration();
+    void readChannelConfiguration(bool all);
+    Channel::Ptr readChannel(std::size_t index);
+    void readChannelLinks(std::size_t channel, bool force);
+    void readValues(bool force);
+    ChannelSecurity readChannelSecurity(std::size_t channel);
+    void readSecureDevices(bool force);
+    SecureDeviceData::Ptr readSecureDevice(std::size_t index);
+    bool deviceChanged();
 
-    void writeChannelLinks() { _transfer.writeChannelLinks(); }
-    void writeChannelSecurity() { _transfer.writeChannelSecurity(); }
-    void writeSecureDevices() { _transfer.writeSecureDevices(); }
+    void writeChannelLinks();
+    void writeChannelSecurity();
+    void writeSecureDevices();
 
-    DeviceModel::Ptr model(int index) const { return _transfer.model(index); }
-    void setModel(const DeviceModel::Ptr& model, int index) { _transfer.setModel(model, index); }
-    void setIndividualAddress(uint16_t address) { _transfer.setIndividualAddress(address); }
-    uint16_t individualAddress() const { return _transfer.individualAddress(); }
-    void setReferenceLinks(std::size_t channel, const std::vector<Channel::Link>& links)
-    {
-        _transfer.setReferenceLinks(channel, links);
-    }
+    DeviceModel::Ptr model(int index) const;
+    void setModel(const DeviceModel::Ptr& model, int index);
+    void setIndividualAddress(uint16_t address);
+    uint16_t individualAddress() const;
+    void setReferenceLinks(std::size_t channel, const std::vector<Channel::Link>& links);
 
-    uint32_t appId() const { return _transfer.appId(); }
-    std::vector<uint8_t> idBase() const { return _transfer.idBase(); }
-    Channel::Ptr channel(std::size_t index) const { return _transfer.channel(index); }
-    std::vector<Channel::Ptr> channels() const { return _transfer.channels(); }
-    std::vector<Channel::Link> channelLinks(std::size_t index) const { return _transfer.channelLinks(index); }
-    std::size_t channelCount() const { return _transfer.channelCount(); }
-    uint8_t remainingCycles() const { return _transfer.remainingCycles(); }
-    std::vector<SecureDeviceData::Ptr> secureDevices() const { return _transfer.secureDevices(); }
+    uint32_t appId() const;
+    std::vector<uint8_t> idBase() const;
+    Channel::Ptr channel(std::size_t index) const;
+    std::vector<Channel::Ptr> channels() const;
+    std::vector<Channel::Link> channelLinks(std::size_t index) const;
+    std::size_t channelCount() const;
+    uint8_t remainingCycles() const;
+    std::vector<SecureDeviceData::Ptr> secureDevices() const;
 
-    void copyIdBaseToReference() { _transfer.copyIdBaseToReference(); }
-    void copyDeviceInfoToReference() { _transfer.copyDeviceInfoToReference(); }
-    void copyDeviceConfigurationToReference() { _transfer.copyDeviceConfigurationToReference(); }
-    void copyLinksToReference() { _transfer.copyLinksToReference(); }
-    void copyRemainingCyclesToReference() { _transfer.copyRemainingCyclesToReference(); }
-    void copyChannelSecurityToReference() { _transfer.copyChannelSecurityToReference(); }
-    void copySecureDevicesToReference() { _transfer.copySecureDevicesToReference(); }
+    void copyIdBaseToReference();
+    void copyDeviceInfoToReference();
+    void copyDeviceConfigurationToReference();
+    void copyLinksToReference();
+    void copyRemainingCyclesToReference();
+    void copyChannelSecurityToReference();
+    void copySecureDevicesToReference();
 
-    bool isModified() const { return _transfer.isModified(); }
-    bool isLinkModified(std::size_t channel, std::size_t slot) const { return _transfer.isLinkModified(channel, slot); }
-    bool isChannelKeyModified(std::size_t channel) const { return _transfer.isChannelKeyModified(channel); }
-    bool isChannelRlcModified(std::size_t channel) const { return _transfer.isChannelRlcModified(channel); }
-    bool secureDevicesDiffer() const { return _transfer.secureDevicesDiffer(); }
-    bool isSecureDeviceModified(std::size_t index) const { return _transfer.isSecureDeviceModified(index); }
-    bool isSecureDeviceKeyModified(std::size_t index) const { return _transfer.isSecureDeviceKeyModified(index); }
-    bool isSecureDeviceRlcModified(std::size_t index) const { return _transfer.isSecureDeviceRlcModified(index); }
-    bool isSecureDeviceSlfModified(std::size_t index) const { return _transfer.isSecureDeviceSlfModified(index); }
-    uint8_t indexOfSecureDevice(const std::vector<uint8_t>& enoId) const
-    {
-        return _transfer.indexOfSecureDevice(enoId);
-    }
+    bool isModified() const;
+    bool isLinkModified(std::size_t channel, std::size_t slot) const;
+    bool isChannelKeyModified(std::size_t channel) const;
+    bool isChannelRlcModified(std::size_t channel) const;
+    bool secureDevicesDiffer() const;
+    bool isSecureDeviceModified(std::size_t index) const;
+    bool isSecureDeviceKeyModified(std::size_t index) const;
+    bool isSecureDeviceRlcModified(std::size_t index) const;
+    bool isSecureDeviceSlfModified(std::size_t index) const;
+    uint8_t indexOfSecureDevice(const std::vector<uint8_t>& enoId) const;
 
 signals:
     void connected();
