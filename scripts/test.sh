@@ -13,6 +13,6 @@ build_dir=${BUILD_DIR:-$here/build}
 export QT_QPA_PLATFORM=offscreen
 bash "$here/scripts/watch-network.sh" bash -euc '
   ctest --test-dir "$1" --output-on-failure -j "$2"
-  # The parsers fuzz targets, a few seconds each (scripts/fuzz.sh).
+  # The fuzz targets, a few seconds each (scripts/fuzz.sh).
   bash "$3/scripts/fuzz.sh"
 ' test.sh "$build_dir" "${JOBS:-$(nproc)}" "$here"

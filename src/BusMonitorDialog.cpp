@@ -146,6 +146,11 @@ bool BusMonitorDialog::isModified() const
     return _model->isModified();
 }
 
+bool BusMonitorDialog::canExport() const
+{
+    return false;
+}
+
 void BusMonitorDialog::onTelegramReceived(lumora::utility::PropertyCollection propertyCollection)
 {
     _model->addIndication(propertyCollection);

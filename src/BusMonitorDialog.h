@@ -35,6 +35,8 @@ public:
     bool load(const QString& path) override;
     bool save(const QString& path) override;
     bool isModified() const override;
+    /// False: the document writes no export file.
+    bool canExport() const override;
 
     BusMonitorModel* model() const { return _model; }
     mek::TelegramView* tableView() const { return _tableView; }

@@ -1,5 +1,6 @@
 #include "BusMonitorModel.h"
 
+#include "core/ExceptionMessage.h"
 #include "gateway/RemoteControl.h"
 
 #include "access/core/KnxPacket.h"
@@ -46,6 +47,7 @@ int intProperty(const lumora::utility::PropertyCollection& properties, const std
     }
     catch (const Poco::Exception&)
     {
+        mek::logCaught("BusmonitorModel", "Reading number " + key + " of a report", Poco::Message::PRIO_DEBUG);
         return fallback;
     }
 }
@@ -125,6 +127,7 @@ void BusMonitorModel::addIndication(const lumora::utility::PropertyCollection& r
         }
         catch (const Poco::Exception&)
         {
+            mek::logCaught("BusmonitorModel", "Reading the EnOcean id of a report");
             id.clear();
         }
         if (id.size() < 4)
@@ -137,6 +140,7 @@ void BusMonitorModel::addIndication(const lumora::utility::PropertyCollection& r
     }
     catch (const Poco::Exception&)
     {
+        mek::logCaught("BusmonitorModel", "Reading the frame bytes of a report");
         bytes.clear();
     }
     auto packet = std::make_shared<lumora::access::KnxPacket>(bytes);
@@ -198,7 +202,8 @@ QVariant BusMonitorModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (role != Qt::DisplayRole && role != Qt::UserRole)
         return QVariant();
-    static const char* const titles[] = {"Type", "Data", "ID", "EEP/RORG", "RSSI"};
+    static const char* const titles[] = {QT_TR_NOOP("Type"), QT_TR_NOOP("Data"), QT_TR_NOOP("ID"),
+        QT_TR_NOOP("EEP/RORG"), QT_TR_NOOP("RSSI")};
     return tr(titles[section - TYPE_COLUMN]);
 }
 

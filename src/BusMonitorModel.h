@@ -18,6 +18,8 @@ class RemoteControl;
 /// writer thread stores the rows.
 class BusMonitorModel : public mek::BusMonitorModel
 {
+    Q_OBJECT
+
 public:
     enum Column
     {

@@ -36,15 +36,46 @@ void replaceInstalled(std::unique_ptr<QTranslator>& installed, std::unique_ptr<Q
         QCoreApplication::installTranslator(installed.get());
 }
 
+std::mutex& instanceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<LanguageManager>& instanceHolder()
+{
+    static std::unique_ptr<LanguageManager> manager;
+    return manager;
+}
+
+/// Ends the process-wide manager while the application still exists: at
+/// static destruction its translators and settings would outlive Qt.
+void endInstance()
+{
+    std::unique_ptr<LanguageManager> manager;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex());
+        manager = std::move(instanceHolder());
+    }
+}
+
 } // namespace
 
 LanguageManager* LanguageManager::instance()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<LanguageManager> manager;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    std::unique_ptr<LanguageManager>& manager = instanceHolder();
     if (!manager)
+    {
         manager = std::make_unique<LanguageManager>();
+        if (auto* application = QCoreApplication::instance())
+        {
+            LanguageManager* created = manager.get();
+            QObject::connect(application, &QCoreApplication::aboutToQuit, created,
+                [created] { created->storeLanguage(); });
+            qAddPostRoutine(endInstance);
+        }
+    }
     return manager.get();
 }
 
@@ -53,8 +84,12 @@ LanguageManager::LanguageManager()
     setLanguage(storedLanguage());
 }
 
-LanguageManager::~LanguageManager()
+LanguageManager::~LanguageManager() = default;
+
+void LanguageManager::storeLanguage() const
 {
+    if (_currentLanguage.isEmpty() || !QCoreApplication::instance())
+        return;
     QSettings settings;
     settings.setValue("Preferences/lang", _currentLanguage);
 }
@@ -87,6 +122,7 @@ void LanguageManager::setLanguage(const QString& code)
     replaceInstalled(_appTranslator, std::move(appTranslator));
     QLocale::setDefault(QLocale(code));
     _currentLanguage = code;
+    storeLanguage();
 }
 
 QString LanguageManager::translationsFolder()

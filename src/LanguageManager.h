@@ -12,20 +12,28 @@
 /// program's texts ("SolvaneTool_R7x_<code>.qm"), one for Qt's ("qt_<code>.qm"),
 /// both from the folder "translations" next to the program. The language
 /// lives in the settings under "Preferences"/"lang"; it is read at creation
-/// and written only when the manager is destroyed. Installing or removing a
-/// translator sends QEvent::LanguageChange to every widget, so a switch takes
-/// effect at once. GUI thread only (creation of the singleton is locked).
+/// and written whenever a language is accepted and when the application is
+/// about to quit, while the application and its settings exist. The
+/// process-wide manager ends when the application object is destroyed, not
+/// at static destruction. Installing or removing a translator sends
+/// QEvent::LanguageChange to every widget, so a switch takes effect at once.
+/// GUI thread only (creation of the singleton is locked).
 class LanguageManager : public QObject
 {
 public:
-    /// The process-wide manager, created on the first call.
+    /// The process-wide manager, created on the first call; with an
+    /// application object it stores the language at aboutToQuit and is
+    /// deleted while the application object is destroyed.
     static LanguageManager* instance();
 
     /// Reads the stored language (default: the system locale's language),
     /// applies it and installs it.
     LanguageManager();
-    /// Stores the current language under "Preferences"/"lang".
     ~LanguageManager() override;
+
+    /// Stores the current language under "Preferences"/"lang" (nothing
+    /// before a language was accepted or without an application object).
+    void storeLanguage() const;
 
     /// Reads the stored language, applies it and returns the code read.
     QString languageFromSettings();

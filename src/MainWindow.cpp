@@ -195,8 +195,13 @@ void MainWindow::fileTypes(std::map<QString, QString>& types)
 
 void MainWindow::attachOpenPort(LinkDialog* document)
 {
+    // The bar shows the ports of the last scan until a running one is taken
+    // over: its port may be gone by now, which leaves the document unattached.
     const int portId = _portToolBar->currentPortId();
-    if (portId >= 0 && mek::MultiAccessPortManager::instance()->isOpen(portId))
+    if (portId < 0)
+        return;
+    const mek::ConnectorPtr port = mek::MultiAccessPortManager::instance()->getAccessPort(portId, false);
+    if (port && port->isOpen())
         document->setAccessPort(portId);
 }
 

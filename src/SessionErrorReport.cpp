@@ -1,5 +1,6 @@
 #include "SessionErrorReport.h"
 
+#include "core/ExceptionMessage.h"
 #include "services/ServicesException.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ void reportCurrentException(QWidget* parent)
     }
     catch (const lumora::services::NegativeResponseException&)
     {
+        mek::logCaught("solvane.SessionErrorReport", "A session step on a closed interface", Poco::Message::PRIO_DEBUG);
         reportRejected(parent);
     }
     catch (const lumora::services::DisconnectedException&)

@@ -105,7 +105,7 @@ lumora::services::ServicePort::Ptr ConfigurationTransfer::servicePort() const
 {
     auto port = _portSource();
     if (!port)
-        fail("The Remote Connection is not open");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The Remote Connection is not open"));
     return port;
 }
 
@@ -153,7 +153,7 @@ void ConfigurationTransfer::readManufacturer(bool force)
         return;
     const auto data = readPropertyData(property::DEVICE_OBJECT_INDEX, property::PID_MANUFACTURER_ID, 1, 1);
     if (data.size() != 2)
-        fail("Remote Device did not respond (PID_MANUFACTURER_ID)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_MANUFACTURER_ID)"));
     image->setManufacturer(bigEndian16(data));
 }
 
@@ -186,7 +186,7 @@ void ConfigurationTransfer::readSerialNumber(bool force)
         return;
     const auto data = readPropertyData(property::DEVICE_OBJECT_INDEX, property::PID_SERIAL_NUMBER, 1, 1);
     if (data.size() != property::SERIAL_NUMBER_SIZE)
-        fail("Remote Device did not respond (PID_SERIAL_NUMBER)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_SERIAL_NUMBER)"));
     image->setSerialNumber(data);
 }
 
@@ -200,7 +200,7 @@ void ConfigurationTransfer::readDownloadCounter(bool force)
         return;
     const auto data = readPropertyData(property::DEVICE_OBJECT_INDEX, property::PID_DOWNLOAD_COUNTER, 1, 1);
     if (data.size() != 2)
-        fail("Remote Device did not respond (PID_DOWNLOAD_COUNTER)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_DOWNLOAD_COUNTER)"));
     image->setDownloadCounter(bigEndian16(data));
 }
 
@@ -211,7 +211,7 @@ void ConfigurationTransfer::readVersion(bool force)
         return;
     const auto data = readPropertyData(property::DEVICE_OBJECT_INDEX, property::PID_VERSION, 1, 1);
     if (data.size() != 2)
-        fail("Remote Device did not respond (PID_VERSION)");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_VERSION)"));
     image->setVersion(bigEndian16(data));
 }
 
@@ -632,7 +632,7 @@ std::vector<Channel::Link> ConfigurationTransfer::channelLinks(std::size_t index
 {
     const auto found = channel(index);
     if (!found)
-        fail("Channel out of range");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Channel out of range"));
     return found->links();
 }
 

@@ -2,19 +2,27 @@
 
 #include "core/HexString.h"
 #include "gateway/GatewayCapabilities.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 
 #include <Poco/AutoPtr.h>
+#include <Poco/Error.h>
 #include <Poco/Exception.h>
-#include <Poco/File.h>
 #include <Poco/FileStream.h>
+#include <Poco/Logger.h>
 #include <Poco/NumberFormatter.h>
 #include <Poco/NumberParser.h>
 #include <Poco/Path.h>
+#include <Poco/String.h>
 #include <Poco/TemporaryFile.h>
 #include <Poco/Util/IniFileConfiguration.h>
 
-#include <ostream>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +31,14 @@ using Config = Poco::Util::AbstractConfiguration;
 
 // Far above any gateway; keeps a forged count from exhausting memory.
 constexpr unsigned MAX_ENTRIES = 4096;
+
+// The file holds EnOcean keys in clear: only its owner may read it.
+constexpr mode_t FILE_MODE = 0600;
+
+Poco::Logger& logger()
+{
+    return Poco::Logger::get("solvane.gateway.LinkFile");
+}
 
 std::string hexDigits(const std::vector<uint8_t>& bytes)
 {
@@ -148,7 +164,36 @@ unsigned boundedCount(unsigned count, const std::string& key)
     return count;
 }
 
-void readGeneral(const Config& config, DeviceModel& model)
+// The value of General.DeviceName exactly as the file holds it: the INI
+// reader trims every value, which would take the blanks at the ends of a
+// name. The writer puts no blank around "=", so whatever follows it is the
+// name; a CR of a CR/LF line end is not part of it. The last such line wins,
+// as in the INI reader. Empty when the file has none.
+std::string rawDeviceName(const std::string& text)
+{
+    std::string section;
+    std::string name;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string trimmed = Poco::trimLeft(line);
+        if (!trimmed.empty() && trimmed[0] == '[')
+        {
+            section = Poco::trim(trimmed.substr(1, trimmed.find(']') - 1));
+            continue;
+        }
+        if (trimmed.empty() || trimmed[0] == ';' || Poco::icompare(section, "General") != 0)
+            continue;
+        const std::size_t equals = trimmed.find('=');
+        if (equals != std::string::npos && Poco::icompare(Poco::trim(trimmed.substr(0, equals)), "DeviceName") == 0)
+            name = trimmed.substr(equals + 1);
+    }
+    return name;
+}
+
+void readGeneral(const Config& config, DeviceModel& model, const std::string& deviceName)
 {
     const int address = config.getInt("General.IndAddr", 0xFFFF);
     const int manufacturer = config.getInt("General.Manufacturer", 0);
@@ -157,7 +202,7 @@ void readGeneral(const Config& config, DeviceModel& model)
     const unsigned channels = boundedCount(config.getUInt("General.MaxChannels", 0), "MaxChannels");
     const int appId = config.getInt("General.OriginalAppId", 0);
     const int appVersion = config.getInt("General.OriginalAppVersion", 0);
-    const std::string name = config.getString("General.DeviceName", "");
+    const std::string& name = deviceName;
     const auto serialBytes = hexBytes(serial);
 
     model.setIndividualAddress(static_cast<uint32_t>(address) & 0xFFFF);
@@ -168,16 +213,25 @@ void readGeneral(const Config& config, DeviceModel& model)
     model.setAppId(static_cast<uint32_t>(appId) & 0xFFFF);
     model.setAppVersion(static_cast<uint32_t>(appVersion) & 0xFFFF);
     model.setDeviceName(name);
+    // The counter is the gateway's unsigned 32-bit value, written as such; read
+    // as 64 bits so that a saved counter above the signed range loads again (an
+    // older file's -1 still reads as all ones).
     if (isSecurityCapableApplication(model.appId()))
-        model.setDownloadCounter(static_cast<uint32_t>(config.getInt("General.DownloadCounter", 0)));
+        model.setDownloadCounter(static_cast<uint32_t>(config.getInt64("General.DownloadCounter", 0)));
 }
 
-void readChannel(const Config& config, const std::string& section, DeviceModel& model)
+// Returns the channel number when the section was read, 0 when it was
+// skipped (no such channel, or neither Configuration nor MaxLinks).
+std::size_t readChannel(const Config& config, const std::string& section, DeviceModel& model)
 {
     const int number = Poco::NumberParser::parse(section.substr(std::string("Channel").size()));
     // A section for a channel that the file's MaxChannels does not have.
     if (number < 1 || static_cast<std::size_t>(number) > model.channelCount())
-        return;
+        return 0;
+    // Every section the writer makes has these two lines; one without
+    // either is the head of a section whose rest was lost.
+    if (!config.has(section + ".Configuration") && !config.has(section + ".MaxLinks"))
+        return 0;
     const Channel::Ptr channel = model.channel(static_cast<std::size_t>(number - 1));
 
     const std::string configuration = config.getString(section + ".Configuration", "");
@@ -190,8 +244,9 @@ void readChannel(const Config& config, const std::string& section, DeviceModel& 
         if (!value.empty())
             channel->setLink(n - 1, prefixedHexBytes(value));
     }
+    const auto found = static_cast<std::size_t>(number);
     if (!isSecurityCapableApplication(model.appId()))
-        return;
+        return found;
     channel->setFlags(static_cast<uint8_t>(config.getInt(section + ".Flags", 0) & 0xFF));
     if (isSecurityCapableVersion(model.version()) && channel->isSecure())
     {
@@ -200,15 +255,23 @@ void readChannel(const Config& config, const std::string& section, DeviceModel& 
         security.key = prefixedHexBytes(config.getString(section + ".SecureKey", ""));
         channel->setSecurity(security);
     }
+    return found;
 }
 
-void readSecurityDevices(const Config& config, DeviceModel& model)
+// Returns the numbers of the announced devices of which the file has no line.
+std::vector<unsigned> readSecurityDevices(const Config& config, DeviceModel& model)
 {
     const unsigned count = boundedCount(config.getUInt("SecurityDevices.DeviceCount"), "DeviceCount");
     model.resizeSecureDevices(count);
+    std::vector<unsigned> missing;
     for (unsigned n = 1; n <= count; ++n)
     {
         const std::string number = padded(n, 3);
+        bool present = false;
+        for (const char* key : {"EnoId", "SecureSLF", "SecureRLC", "SecureKey"})
+            present = present || config.has(std::string("SecurityDevices.") + key + number);
+        if (!present)
+            missing.push_back(n);
         auto device = std::make_shared<SecureDeviceData>();
         device->enoId = prefixedHexBytes(config.getString("SecurityDevices.EnoId" + number, ""));
         device->rlc = prefixedHexBytes(config.getString("SecurityDevices.SecureRLC" + number, ""));
@@ -216,6 +279,56 @@ void readSecurityDevices(const Config& config, DeviceModel& model)
         device->slf = static_cast<uint8_t>(config.getUInt("SecurityDevices.SecureSLF" + number, 0) & 0xFF);
         model.setSecureDevice(n - 1, device);
     }
+    return missing;
+}
+
+std::string numberList(const std::vector<unsigned>& numbers)
+{
+    std::string text;
+    for (unsigned number : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
+}
+
+bool isFormatSection(const std::string& section)
+{
+    return section == "General" || section == "SecurityDevices" || section.compare(0, 7, "Channel") == 0;
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    Poco::FileInputStream in(path, std::ios::in | std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Writes text to a new file at path that only its owner can read, so that
+// no one else can read the keys even while the file is being written.
+// Returns the cause of a failure (a full disk, a size limit, no right to
+// create the file), empty on success; created tells whether the file exists.
+std::string writeOwnerOnlyFile(const std::string& path, const std::string& text, bool& created)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
+    created = fd >= 0;
+    if (fd < 0)
+        return Poco::Error::getMessage(errno);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < text.size() && error == 0)
+    {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n >= 0)
+            done += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            error = errno;
+    }
+    // A full disk may show only when the data reaches it.
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error == 0 ? std::string() : Poco::Error::getMessage(error);
 }
 
 } // namespace
@@ -234,59 +347,65 @@ bool writeLinkFile(const DeviceModel::Ptr& model, const std::string& path)
     std::string directory = target.parent().toString();
     if (directory.empty())
         directory = ".";
+    std::ostringstream text;
+    writeModel(*model, text);
     const std::string temporary = Poco::TemporaryFile::tempName(directory);
-    bool written = false;
-    {
-        Poco::FileOutputStream out(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        try
-        {
-            writeModel(*model, out);
-            out.close();
-            written = out.good();
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-        catch (const std::exception&)
-        {
-        }
-    }
-    try
-    {
-        if (written)
-        {
-            Poco::File(temporary).renameTo(path);
-            return true;
-        }
-        Poco::File(temporary).remove();
-    }
-    catch (const Poco::Exception&)
-    {
-        try
-        {
-            Poco::File(temporary).remove();
-        }
-        catch (const Poco::Exception&)
-        {
-        }
-    }
+    bool created = false;
+    std::string cause = writeOwnerOnlyFile(temporary, text.str(), created);
+    if (cause.empty() && ::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    if (cause.empty())
+        cause = Poco::Error::getMessage(errno);
+    if (created && ::unlink(temporary.c_str()) != 0)
+        logger().warning("The temporary file %s of a failed save stays: %s", temporary,
+            Poco::Error::getMessage(errno));
+    const Poco::WriteFileException failure(path, cause);
+    logger().error("Saving the link file failed: %s", failure.displayText());
+    failure.rethrow();
     return false;
 }
 
 bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path)
 {
-    Poco::AutoPtr<Poco::Util::IniFileConfiguration> config(new Poco::Util::IniFileConfiguration(path));
-    readGeneral(*config, *model);
-
+    const std::string text = readWholeFile(path);
+    std::istringstream in(text);
+    Poco::AutoPtr<Poco::Util::IniFileConfiguration> config(new Poco::Util::IniFileConfiguration(in));
     Config::Keys sections;
     config->keys(sections);
+    bool formatSection = false;
+    for (const auto& section : sections)
+        formatSection = formatSection || isFormatSection(section);
+    if (!formatSection)
+        throw Poco::DataFormatException("Not a link configuration file: it has no [General], channel or "
+                                        "[SecurityDevices] section", path);
+    // The writer ends every line with LF: a file that does not was cut off.
+    if (text.back() != '\n')
+        throw Poco::DataFormatException("The link file ends inside a line, it was cut off", path);
+
+    readGeneral(*config, *model, rawDeviceName(text));
+
+    std::set<std::size_t> channels;
     for (const auto& section : sections)
         if (section.compare(0, 7, "Channel") == 0)
-            readChannel(*config, section, *model);
+            channels.insert(readChannel(*config, section, *model));
+    std::vector<unsigned> missingChannels;
+    for (std::size_t number = 1; number <= model->channelCount(); ++number)
+        if (channels.count(number) == 0)
+            missingChannels.push_back(static_cast<unsigned>(number));
+    if (!missingChannels.empty())
+        throw Poco::DataFormatException("The link file misses channel " + numberList(missingChannels) + " of the "
+                + std::to_string(model->channelCount()) + " that its MaxChannels announces",
+            path);
 
     if (isSecurityCapableVersion(model->version()))
         for (const auto& section : sections)
             if (section == "SecurityDevices")
-                readSecurityDevices(*config, *model);
+            {
+                const auto missing = readSecurityDevices(*config, *model);
+                if (!missing.empty())
+                    throw Poco::DataFormatException("The link file misses secure device " + numberList(missing)
+                            + " that its DeviceCount announces",
+                        path);
+            }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "gateway/RemoteControl.h"
 
+#include "core/ExceptionMessage.h"
 #include "gateway/GatewayCapabilities.h"
 #include "ravo2/BusMonitorConstants.h"
 #include "ravo2/GatewayProperties.h"
@@ -53,6 +54,7 @@ RemoteControl::~RemoteControl()
     }
     catch (...)
     {
+        mek::logCaught("solvane.gateway.RemoteControl", "Releasing the service port at the end of the session");
     }
     _reportConnection.disconnect();
 }
@@ -114,7 +116,7 @@ lumora::services::ServicePort::Ptr RemoteControl::servicePort() const
 {
     auto port = boundPort();
     if (!port)
-        fail("The Remote Connection is not open");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The Remote Connection is not open"));
     return port;
 }
 
@@ -126,11 +128,11 @@ bool RemoteControl::validateDevice()
     readDeviceConfiguration(false);
     const auto image = model(0);
     if (!isAcceptedManufacturer(static_cast<uint16_t>(image->manufacturer())))
-        fail("Manufacturer code did not match");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Manufacturer code did not match"));
     if (!isKnownApplication())
-        fail("The device application is not supported");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The device application is not supported"));
     if ((image->appVersion() & 0x0F) != 1)
-        fail("The device application version is not supported");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "The device application version is not supported"));
     emit validated(true);
     return true;
 }
@@ -193,6 +195,7 @@ void RemoteControl::leaveRemoteMode()
         }
         catch (...)
         {
+            mek::logCaught("solvane.gateway.RemoteControl", "Leaving learn mode before remote mode ends");
         }
     }
     if (_busMonitorOn)
@@ -206,6 +209,7 @@ void RemoteControl::leaveRemoteMode()
         }
         catch (...)
         {
+            mek::logCaught("solvane.gateway.RemoteControl", "Switching the bus monitor off before remote mode ends");
         }
     }
     try
@@ -214,6 +218,7 @@ void RemoteControl::leaveRemoteMode()
     }
     catch (...)
     {
+        mek::logCaught("solvane.gateway.RemoteControl", "Leaving remote mode");
     }
 }
 
@@ -242,9 +247,9 @@ void RemoteControl::startKeepAliveTimer()
 void RemoteControl::selectChannel(int channel)
 {
     if (!_remoteMode)
-        fail("Not in remote control mode");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Not in remote control mode"));
     if (channel < 0 || static_cast<std::size_t>(channel) >= channelCount())
-        fail("Channel out of range");
+        fail(QT_TRANSLATE_NOOP("RemoteControl", "Channel out of range"));
     sendRemoteCommand(command::SELECT_CHANNEL, static_cast<uint8_t>(channel + 1));
     _selectedChannel = channel;
 }
@@ -361,13 +366,27 @@ void RemoteControl::restartDevice()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(_restartWaitMs.load()));
     // Back into the session the gateway left with its restart.
-    if (_remoteMode)
-        sendRemoteCommand(command::REMOTE_MODE, command::ENTER);
-    if (_busMonitorOn)
+    try
     {
-        _busMonitorOn = false;
-        enableBusMonitor();
-        startKeepAliveTimer();
+        if (_remoteMode)
+            sendRemoteCommand(command::REMOTE_MODE, command::ENTER);
+        if (_busMonitorOn)
+        {
+            _busMonitorOn = false;
+            enableBusMonitor();
+        }
+        if (_remoteMode || _busMonitorOn)
+            startKeepAliveTimer();
+    }
+    catch (...)
+    {
+        // The gateway came back without the session (or without its bus
+        // monitor), and no keep-alive runs that would tell: the session is
+        // over. Queued, so that the owner ends it after the step that
+        // restarted the gateway.
+        if (_remoteMode)
+            QMetaObject::invokeMethod(this, [this] { emit terminated(); }, Qt::QueuedConnection);
+        throw;
     }
     _transfer.readAfterRestart();
     emit refreshModel();

@@ -138,8 +138,9 @@ public:
     /// Restart (type 0), wait, remote mode and bus monitor on again when they
     /// were, read again, refreshModel(). Every failure passes to the caller
     /// (then no refreshModel()); a failed restart telegram restarts the
-    /// keep-alive of a running session first. Blocks the calling thread for
-    /// the restart wait.
+    /// keep-alive of a running session first; a gateway that refuses remote
+    /// mode or its bus monitor afterwards ends the session (terminated(),
+    /// queued). Blocks the calling thread for the restart wait.
     void restartDevice();
     /// Sets byte 2 of the ID base and restarts; nothing when it is unchanged.
     /// Poco::RangeException when the remote image's ID base was not read

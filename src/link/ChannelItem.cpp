@@ -1,7 +1,7 @@
 #include "link/ChannelItem.h"
 
 #include "gateway/RemoteControl.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 #include "link/LinkValues.h"
 
 #include "core/MekConstants.h"

@@ -1,7 +1,8 @@
 #include "link/ConflictModel.h"
 
+#include "core/ExceptionMessage.h"
 #include "gateway/RemoteControl.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 #include "link/ConflictEditor.h"
 
 #include <Poco/Exception.h>
@@ -176,6 +177,7 @@ Qt::ItemFlags ConflictModel::flags(const QModelIndex& index) const
     }
     catch (const Poco::Exception&)
     {
+        mek::logCaught("solvane.link.ConflictModel", "Reading the flags of a conflict row", Poco::Message::PRIO_DEBUG);
     }
     return result;
 }

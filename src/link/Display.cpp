@@ -5,7 +5,7 @@
 #include "gateway/RemoteControl.h"
 #include "gesture/VyxMouseGesture.h"
 #include "gesture/VyxMouseGestureFilter.h"
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 #include "link/DisplayPage.h"
 #include "link/LinkValues.h"
 
@@ -379,13 +379,24 @@ void Display::onGesturedNext()
         _stackedWidget->slideInNext();
 }
 
+void Display::leaveLearnModeOnClose()
+{
+    if (_learnMode == 0)
+        return;
+    runReported(this, [&] { _session->leaveLearnMode(); });
+    _learnMode = 0;
+}
+
+void Display::done(int result)
+{
+    // Escape, reject() and accept() end the dialog here without a close event.
+    leaveLearnModeOnClose();
+    QDialog::done(result);
+}
+
 void Display::closeEvent(QCloseEvent* event)
 {
-    if (_learnMode != 0)
-    {
-        runReported(this, [&] { _session->leaveLearnMode(); });
-        _learnMode = 0;
-    }
+    leaveLearnModeOnClose();
     event->accept();
 }
 

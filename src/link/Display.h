@@ -51,6 +51,9 @@ public slots:
     void onGesturedNext();
     void updateGui();
 
+    /// Leaves a running learn mode on the gateway, then ends the dialog.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -60,6 +63,8 @@ private:
     void buildPages();
     void disconnectPages();
     void toggleLearnMode(int mode);
+    /// Every way the display closes leaves the gateway's learn mode.
+    void leaveLearnModeOnClose();
     bool currentChannelCarriesLinks() const;
 
     std::shared_ptr<RemoteControl> _session;

@@ -2,6 +2,7 @@
 
 #include "BusMonitorDialog.h"
 #include "SessionErrorReport.h"
+#include "core/ExceptionMessage.h"
 #include "gateway/LinkFile.h"
 #include "gateway/RemoteControl.h"
 #include "link/LinkDialogForm.h"
@@ -77,6 +78,7 @@ LinkDialog::~LinkDialog()
     }
     catch (...)
     {
+        mek::logCaught("solvane.link.LinkDialog", "Ending the step that ran when the document closed");
     }
     _servicePortConnection.disconnect();
     setAccessPort(-1);
@@ -93,10 +95,10 @@ void LinkDialog::wire()
 {
     _servicePortConnection = _remoteControl->servicePortChanged.connect([this] { updateButtons(); });
     _referenceChangedConnection = _remoteControl->referenceModelChanged.connect([this] { onReferenceModelChanged(); });
-    connect(_linkModel.get(), &QAbstractItemModel::dataChanged, this, [this] {
-        onDataChanged();
-        updateButtons();
-    });
+    // The table also reports repaints (the highlight of a heard device): the
+    // document is marked modified only through the reference model's own
+    // change notification (onReferenceModelChanged).
+    connect(_linkModel.get(), &QAbstractItemModel::dataChanged, this, [this] { updateButtons(); });
     auto* ports = mek::MultiAccessPortManager::instance();
     connect(ports, qOverload<int>(&mek::MultiAccessPortManager::opened), this,
         qOverload<int>(&LinkDialog::onAccessPortOpened));
@@ -137,6 +139,7 @@ void LinkDialog::updateButtons()
     }
     catch (...)
     {
+        mek::logCaught("solvane.link.LinkDialog", "Asking whether the interface is open", Poco::Message::PRIO_DEBUG);
     }
     if (open)
     {
@@ -146,6 +149,7 @@ void LinkDialog::updateButtons()
         }
         catch (...)
         {
+            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway is in remote mode", Poco::Message::PRIO_DEBUG);
         }
         try
         {
@@ -153,6 +157,7 @@ void LinkDialog::updateButtons()
         }
         catch (...)
         {
+            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway application is known", Poco::Message::PRIO_DEBUG);
         }
     }
     try
@@ -161,6 +166,7 @@ void LinkDialog::updateButtons()
     }
     catch (...)
     {
+        mek::logCaught("solvane.link.LinkDialog", "Comparing the document with the gateway", Poco::Message::PRIO_DEBUG);
     }
     _ui->startSession->setEnabled(open && !remote);
     _ui->stopSession->setEnabled(remote);
@@ -213,6 +219,7 @@ void LinkDialog::onTelegramReceived(lumora::utility::PropertyCollection property
     catch (const Poco::Exception&)
     {
         // A report of another shape changes nothing.
+        mek::logCaught("solvane.link.LinkDialog", "Reading a bus-monitor report", Poco::Message::PRIO_DEBUG);
     }
 }
 
@@ -236,6 +243,7 @@ void LinkDialog::setDeviceAddress(ushort address)
     }
     catch (...)
     {
+        mek::logCaught("solvane.link.LinkDialog", "Setting the gateway address");
     }
 }
 
@@ -311,6 +319,11 @@ bool LinkDialog::isModified() const
     return _modified;
 }
 
+bool LinkDialog::canExport() const
+{
+    return false;
+}
+
 QString LinkDialog::typeName() const
 {
     QString address = QString::fromStdString(lumora::utility::formatIndividualAddress(_ui->address->address()));
@@ -342,6 +355,7 @@ void LinkDialog::onAddressChanged()
     }
     catch (...)
     {
+        mek::logCaught("solvane.link.LinkDialog", "Taking the typed gateway address");
     }
 }
 
@@ -367,6 +381,7 @@ void LinkDialog::setAccessPort(int portId)
     }
     catch (...)
     {
+        mek::logCaught("solvane.link.LinkDialog", "Attaching the interface");
         // An unknown port id leaves the session on its port.
     }
 }

@@ -63,6 +63,8 @@ public:
     bool load(const QString& path) override;
     bool save(const QString& path) override;
     bool isModified() const override;
+    /// False: the document writes no export file.
+    bool canExport() const override;
 
     void attachReferenceModel();
     void setDeviceAddress(ushort address);

@@ -25,11 +25,6 @@ T* named(T* widget, const char* name)
     return widget;
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LinkDialog", text);
-}
-
 } // namespace
 
 void LinkDialogForm::setupUi(QWidget* document)

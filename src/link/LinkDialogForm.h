@@ -1,6 +1,8 @@
 #ifndef Solvane_Link_LinkDialogForm_INCLUDED
 #define Solvane_Link_LinkDialogForm_INCLUDED
 
+#include <QCoreApplication>
+
 class LinkTableView;
 class QComboBox;
 class QDockWidget;
@@ -18,9 +20,13 @@ class KnxAddressSmallWidget;
 /// The widgets of a link document, by the object names its by-name slots
 /// use: the device address with its format and "Read Learn", the six session
 /// buttons, the device name, the bus-monitor toggle, the link view and the
-/// dock for the telegram list. The widgets belong to the document.
+/// dock for the telegram list. The widgets belong to the document, and so do
+/// the texts: they are translated in the document's context "LinkDialog".
 struct LinkDialogForm
 {
+    Q_DECLARE_TR_FUNCTIONS(LinkDialog)
+
+public:
     QSplitter* splitter = nullptr;
     QGroupBox* addressBox = nullptr;
     mek::KnxAddressSmallWidget* address = nullptr;

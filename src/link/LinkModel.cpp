@@ -1,5 +1,6 @@
 #include "link/LinkModel.h"
 
+#include "core/ExceptionMessage.h"
 #include "gateway/GatewayCapabilities.h"
 #include "gateway/RemoteControl.h"
 #include "link/ChannelItem.h"
@@ -118,6 +119,26 @@ void LinkModel::endSessionStep()
     // Without a reference model the rows stay: show them live again.
     if (!(_session && _session->model(1)) && rows > 0)
         emit dataChanged(index(0, 0), index(rows - 1, LINK_TABLE_COLUMNS - 1));
+    applyPendingEdits();
+}
+
+void LinkModel::applyPendingEdits()
+{
+    const std::vector<PendingEdit> edits = std::move(_pendingEdits);
+    _pendingEdits.clear();
+    for (const PendingEdit& edit : edits)
+    {
+        QModelIndex cell;
+        for (std::size_t level = 0; level < edit.rows.size(); ++level)
+            cell = index(edit.rows[level], level + 1 < edit.rows.size() ? 0 : edit.column, cell);
+        if (cell.isValid() && flags(cell).testFlag(Qt::ItemIsEditable) && setData(cell, edit.value))
+            continue;
+        std::string place;
+        for (int row : edit.rows)
+            place += std::to_string(row) + "/";
+        logger().warning("Edit made during a session step dropped: row %s column %d no longer takes it", place,
+            edit.column);
+    }
 }
 
 void LinkModel::freezeRows(const QModelIndex& parent)
@@ -136,6 +157,7 @@ void LinkModel::freezeRows(const QModelIndex& parent)
         }
         catch (...)
         {
+            mek::logCaught("LinkModel", "Taking the linked ids of a row for the step", Poco::Message::PRIO_DEBUG);
             row.linkIds.clear();
         }
         for (int c = 0; c < LINK_TABLE_COLUMNS; ++c)
@@ -154,6 +176,7 @@ void LinkModel::freezeRows(const QModelIndex& parent)
             }
             catch (...)
             {
+                mek::logCaught("LinkModel", "Taking the grey state of a cell for the step", Poco::Message::PRIO_DEBUG);
                 frozen.grey = linkOfColumn(c) >= 0;
             }
             row.cells.push_back(frozen);
@@ -313,8 +336,20 @@ bool LinkModel::setItemData(const mek::TreeItem::Ptr& item, int column, const QV
 
 bool LinkModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || _stepDepth > 0)
+    if (role != Qt::EditRole || !index.isValid())
         return false;
+    if (_stepDepth > 0)
+    {
+        // An editor opened before the step may commit now; the models belong
+        // to the step, so the edit waits for its end.
+        PendingEdit edit;
+        for (QModelIndex row = index; row.isValid(); row = row.parent())
+            edit.rows.insert(edit.rows.begin(), row.row());
+        edit.column = index.column();
+        edit.value = value;
+        _pendingEdits.push_back(edit);
+        return false;
+    }
     bool stored = false;
     try
     {

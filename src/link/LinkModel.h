@@ -10,8 +10,9 @@
 // The items read the two gateway models on demand. A session step on the
 // thread pool rewrites those models, so the document brackets every step
 // with beginSessionStep/endSessionStep: in between the table answers from a
-// snapshot taken at the start (and refuses edits), and at the end it is
-// rebuilt from the models. GUI thread only.
+// snapshot taken at the start (no cell is editable, and an edit committed by
+// an editor that was already open is kept), and at the end it is rebuilt
+// from the models and the kept edits are applied. GUI thread only.
 
 #include "core/AbstractTreeItemModel.h"
 
@@ -48,7 +49,10 @@ public:
     /// models starts; calls nest.
     void beginSessionStep();
     /// Call on the GUI thread when that step has ended (also after an
-    /// error); the outermost call rebuilds the tree.
+    /// error); the outermost call rebuilds the tree and then applies the
+    /// edits committed during the step (setData, in their order) to the cells
+    /// at the same place; one whose cell is gone or no longer editable is
+    /// logged and dropped.
     void endSessionStep();
     bool isInSessionStep() const { return _stepDepth > 0; }
 
@@ -80,6 +84,14 @@ private:
         std::vector<int32_t> linkIds;
         std::vector<FrozenCell> cells;
     };
+    // An edit committed during a step: the row numbers from the top level
+    // down to its row, its column and the value.
+    struct PendingEdit
+    {
+        std::vector<int> rows;
+        int column = 0;
+        QVariant value;
+    };
 
     QVariant liveData(const mek::TreeItem::Ptr& item, const QModelIndex& index, int role) const;
     QVariant frozenData(const mek::TreeItem::Ptr& item, const QModelIndex& index, int role) const;
@@ -88,6 +100,7 @@ private:
     std::vector<int32_t> linkIds(const mek::TreeItem& item) const;
     void freezeRows(const QModelIndex& parent);
     bool setItemData(const mek::TreeItem::Ptr& item, int column, const QVariant& value);
+    void applyPendingEdits();
 
     std::shared_ptr<RemoteControl> _session;
     std::atomic<int32_t> _highlightedId{-1};
@@ -95,6 +108,7 @@ private:
     int _stepDepth = 0;
     bool _rebuildPending = false;
     std::map<const mek::TreeItem*, FrozenRow> _frozen;
+    std::vector<PendingEdit> _pendingEdits;
 };
 
 #endif

@@ -6,8 +6,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,24 @@ TEST_F(LanguageManagerTest, GermanLoadsAndEnglishRemovesTheTranslation)
     EXPECT_EQ(fileMenuText(), "&File");
 }
 
+// Qt's own translation lies next to the program's, so that standard buttons
+// and file dialogs speak the chosen language too.
+TEST_F(LanguageManagerTest, GermanAlsoTranslatesQtsButtonsAndFileDialogs)
+{
+    LanguageManager manager;
+    manager.setLanguage("de");
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Cancel
+        | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "Speichern");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Discard)->text(), "Verwerfen");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Ja");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), "&Nein");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
+    manager.setLanguage("en_US");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+}
+
 TEST_F(LanguageManagerTest, AFailedSwitchKeepsTheInstalledLanguage)
 {
     LanguageManager manager;
@@ -72,6 +92,19 @@ TEST_F(LanguageManagerTest, TheLanguageIsStoredWhenTheManagerEnds)
         manager.setLanguage("en_US");
     }
     EXPECT_EQ(QSettings().value("Preferences/lang").toString(), "en_US");
+}
+
+// The program may end without ever destroying the manager in time (its
+// settings are gone with the application): a choice is stored at once.
+TEST_F(LanguageManagerTest, AnAcceptedChoiceIsStoredAtOnce)
+{
+    LanguageManager manager;
+    manager.setLanguage("de");
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString().toStdString(), "de");
+    manager.setLanguage("fr");  // not accepted: nothing changes
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString().toStdString(), "de");
+    manager.setLanguage("en_US");
+    EXPECT_EQ(QSettings().value("Preferences/lang").toString().toStdString(), "en_US");
 }
 
 TEST_F(LanguageManagerTest, AvailableLanguagesComeInCodeOrder)

@@ -12,13 +12,18 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "support/CemiTelegrams.h"
 #include "support/FakeAccessPort.h"
+#include "support/ModalDriver.h"
 #include "support/NetworkNamespace.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +47,9 @@ protected:
         QSettings settings;
         settings.remove("pos");
         settings.remove("size");
+        // A scan that an earlier test's window started ends with a queued
+        // report: delivered now, it cannot pass for this test's scan.
+        QCoreApplication::sendPostedEvents();
     }
     void TearDown() override
     {
@@ -175,6 +183,33 @@ TEST_F(MainWindowTest, OneUntitledLinkDocumentAppearsShortlyAfterStart)
     EXPECT_EQ(2, documents(window).size());
 }
 
+// Neither the link document nor the gateway's telegram list writes an
+// export file: Export is off for them and never reports "File exported".
+TEST_F(MainWindowTest, ExportIsOffForDocumentsThatWriteNoExportFile)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    QAction* exportAction = nullptr;
+    for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
+        if (action->text() == "Export")
+            exportAction = action;
+    ASSERT_NE(nullptr, exportAction);
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().first());
+    ASSERT_NE(nullptr, qobject_cast<LinkDialog*>(window.mdiArea()->activeSubWindow()->widget()));
+    EXPECT_FALSE(exportAction->isEnabled());
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    window.exportFile();
+    EXPECT_EQ(1, driver.answered());
+    EXPECT_NE("File exported", window.statusBar()->currentMessage().toStdString());
+
+    std::unique_ptr<mek::AbstractDocument> list(window.createDocument("svlog"));
+    EXPECT_FALSE(list->canExport());
+    std::unique_ptr<mek::AbstractDocument> page(window.createDocument("qlog"));
+    EXPECT_TRUE(page->canExport()) << "the telegram page writes its text export";
+}
+
 TEST_F(MainWindowTest, ClosingThePortDetachesTheLinkDocumentsOnly)
 {
     auto* ports = mek::MultiAccessPortManager::instance();
@@ -230,6 +265,18 @@ TEST_F(MainWindowTest, ManualFollowsTheLanguage)
             << code.toStdString();
 }
 
+// The build draws both manuals next to the program (and so next to the
+// test program), where Help looks for them.
+TEST_F(MainWindowTest, BothManualsLieNextToTheProgram)
+{
+    for (const QString& code : {"de", "en_US"})
+    {
+        QFile manual(MainWindow::manualPath(code));
+        ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << manual.fileName().toStdString();
+        EXPECT_TRUE(manual.read(5).startsWith("%PDF-")) << manual.fileName().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, ResourcesOfTheProgramAreThere)
 {
     MainWindow window;
@@ -249,6 +296,62 @@ TEST_F(MainWindowTest, Screenshot)
     MainWindow window;
     window.show();
     EXPECT_FALSE(mek::test::saveScreenshot(&window, "MainWindow").isEmpty());
+}
+
+} // namespace
+
+#include "support/KnxdServer.h"
+
+#include <QComboBox>
+#include <QThreadPool>
+
+namespace {
+
+/// The main window in a network namespace with knxd, whose device search
+/// gives the port bar a scanned tunnelling port. The scan runs on Qt's
+/// global pool: its threads are ended around the test, so that new ones
+/// start inside the namespace.
+class MainWindowScanTest : public lumora::test::KnxdTest
+{
+protected:
+    void SetUp() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        KnxdTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        KnxdTest::TearDown();
+    }
+};
+
+TEST_F(MainWindowScanTest, NewWhileAScanRunsMakesADocumentWithoutAPort)
+{
+    auto* ports = mek::MultiAccessPortManager::instance();
+    QSignalSpy scanned(ports, &mek::MultiAccessPortManager::scanFinished);
+    MainWindow window;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 30000));
+    mek::AccessPortToolBar* bar = window.portToolBar();
+    bar->portTypeCombo()->setCurrentIndex(bar->portTypeCombo()->findData("knx.ip.tunneling"));
+    int tunnel = -1;
+    for (const auto& entry : ports->scannedPorts())
+        if (entry.second->getPortType() == "knx.ip.tunneling")
+            tunnel = entry.first;
+    ASSERT_GE(tunnel, 0) << "knxd was not found";
+    bar->portCombo()->setCurrentIndex(bar->portCombo()->findData(tunnel));
+    ASSERT_EQ(tunnel, bar->currentPortId());
+
+    // A new scan: the bar keeps the ids it shows until the scan is taken over
+    // on the event loop, so the document asks for the port while it is gone.
+    bar->scanAction()->trigger();
+    ASSERT_EQ(1, scanned.count()) << "the scan has not been taken over yet";
+    LinkDialog* document = nullptr;
+    EXPECT_NO_THROW(document = window.newFile());
+    ASSERT_NE(nullptr, document);
+    EXPECT_FALSE(document->remoteControl()->isOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scanned.count() == 2 && !ports->isScanning(); }, 30000));
 }
 
 } // namespace

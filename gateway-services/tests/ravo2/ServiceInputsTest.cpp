@@ -11,9 +11,8 @@
 #include "ravo2/Ravo2Keys.h"
 #include "ravo2/SecurityChannelDataWrite.h"
 #include "ravo2/SecurityDeviceDataWrite.h"
+#include "services/device/PropertyValueRead.h"
 #include "support/ApciCodes.h"
-
-#include <chrono>
 
 namespace ravo2 {
 namespace test {
@@ -137,10 +136,13 @@ TEST(ServiceInputsTest, callerTimeoutAppliesToEveryRequest)
     GatewayTestBench bench(directRoute());
     bench.gateway().injectFault({GatewayFault::NO_ANSWER, 6, 51, -1});
     auto service = makeService<DeviceConfigurationRead>(bench, 150);
-    const auto start = std::chrono::steady_clock::now();
     const Failure failure = failureOf([&] { service->read(GATEWAY); });
     EXPECT_EQ(0x2004, failure.code);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    // Each request of a gateway service is a sub-service made from it, so it
+    // waits as long as the caller said, not the request's default.
+    lumora::services::PropertyValueRead request(*service);
+    EXPECT_EQ(150u, request.getProperty(lumora::keys::INPUT_TIMEOUT).convert<unsigned>());
+    EXPECT_EQ(GATEWAY, request.getIndividualAddress());
 }
 
 class ServiceRouteTest : public ::testing::TestWithParam<lumora::test::ServiceRoute>

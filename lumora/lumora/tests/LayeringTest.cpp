@@ -1,13 +1,17 @@
 // Checks the include edges of the SDK and of the Qt libraries above it
-// against the layer map in ARCHITECTURE.md: every quoted include that leaves
-// its own folder must match one row of the table below. A new edge is a
+// against the layer map in ARCHITECTURE.md at the project's root: every
+// quoted include that leaves its own folder must match one row of the table
+// below, and no folders may include each other in a circle. A new edge is a
 // design decision: add its row (with the reason) here and to the map.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,9 @@ namespace {
 /// One allowed edge. A path names a library ("sdk", "mek",
 /// "gateway-services", "app"), a folder below it or one class (a header and
 /// source pair, named without extension); it matches itself and everything
-/// below it.
+/// below it. The application's files at the top of src are its shell
+/// (start-up, main window, language, the gateway's EnOcean telegram list) and
+/// are named "app/shell/...".
 struct Edge
 {
     const char* from;
@@ -26,8 +32,8 @@ struct Edge
     const char* reason;
 };
 
-// Within one SDK top-level folder, and within one Qt library, includes are
-// free. Every other edge needs its row.
+// Within one folder (see home() below) includes are free. Every other edge
+// needs its row.
 const std::vector<Edge> ALLOWED{
     // utility: value texts, property collections, byte helpers. Below everything.
     {"sdk/utility/ReceivePacketIf", "sdk/connector/Connector",
@@ -38,7 +44,6 @@ const std::vector<Edge> ALLOWED{
         "the object server names a tunnelled APDU by the formatter library's APCI class texts"},
     // knx: the formatter telegrams and the KNX text tables.
     {"sdk/knx", "sdk/frame", "telegrams use the frame layer's APCI rules and codes"},
-    {"sdk/knx", "sdk/knxnetip-formats", "KNXnet/IP service names"},
     // knxnetip-formats: the KNXnet/IP client's own frames and value types.
     {"sdk/knxnetip-formats", "sdk/knx",
         "the client's KNXnet/IP frames are composite formatters of the formatter library"},
@@ -82,15 +87,47 @@ const std::vector<Edge> ALLOWED{
     {"sdk/access", "sdk/knxnetip-formats", "KNXnet/IP service names"},
     {"sdk/access", "sdk/knxsecurity", "secure tunnelling and routing"},
     {"sdk/access", "sdk/stack", "a port owns its layered stack"},
-    {"sdk/access", "sdk/kernel", "ports may run kernel services on themselves"},
-    {"sdk/access", "sdk/services", "ports may run device services on themselves"},
     {"sdk/access", "sdk/utility", "property collections and value texts"},
-    // The Qt libraries; their folder rows follow as they land.
+
+    // Every Qt library stands on the SDK, which never includes Qt.
     {"mek", "sdk", "the component library drives the SDK's ports and frames"},
     {"gateway-services", "sdk", "gateway services run on the SDK's ports"},
     {"app", "sdk", "the application uses the SDK"},
-    {"app", "mek", "the application is built from the component library"},
-    {"app", "gateway-services", "the remote session runs the gateway services"},
+
+    // lumora/mek, the component library. core and widgets are its floor.
+    {"mek/property", "mek/core", "the property editor is a tree item model"},
+    {"mek/property", "mek/widgets", "address and number editors as cell editors"},
+    {"mek/filter", "mek/core", "filters travel as variants of the meta types; the colour rule of coloured rows"},
+    {"mek/filter", "mek/widgets", "the detail editors use the address editors"},
+    {"mek/lumora/access/connection", "mek/core", "port managers post exception messages and meta types"},
+    {"mek/lumora/access/connection", "mek/property", "the settings dialog edits a port's properties"},
+    {"mek/lumora/access/connection", "mek/widgets", "the custom port dialog uses the IPv4 editor"},
+    {"mek/lumora/access/busmonitor", "mek/core", "the telegram list is a document; the colour rule of coloured rows"},
+    {"mek/lumora/access/busmonitor", "mek/filter", "the monitor filters what it records"},
+    {"mek/lumora/access/busmonitor", "mek/lumora/access/connection",
+        "the monitor records what the opened port receives"},
+
+    // gateway-services: the gateway's services, and the simulator tool on them.
+    {"gateway-services/tools", "gateway-services/ravo2", "the simulated gateway answers the services"},
+
+    // src, the application: gateway model and session, link documents, shell.
+    {"app/gateway", "gateway-services/ravo2", "the session runs the gateway services"},
+    {"app/gateway", "mek/core", "the gateway model posts exception messages"},
+    {"app/link", "app/gateway", "a link document shows and edits the gateway model"},
+    {"app/link", "app/gesture", "the learn-mode display turns pages by swipes"},
+    {"app/link", "mek/core", "the link document is a document"},
+    {"app/link", "mek/widgets", "address editors"},
+    {"app/link", "mek/lumora/access/connection", "a link document binds to the opened port"},
+    {"app/link", "app/shell/SessionErrorReport", "session steps report their errors the shell's way"},
+    {"app/link", "app/shell/SlidingStackedWidget", "the learn-mode display slides between pages"},
+    {"app/link", "app/shell/BusMonitorDialog", "a link document docks the gateway's EnOcean telegram list"},
+    {"app/shell", "app/gateway", "the EnOcean telegram list decodes the gateway's reports"},
+    {"app/shell", "app/link", "the main window opens link documents"},
+    {"app/shell", "mek/core", "the main window is a document main window"},
+    {"app/shell", "mek/lumora/access/busmonitor", "the main window opens KNX telegram lists"},
+    {"app/shell", "mek/lumora/access/connection", "the main window holds the port tool bar"},
+    {"app/bench", "app", "the transfer benchmark drives the session"},
+    {"app/bench", "gateway-services", "the benchmark runs the simulated gateway"},
 };
 
 struct Library
@@ -111,10 +148,14 @@ bool isSource(const fs::path& path)
     return path.extension() == ".h" || path.extension() == ".cpp";
 }
 
-/// The library path of a file: library name, then its path below the root.
+/// The library path of a file: library name, then its path below the root;
+/// the application's top-level files stand in its shell folder.
 std::string libraryPath(const Library& library, const fs::path& file)
 {
-    return library.name + "/" + file.lexically_relative(library.root).generic_string();
+    const std::string relative = file.lexically_relative(library.root).generic_string();
+    if (library.name == "app" && relative.find('/') == std::string::npos)
+        return library.name + "/shell/" + relative;
+    return library.name + "/" + relative;
 }
 
 /// True when pattern names path itself (with or without extension) or a folder above it.
@@ -128,7 +169,8 @@ bool covers(const std::string& pattern, const std::string& path)
     return next == '/' || (next == '.' && path.find('/', pattern.size()) == std::string::npos);
 }
 
-/// Files of one library; the test folders of the Qt libraries are not part of them.
+/// Files of one library; the test and fuzz folders of the Qt libraries are
+/// not part of them (their executables may reach into every layer).
 std::vector<fs::path> sourcesOf(const Library& library)
 {
     std::vector<fs::path> files;
@@ -137,7 +179,8 @@ std::vector<fs::path> sourcesOf(const Library& library)
     for (const auto& entry : fs::recursive_directory_iterator(library.root))
     {
         const std::string relative = entry.path().lexically_relative(library.root).generic_string();
-        if (entry.is_regular_file() && isSource(entry.path()) && relative.rfind("tests/", 0) != 0)
+        if (entry.is_regular_file() && isSource(entry.path()) && relative.rfind("tests/", 0) != 0
+            && relative.rfind("fuzz/", 0) != 0)
             files.push_back(entry.path());
     }
     return files;
@@ -155,15 +198,21 @@ std::string resolve(const std::string& include, const Library& own, const std::v
     return std::string();
 }
 
-/// The part of a path that is free to include itself: the SDK's top-level
-/// folder, or a whole Qt library.
+/// The folder of a path that is free to include itself: the top-level folder
+/// of its library, or for the component library's access folders
+/// ("mek/lumora/access/connection", "mek/lumora/access/busmonitor") the one
+/// below access.
 std::string home(const std::string& path)
 {
-    const auto library = path.find('/');
-    if (path.compare(0, library, "sdk") != 0)
-        return path.substr(0, library);
-    const auto folder = path.find('/', library + 1);
-    return folder == std::string::npos ? path : path.substr(0, folder);
+    std::size_t end = path.find('/');
+    if (end == std::string::npos)
+        return path;
+    const int depth = path.compare(0, 18, "mek/lumora/access/") == 0 ? 4 : 2;
+    for (int part = 1; part < depth && end != std::string::npos; ++part)
+        end = path.find('/', end + 1);
+    if (end == std::string::npos)
+        return path.substr(0, path.rfind('/'));
+    return path.substr(0, end);
 }
 
 bool allowed(const std::string& from, const std::string& to)
@@ -176,36 +225,119 @@ bool allowed(const std::string& from, const std::string& to)
     return false;
 }
 
+struct Include
+{
+    std::string from;
+    std::string to;
+};
+
+/// Every quoted include of a project header, with both ends as library paths.
+const std::vector<Include>& projectIncludes()
+{
+    static const std::vector<Include> includes = [] {
+        const auto all = libraries();
+        const std::regex quoted("^\\s*#\\s*include\\s*\"([^\"]+)\"");
+        std::vector<Include> found;
+        for (const auto& library : all)
+            for (const auto& file : sourcesOf(library))
+            {
+                std::ifstream in(file);
+                std::string line;
+                std::smatch match;
+                const std::string from = libraryPath(library, file);
+                while (std::getline(in, line))
+                {
+                    if (!std::regex_search(line, match, quoted))
+                        continue;
+                    const std::string to = resolve(match[1], library, all);
+                    if (!to.empty())
+                        found.push_back({from, to});
+                }
+            }
+        return found;
+    }();
+    return includes;
+}
+
+/// True when a row's path names one class rather than a folder or library.
+bool namesClass(const std::string& path)
+{
+    for (const auto& library : libraries())
+    {
+        if (path.compare(0, library.name.size() + 1, library.name + "/") != 0)
+            continue;
+        std::string below = path.substr(library.name.size() + 1);
+        if (library.name == "app" && below.compare(0, 6, "shell/") == 0)
+            below = below.substr(6);
+        return fs::exists(library.root / (below + ".h")) || fs::exists(library.root / (below + ".cpp"));
+    }
+    return false;
+}
+
+/// True when a row between folders or libraries allows the edge, not only a
+/// row that names one class.
+bool allowedBetweenFolders(const std::string& from, const std::string& to)
+{
+    for (const auto& edge : ALLOWED)
+        if (!namesClass(edge.from) && !namesClass(edge.to) && covers(edge.from, from) && covers(edge.to, to))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(LayeringTest, everyIncludeFollowsTheLayerMap)
 {
-    const auto all = libraries();
-    const std::regex quoted("^\\s*#\\s*include\\s*\"([^\"]+)\"");
-    std::vector<std::string> violations;
-    std::size_t edges = 0;
-    for (const auto& library : all)
-        for (const auto& file : sourcesOf(library))
+    EXPECT_GT(projectIncludes().size(), 1000u) << "the sources were not found below " << LUMORA_PROJECT_DIR;
+    for (const auto& include : projectIncludes())
+        if (!allowed(include.from, include.to))
+            ADD_FAILURE() << include.from << " includes " << include.to << ": not in the layer table of LayeringTest.cpp";
+}
+
+TEST(LayeringTest, noFoldersIncludeEachOtherInACircle)
+{
+    // The folder graph of the real includes. An edge that only a row naming
+    // one class allows (the named exceptions of the map) is left out: such a
+    // class includes nothing of the folder that reaches up to it.
+    std::map<std::string, std::set<std::string>> graph;
+    std::map<std::pair<std::string, std::string>, std::string> example;
+    for (const auto& include : projectIncludes())
+    {
+        const std::string from = home(include.from);
+        const std::string to = home(include.to);
+        if (from == to || !allowedBetweenFolders(include.from, include.to))
+            continue;
+        graph[from].insert(to);
+        example.emplace(std::make_pair(from, to), include.from + " includes " + include.to);
+    }
+    std::map<std::string, int> state; // 1 on the current path, 2 done
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& node) {
+        state[node] = 1;
+        path.push_back(node);
+        for (const auto& next : graph[node])
         {
-            std::ifstream in(file);
-            std::string line;
-            std::smatch match;
-            const std::string from = libraryPath(library, file);
-            while (std::getline(in, line))
+            if (state[next] == 1)
             {
-                if (!std::regex_search(line, match, quoted))
-                    continue;
-                const std::string to = resolve(match[1], library, all);
-                if (to.empty())
-                    continue;
-                ++edges;
-                if (!allowed(from, to))
-                    violations.push_back(from + " includes " + to);
+                std::string circle;
+                bool inside = false;
+                for (std::size_t i = 0; i < path.size(); ++i)
+                {
+                    inside = inside || path[i] == next;
+                    if (inside)
+                        circle += "\n  " + example[{path[i], i + 1 < path.size() ? path[i + 1] : next}];
+                }
+                ADD_FAILURE() << "folders include each other in a circle:" << circle;
             }
+            else if (state[next] == 0)
+                visit(next);
         }
-    EXPECT_GT(edges, 1000u) << "the SDK sources were not found below " << LUMORA_PROJECT_DIR;
-    for (const auto& violation : violations)
-        ADD_FAILURE() << violation << ": not in the layer table of LayeringTest.cpp";
+        path.pop_back();
+        state[node] = 2;
+    };
+    for (const auto& node : graph)
+        if (state[node.first] == 0)
+            visit(node.first);
 }
 
 TEST(LayeringTest, theSdkNeverIncludesQt)
@@ -222,19 +354,25 @@ TEST(LayeringTest, theSdkNeverIncludesQt)
     }
 }
 
-TEST(LayeringTest, rowsNameExistingLibraries)
+TEST(LayeringTest, rowsNameExistingFoldersAndClasses)
 {
     // A misspelt row would allow nothing and hide in the table.
-    for (const auto& edge : ALLOWED)
-        for (const std::string path : {edge.from, edge.to})
+    std::set<std::string> known;
+    for (const auto& library : libraries())
+    {
+        known.insert(library.name);
+        for (const auto& file : sourcesOf(library))
         {
-            const auto library = path.substr(0, path.find('/'));
-            EXPECT_TRUE(library == "sdk" || library == "mek" || library == "gateway-services" || library == "app")
-                << path;
-            if (library == "sdk" && path != "sdk")
+            std::string path = libraryPath(library, file);
+            known.insert(path.substr(0, path.rfind('.')));
+            for (auto slash = path.rfind('/'); slash != std::string::npos; slash = path.rfind('/'))
             {
-                const fs::path below = fs::path(LUMORA_PROJECT_DIR) / "lumora/lumora/src" / path.substr(4);
-                EXPECT_TRUE(fs::is_directory(below) || fs::exists(below.string() + ".h")) << path;
+                path.resize(slash);
+                known.insert(path);
             }
         }
+    }
+    for (const auto& edge : ALLOWED)
+        for (const std::string path : {edge.from, edge.to})
+            EXPECT_TRUE(known.count(path)) << path << " names no folder or class of the four libraries";
 }

@@ -5,6 +5,11 @@
 // a bus-monitor page records the bus and exports it. Screenshots go to
 // screenshots/ below the working directory (the build folder).
 //
+// The built program itself is started too, in a network namespace of its
+// own on the same display, and driven with key presses: it chooses German,
+// leaves through File > Exit with status 0, and speaks German when started
+// again.
+//
 // CTest runs it as SolvaneToolRoadUnderXvfb; elsewhere (the offscreen unit
 // test run) it skips.
 
@@ -36,7 +41,11 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +101,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     ravo2::test::TunnelGateway gateway(knxd().serverAddress(), knxd().port());
     auto* ports = mek::MultiAccessPortManager::instance();
 
+    QSignalSpy scanned(ports, &mek::MultiAccessPortManager::scanFinished);
     MainWindow window;
     window.resize(1200, 760);
     window.show();
@@ -100,8 +110,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     auto* link = qobject_cast<LinkDialog*>(documents(window).front());
     ASSERT_NE(nullptr, link);
     // The port bar scans once shortly after start (closing open ports); connect after it.
-    QTest::qWait(300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ports->isScanning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 10000));
     QTest::qWait(50);
     mek::test::saveScreenshot(&window, "main-window-start");
 
@@ -179,6 +188,149 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     driver.thenPress(QMessageBox::Discard);
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(ports->isOpen(window.portToolBar()->customPortId()));
+}
+
+/// The built program (its path in SOLVANE_PROGRAM, set by CTest) on the
+/// test's display, in a network namespace of its own, with its settings in a
+/// temporary folder. Key presses go to it through xdotool, as a person's do.
+class EndToEndProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on a real display: ctest -R SolvaneToolRoadUnderXvfb";
+        program = QProcessEnvironment::systemEnvironment().value("SOLVANE_PROGRAM");
+        ASSERT_FALSE(program.isEmpty()) << "SOLVANE_PROGRAM names the built program";
+        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+        for (const char* tool : {"unshare", "xdotool"})
+            ASSERT_EQ(0, QProcess::execute("sh", {"-c", QString("command -v %1 >/dev/null").arg(tool)}))
+                << tool << " is missing (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(home.isValid());
+    }
+
+    void TearDown() override
+    {
+        if (running.state() != QProcess::NotRunning)
+        {
+            running.kill();
+            running.waitForFinished(5000);
+        }
+    }
+
+    /// Starts the program; its main window is shown and has the keyboard.
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"})
+            environment.insert(name, home.path());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        running.setProcessEnvironment(environment);
+        running.setProcessChannelMode(QProcess::ForwardedChannels);
+        // unshare runs the program in its own place (same process id).
+        running.start("unshare", {"--net", program});
+        ASSERT_TRUE(running.waitForStarted(10000));
+        ASSERT_FALSE(mainWindow().isEmpty()) << "the program shows no window";
+    }
+
+    /// The program's first visible window of its name: the splash screen
+    /// (it has the program's name too) until the main window has replaced it.
+    QString mainWindow() const
+    {
+        return waitForWindow("--pid", QString::number(running.processId()), "^Solvane Tool$");
+    }
+
+    /// The id of the first visible window matching, once it is there; empty
+    /// after the given seconds.
+    static QString waitForWindow(
+        const QString& option, const QString& value, const QString& name, int seconds = 30)
+    {
+        QStringList arguments{"search", "--sync", "--onlyvisible"};
+        if (!option.isEmpty())
+            arguments << option << value;
+        arguments << "--name" << name;
+        QProcess search;
+        search.start("timeout", QStringList{QString::number(seconds), "xdotool"} + arguments);
+        if (!search.waitForFinished(seconds * 1000 + 10000) || search.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+    }
+
+    /// Presses the keys in the main window until the dialog of that title
+    /// shows (at most five tries): right after start the keys may reach the
+    /// splash screen, which the main window replaces a moment later.
+    QString openDialog(const QStringList& sequence, const QString& title)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (!focus(mainWindow()))
+                continue;
+            keys(sequence);
+            const QString dialog = waitForWindow("", "", title, 3);
+            if (!dialog.isEmpty())
+                return dialog;
+        }
+        return QString();
+    }
+
+    /// Gives the window the keyboard (no window manager runs here).
+    static bool focus(const QString& window)
+    {
+        return !window.isEmpty()
+            && QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", window}) == 0;
+    }
+
+    /// Presses the keys one after the other (xdotool key names).
+    static void keys(const QStringList& sequence)
+    {
+        ASSERT_EQ(0, QProcess::execute("xdotool", QStringList{"key", "--delay", "150"} + sequence));
+    }
+
+    /// The program ends by itself (bounded); its exit status.
+    int exitStatus()
+    {
+        if (!running.waitForFinished(30000))
+            return -1;
+        return running.exitStatus() == QProcess::NormalExit ? running.exitCode() : 128 + running.exitCode();
+    }
+
+    QString storedLanguage() const
+    {
+        return QSettings(home.filePath("Dravenhol/Solvane Tool.conf"), QSettings::IniFormat)
+            .value("Preferences/lang")
+            .toString();
+    }
+
+    QString program;
+    QTemporaryDir home;
+    QProcess running;
+};
+
+TEST_F(EndToEndProgramTest, germanChosenIsKeptAcrossFileExit)
+{
+    start();
+    // Settings > Language, Deutsch (the first entry), OK.
+    const QString dialog = openDialog({"alt+s", "l"}, "^Select Application Language$");
+    ASSERT_FALSE(dialog.isEmpty()) << "the language dialog did not appear";
+    ASSERT_TRUE(focus(dialog));
+    keys({"Home", "Return"});
+    // File > Exit, now in German: Exit is the menu's last entry.
+    ASSERT_TRUE(focus(mainWindow()));
+    keys({"alt+d", "Up", "Return"});
+    const int status = exitStatus();
+    EXPECT_EQ(0, status) << "File > Exit ends the program normally";
+    ASSERT_NE(-1, status) << "the program is still running";
+    EXPECT_EQ("de", storedLanguage().toStdString());
+
+    start();
+    const QString german = openDialog({"alt+e", "s"}, "^Programmsprache w");
+    ASSERT_FALSE(german.isEmpty()) << "the program starts in German again";
+    ASSERT_TRUE(focus(german));
+    keys({"Escape"});
+    ASSERT_TRUE(focus(mainWindow()));
+    keys({"alt+d", "Up", "Return"});
+    EXPECT_EQ(0, exitStatus());
+    EXPECT_EQ("de", storedLanguage().toStdString());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <Poco/Path.h>
 #include <Poco/TemporaryFile.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
@@ -306,6 +307,9 @@ struct RestartFailureCase
     std::string name;
     std::function<void(RemoteSessionBench&)> fault;
     bool restarted;
+    /// The gateway came back without remote mode or without its bus
+    /// monitor: the session is over and says so.
+    bool terminated;
 };
 
 void PrintTo(const RestartFailureCase& c, std::ostream* os)
@@ -322,11 +326,21 @@ TEST_P(RemoteControlRestartFailureTest, aFailedRestartIsReportedWithoutRefresh)
 {
     startWithReference();
     QSignalSpy refreshed(&remote(), &RemoteControl::refreshModel);
+    QSignalSpy terminated(&remote(), &RemoteControl::terminated);
     GetParam().fault(bench);
     EXPECT_ANY_THROW(remote().restartDevice());
     EXPECT_EQ(0, refreshed.count());
     EXPECT_EQ(GetParam().restarted ? 1 : 0, gateway().status().restarts);
-    EXPECT_TRUE(remote().isRemoteMode()) << "the session goes on; its keep-alive tells when it is lost";
+    // The session itself stays in remote mode until its owner stops it on
+    // the terminated signal, as after a lost keep-alive.
+    EXPECT_TRUE(remote().isRemoteMode());
+    if (GetParam().terminated)
+        EXPECT_TRUE(terminated.count() == 1 || terminated.wait(5000)) << "the lost session is reported";
+    else
+    {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(0, terminated.count()) << "the session goes on; its keep-alive tells when it is lost";
+    }
 }
 
 GatewayFault refusal(uint8_t propertyId)
@@ -337,10 +351,19 @@ GatewayFault refusal(uint8_t propertyId)
     return fault;
 }
 
+GatewayFault busMonitorRefusal()
+{
+    GatewayFault fault = refusal(155);
+    fault.skip = 1;  // remote mode is entered again, the bus monitor is refused
+    return fault;
+}
+
 const RestartFailureCase RESTART_FAILURE_CASES[] = {
-    {"RestartTelegramNotConfirmed", [](RemoteSessionBench& b) { b.port()->setNegativeConfirm(true); }, false},
-    {"ReentryRefused", [](RemoteSessionBench& b) { b.gateway().injectFault(refusal(155)); }, true},
-    {"SecureDevicesNotReadAgain", [](RemoteSessionBench& b) { b.gateway().injectFault(refusal(156)); }, true},
+    {"RestartTelegramNotConfirmed", [](RemoteSessionBench& b) { b.port()->setNegativeConfirm(true); }, false, false},
+    {"ReentryRefused", [](RemoteSessionBench& b) { b.gateway().injectFault(refusal(155)); }, true, true},
+    {"BusMonitorNotSwitchedOnAgain", [](RemoteSessionBench& b) { b.gateway().injectFault(busMonitorRefusal()); },
+        true, true},
+    {"SecureDevicesNotReadAgain", [](RemoteSessionBench& b) { b.gateway().injectFault(refusal(156)); }, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, RemoteControlRestartFailureTest, ::testing::ValuesIn(RESTART_FAILURE_CASES),

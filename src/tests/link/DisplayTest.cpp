@@ -16,11 +16,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace solvane::test;
+using ravo2::test::GatewayStatus;
 using ravo2::test::SimulatedChannel;
 using Commands = std::vector<std::pair<uint8_t, uint8_t>>;
 
@@ -212,6 +216,42 @@ TEST_F(DisplayTest, leavingLearnModeByTheButtonAndByClosing)
     EXPECT_EQ((Commands{{5, 0}}), bench.gateway().remoteCommands()) << "closing leaves learn mode once";
     EXPECT_EQ(0, display->learnMode());
 }
+
+// Every way the display can go away while a learn mode runs: the gateway
+// must not be left in learn mode behind a closed display.
+struct ClosingWay
+{
+    const char* name;
+    std::function<void(Display&)> close;
+};
+
+void PrintTo(const ClosingWay& way, std::ostream* os) { *os << way.name; }
+
+class DisplayClosingTest : public DisplayTest, public ::testing::WithParamInterface<ClosingWay>
+{
+};
+
+TEST_P(DisplayClosingTest, leavesLearnModeOnTheGateway)
+{
+    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    ASSERT_EQ(1, display->learnMode());
+    ASSERT_EQ(GatewayStatus::LEARN_ADD, bench.gateway().status().learn);
+    bench.gateway().clearRequests();
+    GetParam().close(*display);
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_EQ((Commands{{5, 0}}), bench.gateway().remoteCommands()) << "learn mode is left once";
+    EXPECT_EQ(GatewayStatus::LEARN_OFF, bench.gateway().status().learn);
+    EXPECT_EQ(0, display->learnMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DisplayClosingTest,
+    ::testing::Values(ClosingWay{"EscapeKey", [](Display& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        ClosingWay{"CloseButton",
+            [](Display& d) { QTest::mouseClick(d.findChild<QPushButton*>("pushClose"), Qt::LeftButton); }},
+        ClosingWay{"WindowClose", [](Display& d) { d.close(); }},
+        ClosingWay{"Reject", [](Display& d) { d.reject(); }},
+        ClosingWay{"Accept", [](Display& d) { d.accept(); }}),
+    [](const ::testing::TestParamInfo<ClosingWay>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTest, deletingAllLinksReadsThemAgain)
 {

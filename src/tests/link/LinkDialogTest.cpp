@@ -11,14 +11,18 @@
 #include "link/LinkTableView.h"
 #include "support/FakeAccessPort.h"
 #include "support/LinkFixture.h"
+#include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
+
+#include "ravo2/BusMonitorConstants.h"
 
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -191,6 +195,105 @@ TEST_F(LinkDialogTest, savingClearsTheModifiedState)
     EXPECT_EQ(0x1203u, again->individualAddress());
 }
 
+// Only a change of the configuration marks the document: the short
+// highlight of the rows that link a device the gateway just heard is none.
+TEST_F(LinkDialogTest, aBusMonitorReportLeavesALoadedDocumentUnmodified)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    ASSERT_FALSE(dialog.isModified());
+    QSignalSpy modified(&dialog, &mek::AbstractDocument::modified);
+    QSignalSpy repainted(dialog.linkModel(), &QAbstractItemModel::dataChanged);
+    lumora::utility::PropertyCollection report;
+    report.setProperty("raw.TelegramType", 0);
+    report.setProperty("raw.Id", Bytes{0x01, 0x82, 0x3A, 0x10});
+    emit dialog.remoteControl()->busMonitorIndication(report);
+    ASSERT_GE(repainted.count(), 1) << "the linking rows light up";
+    dialog.linkModel()->onResetTimer();
+    EXPECT_FALSE(dialog.isModified());
+    EXPECT_EQ(0, modified.count());
+}
+
+TEST_F(LinkDialogTest, openingTheLearnDisplayLeavesASavedDocumentUnmodified)
+{
+    attach(dialog);
+    startSession(dialog);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dialog.saveFile(dir.filePath("saved.dvsolvane2")));
+    ASSERT_FALSE(dialog.isModified());
+    QSignalSpy modified(&dialog, &mek::AbstractDocument::modified);
+    QStringList shown;
+    bool highlighted = false;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        shown << modal->metaObject()->className();
+        // While the display is open the gateway reports a device it hears.
+        placement.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+            {0x08, 0x00, 0x00, 0x09, 0xD5, 40, 0x01, 0x82, 0x3A, 0x10});
+        highlighted = QTest::qWaitFor([&] { return dialog.linkModel()->highlightedId() != -1; }, 5000);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialog.form().remoteControl->click();
+    ASSERT_EQ(QStringList{"Display"}, shown);
+    EXPECT_TRUE(highlighted) << "the report reached the link table";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isModified());
+    EXPECT_EQ(0, modified.count());
+}
+
+// A save that fails tells the user why, leaves the cause in the log and
+// keeps the document modified, so that closing still offers to save it.
+TEST_F(LinkDialogTest, aFailedSaveShowsTheCauseAndKeepsTheDocumentModified)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    dialog.remoteControl()->model(1)->setIndividualAddress(0x1203);
+    ASSERT_TRUE(dialog.isModified());
+    QTemporaryDir dir;
+    const QString target = dir.filePath("taken.dvsolvane2");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("taken.dvsolvane2/inside"));
+    lumora::test::LogCapture log("solvane.gateway.LinkFile");
+    QSignalSpy modified(&dialog, &mek::AbstractDocument::modified);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(dialog.saveFile(target));
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_TRUE(driver.seen().first().startsWith("Exception|")) << driver.seen().first().toStdString();
+    EXPECT_TRUE(driver.seen().first().contains(target)) << driver.seen().first().toStdString();
+    EXPECT_EQ(1u, log.count(target.toStdString()));
+    EXPECT_TRUE(dialog.isModified());
+    EXPECT_EQ(0, modified.count());
+    EXPECT_FALSE(dialog.fileName().endsWith("taken.dvsolvane2"));
+}
+
+// A file that is not a link file opens no document and says why.
+TEST_F(LinkDialogTest, aFileThatIsNoLinkFileIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("garbage.dvsolvane2");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n\x00\x00 binary = nonsense\n");
+    file.close();
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(dialog.loadFile(path));
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_TRUE(driver.seen().first().contains("Not a link configuration file")) << driver.seen().first().toStdString();
+    EXPECT_FALSE(dialog.remoteControl()->model(1));
+}
+
+// The link document writes no export file: it says so instead of letting
+// the window report one.
+TEST_F(LinkDialogTest, exportSaysThatALinkDocumentCannotBeExported)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    EXPECT_FALSE(dialog.canExport());
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(dialog.exportAs());
+    ASSERT_EQ(1, driver.answered()) << "a message box, no file dialog";
+    EXPECT_EQ("Export|This document cannot be exported.", driver.seen().value(0).toStdString());
+}
+
 TEST_F(LinkDialogTest, savingWithoutConfigurationIsReportedNotFatal)
 {
     mek::test::ModalDriver driver;
@@ -345,6 +448,31 @@ TEST_F(LinkDialogTest, aChangedLinkIsWrittenAndTheGatewayRestarted)
     EXPECT_FALSE(dialog.progressDialog());
     EXPECT_FALSE(dialog.remoteControl()->isModified());
     EXPECT_EQ(IN_SESSION, enabled(dialog));
+}
+
+TEST_F(LinkDialogTest, aGatewayThatDoesNotReturnToRemoteModeAfterTheWriteEndsTheSession)
+{
+    attach(dialog);
+    startSession(dialog);
+    ASSERT_TRUE(dialog.linkModel()->setData(dialog.linkModel()->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33},
+        Qt::EditRole));
+    // Only the restart's return to remote mode goes to the remote commands
+    // in a write: the gateway refuses it.
+    ravo2::test::GatewayFault refusal;
+    refusal.kind = ravo2::test::GatewayFault::REFUSE;
+    refusal.propertyId = 155;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* box) {
+        placement.gateway().injectFault(refusal);
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    });
+    dialog.form().write->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen().filter("terminated").size() == 1; }, 5000))
+        << driver.seen().join("; ").toStdString();
+    EXPECT_EQ(1, placement.gateway().status().restarts);
+    EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
+    EXPECT_EQ(ATTACHED, enabled(dialog)) << "a new session can start";
+    EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, driver.seen().filter("terminated"));
 }
 
 TEST_F(LinkDialogTest, aSilentGatewayIsReportedAndNoSessionStarts)

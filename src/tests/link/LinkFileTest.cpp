@@ -1,13 +1,19 @@
 #include "gateway/LinkFile.h"
 
+#include "support/LogCapture.h"
+
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/TemporaryFile.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,14 +214,71 @@ TEST_F(LinkFileTest, savingOverAnExistingFileReplacesIt)
     EXPECT_EQ(std::string::npos, readText(path).find("old contents"));
 }
 
-TEST_F(LinkFileTest, failedReplaceReportsFalseAndLeavesNoTemporaryFile)
+// A save that fails must tell why (the document shows the text), log it,
+// and leave neither a temporary file nor a damaged target behind.
+TEST_F(LinkFileTest, failedReplaceThrowsWithTheCauseLogsItAndLeavesNoTemporaryFile)
 {
     // The target is a directory that holds a file: the rename cannot replace it.
     Poco::File(path).createDirectory();
     writeText(path + "/keep", "x");
-    EXPECT_FALSE(writeLinkFile(fixtureModel(), path));
+    lumora::test::LogCapture log("solvane.gateway.LinkFile");
+    try
+    {
+        writeLinkFile(fixtureModel(), path);
+        FAIL() << "no exception";
+    }
+    catch (const Poco::FileException& e)
+    {
+        EXPECT_NE(std::string::npos, e.displayText().find(path)) << e.displayText();
+        EXPECT_EQ(1u, log.count(e.displayText())) << "the log names the cause";
+    }
     EXPECT_TRUE(Poco::File(path + "/keep").exists());
     EXPECT_EQ(1u, filesInDirectory());
+}
+
+// A full disk and a file-size limit fail the same way: write() refuses the
+// rest of the file. The limit is the one of the two a test can set.
+TEST_F(LinkFileTest, writeErrorThrowsWithTheCauseAndKeepsTheOldFile)
+{
+    writeText(path, "[General]\nDeviceName=old\n");
+    lumora::test::LogCapture log("solvane.gateway.LinkFile");
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    std::string text;
+    try
+    {
+        writeLinkFile(fixtureModel(), path);
+    }
+    catch (const Poco::Exception& e)
+    {
+        text = e.displayText();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_NE(std::string::npos, text.find("File too large")) << text;
+    EXPECT_EQ(1u, log.count("File too large"));
+    EXPECT_EQ("[General]\nDeviceName=old\n", readText(path));
+    EXPECT_EQ(1u, filesInDirectory());
+}
+
+// The file holds EnOcean keys in clear: only its owner may read it, also
+// when it replaces a file that everyone could read.
+TEST_F(LinkFileTest, fileIsWrittenOwnerOnly)
+{
+    writeText(path, "old\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+    const mode_t previousMask = umask(022);
+    const bool written = writeLinkFile(fixtureModel(), path);
+    umask(previousMask);
+    ASSERT_TRUE(written);
+    struct stat info{};
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+    EXPECT_EQ(readText(TEST_DATA_DIR "/link/fixture.dvsolvane2"), readText(path)) << "the format is kept";
 }
 
 TEST_F(LinkFileTest, unwritableDirectoryThrowsAFileException)
@@ -245,7 +308,7 @@ TEST_F(LinkFileTest, missingAddressAndEmptySerialNumber)
     auto model = readBack("[General]\nSerialNumber=\nDeviceName=  Gate  \n");
     EXPECT_EQ(0xFFFFu, model->individualAddress());
     EXPECT_TRUE(model->serialNumber().empty());
-    EXPECT_EQ("Gate", model->deviceName());
+    EXPECT_EQ("  Gate  ", model->deviceName()) << "the name is taken as written";
     EXPECT_EQ(0u, model->channelCount());
 }
 
@@ -258,6 +321,20 @@ TEST_F(LinkFileTest, securityLinesAreIgnoredForAnApplicationWithoutSecurity)
     EXPECT_EQ(0u, model->channel(0)->flags());
     EXPECT_TRUE(model->channel(0)->security().key.empty());
     EXPECT_EQ(1u, model->secureDeviceCount()) << "secure devices depend on the version only";
+}
+
+// The counter is the gateway's unsigned 32-bit value: a saved file must load
+// again whatever its value, also one that an older file wrote as -1.
+TEST_F(LinkFileTest, downloadCounterAboveTheSignedRangeReadsBack)
+{
+    auto model = readBack("[General]\nOriginalAppId=0x5A13\nDownloadCounter=-1\n");
+    EXPECT_EQ(0xFFFFFFFFu, model->downloadCounter());
+    ASSERT_TRUE(writeLinkFile(model, path));
+    EXPECT_NE(std::string::npos, readText(path).find("DownloadCounter=4294967295\n"));
+    auto copy = std::make_shared<DeviceModel>();
+    ASSERT_NO_THROW(readLinkFile(copy, path));
+    EXPECT_EQ(0xFFFFFFFFu, copy->downloadCounter());
+    EXPECT_EQ(0x80000000u, readBack("[General]\nOriginalAppId=0x5A13\nDownloadCounter=2147483648\n")->downloadCounter());
 }
 
 TEST_F(LinkFileTest, secureDevicesAreNotReadBelowTheSecureVersion)
@@ -315,6 +392,110 @@ const MalformedCase MALFORMED_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedLinkFileTest, ::testing::ValuesIn(MALFORMED_CASES),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+struct NameCase
+{
+    std::string name;
+    std::string deviceName;
+    std::string readBack;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeviceNameTest : public LinkFileTest, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+// A name comes back as the file holds it, and a second save writes the same
+// file: no trimming on the way in, no second change on the way out.
+TEST_P(DeviceNameTest, nameComesBackAsWrittenAndASecondSaveChangesNothing)
+{
+    auto model = fixtureModel();
+    model->setDeviceName(GetParam().deviceName);
+    ASSERT_TRUE(writeLinkFile(model, path));
+    const std::string first = readText(path);
+    auto copy = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(copy, path));
+    EXPECT_EQ(GetParam().readBack, copy->deviceName());
+    ASSERT_TRUE(writeLinkFile(copy, path));
+    EXPECT_EQ(first, readText(path));
+}
+
+const NameCase NAME_CASES[] = {
+    {"BlanksAtBothEnds", "  Hall gateway  ", "  Hall gateway  "},
+    {"OnlyBlanks", "   ", "   "},
+    {"TrailingTab", "Hall\t", "Hall "},
+    {"TrailingControlCharacter", "Hall\x01", "Hall "},
+    {"TrailingCarriageReturn", "Hall\r", "Hall "},
+    {"LeadingDelete", "\x7FHall", " Hall"},
+    {"Plain", "Hall gateway", "Hall gateway"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceNameTest, ::testing::ValuesIn(NAME_CASES),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+// A file that is not a link file, or one that lost its end, must not open as
+// a configuration that a user could write to a gateway.
+class DamagedLinkFileTest : public LinkFileTest, public ::testing::WithParamInterface<MalformedCase>
+{
+};
+
+TEST_P(DamagedLinkFileTest, isRefusedWithTheReason)
+{
+    writeText(path, GetParam().text);
+    auto model = std::make_shared<DeviceModel>();
+    try
+    {
+        readLinkFile(model, path);
+        FAIL() << "opened as good";
+    }
+    catch (const Poco::DataFormatException& e)
+    {
+        EXPECT_NE(std::string::npos, e.displayText().find(GetParam().message)) << e.displayText();
+    }
+}
+
+const MalformedCase DAMAGED_CASES[] = {
+    {"Garbage", "\x89PNG\r\n\x1a\nsome bytes=\x01\x02 and more\n", "Not a link configuration file"},
+    {"EmptyFile", "", "Not a link configuration file"},
+    {"OtherIniFile", "[Settings]\nsize=3\n", "Not a link configuration file"},
+    {"CutInsideALine", "[General]\nMaxChannels=0\nDeviceName=Ha", "ends inside a line"},
+    {"CutInsideChannelOne",
+        "[General]\nMaxChannels=4\n\n[Channel01]\n; Sensor [Temp] [A5-02-05]\nConfiguration=AaUCBQQDVGVtcA==\n",
+        "misses channel 2, 3, 4"},
+    {"ChannelWithoutValues", "[General]\nMaxChannels=2\n\n[Channel01]\nConfiguration=AAAAAAAA\n\n[Channel02]\n; Unused\n",
+        "misses channel 2"},
+    {"SecureDeviceMissing",
+        "[General]\nVersion=0x0803\n\n[SecurityDevices]\nDeviceCount=2\nEnoId001=0x0501A2B3\nSecureSLF001=243\n",
+        "misses secure device 2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedLinkFileTest, ::testing::ValuesIn(DAMAGED_CASES),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// Whatever byte a save or a copy stopped at, the part is refused when it
+// ends inside a line, and at a line end while it lacks an announced channel.
+// (A cut at a line end before MaxChannels reads as a file without channels
+// and with defaults for the rest, as such files may be meant.)
+TEST_F(LinkFileTest, everyCutOfTheGoldenFileThatLosesAChannelOrALineEndIsRefused)
+{
+    const std::string whole = readText(TEST_DATA_DIR "/link/fixture.dvsolvane2");
+    const std::size_t channelsAnnounced = whole.find("MaxChannels=3\n") + 14;
+    const std::size_t lastChannelComplete = whole.find("Configuration=AAAAAAAA\n") + 23;
+    ASSERT_LT(lastChannelComplete, whole.size());
+    for (std::size_t length = 1; length < whole.size(); ++length)
+    {
+        const std::string part = whole.substr(0, length);
+        if (part.back() == '\n' && (length < channelsAnnounced || length >= lastChannelComplete))
+            continue;
+        writeText(path, part);
+        EXPECT_THROW(readLinkFile(std::make_shared<DeviceModel>(), path), Poco::DataFormatException)
+            << "cut after " << length << " bytes";
+    }
+}
 
 TEST_F(LinkFileTest, missingFileThrowsAFileException)
 {

@@ -3,6 +3,7 @@
 #include "link/LinkItemDelegate.h"
 #include "link/LinkModel.h"
 #include "support/LinkFixture.h"
+#include "support/LogCapture.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -169,6 +170,51 @@ TEST_F(LinkTableViewTest, editorLeftWithAnUnfilledMaskKeepsTheValue)
     QCoreApplication::processEvents();
     EXPECT_TRUE(!editor || !editor->isVisible());
     EXPECT_EQ(LINK_A, session->model(1)->channel(0)->link(0));
+}
+
+// While a session step rewrites the gateway models no editor opens, and an
+// editor that was open when the step began keeps what the user typed: its
+// commit is applied when the step ends instead of being dropped.
+TEST_F(LinkTableViewTest, noEditorOpensDuringASessionStep)
+{
+    model->beginSessionStep();
+    EXPECT_EQ(nullptr, openEditor(cell(1, 7)));
+    model->endSessionStep();
+    EXPECT_EQ(Channel::freeLink(), session->model(1)->channel(1)->link(1));
+}
+
+TEST_F(LinkTableViewTest, editCommittedDuringASessionStepIsAppliedWhenTheStepEnds)
+{
+    QLineEdit* editor = openEditor(cell(1, 7));
+    ASSERT_NE(nullptr, editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "0a1b2c3d");
+    model->beginSessionStep();
+    commit(editor);
+    EXPECT_EQ(Channel::freeLink(), session->model(1)->channel(1)->link(1)) << "the models belong to the step";
+    model->endSessionStep();
+    EXPECT_EQ((Bytes{0x0A, 0x1B, 0x2C, 0x3D}), session->model(1)->channel(1)->link(1));
+    EXPECT_EQ("0A 1B 2C 3D", model->data(cell(1, 7)).toString().toStdString());
+}
+
+// An edit kept during a step whose end leaves no such cell is not applied
+// elsewhere, and the log says that it was dropped.
+TEST_F(LinkTableViewTest, editKeptForACellThatTheStepRemovedIsLoggedNotMisplaced)
+{
+    QLineEdit* editor = openEditor(cell(5, 7));
+    ASSERT_NE(nullptr, editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "0a1b2c3d");
+    model->beginSessionStep();
+    commit(editor);
+    session->model(1)->resizeChannels(2);
+    lumora::test::LogCapture log("LinkModel");
+    model->endSessionStep();
+    ASSERT_EQ(2, model->rowCount());
+    for (int row = 0; row < 2; ++row)
+        for (const Bytes& link : session->model(1)->channel(static_cast<std::size_t>(row))->links())
+            EXPECT_NE((Bytes{0x0A, 0x1B, 0x2C, 0x3D}), link);
+    EXPECT_EQ(1u, log.count("Edit made during a session step dropped"));
 }
 
 TEST_F(LinkTableViewTest, emptiedSlfEditorStoresZero)

@@ -2,7 +2,7 @@
 #define Lumora_Knx_SerialNumberFormatter_INCLUDED
 
 #include "knx/AbstractFormatter.h"
-#include "knxnetip-formats/SixByteArray.h"
+#include "knx/SixByteArray.h"
 
 namespace lumora {
 namespace knx {

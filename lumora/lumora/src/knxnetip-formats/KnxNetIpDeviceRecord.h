@@ -3,7 +3,7 @@
 
 #include "knxnetip-formats/Ipv4Address.h"
 #include "knxnetip-formats/ServiceFamilyVersion.h"
-#include "knxnetip-formats/SixByteArray.h"
+#include "knx/SixByteArray.h"
 
 #include <Poco/Nullable.h>
 

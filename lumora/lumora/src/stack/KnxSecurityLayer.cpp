@@ -248,11 +248,14 @@ void KnxSecurityLayer::setOwnSequenceNumberUnlocked(const KeyringPtr& keyring, c
     _ownSequenceNumber = sequenceNumber;
 }
 
-void KnxSecurityLayer::incrementOwnSequenceNumber()
+KnxSecurityLayer::Bytes KnxSecurityLayer::takeOwnSequenceNumber(const KeyringPtr& keyring)
 {
-    KeyringPtr keyring = getKeyring();
+    // Read and advanced under one lock: two senders must never both see the
+    // same number, or the receiver refuses the second telegram as a replay.
     std::lock_guard<std::mutex> lock(_mutex);
-    setOwnSequenceNumberUnlocked(keyring, incremented(getOwnSequenceNumberUnlocked(keyring)));
+    const Bytes taken = getOwnSequenceNumberUnlocked(keyring);
+    setOwnSequenceNumberUnlocked(keyring, incremented(taken));
+    return taken;
 }
 
 void KnxSecurityLayer::loadOwnSequenceNumber(const KeyringPtr& keyring, uint16_t source)
@@ -398,13 +401,15 @@ void KnxSecurityLayer::sendSecured(connector::Packet::Ptr packet, int mode, cons
         TransportHeader::clear(frame);
     loadOwnSequenceNumber(keyring, source);
 
-    Bytes sequence;
-    if (packet->getProperties().hasProperty(keys::FRAME_SECURITY_SEQUENCE_NUMBER))
+    // The own number is used up by every telegram secured here, even by one
+    // that carries its own number or that fails later: a number is never
+    // handed out twice, a gap is harmless.
+    const bool synchronise = individual && getRemoteSequenceNumber(keyAddress).empty();
+    if (synchronise)
+        synchroniseAndStore(keyAddress, key);
+    Bytes sequence = takeOwnSequenceNumber(keyring);
+    if (!synchronise && packet->getProperties().hasProperty(keys::FRAME_SECURITY_SEQUENCE_NUMBER))
         sequence = packet->getProperties().getProperty(keys::FRAME_SECURITY_SEQUENCE_NUMBER).extract<Bytes>();
-    else
-        sequence = getOwnSequenceNumber();
-    if (individual && getRemoteSequenceNumber(keyAddress).empty())
-        sequence = synchroniseAndStore(keyAddress, key);
 
     Bytes secured = knxsecurity::DataSecurity::encrypt(frame.getVector(), key, sequence);
     if (secured.empty())
@@ -423,7 +428,6 @@ void KnxSecurityLayer::sendSecured(connector::Packet::Ptr packet, int mode, cons
     }
     poco_trace(logger(), "secured telegram for 0x" + Poco::NumberFormatter::formatHex(keyAddress, 4));
     sendDown(std::make_shared<access::KnxPacket>(secured));
-    incrementOwnSequenceNumber();
 }
 
 void KnxSecurityLayer::receive(connector::Packet::Ptr packet)

@@ -105,7 +105,9 @@ private:
     /// Replay check and store of a received tool-access sequence number.
     bool acceptRemoteSequenceNumber(uint16_t address, const Bytes& sequenceNumber);
     void sendSecured(connector::Packet::Ptr packet, int mode, const KeyringPtr& keyring);
-    void incrementOwnSequenceNumber();
+    /// The own sequence number for the next telegram, advanced by one in the
+    /// same step (one lock), so that concurrent senders never share one.
+    Bytes takeOwnSequenceNumber(const KeyringPtr& keyring);
 
     mutable std::mutex _mutex;
     Bytes _ownSequenceNumber;

@@ -33,7 +33,9 @@ class Ipv4AddressBadTextTest : public ::testing::TestWithParam<BadText>
 };
 
 // A wrong part count or a part above 255 used to be ignored or cut to eight
-// bits; now every malformed text is an error and leaves the address as it was.
+// bits, and a comma inside a part was read as a thousands separator; now a part
+// is decimal digits only, every malformed text is an error and leaves the
+// address as it was.
 TEST_P(Ipv4AddressBadTextTest, refusedAndAddressUnchanged)
 {
     Ipv4Address address("10.0.0.7");
@@ -44,7 +46,10 @@ TEST_P(Ipv4AddressBadTextTest, refusedAndAddressUnchanged)
 INSTANTIATE_TEST_SUITE_P(Texts, Ipv4AddressBadTextTest,
     ::testing::Values(BadText{"threeParts", "1.2.3"}, BadText{"fiveParts", "1.2.3.4.5"},
         BadText{"partAbove255", "1.2.256.4"}, BadText{"notANumber", "1.2.x.4"}, BadText{"emptyPart", "1..3.4"},
-        BadText{"negative", "1.-2.3.4"}, BadText{"empty", ""}),
+        BadText{"negative", "1.-2.3.4"}, BadText{"empty", ""}, BadText{"commaInsideAPart", "1,0.0.0.1"},
+        BadText{"plusSign", "+1.2.3.4"}, BadText{"leadingSpace", " 1.2.3.4"}, BadText{"trailingSpace", "1.2.3.4 "},
+        BadText{"spaceInsideAPart", "1.2.3 4.5"}, BadText{"hexPart", "0x1.2.3.4"},
+        BadText{"manyDigitsAbove255", "1.2.3.4294967297"}),
     [](const ::testing::TestParamInfo<BadText>& info) { return std::string(info.param.name); });
 
 TEST(Ipv4AddressTest, multicastRangeAndOrdering)

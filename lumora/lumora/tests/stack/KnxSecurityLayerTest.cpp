@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <set>
+#include <thread>
 
 namespace lumora {
 namespace stack {
@@ -221,6 +224,31 @@ TEST_F(KnxSecurityLayerTest, sequenceNumbersAdvanceWithoutAskingKeyringAgain)
         port->sentFrames());
     EXPECT_EQ(sequence(0x22), keyring->getSequenceNumber(OWN));
     EXPECT_EQ(sequence(0x22), layer().getOwnSequenceNumber());
+}
+
+// Two threads send secured telegrams at once. The first is held inside the
+// port's send, after its number was taken, until the second telegram went out
+// too, so that the second takes its number while the first has not returned.
+TEST_F(KnxSecurityLayerTest, concurrentSendersNeverShareASequenceNumber)
+{
+    layer().setOwnSequenceNumber(sequence(0x40));
+    std::atomic<int> sends{0};
+    std::atomic<bool> secondSeen{false};
+    port->addRule(test::messageCodeIs(cemi::L_DATA_REQ), [&](const Bytes&) {
+        if (sends++ == 0)
+            secondSeen = port->waitForSent(2, WAIT_MS);
+        return std::vector<Bytes>{};
+    });
+    std::thread first([&] { stack->send(knxPacket(cemi::groupWrite(OWN, SECURE_GROUP, 1))); });
+    ASSERT_TRUE(port->waitForSent(1, WAIT_MS));
+    stack->send(knxPacket(cemi::groupWrite(OWN, SECURE_GROUP, 0)));
+    first.join();
+    EXPECT_TRUE(secondSeen) << "the first send was still inside the port";
+    const std::vector<Bytes> sent = port->sentFrames();
+    ASSERT_EQ(2u, sent.size());
+    const std::set<Bytes> numbers = {test::secureSequenceNumber(sent[0]), test::secureSequenceNumber(sent[1])};
+    EXPECT_EQ((std::set<Bytes>{sequence(0x40), sequence(0x41)}), numbers);
+    EXPECT_EQ(sequence(0x42), layer().getOwnSequenceNumber());
 }
 
 TEST_F(KnxSecurityLayerTest, ownSequenceNumberWrapsToZero)

@@ -3,6 +3,7 @@
 #include <Poco/Logger.h>
 
 #include <chrono>
+#include <utility>
 
 namespace lumora {
 namespace test {
@@ -12,14 +13,25 @@ class LogCapture::Sink : public Poco::Channel
 public:
     void log(const Poco::Message& message) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        messages.push_back(message);
-        changed.notify_all();
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            messages.push_back(message);
+            changed.notify_all();
+            for (const auto& entry : actions)
+            {
+                if (message.getText().find(entry.first) != std::string::npos)
+                    due.push_back(entry.second);
+            }
+        }
+        for (const auto& action : due)
+            action();
     }
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::vector<Poco::Message> messages;
+    std::vector<std::pair<std::string, std::function<void()>>> actions;
 };
 
 LogCapture::LogCapture(const std::string& loggerName) :
@@ -86,6 +98,12 @@ int LogCapture::priorityOf(const std::string& part) const
             return message.getPriority();
     }
     return 0;
+}
+
+void LogCapture::onMessage(const std::string& part, std::function<void()> action)
+{
+    std::lock_guard<std::mutex> lock(_sink->mutex);
+    _sink->actions.emplace_back(part, std::move(action));
 }
 
 } // namespace test

@@ -6,6 +6,7 @@
 #include <Poco/Message.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     bool waitFor(const std::string& part, int timeoutMs) const;
     /// The priority of the first message containing part; 0 when none.
     int priorityOf(const std::string& part) const;
+    /// Runs action on the logging thread, after the message is recorded and
+    /// outside the capture's lock, for every later message containing part.
+    /// The logging thread waits for it: a test can hold the logging code at
+    /// that point.
+    void onMessage(const std::string& part, std::function<void()> action);
 
 private:
     class Sink;

@@ -375,6 +375,15 @@ void ScriptedKnxNetIpServer::transmit(const Bytes& bytes)
     }
 }
 
+void ScriptedKnxNetIpServer::closeTcpConnection()
+{
+    Lock lock(_mutex);
+    // Only shut down here: the server's thread reads the end of the stream on
+    // its own socket and closes it there, as it does when the client leaves.
+    if (_tcpConnected)
+        _tcp.shutdown();
+}
+
 void ScriptedKnxNetIpServer::sendToClient(const Bytes& bytes, bool plain)
 {
     Lock lock(_mutex);

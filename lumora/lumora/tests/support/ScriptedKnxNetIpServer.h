@@ -33,6 +33,7 @@
 //   server.settings().ackStatus = 0x29;         // before or while running
 //   connector.storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
 //   server.sendTunnelingRequest(cemi);           // server -> client, next sequence
+//   server.closeTcpConnection();                 // the client reads end of stream
 //   auto frame = server.waitFor(0x0421);         // bounded wait for a service
 //   server.setHandler([](const Bytes& in, ScriptedKnxNetIpServer& s) { ...; return true; });
 // A handler sees every plain (or unwrapped) request first and returns true
@@ -130,6 +131,9 @@ public:
     void sendTunnelingRequest(const Bytes& cemi, int sequenceCounter = -1, uint16_t serviceType = 0x0420);
     /// A DISCONNECT_REQUEST for the channel (default: the current one).
     void sendDisconnectRequest(int channelId = -1);
+    /// Ends the TCP connection from the server's side: the client reads the
+    /// end of the stream. The next client connection is accepted as before.
+    void closeTcpConnection();
     /// The session key of the current secure session (empty before one).
     Bytes sessionKey() const;
     /// Sequence information the server puts into its next wrapper.

@@ -29,6 +29,32 @@ TestKnxPort::~TestKnxPort()
     _injector.join();
 }
 
+std::shared_ptr<TestKnxPort::PropertyReadHold> TestKnxPort::holdNextRead(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(_holdMutex);
+    _heldKey = key;
+    _hold = std::make_shared<PropertyReadHold>();
+    return _hold;
+}
+
+Poco::Dynamic::Var TestKnxPort::findProperty(const std::string& key, const Poco::Dynamic::Var& defaultValue) const
+{
+    std::shared_ptr<PropertyReadHold> hold;
+    {
+        std::lock_guard<std::mutex> lock(_holdMutex);
+        if (_hold && key == _heldKey)
+            hold.swap(_hold);
+    }
+    if (hold)
+    {
+        // Nothing of this object is touched after the wait: the port may be
+        // half destroyed by then; the collection's own part is still there.
+        hold->reached.open();
+        hold->release.wait();
+    }
+    return KnxPort::findProperty(key, defaultValue);
+}
+
 void TestKnxPort::setAutoConfirm(bool on)
 {
     std::lock_guard<std::mutex> lock(_mutex);

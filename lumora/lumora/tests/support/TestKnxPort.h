@@ -4,11 +4,13 @@
 #include "access/core/KnxPort.h"
 #include "support/CemiInterfaceObjects.h"
 #include "support/CemiTelegrams.h"
+#include "support/Eventually.h"
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,6 +74,18 @@ public:
     /// Number of times readSupportedProtocolsImpl ran.
     unsigned supportedProtocolReads() const;
 
+    /// Holds one read of a property on the reading thread: reached opens
+    /// when the read got there, the read goes on once release opens (or its
+    /// wait timed out). The hold outlives the port, so a read held while the
+    /// port is destroyed ends safely.
+    struct PropertyReadHold
+    {
+        Gate reached;
+        Gate release;
+    };
+    /// Holds the next read of key made through getPropertyOrDefault.
+    std::shared_ptr<PropertyReadHold> holdNextRead(const std::string& key);
+
     /// Delivers frame through notifyRx on the injector thread.
     void inject(const Bytes& frame);
     /// A copy of everything sent so far, in order.
@@ -90,6 +104,7 @@ protected:
     uint32_t readSupportedLayersImpl() override;
     void closeImpl() override;
     bool isOpenImpl() override;
+    Poco::Dynamic::Var findProperty(const std::string& key, const Poco::Dynamic::Var& defaultValue) const override;
 
 private:
     struct Rule
@@ -121,6 +136,10 @@ private:
     unsigned _supportedProtocolReads = 0;
     CemiInterfaceObjects _interface;
     std::string _sendFailure;
+    // Its own lock: reads come under the property collection's lock.
+    mutable std::mutex _holdMutex;
+    mutable std::string _heldKey;
+    mutable std::shared_ptr<PropertyReadHold> _hold;
     std::thread _injector;
 };
 

@@ -4,6 +4,7 @@
 #include "core/MekConstants.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Logger.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,11 @@ namespace {
 
 // Shared by every document class; never reset.
 std::atomic<int> documentCounter{1};
+
+Poco::Logger& logger()
+{
+    return Poco::Logger::get("mek.core.AbstractDocument");
+}
 
 void showExceptionBox(QWidget* parent, const QString& text)
 {
@@ -50,6 +56,7 @@ bool AbstractDocument::save(const QString&) { return false; }
 bool AbstractDocument::isModified() const { return false; }
 void AbstractDocument::print() {}
 bool AbstractDocument::exportFile(const QString&) { return false; }
+bool AbstractDocument::canExport() const { return true; }
 
 void AbstractDocument::newDocument()
 {
@@ -91,6 +98,7 @@ bool AbstractDocument::guarded(const std::function<bool()>& step)
     QApplication::restoreOverrideCursor();
     if (error.isNull())
         return result;
+    logger().error("Document operation on %s failed: %s", _fileName.toStdString(), error.toStdString());
     showExceptionBox(this, error);
     return false;
 }
@@ -112,10 +120,7 @@ bool AbstractDocument::saveFile(const QString& path) { return adoptIf(path, &Abs
 
 bool AbstractDocument::exportTo(const QString& path)
 {
-    return guarded([&] {
-        exportFile(path);
-        return true;
-    });
+    return guarded([&] { return exportFile(path); });
 }
 
 bool AbstractDocument::printDocument()
@@ -160,6 +165,13 @@ bool AbstractDocument::saveAs()
 
 bool AbstractDocument::exportAs()
 {
+    if (!canExport())
+    {
+        QMessageBox box(QMessageBox::Information, tr("Export"), tr("This document cannot be exported."),
+            QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
     const QString path = askFileName(tr("Export"), exportExtensions(), exportDescriptions());
     if (path.isEmpty())
         return false;

@@ -59,8 +59,12 @@ public:
     virtual bool isModified() const;
     /// Prints (the subclass shows its own print dialog). Nothing here.
     virtual void print();
-    /// Writes the export file. False here.
+    /// Writes the export file; true exactly when a file was written. False here.
     virtual bool exportFile(const QString& path);
+    /// Whether exportFile writes a file (true here). A document that writes
+    /// none returns false: the main window then disables Export, and exportAs
+    /// says so instead of asking for a file.
+    virtual bool canExport() const;
 
     /// Makes the document a new untitled one: typeName (plus the next number
     /// of the process-wide counter when numbered), title with "[*]", onNewDocument.
@@ -75,7 +79,7 @@ public:
     bool isPrintable() const;
 
     /// load(path) behind the wait cursor; adopts path when it loaded. True
-    /// exactly when load returned true; an exception is shown in the
+    /// exactly when load returned true; an exception is logged, shown in the
     /// "Exception" box and gives false.
     bool loadFile(const QString& path);
     /// save(path) likewise; true exactly when it was written.
@@ -85,9 +89,10 @@ public:
     /// The Save As dialog, then saveFile. A chosen name without extension
     /// gets the first of fileExtensions(). False when cancelled or failed.
     bool saveAs();
-    /// The Export dialog, then exportTo.
+    /// The Export dialog, then exportTo; for a document that cannot export
+    /// a message box saying so, and false.
     bool exportAs();
-    /// exportFile(path) guarded; true unless it threw.
+    /// exportFile(path) guarded; true exactly when it returned true.
     bool exportTo(const QString& path);
     /// print() guarded; true unless it threw.
     bool printDocument();

@@ -92,7 +92,7 @@ void DocumentMainWindow::onSubWindowActivated(QMdiSubWindow* window)
     AbstractDocument* doc = activeDocument();
     _saveAction->setEnabled(doc && doc->hasUnsavedChanges());
     _saveAsAction->setEnabled(doc != nullptr);
-    _exportAction->setEnabled(doc != nullptr);
+    _exportAction->setEnabled(doc != nullptr && doc->canExport());
     _printAction->setEnabled(doc && doc->isPrintable());
     if (_trackedDocument)
     {
@@ -154,7 +154,7 @@ void DocumentMainWindow::open()
 {
     std::map<QString, QString> types;
     fileTypes(types);
-    QString all = "All (";
+    QString all = tr("All") + " (";
     QStringList filters;
     for (const auto& type : types)
     {

@@ -1,5 +1,7 @@
 #include "core/ExceptionMessage.h"
 
+#include <Poco/Logger.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -45,6 +47,38 @@ QString currentExceptionMessage()
     catch (...)
     {
         return QCoreApplication::translate("LanguageTranslation", "Unknown Exception");
+    }
+}
+
+void logCaught(const std::string& loggerName, const std::string& operation, Poco::Message::Priority priority) noexcept
+{
+    try
+    {
+        Poco::Logger& logger = Poco::Logger::get(loggerName);
+        if (!logger.is(priority))
+            return;
+        std::string text;
+        try
+        {
+            throw;
+        }
+        catch (const Poco::Exception& exception)
+        {
+            text = exception.displayText();
+        }
+        catch (const std::exception& exception)
+        {
+            text = exception.what();
+        }
+        catch (...)
+        {
+            text = "unknown exception";
+        }
+        logger.log(Poco::Message(loggerName, operation + " failed: " + text, priority));
+    }
+    catch (...)
+    {
+        // Logging is the last resort here: nothing is left to tell.
     }
 }
 

@@ -2,6 +2,7 @@
 #define Mek_Core_ExceptionMessage_INCLUDED
 
 #include <Poco/Exception.h>
+#include <Poco/Message.h>
 
 #include <QString>
 
@@ -22,6 +23,12 @@ QString exceptionMessage(const std::exception& exception, const QString& prefix)
 /// The text of the exception being handled, as above, or "Unknown Exception"
 /// (context "LanguageTranslation") for any other kind. Only inside a catch block.
 QString currentExceptionMessage();
+/// For a catch block that goes on without the exception being handled:
+/// logs "<operation> failed: <text>" to the logger of that name at priority
+/// (the text untranslated; "unknown exception" for other kinds). Any thread;
+/// only inside a catch block; never throws.
+void logCaught(const std::string& loggerName, const std::string& operation,
+    Poco::Message::Priority priority = Poco::Message::PRIO_WARNING) noexcept;
 /// Runs step on the GUI thread; an exception restores the override cursor
 /// and is shown in a warning box titled "Exception" with exceptionMessage
 /// (or "Unknown Exception"). True when step returned normally.

@@ -2,9 +2,47 @@
 
 #include <QCloseEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 
 namespace mek {
+
+namespace {
+
+/// The title as Qt shows it in a title bar: an odd run of "[*]" placeholders
+/// ends in the modified mark "*" (when the window is modified and the style
+/// shows it) or in nothing, and "[*][*]" stands for a literal "[*]".
+QString displayedTitle(const QWidget* window)
+{
+    const QString placeholder = QStringLiteral("[*]");
+    QString title = window->windowTitle();
+    const bool showMark = window->isWindowModified()
+        && window->style()->styleHint(QStyle::SH_TitleBar_ModifyNotification, nullptr, window);
+    int index = title.indexOf(placeholder);
+    while (index != -1)
+    {
+        index += placeholder.size();
+        int count = 1;
+        while (title.indexOf(placeholder, index) == index)
+        {
+            ++count;
+            index += placeholder.size();
+        }
+        if (count % 2 != 0)
+        {
+            const int last = title.lastIndexOf(placeholder, index - 1);
+            if (showMark)
+                title.replace(last, placeholder.size(), QStringLiteral("*"));
+            else
+                title.remove(last, placeholder.size());
+            index = last;
+        }
+        index = title.indexOf(placeholder, index);
+    }
+    return title.replace(QStringLiteral("[*][*]"), placeholder);
+}
+
+} // namespace
 
 MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new MdiArea())
 {
@@ -132,7 +170,8 @@ void MdiMainWindow::updateWindowMenu()
     for (int i = 0; i < windows.size(); ++i)
     {
         QMdiSubWindow* window = windows.at(i);
-        const QString text = (i < 9 ? tr("&%1 %2") : tr("%1 %2")).arg(i + 1).arg(window->windowTitle());
+        const QString title = displayedTitle(window->widget() ? window->widget() : window);
+        const QString text = (i < 9 ? tr("&%1 %2") : tr("%1 %2")).arg(i + 1).arg(title);
         QAction* action = _windowMenu->addAction(text);
         action->setCheckable(true);
         action->setChecked(active != nullptr && window->widget() == active);

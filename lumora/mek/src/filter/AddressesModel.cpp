@@ -58,6 +58,7 @@ QVariant AddressesModel::data(const QModelIndex& index, int role) const
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.AddressesModel", "Formatting an address", Poco::Message::PRIO_DEBUG);
         return QVariant();
     }
 }

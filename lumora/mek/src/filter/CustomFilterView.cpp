@@ -41,16 +41,18 @@ QString helpText()
     const QString example = QStringLiteral("<p style=\"margin:0px;\">&nbsp;&nbsp;&nbsp;&nbsp;<b>%1</b></p>");
     const QString empty = paragraph.arg(QStringLiteral("<br/>"));
     QString html = QStringLiteral("<html><body>");
-    html += paragraph.arg(formText("A filter could be a simply filter, such as")) + empty;
+    html += paragraph.arg(formText(QT_TRANSLATE_NOOP("CustomFilterView", "A filter could be a simply filter, such as")))
+        + empty;
     html += example.arg(QStringLiteral("key == value")) + empty;
     html += example.arg(QStringLiteral("key in [1, 2, 3]")) + empty;
     html += example.arg(QStringLiteral("key like %value%")) + empty;
-    html += paragraph.arg(formText("Or a complex filter,")) + empty;
+    html += paragraph.arg(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Or a complex filter,"))) + empty;
     html += example.arg(QStringLiteral("key1 == value1 and key2 == value2 and key3 == value3")) + empty;
-    html += paragraph.arg(formText("Note, the only restriction is that an expression uses either "
-                                   "\"and\" or \"or\" to join its terms, never both."))
+    html += paragraph.arg(formText(QT_TRANSLATE_NOOP("CustomFilterView",
+                "Note, the only restriction is that an expression uses either "
+                "\"and\" or \"or\" to join its terms, never both.")))
         + empty;
-    html += paragraph.arg(formText("Operators supported are:"));
+    html += paragraph.arg(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Operators supported are:")));
     for (const char* op : {"==", "!=", "&lt;", "&gt;", "&lt;=", "&gt;=", "in", "not_in", "like", "not_like"})
         html += example.arg(QString::fromLatin1(op));
     return html + QStringLiteral("</body></html>");
@@ -78,7 +80,7 @@ void CustomFilterView::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("CustomFilterView"));
     resize(401, 299);
-    setWindowTitle(formText("Form"));
+    setWindowTitle(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Form")));
 
     auto* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_3"));
@@ -95,7 +97,7 @@ void CustomFilterView::buildForm()
     _labelError->setFont(bold);
     _labelError->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
     _labelError->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse);
-    _labelError->setText(formText("<Error>"));
+    _labelError->setText(formText(QT_TRANSLATE_NOOP("CustomFilterView", "<Error>")));
     errorColumn->addWidget(_labelError);
     status->addLayout(errorColumn);
     status->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -111,7 +113,7 @@ void CustomFilterView::buildForm()
     _edit = new PlainTextEdit(this);
     _edit->setObjectName(QStringLiteral("editExpression"));
     _edit->setMaximumHeight(50);
-    _edit->setToolTip(formText("Filter expression"));
+    _edit->setToolTip(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Filter expression")));
     outer->addWidget(_edit);
 
     _tabs = new QTabWidget(this);
@@ -128,10 +130,10 @@ void CustomFilterView::buildForm()
     _help->setFrameShape(QFrame::NoFrame);
     _help->setFrameShadow(QFrame::Plain);
     _help->setReadOnly(true);
-    _help->setDocumentTitle(formText("Help"));
+    _help->setDocumentTitle(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Help")));
     _help->setHtml(helpText());
     helpLayout->addWidget(_help);
-    _tabs->addTab(tabHelp, formText("Help"));
+    _tabs->addTab(tabHelp, formText(QT_TRANSLATE_NOOP("CustomFilterView", "Help")));
 
     auto* tabKeys = new QWidget();
     tabKeys->setObjectName(QStringLiteral("tabKeys"));
@@ -148,9 +150,9 @@ void CustomFilterView::buildForm()
     _hint = new QLabel(tabKeys);
     _hint->setObjectName(QStringLiteral("label"));
     _hint->setAlignment(Qt::AlignCenter);
-    _hint->setText(formText("select a telegram in the telegram view"));
+    _hint->setText(formText(QT_TRANSLATE_NOOP("CustomFilterView", "select a telegram in the telegram view")));
     keysLayout->addWidget(_hint);
-    _tabs->addTab(tabKeys, formText("Keys"));
+    _tabs->addTab(tabKeys, formText(QT_TRANSLATE_NOOP("CustomFilterView", "Keys")));
     _tabs->setCurrentWidget(tabKeys);
     outer->addWidget(_tabs);
 

@@ -1,5 +1,6 @@
 #include "filter/DetailFilterForms.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 
 #include <QCoreApplication>
@@ -15,18 +16,18 @@
 
 namespace mek {
 
-MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutName, const char* context)
+MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutName)
 {
     auto* row = new QHBoxLayout();
     row->setObjectName(QString::fromLatin1(layoutName));
     MatchChoice choice;
     choice.match = new QRadioButton(form);
     choice.match->setObjectName(QStringLiteral("radioButtonMatch"));
-    choice.match->setText(QCoreApplication::translate(context, "That match"));
+    choice.match->setText(QCoreApplication::translate("DetailFilterForms", "That match"));
     choice.match->setChecked(true);
     choice.noMatch = new QRadioButton(form);
     choice.noMatch->setObjectName(QStringLiteral("radioButtonNoMatch"));
-    choice.noMatch->setText(QCoreApplication::translate(context, "That do not match"));
+    choice.noMatch->setText(QCoreApplication::translate("DetailFilterForms", "That do not match"));
     row->addWidget(choice.match);
     row->addWidget(choice.noMatch);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -45,16 +46,16 @@ QToolButton* formToolButton(QWidget* parent, const char* name, const QString& te
     return button;
 }
 
-QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height, const char* context,
+QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height,
     MatchChoice& match)
 {
     form->setObjectName(QString::fromLatin1(objectName));
     form->resize(width, height);
-    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
+    form->setWindowTitle(QCoreApplication::translate("DetailFilterForms", "Form"));
     auto* outer = new QVBoxLayout(form);
     outer->setObjectName(QStringLiteral("verticalLayout"));
     outer->setContentsMargins(0, 0, 0, 0);
-    match = addMatchChoice(form, outer, "horizontalLayout", context);
+    match = addMatchChoice(form, outer, "horizontalLayout");
     auto* table = new QTableWidget(form);
     table->setObjectName(QStringLiteral("tableWidget"));
     setValueTableLooks(table);
@@ -65,10 +66,10 @@ QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int wid
 ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTitle, const char* context)
 {
     ListForm list;
-    form->setWindowTitle(QCoreApplication::translate(context, "Form"));
+    form->setWindowTitle(QCoreApplication::translate("DetailFilterForms", "Form"));
     list.outer = new QVBoxLayout(form);
     list.outer->setObjectName(QStringLiteral("verticalLayout_3"));
-    list.match = addMatchChoice(form, list.outer, "horizontalLayout_4", context);
+    list.match = addMatchChoice(form, list.outer, "horizontalLayout_4");
 
     auto* second = new QHBoxLayout();
     second->setObjectName(QStringLiteral("horizontalLayout_2"));
@@ -87,9 +88,11 @@ ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTi
     list.side->setObjectName(QStringLiteral("verticalLayout"));
     auto* buttons = new QHBoxLayout();
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
-    list.buttonAdd = formToolButton(form, "buttonAdd", QCoreApplication::translate(context, "Add"), ":/images/add.png");
+    list.buttonAdd =
+        formToolButton(form, "buttonAdd", QCoreApplication::translate("DetailFilterForms", "Add"), ":/images/add.png");
     list.buttonRemove =
-        formToolButton(form, "buttonRemove", QCoreApplication::translate(context, "Remove"), ":/images/delete.png");
+        formToolButton(form, "buttonRemove", QCoreApplication::translate("DetailFilterForms", "Remove"),
+            ":/images/delete.png");
     buttons->addWidget(list.buttonAdd);
     buttons->addWidget(list.buttonRemove);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -128,6 +131,7 @@ std::shared_ptr<InListFilterInt> parseInListExpression(const std::string& expres
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.DetailFilterForms", "Parsing a list filter expression", Poco::Message::PRIO_DEBUG);
         return std::shared_ptr<InListFilterInt>();
     }
 }

@@ -30,9 +30,9 @@ struct MatchChoice
     QRadioButton* noMatch = nullptr;  // "radioButtonNoMatch"
 };
 
-/// Builds the match choice row (named layoutName) into outer; texts are
-/// translated in the form's context.
-MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutName, const char* context);
+/// Builds the match choice row (named layoutName) into outer. The texts the
+/// detail forms share are translated in the context "DetailFilterForms".
+MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutName);
 /// An auto-raised tool button with the text beside the icon.
 QToolButton* formToolButton(QWidget* parent, const char* name, const QString& text, const char* icon);
 
@@ -40,7 +40,7 @@ QToolButton* formToolButton(QWidget* parent, const char* name, const QString& te
 /// "verticalLayout" without margins, the match choice in "horizontalLayout",
 /// then "tableWidget" (vertical header hidden, rows 20 pixels, last column
 /// stretched). Sorting is left to the caller.
-QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height, const char* context,
+QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height,
     MatchChoice& match);
 
 /// The form of an editor over a value list: the match choice, the list table
@@ -57,6 +57,7 @@ struct ListForm
     QGroupBox* group = nullptr;          // "groupBox"
     QVBoxLayout* groupLayout = nullptr;  // "verticalLayout_2"
 };
+/// groupTitle is translated in context, the form's own.
 ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTitle, const char* context);
 /// Closes the column beside the table with its vertical spacer and connects the form's slots by name.
 void finishListForm(QWidget* form, const ListForm& list);

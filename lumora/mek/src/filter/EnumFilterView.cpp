@@ -14,7 +14,6 @@ namespace mek {
 
 namespace {
 
-const char* const CONTEXT = "EnumFilterView";
 
 // The message codes a telegram list can hold: data link, raw and bus-monitor
 // services, the EMI1/EMI2 PEI and PC services, the cEMI management services.
@@ -26,7 +25,7 @@ const uint8_t MESSAGE_CODES[] = {0x10, 0x11, 0x29, 0x2B, 0x2D, 0x2E, 0x2F, 0xA6,
 EnumFilterView::EnumFilterView(QWidget* parent)
     : AbstractDetailFilterView(parent)
 {
-    _table = buildCheckTableForm(this, "EnumFilterView", 400, 300, CONTEXT, _match);
+    _table = buildCheckTableForm(this, "EnumFilterView", 400, 300, _match);
     _table->horizontalHeader()->setHighlightSections(false);
     // no sort until the user clicks a header: rows keep the ascending codes
     _table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -54,7 +53,8 @@ void EnumFilterView::fillTable()
     _table->setColumnCount(2);
     _table->setRowCount(static_cast<int>(_values.size()));
     _table->setHorizontalHeaderLabels(
-        {QCoreApplication::translate(CONTEXT, "Name"), QCoreApplication::translate(CONTEXT, "Value")});
+        {QCoreApplication::translate("EnumFilterView", "Name"),
+            QCoreApplication::translate("EnumFilterView", "Value")});
     int row = 0;
     for (const auto& value : _values)
     {

@@ -1,5 +1,6 @@
 #include "filter/Filter.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 #include "utility/ValueText.h"
 
@@ -72,6 +73,7 @@ bool filterIntValue(const Poco::Dynamic::Var& value, int32_t& result)
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.Filter", "Converting a value to a number", Poco::Message::PRIO_DEBUG);
         return false;
     }
 }
@@ -92,6 +94,7 @@ bool filterTextValue(const Poco::Dynamic::Var& value, std::string& result)
         }
         catch (...)
         {
+            mek::logCaught("mek.filter.Filter", "Converting a value to text", Poco::Message::PRIO_DEBUG);
             return false;
         }
     }
@@ -110,6 +113,7 @@ bool AbstractFilter::matches(const Collection& properties) const
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.Filter", "Matching a telegram", Poco::Message::PRIO_DEBUG);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "filter/FilterView.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 
 #include <Poco/NumberParser.h>
@@ -60,6 +61,7 @@ AbstractFilter::Ptr parseFilterOrNull(const std::string& text)
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.FilterBuilders", "Parsing a filter expression", Poco::Message::PRIO_DEBUG);
         return AbstractFilter::Ptr();
     }
 }

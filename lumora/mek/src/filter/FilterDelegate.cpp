@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPixmap>
 
 namespace mek {
@@ -49,14 +50,14 @@ QWidget* FilterDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     {
     case FilterModel::ActiveColumn:
         box = new QComboBox(parent);
-        addChoice(box, QStringLiteral("Active"), 1);
-        addChoice(box, QStringLiteral("Inactive"), 0);
+        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Active"), 1);
+        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Inactive"), 0);
         break;
     case FilterModel::ActionColumn:
         box = new QComboBox(parent);
-        addChoice(box, QStringLiteral("Drop"), Drop);
-        addChoice(box, QStringLiteral("Hide"), Hide);
-        addChoice(box, QStringLiteral("Tag"), Tag);
+        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Drop"), Drop);
+        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Hide"), Hide);
+        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Tag"), Tag);
         break;
     case FilterModel::ColorColumn:
         box = colorEditor(parent);

@@ -1,12 +1,14 @@
 #include "filter/FilterView.h"
 
+#include "core/ExceptionMessage.h"
+#include "core/TextColor.h"
 #include "filter/FilterExpression.h"
-#include "lumora/access/busmonitor/TelegramInterpreter.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include <stdexcept>
 
@@ -20,14 +22,16 @@ Poco::Logger& logger()
     return instance;
 }
 
+// The shown texts of a filter's action and state; the editor's choices
+// (FilterDelegate) use the same texts in the same context.
 QString actionText(int32_t action)
 {
     switch (action)
     {
-    case Drop: return QStringLiteral("Drop");
-    case Hide: return QStringLiteral("Hide");
-    case Tag: return QStringLiteral("Tag");
-    default: return QStringLiteral("Unknown");
+    case Drop: return QCoreApplication::translate("mek::FilterModel", "Drop");
+    case Hide: return QCoreApplication::translate("mek::FilterModel", "Hide");
+    case Tag: return QCoreApplication::translate("mek::FilterModel", "Tag");
+    default: return QCoreApplication::translate("mek::FilterModel", "Unknown");
     }
 }
 
@@ -109,7 +113,7 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         {
         case Qt::DisplayRole:
             if (index.column() == ActiveColumn)
-                return settings.active ? QStringLiteral("Active") : QStringLiteral("Inactive");
+                return settings.active ? tr("Active") : tr("Inactive");
             if (index.column() == ActionColumn)
                 return actionText(settings.action);
             return editValue(entry, index.column());
@@ -118,8 +122,8 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         case Qt::ForegroundRole:
             if (!settings.active)
                 return QColor(Qt::gray);
-            if (showsColor(settings) && textColorFor(QColor(QString::fromStdString(settings.color))) < 186)
-                return QColor(Qt::white);
+            if (showsColor(settings))
+                return textColorOn(QColor(QString::fromStdString(settings.color)));
             return QVariant();
         case Qt::BackgroundRole:
             if (showsColor(settings))
@@ -157,6 +161,7 @@ void FilterModel::storeValue(FilterEntry& entry, int column, const QVariant& val
         }
         catch (...)
         {
+            mek::logCaught("mek.lumora.filter.FilterView", "Parsing the edited filter expression", Poco::Message::PRIO_DEBUG);
             // An expression that does not parse stays in the row without a
             // filter: Apply leaves the row out until its text parses.
             entry.filter.reset();

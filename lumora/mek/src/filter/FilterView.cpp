@@ -45,10 +45,10 @@ FilterView::FilterView(QWidget* parent)
         _table->setColumnWidth(column, widths[column]);
     _table->setColumnHidden(FilterModel::ExpressionColumn, true);
 
-    _removeSelected = new QAction(formText("Remove Selected"), this);
-    _removeSelected->setToolTip(formText("Remove selected filter"));
-    _removeAll = new QAction(formText("Remove All"), this);
-    _removeAll->setToolTip(formText("Remove all filters"));
+    _removeSelected = new QAction(formText(QT_TRANSLATE_NOOP("FilterView", "Remove Selected")), this);
+    _removeSelected->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove selected filter")));
+    _removeAll = new QAction(formText(QT_TRANSLATE_NOOP("FilterView", "Remove All")), this);
+    _removeAll->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove all filters")));
     auto* removeMenu = new QMenu(this);
     removeMenu->addAction(_removeSelected);
     removeMenu->addAction(_removeAll);
@@ -151,21 +151,22 @@ void FilterView::buildForm()
 
 void FilterView::retranslateForm()
 {
-    setWindowTitle(formText("Filter"));
-    _groupFilters->setTitle(formText("Filters"));
-    _buttonAdd->setText(formText("Add"));
-    _buttonAdd->setToolTip(formText("Add new filter"));
-    _buttonRemove->setText(formText("Remove"));
-    _buttonRemove->setToolTip(formText("Remove selected filter"));
-    _buttonUp->setText(formText("Up"));
-    _buttonUp->setToolTip(formText("Move selected filter up"));
-    _buttonDown->setText(formText("Down"));
-    _buttonDown->setToolTip(formText("Move selected filter down"));
-    _buttonRevert->setText(formText("Revert"));
-    _buttonRevert->setToolTip(formText("Revert changes"));
-    _buttonApply->setText(formText("Apply"));
-    _buttonApply->setToolTip(formText("Apply filter changes and update the telegram view."));
-    _groupDetail->setTitle(formText("<Filter name>"));
+    setWindowTitle(formText(QT_TRANSLATE_NOOP("FilterView", "Filter")));
+    _groupFilters->setTitle(formText(QT_TRANSLATE_NOOP("FilterView", "Filters")));
+    _buttonAdd->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Add")));
+    _buttonAdd->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Add new filter")));
+    _buttonRemove->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Remove")));
+    _buttonRemove->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove selected filter")));
+    _buttonUp->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Up")));
+    _buttonUp->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Move selected filter up")));
+    _buttonDown->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Down")));
+    _buttonDown->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Move selected filter down")));
+    _buttonRevert->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Revert")));
+    _buttonRevert->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Revert changes")));
+    _buttonApply->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Apply")));
+    _buttonApply->setToolTip(
+        formText(QT_TRANSLATE_NOOP("FilterView", "Apply filter changes and update the telegram view.")));
+    _groupDetail->setTitle(formText(QT_TRANSLATE_NOOP("FilterView", "<Filter name>")));
 }
 
 void FilterView::addFilter(const AbstractFilter::Ptr& filter)

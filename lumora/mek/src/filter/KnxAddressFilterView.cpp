@@ -1,5 +1,6 @@
 #include "filter/KnxAddressFilterView.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/AddressesModel.h"
 #include "filter/FilterExpression.h"
 #include "filter/FilterView.h"
@@ -71,7 +72,8 @@ void KnxAddressFilterView::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KnxAddressFilterView"));
     resize(400, 299);
-    ListForm list = buildListForm(this, "addressesView", "New address ...", CONTEXT);
+    ListForm list =
+        buildListForm(this, "addressesView", QT_TRANSLATE_NOOP("KnxAddressFilterView", "New address ..."), CONTEXT);
     list.outer->setContentsMargins(0, 0, 0, 0);
     _match = list.match;
     _table = list.table;
@@ -89,9 +91,9 @@ void KnxAddressFilterView::buildForm()
     list.groupLayout->addLayout(entry);
     auto* base = new QHBoxLayout();
     base->setObjectName(QStringLiteral("horizontalLayout_3"));
-    _radioDec = radio(list.group, "radioDec", "Dec");
+    _radioDec = radio(list.group, "radioDec", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Dec"));
     _radioDec->setChecked(true);
-    _radioHex = radio(list.group, "radioHex", "Hex");
+    _radioHex = radio(list.group, "radioHex", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Hex"));
     base->addWidget(_radioDec);
     base->addWidget(_radioHex);
     base->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -99,12 +101,13 @@ void KnxAddressFilterView::buildForm()
 
     _groupAddressType = new QGroupBox(this);
     _groupAddressType->setObjectName(QStringLiteral("groupBoxAddressType"));
-    _groupAddressType->setTitle(formText("Address Type (AT)"));
+    _groupAddressType->setTitle(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Address Type (AT)")));
     auto* typeLayout = new QVBoxLayout(_groupAddressType);
     typeLayout->setObjectName(QStringLiteral("verticalLayout_4"));
-    _radioIndividual = radio(_groupAddressType, "radioIndividual", "Individual");
+    _radioIndividual =
+        radio(_groupAddressType, "radioIndividual", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Individual"));
     _radioIndividual->setChecked(true);
-    _radioGroup = radio(_groupAddressType, "radioGroup", "Group");
+    _radioGroup = radio(_groupAddressType, "radioGroup", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Group"));
     typeLayout->addWidget(_radioIndividual);
     typeLayout->addWidget(_radioGroup);
     list.side->addWidget(_groupAddressType);
@@ -217,6 +220,7 @@ void KnxDestinationAddressFilterView::setExpression(const std::string& expressio
     }
     catch (...)
     {
+        mek::logCaught("mek.filter.KnxAddressFilterView", "Reading the filter expression into the view", Poco::Message::PRIO_DEBUG);
         // an expression this view cannot read leaves it as it was
     }
 }

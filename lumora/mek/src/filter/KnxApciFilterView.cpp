@@ -15,7 +15,6 @@ namespace mek {
 
 namespace {
 
-const char* const CONTEXT = "KnxApciFilterView";
 
 // Frame classes that share their service with a row of their own (short and
 // long forms, medium-specific variants) or are no service of their own.
@@ -48,7 +47,7 @@ QString apciDisplayName(const QString& frameName)
 KnxApciFilterView::KnxApciFilterView(QWidget* parent)
     : AbstractDetailFilterView(parent)
 {
-    _table = buildCheckTableForm(this, "KnxApciFilterView", 400, 296, CONTEXT, _match);
+    _table = buildCheckTableForm(this, "KnxApciFilterView", 400, 296, _match);
     _table->horizontalHeader()->setHighlightSections(false);
     _table->horizontalHeader()->setSortIndicatorShown(true);
     // no sort until the user clicks a header: rows keep the services' order
@@ -67,7 +66,8 @@ void KnxApciFilterView::fillTable(QTableWidget* table)
     table->setRowCount(0);
     table->setColumnCount(2);
     table->setHorizontalHeaderLabels(
-        {QCoreApplication::translate(CONTEXT, "Name"), QCoreApplication::translate(CONTEXT, "Value")});
+        {QCoreApplication::translate("KnxApciFilterView", "Name"),
+            QCoreApplication::translate("KnxApciFilterView", "Value")});
     table->setColumnWidth(0, 250);
     for (const auto& frame : lumora::frame::knx::getFrameNames())
     {

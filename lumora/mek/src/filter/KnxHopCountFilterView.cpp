@@ -10,7 +10,6 @@ namespace mek {
 
 namespace {
 
-const char* const CONTEXT = "KnxHopCountFilterView";
 const char* const HOP_COUNT_KEY = "control_field_2.hop_count";
 
 } // namespace
@@ -18,7 +17,7 @@ const char* const HOP_COUNT_KEY = "control_field_2.hop_count";
 KnxHopCountFilterView::KnxHopCountFilterView(QWidget* parent)
     : AbstractDetailFilterView(parent)
 {
-    _table = buildCheckTableForm(this, "KnxHopCountFilterView", 400, 300, CONTEXT, _match);
+    _table = buildCheckTableForm(this, "KnxHopCountFilterView", 400, 300, _match);
     _table->horizontalHeader()->setVisible(false);
     QMetaObject::connectSlotsByName(this);
 }

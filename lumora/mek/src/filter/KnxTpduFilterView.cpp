@@ -19,16 +19,22 @@ struct TpduButton
 const std::array<TpduButton, KnxTpduFilterView::ButtonCount>& tpduButtons()
 {
     static const std::array<TpduButton, KnxTpduFilterView::ButtonCount> buttons{{
-        {"radioAllUnnumberedData", "All unnumbered data packets", "tpdu.data_control_flag == 0 and tpdu.numbered == 0"},
-        {"radioAllNumberedData", "All numbered data packets", "tpdu.data_control_flag == 0 and tpdu.numbered == 1"},
-        {"radioAllUnnumberedControl", "All unnumbered control packets",
+        {"radioAllUnnumberedData", QT_TRANSLATE_NOOP("KnxTpduFilterView", "All unnumbered data packets"),
+            "tpdu.data_control_flag == 0 and tpdu.numbered == 0"},
+        {"radioAllNumberedData", QT_TRANSLATE_NOOP("KnxTpduFilterView", "All numbered data packets"),
+            "tpdu.data_control_flag == 0 and tpdu.numbered == 1"},
+        {"radioAllUnnumberedControl", QT_TRANSLATE_NOOP("KnxTpduFilterView", "All unnumbered control packets"),
             "tpdu.data_control_flag == 1 and tpdu.numbered == 0"},
-        {"radioAllNumberedControl", "All numbered control packets",
+        {"radioAllNumberedControl", QT_TRANSLATE_NOOP("KnxTpduFilterView", "All numbered control packets"),
             "tpdu.data_control_flag == 1 and tpdu.numbered == 1"},
-        {"radioOpen", "Open transport connection", "tpdu.data_control_flag == 1 and tpdu.control_data == 0"},
-        {"radioClose", "Close transport connection", "tpdu.data_control_flag == 1 and tpdu.control_data == 1"},
-        {"radioAck", "T-Ack", "tpdu.data_control_flag == 1 and tpdu.control_data == 2"},
-        {"radioNack", "T-Nack", "tpdu.data_control_flag == 1 and tpdu.control_data == 3"},
+        {"radioOpen", QT_TRANSLATE_NOOP("KnxTpduFilterView", "Open transport connection"),
+            "tpdu.data_control_flag == 1 and tpdu.control_data == 0"},
+        {"radioClose", QT_TRANSLATE_NOOP("KnxTpduFilterView", "Close transport connection"),
+            "tpdu.data_control_flag == 1 and tpdu.control_data == 1"},
+        {"radioAck", QT_TRANSLATE_NOOP("KnxTpduFilterView", "T-Ack"),
+            "tpdu.data_control_flag == 1 and tpdu.control_data == 2"},
+        {"radioNack", QT_TRANSLATE_NOOP("KnxTpduFilterView", "T-Nack"),
+            "tpdu.data_control_flag == 1 and tpdu.control_data == 3"},
     }};
     return buttons;
 }

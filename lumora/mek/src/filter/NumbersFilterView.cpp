@@ -48,7 +48,7 @@ void NumbersFilterView::buildForm()
 {
     setObjectName(QStringLiteral("NumbersFilterView"));
     resize(400, 300);
-    ListForm list = buildListForm(this, "valuesView", "New value ...", CONTEXT);
+    ListForm list = buildListForm(this, "valuesView", QT_TRANSLATE_NOOP("NumbersFilterView", "New value ..."), CONTEXT);
     _match = list.match;
     _table = list.table;
     _buttonAdd = list.buttonAdd;
@@ -61,10 +61,10 @@ void NumbersFilterView::buildForm()
     base->setObjectName(QStringLiteral("horizontalLayout_3"));
     _radioHex = new QRadioButton(list.group);
     _radioHex->setObjectName(QStringLiteral("radioHex"));
-    _radioHex->setText(formText("Hex"));
+    _radioHex->setText(formText(QT_TRANSLATE_NOOP("NumbersFilterView", "Hex")));
     _radioDec = new QRadioButton(list.group);
     _radioDec->setObjectName(QStringLiteral("radioDec"));
-    _radioDec->setText(formText("Dec"));
+    _radioDec->setText(formText(QT_TRANSLATE_NOOP("NumbersFilterView", "Dec")));
     _radioDec->setChecked(true);
     base->addWidget(_radioHex);
     base->addWidget(_radioDec);

@@ -1,5 +1,6 @@
 #include "property/Property.h"
 
+#include "core/ExceptionMessage.h"
 #include "core/HexString.h"
 #include "core/VariantBridge.h"
 
@@ -64,6 +65,7 @@ QString Property::displayText() const
     }
     catch (...)
     {
+        mek::logCaught("mek.property.Property", "Showing a property value", Poco::Message::PRIO_DEBUG);
         return QString();
     }
 }

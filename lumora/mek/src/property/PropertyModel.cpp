@@ -1,5 +1,6 @@
 #include "property/PropertyModel.h"
 
+#include "core/ExceptionMessage.h"
 #include "core/VariantBridge.h"
 
 #include <QBrush>
@@ -49,6 +50,7 @@ Qt::ItemFlags PropertyModel::flags(const QModelIndex& index) const
     }
     catch (...)
     {
+        mek::logCaught("mek.property.PropertyModel", "Reading the flags of a property row", Poco::Message::PRIO_DEBUG);
     }
     return result;
 }
@@ -63,6 +65,7 @@ QVariant PropertyModel::data(const QModelIndex& index, int role) const
     }
     catch (...)
     {
+        mek::logCaught("mek.property.PropertyModel", "Reading a property cell", Poco::Message::PRIO_DEBUG);
         return QVariant();
     }
 }
@@ -114,6 +117,7 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
     }
     catch (...)
     {
+        mek::logCaught("mek.property.PropertyModel", "Storing an edited property value");
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/AbstractDocument.h"
 #include "core/ExceptionMessage.h"
 
+#include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 
 #include <Poco/Exception.h>
@@ -44,7 +45,19 @@ public:
         return file.open(QIODevice::WriteOnly);
     }
     bool isModified() const override { return dirty; }
+    bool canExport() const override { return exportable; }
+    bool exportFile(const QString& path) override
+    {
+        if (!exportResult)
+            return false;
+        QFile file(path);
+        exported = path;
+        return file.open(QIODevice::WriteOnly);
+    }
 
+    bool exportable = true;
+    bool exportResult = true;
+    QString exported;
     bool result = true;
     bool dirty = false;
     const char* throwText = nullptr;
@@ -108,6 +121,43 @@ TEST(AbstractDocumentTest, exceptionShowsBoxAndGivesFalse)
     EXPECT_EQ(driver.seen().last(), "Exception|gone.qlog");
 }
 
+// "File exported" follows the result: a document whose export wrote no
+// file must not count as exported.
+TEST(AbstractDocumentTest, exportSucceedsOnlyWhenTheDocumentWroteAFile)
+{
+    QTemporaryDir dir;
+    ScriptedDocument doc;
+    doc.exportResult = false;
+    EXPECT_FALSE(doc.exportTo(dir.filePath("none.txt")));
+    doc.exportResult = true;
+    EXPECT_TRUE(doc.exportTo(dir.filePath("list.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("list.txt")));
+}
+
+TEST(AbstractDocumentTest, documentThatCannotExportSaysSoWithoutAskingForAFile)
+{
+    ScriptedDocument doc;
+    doc.exportable = false;
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(doc.exportAs());
+    ASSERT_EQ(1, driver.answered());
+    EXPECT_EQ(driver.seen().value(0), "Export|This document cannot be exported.");
+    EXPECT_TRUE(doc.exported.isEmpty());
+}
+
+// The box shows the cause; the log keeps it for later.
+TEST(AbstractDocumentTest, failureShownInTheBoxIsLoggedToo)
+{
+    ScriptedDocument doc;
+    doc.throwText = "disk full";
+    lumora::test::LogCapture log("mek.core.AbstractDocument");
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(doc.saveFile("x.qlog"));
+    EXPECT_EQ(1u, log.count("disk full"));
+}
+
 TEST(AbstractDocumentTest, saveAsAppendsTheExtensionToABareName)
 {
     QTemporaryDir dir;
@@ -168,6 +218,31 @@ TEST(AbstractDocumentTest, savePromptWithFailingSaveKeepsDocumentOpen)
     EXPECT_FALSE(doc.close());
     driver.thenPress(QMessageBox::Discard);
     EXPECT_TRUE(doc.close());
+}
+
+// A catch block that goes on leaves the operation and the cause in the log.
+TEST(AbstractDocumentTest, logCaughtNamesTheOperationAndTheCause)
+{
+    lumora::test::LogCapture log("mek.test.Caught");
+    try
+    {
+        throw Poco::FileNotFoundException("links.dvsolvane2");
+    }
+    catch (...)
+    {
+        logCaught("mek.test.Caught", "Opening the list");
+    }
+    try
+    {
+        throw 7;
+    }
+    catch (...)
+    {
+        logCaught("mek.test.Caught", "Counting", Poco::Message::PRIO_DEBUG);
+    }
+    EXPECT_EQ(1u, log.count("Opening the list failed: File not found: links.dvsolvane2"));
+    EXPECT_EQ(Poco::Message::PRIO_WARNING, log.priorityOf("Opening the list"));
+    EXPECT_EQ(1u, log.count("Counting failed: unknown exception"));
 }
 
 TEST(AbstractDocumentTest, exceptionMessageWithAndWithoutPrefix)

@@ -31,9 +31,12 @@ public:
     QStringList fileDescriptions() const override { return {"EnOcean Telegram List"}; }
     bool load(const QString& path) override { return !failLoad && QFileInfo::exists(path); }
     bool isModified() const override { return dirty; }
+    bool canExport() const override { return exportable; }
+    bool exportFile(const QString&) override { return false; }
 
     static bool failLoad;
     bool dirty = false;
+    bool exportable = true;
 };
 
 bool ListDocument::failLoad = false;
@@ -151,6 +154,35 @@ TEST_F(DocumentMainWindowTest, actionsFollowTheActiveDocument)
     test::saveScreenshot(&window, "DocumentMainWindow");
 }
 
+// Export is offered only by a document that can export, and "File
+// exported" appears only when a file was written.
+TEST_F(DocumentMainWindowTest, exportFollowsWhatTheDocumentCanWrite)
+{
+    TestMainWindow window;
+    window.show();
+    QAction* exportAction = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == "Export")
+            exportAction = action;
+    ASSERT_NE(nullptr, exportAction);
+    auto* silent = new ListDocument();
+    silent->exportable = false;
+    window.addSubWindow(silent)->show();
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().last());
+    EXPECT_FALSE(exportAction->isEnabled());
+
+    auto* failing = new ListDocument();
+    window.addSubWindow(failing)->show();
+    window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().last());
+    EXPECT_TRUE(exportAction->isEnabled());
+    test::ModalDriver driver;
+    driver.thenChooseFile(dir.filePath("out.txt"));
+    window.statusBar()->clearMessage();
+    window.exportFile();
+    EXPECT_EQ(1, driver.answered());
+    EXPECT_NE(window.statusBar()->currentMessage(), "File exported");
+}
+
 TEST_F(DocumentMainWindowTest, closingStopsAtTheFirstRefusingDocument)
 {
     TestMainWindow window;
@@ -186,6 +218,26 @@ TEST_F(DocumentMainWindowTest, windowMenuNumbersEntries)
         texts << action->text();
     EXPECT_TRUE(texts.last().startsWith("10 "));
     EXPECT_TRUE(texts.at(texts.size() - 10).startsWith("&1 "));
+}
+
+TEST_F(DocumentMainWindowTest, windowMenuShowsTitlesWithoutPlaceholder)
+{
+    TestMainWindow window;
+    auto* clean = new ListDocument();
+    clean->newDocument();
+    window.addSubWindow(clean)->show();
+    auto* changed = new ListDocument();
+    changed->newDocument();
+    window.addSubWindow(changed)->show();
+    emit changed->modified(true);
+    window.updateWindowMenu();
+    const QList<QAction*> actions = window.windowMenu()->actions();
+    const QString cleanTitle = clean->windowTitle().remove("[*]");
+    ASSERT_TRUE(clean->windowTitle().endsWith("[*]"));
+    // The modified mark follows Qt's convention for window titles: "*" in
+    // place of the placeholder while modified, nothing otherwise.
+    EXPECT_EQ(actions.at(actions.size() - 2)->text(), "&1 " + cleanTitle);
+    EXPECT_EQ(actions.last()->text(), "&2 " + changed->windowTitle().remove("[*]") + "*");
 }
 
 TEST_F(DocumentMainWindowTest, openDialogFiltersEndWithAllAndPreselectIt)

@@ -45,8 +45,16 @@ KnxPort::~KnxPort()
 {
     try
     {
+        // Closed first: a reset handler already running on the event thread
+        // must not start a run once the running one has been joined.
+        {
+            std::lock_guard<std::mutex> lock(_reinitMutex);
+            _reinitClosed = true;
+        }
         _eventConnection.disconnect();
         joinReinitThread();
+        if (logger().debug())
+            logger().debug("Port destroyed: its re-initialisation has ended");
     }
     catch (...)
     {

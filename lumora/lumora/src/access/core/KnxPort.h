@@ -28,7 +28,8 @@
 // Threads: txImpl and waitConfirm run on the sender's thread (the stack's transmit
 // path); notifyRx on the subclass's receive thread, which must not block on a send;
 // onEvent on the notification handler's thread; the re-initialisation on the port's
-// own thread, one run at a time, under the connector mutex. Local device management
+// own thread, one run at a time, under the connector mutex, and none once the
+// port's destructor has begun. Local device management
 // blocks its caller until the interface's answer arrives on the receive thread.
 // Ownership: the port owns its stack (shared) and its local device manager (by value);
 // both reach the port through a pointer they do not own.
@@ -110,9 +111,10 @@ public:
     /// Builds the port, its stack (a KnxStack on this port), its local
     /// device manager (no protocol yet) and its property table.
     KnxPort();
-    /// Disconnects onEvent and joins a running re-initialisation, unless
-    /// the destructor runs on that thread itself (then it lets it end on
-    /// its own). Never throws.
+    /// Stops re-initialisation for good (a reset handled from now on starts
+    /// no run), disconnects onEvent and joins a running re-initialisation,
+    /// unless the destructor runs on that thread itself (then it lets it end
+    /// on its own). Never throws.
     ~KnxPort() override;
 
     /// The port's stack as a KnxStack; empty when it is of another kind.
@@ -218,7 +220,8 @@ public:
     static bool isConnectInd(const connector::Packet::Ptr& packet);
     static bool isDisconnectInd(const connector::Packet::Ptr& packet);
     /// Raw transport frames reach the receivers only while
-    /// "knx.route_transport_packet" is true.
+    /// "knx.route_transport_packet" is true: the port's scoped receive
+    /// queues and signals, never its stack.
     void routeTransportPacketRx(const connector::Packet::Ptr& packet);
     void routeTransportPacketTx(const connector::Packet::Ptr& packet);
     /// From the interface's protocol to cEMI; the packet itself under cEMI or on error.
@@ -257,8 +260,9 @@ private:
     LocalDeviceManager _localDeviceManager;
     std::recursive_mutex _mutex;  // the bus state's compare-and-store
     uint32_t _savedLayer = 0;
-    std::mutex _reinitMutex;  // guards _reinitThread and _reinitDone between onEvent and the destructor
+    std::mutex _reinitMutex;  // guards _reinitThread, _reinitDone and _reinitClosed between onEvent and the destructor
     std::thread _reinitThread;
+    bool _reinitClosed = false;  // set by the destructor: no run starts any more
     // Shared with the run, so a run that outlives the port still has its flag.
     std::shared_ptr<std::atomic<bool>> _reinitDone;
     boost::signals2::connection _eventConnection;

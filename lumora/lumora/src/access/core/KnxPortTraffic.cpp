@@ -182,8 +182,10 @@ void KnxPort::notifyRx(connector::Packet::Ptr packet)
 
 void KnxPort::routeTransportPacketRx(const connector::Packet::Ptr& packet)
 {
+    // The queue connector's own delivery: queues and signals only. A raw
+    // transport frame is no telegram, so the stack never sees it.
     if (getPropertyOrDefault(keys::KNX_ROUTE_TRANSPORT_PACKET, false).convert<bool>())
-        AccessPort::notifyRx(packet);
+        connector::QueueConnector::notifyRx(packet);
 }
 
 void KnxPort::routeTransportPacketTx(const connector::Packet::Ptr& packet)
@@ -262,6 +264,12 @@ void KnxPort::onEvent(unsigned long event)
     if (!getPropertyOrDefault(keys::KNX_AUTO_REINITIALIZE_AFTER_RESET, true).convert<bool>())
         return;
     std::lock_guard<std::mutex> lock(_reinitMutex);
+    if (_reinitClosed)
+    {
+        if (logger().debug())
+            logger().debug("Reset.ind while the port is destroyed: no re-initialisation");
+        return;
+    }
     if (!_reinitDone->load())
     {
         logger().warning("KnxPort::onEvent(): Skip additional LocalDeviceReset event");

@@ -12,6 +12,7 @@
 #include <Poco/Latin1Encoding.h>
 #include <Poco/Logger.h>
 #include <Poco/TextConverter.h>
+#include <Poco/TextIterator.h>
 #include <Poco/UTF8Encoding.h>
 
 #include <algorithm>
@@ -122,6 +123,21 @@ std::string convert(const std::string& text, Poco::TextEncoding& from, Poco::Tex
     std::string result;
     converter.convert(text, result);
     return result;
+}
+
+// True when the text is valid UTF-8 and every character has a Latin-1 form
+// (code points 0 to 0xFF): then the conversion replaces nothing with "?".
+// The converter itself counts only malformed input as an error.
+bool hasLatin1Form(const std::string& utf8)
+{
+    Poco::UTF8Encoding encoding;
+    for (Poco::TextIterator it(utf8, encoding), end(utf8); it != end; ++it)
+    {
+        const int character = *it;
+        if (character < 0 || character > 0xFF)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -490,6 +506,10 @@ void LocalDeviceManagementEmiC::readMacAddress(std::vector<uint8_t>& address)
 
 void LocalDeviceManagementEmiC::writeDeviceName(const std::string& name)
 {
+    // A "?" written in place of a character would change the device's name
+    // and then fail the read-back: refuse the name before anything is sent.
+    if (!hasLatin1Form(name))
+        throw WriteLocalDeviceMgmtException("Device name was not written", 0x1008);
     std::string latin1 = toLatin1(name);
     // A longer name would be cut on the interface and then fail the read-back:
     // refuse it before anything is written.

@@ -4,6 +4,7 @@
 #include "access/ldm/LocalDeviceManagement.h"
 
 #include <memory>
+#include <mutex>
 
 namespace lumora {
 namespace access {
@@ -15,8 +16,10 @@ namespace access {
 /// implementation exists (ProtocolNotSetException, 0x1025) and forwards the
 /// call unchanged; exceptions of the implementation pass through.
 ///
-/// Runs on the caller's thread and holds no lock: setProtocol must not run
-/// while another thread uses the manager.
+/// Runs on the caller's thread. setProtocol may run while another thread
+/// uses the manager: a running call keeps the implementation it started
+/// with alive until it returns (the re-initialisation thread waits inside
+/// one for up to a second); later calls get the new one.
 class LocalDeviceManager
 {
 public:
@@ -61,10 +64,12 @@ public:
     void writeSerialNumber(const std::vector<uint8_t>& serialNumber);
 
 private:
-    /// The implementation, or ProtocolNotSetException.
-    LocalDeviceManagement& management() const;
+    /// A share of the current implementation, or ProtocolNotSetException.
+    std::shared_ptr<LocalDeviceManagement> management() const;
+    void replace(std::shared_ptr<LocalDeviceManagement> management);
 
     KnxPort* _pPort;
+    mutable std::mutex _mutex;  // guards _management (the pointer, not the calls)
     std::shared_ptr<LocalDeviceManagement> _management;
 };
 

@@ -154,25 +154,26 @@ void UsbPort::openImpl()
     }
     catch (Poco::Exception& e)
     {
-        // The open's own error is the one the caller must see: tidying up may
-        // fail as well (no transport, device gone) and must not replace it.
-        try
-        {
-            closeImpl();
-        }
-        catch (Poco::Exception& closeError)
-        {
-            logger().warning("Closing after a failed open failed too: " + closeError.displayText());
-            releaseTransport();
-        }
+        closeAfterFailedOpen();
         logger().error(Poco::format("Error in openImpl(): %s", e.displayText()));
         setLastErrorAndRethrow(e);
     }
 
-    setProperty("knx.knx_bus_state", 0u);
-    removeProperty("knx.individual_address");
-    readBusState();
-    KnxPort::openImpl();
+    // From here on the device is open: a failure must close it again, or the
+    // port would count as open without a negotiated protocol.
+    try
+    {
+        setProperty("knx.knx_bus_state", 0u);
+        removeProperty("knx.individual_address");
+        readBusState();
+        KnxPort::openImpl();
+    }
+    catch (Poco::Exception& e)
+    {
+        logger().error(Poco::format("Negotiation after opening the device failed: %s", e.displayText()));
+        closeAfterFailedOpen();
+        throw;
+    }
     try
     {
         getIndividualAddress();
@@ -180,6 +181,21 @@ void UsbPort::openImpl()
     catch (Poco::Exception& e)
     {
         logger().warning("Error while reading the individual address: " + e.displayText());
+    }
+}
+
+void UsbPort::closeAfterFailedOpen()
+{
+    // The open's own error is the one the caller must see: tidying up may
+    // fail as well (no transport, device gone) and must not replace it.
+    try
+    {
+        closeImpl();
+    }
+    catch (Poco::Exception& closeError)
+    {
+        logger().warning("Closing after a failed open failed too: " + closeError.displayText());
+        releaseTransport();
     }
 }
 

@@ -18,7 +18,9 @@ namespace access {
 /// device list through its own UsbPortTransport, reads the interface facts
 /// with the device feature service (falling back to local device
 /// management), and converts between the interface's EMI and cEMI, so that
-/// the stack above always sees cEMI. EMI2 is never used over USB.
+/// the stack above always sees cEMI. EMI2 is never used over USB. A failed
+/// open leaves nothing open, also when the negotiation after the device
+/// came up failed: the next open starts from the beginning.
 ///
 /// Threads: open, close and the feature requests run on the caller's
 /// thread; txImpl on the sender's thread (it waits for the device write and
@@ -89,6 +91,9 @@ private:
     void onTransportTx(connector::Packet::Ptr packet);
     void createTransport();
     void releaseTransport();
+    /// Closes whatever a failed open left open; its own errors are logged,
+    /// never thrown, and the transport is gone afterwards.
+    void closeAfterFailedOpen();
     void sendReports(const Bytes& body, uint8_t protocolId, uint8_t emiId);
     void setBusStateFromValue(uint8_t value);
     int featureTimeoutMs();

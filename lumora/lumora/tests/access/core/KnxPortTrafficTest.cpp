@@ -242,6 +242,22 @@ TEST(KnxPortReceiveTest, transportFramesReachReceiversOnlyWhenRouted)
     EXPECT_FALSE(contains(recorder.events(), KnxPort::EVENT_PACKET_RECEIVED));
 }
 
+TEST(KnxPortReceiveTest, routedTransportFramesStayOutOfTheStack)
+{
+    auto port = std::make_shared<TestKnxPort>();
+    port->setRouteTransportPacket(true);
+    connector::ScopedQueueConnectorRxQueue portQueue(*port);
+    connector::ScopedQueueConnectorRxQueue stackQueue(*port->getStack());
+    auto frame = std::make_shared<TransportPacket>(Bytes{0x06, 0x10, 0x04, 0x20});
+    port->routeTransportPacketRx(frame);
+    EXPECT_EQ(frame, portQueue.receive(WAIT_MS));
+    // The stack gets what it gets in order: a telegram behind the frame
+    // shows that the frame did not go there before it.
+    const Bytes indication = test::cemi::lData(0x29, 0x1101, 0x0901, true, {0x00, 0x81});
+    port->notifyRx(std::make_shared<KnxPacket>(indication));
+    EXPECT_EQ(indication, stackQueue.receive(WAIT_MS)->getBuffer());
+}
+
 TEST(KnxPortBusStateTest, raisesAnEventOnlyForAChangeToConnectedOrDisconnected)
 {
     auto port = std::make_shared<TestKnxPort>();
@@ -279,6 +295,33 @@ TEST(KnxPortReinitTest, resetIndicationWritesTheLayerAgain)
     }
     EXPECT_TRUE(rewritten);
     port->close();
+}
+
+TEST(KnxPortReinitTest, resetHandledWhileThePortIsDestroyedStartsNoRun)
+{
+    test::LogCapture log("knx.access.KnxPort");
+    auto port = std::make_shared<TestKnxPort>();
+    port->enableNotification(true);
+    test::SignalRecorder recorder(*port);
+    // The reset's handler is held inside the port's event slot, where it
+    // reads whether to re-initialise; it goes on only once the destructor
+    // has ended the re-initialisation.
+    auto hold = port->holdNextRead(keys::KNX_AUTO_REINITIALIZE_AFTER_RESET);
+    port->notifyEvent(KnxPort::EVENT_LOCAL_DEVICE_RESET);
+    ASSERT_TRUE(hold->reached.wait());
+    connector::Connector* pPort = port.get();
+    const unsigned long marker = 99;
+    bool handled = false;
+    log.onMessage("Port destroyed", [&] {
+        hold->release.open();
+        // Events are delivered in order: the marker arrives once the held
+        // handler has returned.
+        pPort->notifyEvent(marker);
+        handled = recorder.waitForEvent(marker, WAIT_MS);
+    });
+    port.reset();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(0u, log.count("Try to reinitialize"));
 }
 
 TEST(KnxPortReinitTest, noRunWhenSwitchedOff)

@@ -246,6 +246,9 @@ TEST_F(EmiCFixture, tooLongDeviceNameIsRefusedBeforeAnythingIsWritten)
 
 TEST_F(EmiCFixture, nameOutsideLatin1IsNotWritten)
 {
+    interface().setProperty(KNXNETIP, 76, 1, Bytes(30, 0));
+    const std::size_t sent = port->sentFrames().size();
+    const unsigned writes = interface().writeCount();
     try
     {
         management.writeDeviceName("5\xE2\x82\xAC");  // the euro sign has no Latin-1 form
@@ -253,8 +256,12 @@ TEST_F(EmiCFixture, nameOutsideLatin1IsNotWritten)
     }
     catch (WriteLocalDeviceMgmtException& e)
     {
+        EXPECT_EQ(0x1008, e.code());
         EXPECT_EQ("Device name was not written", e.message());
     }
+    EXPECT_EQ(sent, port->sentFrames().size()) << "nothing went to the interface";
+    EXPECT_EQ(writes, interface().writeCount());
+    EXPECT_EQ(Bytes(30, 0), interface().property(KNXNETIP, 76)) << "the device keeps its name";
 }
 
 TEST_F(EmiCFixture, deviceNameOfThirtyBytesHasNoTerminator)

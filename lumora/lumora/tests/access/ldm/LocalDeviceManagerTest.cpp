@@ -3,12 +3,14 @@
 #include "access/ldm/TelegramMatcher.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "knx/cemi/Frame.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/TestKnxPort.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 
 namespace lumora {
 namespace access {
@@ -82,6 +84,39 @@ TEST(LocalDeviceManagerTest, emiImplementationsGiveTheStandardApduLengthWithoutA
         EXPECT_EQ(15, manager.readMaxApduLength());
     }
     EXPECT_TRUE(port->sentFrames().empty());
+}
+
+TEST(LocalDeviceManagerTest, replacingTheProtocolLetsARunningCallEnd)
+{
+    auto port = std::make_shared<TestKnxPort>();
+    LocalDeviceManager manager(port.get());
+    manager.setProtocol(4);
+    // The interface holds the first property write until the test lets it
+    // go, so that the protocol changes while the call is inside its
+    // implementation; the call then writes the second byte and reads back.
+    // Protocol none, then EMI1: a cEMI implementation freed under the call
+    // would leave its memory to the EMI1 one, and the call would read back
+    // in EMI1.
+    auto inside = std::make_shared<test::Gate>();
+    auto release = std::make_shared<test::Gate>();
+    port->addRule(test::messageCodeIs(0xF6),
+        [inside, release](const test::Bytes&) {
+            inside->open();
+            release->wait();
+            return std::vector<test::Bytes>{};
+        },
+        1);
+    std::future<void> write = std::async(std::launch::async, [&manager] { manager.writeIndividualAddress(0x1203); });
+    ASSERT_TRUE(inside->wait());
+    manager.setProtocol(16);
+    manager.setProtocol(1);
+    release->open();
+    EXPECT_NO_THROW(write.get()) << "the call ends on the implementation it started with";
+    EXPECT_EQ((test::Bytes{0x12}), port->interfaceProperty(0, 57));
+    EXPECT_EQ((test::Bytes{0x03}), port->interfaceProperty(0, 58));
+    const std::size_t sent = port->sentFrames().size();
+    EXPECT_EQ(15, manager.readMaxApduLength()) << "later calls speak EMI1";
+    EXPECT_EQ(sent, port->sentFrames().size());
 }
 
 TEST(TelegramWaitTest, quietQueueEndsAfterOneTimeout)

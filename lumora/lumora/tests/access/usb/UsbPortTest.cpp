@@ -179,6 +179,25 @@ TEST_F(UsbPortTest, failedOpenKeepsItsOwnErrorAndLeavesNoTransport)
     EXPECT_TRUE(port->isOpen()) << "a later open makes a new transport";
 }
 
+TEST_F(UsbPortTest, failedNegotiationLeavesNothingOpen)
+{
+    // The device opens, but it offers no EMI type the port can speak.
+    usb.setFeature(UsbTransfer::FEATURE_SUPPORTED_EMI_TYPES, {0x00, 0x00});
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        EXPECT_THROW(port->openByIndex(0), lumora::access::NoPreferredProtocolFoundException) << "attempt " << attempt;
+        EXPECT_FALSE(port->isOpen()) << "attempt " << attempt;
+        EXPECT_TRUE(usb.endpoint()->waitUntilClosed(5000)) << "HID device closed, attempt " << attempt;
+        EXPECT_EQ(0x1023u, lastErrorCode(*port)) << "attempt " << attempt;
+    }
+    // Once the device offers cEMI, the same port opens and negotiates.
+    usb.setFeature(UsbTransfer::FEATURE_SUPPORTED_EMI_TYPES, {0x00, 0x05});
+    port->removeProperty("knx.supported_protocols");
+    port->openByIndex(0);
+    EXPECT_TRUE(port->isOpen());
+    EXPECT_EQ(4u, port->getProtocol());
+}
+
 TEST_F(UsbPortTest, activeEmi2IsRefusedWithUnsupportedProtocol)
 {
     port->openByIndex(0);

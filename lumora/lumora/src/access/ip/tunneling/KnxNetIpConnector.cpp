@@ -230,6 +230,7 @@ void KnxNetIpConnector::openImpl()
         {
             security = std::make_shared<KnxNetIpSecurityLayer>(this);
             security->setSessionTimes(_secureKeepAlivePeriodMs, _secureResponseTimeoutMs);
+            security->setKeepAliveHook(_secureKeepAliveHook);
             KnxNetIpLayer::link(socket, security);
             KnxNetIpLayer::link(security, transport);
         }
@@ -376,6 +377,7 @@ void KnxNetIpConnector::disconnect()
 {
     if (!_connected.exchange(false))
         return;
+    std::shared_ptr<KnxNetIpSecurityLayer> security = securityLayer();
     try
     {
         stopHeartbeat();
@@ -385,15 +387,32 @@ void KnxNetIpConnector::disconnect()
         knx::ChannelIdValidator<knx::DisconnectResponseFrame> response(_channelId);
         sendRequest(KnxNetIpTransportLayer::DISCONNECT, request, response);
         checkConnectionStatus(response.getBody().getStatus());
-        if (std::shared_ptr<KnxNetIpSecurityLayer> security = securityLayer())
-            security->close();
+        // Moved out first: a close that fails is not tried a second time below.
+        if (std::shared_ptr<KnxNetIpSecurityLayer> closing = std::move(security))
+            closing->close();
         stopRxThread();
         socketLayer()->close();
     }
     catch (const Poco::Exception& e)
     {
         logger().warning(Poco::format("disconnect, The connection could not disconnect. (%s)", e.displayText()));
+        // The session ends with the connection even when the server did not
+        // answer, or its keep-alive would go on to a server that is gone.
+        if (security)
+            closeSecureSession(*security);
         throw;
+    }
+}
+
+void KnxNetIpConnector::closeSecureSession(KnxNetIpSecurityLayer& security)
+{
+    try
+    {
+        security.close();
+    }
+    catch (const Poco::Exception& e)
+    {
+        logger().warning(Poco::format("Closing the secure session failed: %s", e.displayText()));
     }
 }
 
@@ -548,16 +567,7 @@ void KnxNetIpConnector::onRcvdDisconnectRequest(const Bytes& datagram)
     sendDisconnectResponse(channelId, E_NO_ERROR);
     _connected = false;
     if (std::shared_ptr<KnxNetIpSecurityLayer> security = securityLayer())
-    {
-        try
-        {
-            security->close();
-        }
-        catch (const Poco::Exception& e)
-        {
-            logger().warning(Poco::format("Closing the secure session failed: %s", e.displayText()));
-        }
-    }
+        closeSecureSession(*security);
     notifyEvent(EVENT_TERMINATED);
     notifyEvent(EVENT_CLOSED);
 }

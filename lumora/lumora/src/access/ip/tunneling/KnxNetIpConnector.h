@@ -20,7 +20,9 @@
 // through notifyRx (scoped receive queues, packet and rx signals), close
 // (events 3, 4; DISCONNECT). A connection ended by the server, a failed
 // heartbeat or a failed transmission raises 3, 5, 4 and leaves the connector
-// open but not connected; the next open or send connects again.
+// open but not connected; a failed receive (the server ending the TCP stream
+// too) raises 5, 4 and leaves it the same; the next open or send connects
+// again.
 //
 // Threads: the caller's (open, close, send, features); the receive thread
 // (all received frames, their acknowledgements, the answer to a server's
@@ -43,6 +45,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +106,9 @@ public:
     void setSecureSessionTimes(long keepAlivePeriodMs, int responseTimeoutMs);
     long getSecureKeepAlivePeriod() const { return _secureKeepAlivePeriodMs; }
     int getSecureResponseTimeout() const { return _secureResponseTimeoutMs; }
+    /// Handed to the security layer at the next openImpl
+    /// (KnxNetIpSecurityLayer::setKeepAliveHook). Only tests set it.
+    void setSecureKeepAliveHook(const std::function<void()>& hook) { _secureKeepAliveHook = hook; }
 
     bool isConnected() const { return _connected; }
     uint8_t getChannelId() const { return _channelId; }
@@ -116,13 +122,18 @@ public:
     virtual void connect();
     /// Nothing when not connected; else DISCONNECT exchange, session closed,
     /// receive thread stopped, socket closed. Warning "disconnect, The
-    /// connection could not disconnect. (%s)" and rethrow on failure.
+    /// connection could not disconnect. (%s)" and rethrow on failure; the
+    /// secure session is closed then too (its own failure only logged).
     virtual void disconnect();
     /// Events 3, disconnect (failures swallowed), 5, 4; whether the
     /// disconnect succeeded.
     bool terminate();
     /// Restarts the heartbeat timer with period 0 (safe from its own thread).
     void stopHeartbeat();
+    /// The connection is gone without a DISCONNECT exchange (a layer of the
+    /// chain failed, e.g. the server ended the TCP stream): no longer
+    /// connected, so that the next open or send connects again. Any thread.
+    void markDisconnected() { _connected = false; }
 
     /// Every datagram that reaches the top of the chain (receive thread).
     void onRcvdKnxNetIpFrame(const connector::Packet::Ptr& packet);
@@ -173,6 +184,8 @@ private:
     void sendRequest(unsigned kind, knx::AbstractFormatter& request, knx::AbstractFormatter& matcher);
     void onRcvdDisconnectRequest(const Bytes& datagram);
     void sendDisconnectResponse(uint8_t channelId, uint8_t status);
+    /// Closes the session; a failure is logged as a warning, not thrown.
+    void closeSecureSession(KnxNetIpSecurityLayer& security);
     void releaseLayers();
     std::shared_ptr<KnxNetIpSocketLayer> socketLayer() const;
     std::shared_ptr<KnxNetIpSecurityLayer> securityLayer() const;
@@ -207,6 +220,7 @@ private:
     uint8_t _coreVersion;
     long _secureKeepAlivePeriodMs;
     int _secureResponseTimeoutMs;
+    std::function<void()> _secureKeepAliveHook;
 };
 
 } // namespace access

@@ -133,6 +133,8 @@ protected:
     {
         probe.reset();
         port.reset();
+        // The port's timer synchronisation logs until the port is gone.
+        routingLog.reset();
         peerProbe.reset();
         if (peerNamespace)
             peerNamespace->runInside([&] {
@@ -141,6 +143,13 @@ protected:
             });
         peerNamespace.reset();
         NetnsTest::TearDown();
+    }
+
+    /// A capture of the port's log that lives until the port is gone.
+    test::LogCapture& captureRoutingLog()
+    {
+        routingLog.reset(new test::LogCapture("knx.access.RoutingPort"));
+        return *routingLog;
     }
 
     void startPeer()
@@ -179,6 +188,7 @@ protected:
     std::unique_ptr<test::NetworkNamespace> peerNamespace;
     std::shared_ptr<RoutingPort> port;
     std::unique_ptr<test::ConnectorProbe> probe;
+    std::unique_ptr<test::LogCapture> routingLog;
     std::shared_ptr<RoutingPort> peerPort;
     std::unique_ptr<test::ConnectorProbe> peerProbe;
     std::unique_ptr<test::RoutingGroupPeer> peer;
@@ -340,7 +350,7 @@ TEST_F(RoutingPortNetnsTest, otherGroupTakesOnlySystemBroadcastsOfTheSystemGroup
 
 TEST_F(RoutingPortNetnsTest, unexpectedServiceIsLoggedAndDropped)
 {
-    test::LogCapture log("knx.access.RoutingPort");
+    test::LogCapture& log = captureRoutingLog();
     startPeer();
     port->open();
     peer->send(datagram(ROUTING_BUSY, {0x06, 0x00, 0x00, 0x64, 0x00, 0x00}));
@@ -361,7 +371,7 @@ TEST_F(RoutingPortNetnsTest, publishedSecureWrapperIsDecryptedAndDelivered)
 
 TEST_F(RoutingPortNetnsTest, wrapperWithOtherKeyIsDropped)
 {
-    test::LogCapture log("knx.access.RoutingPort");
+    test::LogCapture& log = captureRoutingLog();
     makeSecure(Bytes(16, 0x55));
     startPeer();
     port->open();
@@ -375,7 +385,7 @@ TEST_F(RoutingPortNetnsTest, wrapperWithOtherKeyIsDropped)
 
 TEST_F(RoutingPortNetnsTest, unsecuredIndicationIsDroppedWhileSecure)
 {
-    test::LogCapture log("knx.access.RoutingPort");
+    test::LogCapture& log = captureRoutingLog();
     makeSecure(test::ipsecure::ROUTING_KEY);
     startPeer();
     port->open();
@@ -394,7 +404,7 @@ class RoutingPortOutdatedTest : public RoutingPortNetnsTest, public ::testing::W
 
 TEST_P(RoutingPortOutdatedTest, outdatedWrapperIsDroppedInEveryLayer)
 {
-    test::LogCapture log("knx.access.RoutingPort");
+    test::LogCapture& log = captureRoutingLog();
     const Bytes& key = test::ipsecure::ROUTING_KEY;
     makeSecure(key);
     startPeer();
@@ -455,7 +465,7 @@ TEST_F(RoutingPortNetnsTest, twoSecurePortsSynchroniseAndExchangeTelegrams)
 
 TEST_F(RoutingPortNetnsTest, timerNotifyUnderAnotherKeyIsRejected)
 {
-    test::LogCapture log("knx.access.RoutingPort");
+    test::LogCapture& log = captureRoutingLog();
     openPeerPort(Bytes(16, 0x3C));
     makeSecure(Bytes(16, 0x77));
     port->open();

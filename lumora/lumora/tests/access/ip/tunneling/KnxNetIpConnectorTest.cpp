@@ -490,6 +490,24 @@ TEST_F(KnxNetIpConnectorTest, tcpFrameShorterThanItsHeaderClosesTheConnection)
     EXPECT_EQ(0u, probe->countReceived(0x29));
 }
 
+// End of stream is the server closing the connection: it ends at once with
+// the events of a lost connection, instead of a readable socket being polled
+// until the heartbeat rule gives up a minute later.
+TEST_F(KnxNetIpConnectorTest, tcpEndOfStreamEndsTheConnectionAtOnce)
+{
+    connectTcp();
+    probe->clear();
+    server.closeTcpConnection();
+    ASSERT_TRUE(eventually([&] { return probe->hasEvent(4); })) << "the connection did not end";
+    EXPECT_EQ((std::vector<unsigned long>{5, 4}), probe->events()) << "terminated, then closed";
+    EXPECT_FALSE(connector->isConnected());
+    EXPECT_TRUE(connector->isOpen());
+
+    connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+    EXPECT_TRUE(connector->isConnected()) << "the next send connects again";
+    EXPECT_EQ(2u, server.count(0x0205));
+}
+
 TEST_F(KnxNetIpConnectorTest, malformedServerRequestsAreLoggedAndIgnored)
 {
     connectUdp();

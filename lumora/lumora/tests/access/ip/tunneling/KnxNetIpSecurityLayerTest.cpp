@@ -5,6 +5,7 @@
 
 #include "access/core/AccessException.h"
 #include "access/core/KnxPacket.h"
+#include "access/ip/tunneling/KnxNetIpPacket.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
 #include "access/ip/tunneling/details/KnxNetIpSecurityLayer.h"
 #include "knxsecurity/IpSecurity.h"
@@ -18,7 +19,9 @@
 
 #include <Poco/String.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using lumora::access::KnxNetIpSecurityLayer;
@@ -380,6 +383,74 @@ TEST_F(SecureConnectionTest, keepAliveGoesOutWrappedEveryPeriodUntilClose)
     const std::size_t atClose = keepAlives();
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * 300));
     EXPECT_EQ(atClose, keepAlives()) << "no keep-alive after close";
+}
+
+// A connection ended by a failed transmission tries DISCONNECT; when that
+// gets no answer the secure session must still be closed, so that no
+// keep-alive goes on to a server that is gone.
+TEST_F(SecureConnectionTest, failedDisconnectStillClosesTheSession)
+{
+    server.setHandler([](const Bytes& request, ScriptedKnxNetIpServer&) {
+        return ScriptedKnxNetIpServer::serviceOf(request) == 0x0209; // DISCONNECT_REQUEST swallowed
+    });
+    connector->open();
+    probe->clear();
+    EXPECT_THROW(connector->send(std::make_shared<lumora::access::KnxNetIpPacket>(Bytes{1, 2, 3})), Poco::Exception);
+    ASSERT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    EXPECT_EQ(1u, server.count(0x0209)) << "the DISCONNECT exchange ran";
+    EXPECT_TRUE(eventually([&] {
+        const auto frames = server.received();
+        return !frames.empty() && isSessionStatus(frames.back(), 5);
+    })) << "SESSION_STATUS close after the failed DISCONNECT";
+}
+
+// The previous session's keep-alive falls due while the next session is set
+// up. The hook holds that keep-alive, before it locks the session, until the
+// server has the new SESSION_REQUEST: the reconnection then runs while a
+// keep-alive waits for the session, and must still complete.
+TEST_F(SecureConnectionTest, reconnectWhileAKeepAliveIsDueCompletes)
+{
+    lumora::test::Gate due;
+    std::atomic<int> keepAlives{0};
+    connector->setSecureSessionTimes(50, KnxNetIpSecurityLayer::SESSION_TIMEOUT_MS);
+    connector->setSecureKeepAliveHook([&] {
+        if (keepAlives++ != 0)
+            return;
+        due.open();
+        server.waitFor(0x0951, 2, lumora::test::EVENTUALLY_WAIT_MS);
+    });
+    connector->open();
+    ASSERT_TRUE(due.wait()) << "no keep-alive fell due";
+    server.sendDisconnectRequest();
+    ASSERT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    ASSERT_FALSE(connector->isConnected());
+
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> reconnected = done->get_future();
+    std::thread sender([connector = connector, done] {
+        try
+        {
+            connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+            done->set_value();
+        }
+        catch (...)
+        {
+            done->set_exception(std::current_exception());
+        }
+    });
+    if (reconnected.wait_for(std::chrono::milliseconds(2 * lumora::test::EVENTUALLY_WAIT_MS)) != std::future_status::ready)
+    {
+        // Deadlocked: the sender and the timer thread never return. The
+        // detached sender keeps its share of the connector, which is thus
+        // never destroyed under them.
+        sender.detach();
+        FAIL() << "the reconnection hangs while the old session's keep-alive waits";
+    }
+    sender.join();
+    EXPECT_NO_THROW(reconnected.get());
+    EXPECT_TRUE(connector->isConnected());
+    EXPECT_EQ(2u, server.count(0x0951)) << "a new session";
+    EXPECT_EQ(2u, server.count(0x0205));
 }
 
 TEST_F(SecureConnectionTest, unansweredSessionRequestEndsOpenWithTheSessionResponseTimeout)

@@ -96,7 +96,7 @@ BusMonitorPage::BusMonitorPage(bool extendedOptions, QWidget* parent)
     setupTelegramView();
     createSettingsMenu();
     connectSignals();
-    _buttonClear->setToolTip(formText("Clear the telegram view"));
+    _buttonClear->setToolTip(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Clear the telegram view")));
     _filterView->hide();
     _filterView->createAddFilterMenu(_extendedOptions);
     _groupBoxDetailView->hide();
@@ -116,20 +116,22 @@ void BusMonitorPage::setupForm()
 {
     setObjectName("BusMonitorPage");
     resize(870, 504);
-    setWindowTitle(formText("Telegram List"));
+    setWindowTitle(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Telegram List")));
     auto* verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName("verticalLayout");
 
     auto* toolRow = new QHBoxLayout();
     toolRow->setObjectName("horizontalLayout_2");
-    QGroupBox* commands = toolGroup(this, "groupBox_2", "Commands", "horizontalLayout");
-    _buttonClear = toolButton(commands, "buttonClear", "Clear", ":/images/bin.png");
+    QGroupBox* commands = toolGroup(this, "groupBox_2",
+        QT_TRANSLATE_NOOP("BusMonitorPage", "Commands"), "horizontalLayout");
+    _buttonClear = toolButton(commands, "buttonClear",
+        QT_TRANSLATE_NOOP("BusMonitorPage", "Clear"), ":/images/bin.png");
     commands->layout()->addWidget(_buttonClear);
     toolRow->addWidget(commands);
     toolRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
-    _groupBoxCaptureInterfaces =
-        toolGroup(this, "groupBoxCaptureInterfaces", "Capture Interfaces", "horizontalLayout_3");
+    _groupBoxCaptureInterfaces = toolGroup(this, "groupBoxCaptureInterfaces",
+        QT_TRANSLATE_NOOP("BusMonitorPage", "Capture Interfaces"), "horizontalLayout_3");
     _groupBoxCaptureInterfaces->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     _accessPortButton = new AccessPortSelectButton(_groupBoxCaptureInterfaces);
     _accessPortButton->setObjectName("accessPortButton");
@@ -147,11 +149,14 @@ void BusMonitorPage::setupForm()
     toolRow->addWidget(_groupBoxCaptureInterfaces);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    _buttonDetailView = toolButton(this, "buttonDetailView", "Detail View", ":/images/tree_list.png");
+    _buttonDetailView = toolButton(this, "buttonDetailView",
+        QT_TRANSLATE_NOOP("BusMonitorPage", "Detail View"), ":/images/tree_list.png");
     _buttonDetailView->setCheckable(true);
-    _buttonFilter = toolButton(this, "buttonFilter", "Filter View", ":/images/filter.png");
+    _buttonFilter = toolButton(this, "buttonFilter",
+        QT_TRANSLATE_NOOP("BusMonitorPage", "Filter View"), ":/images/filter.png");
     _buttonFilter->setCheckable(true);
-    _buttonSettings = toolButton(this, "buttonSettings", "Settings", ":/images/cog.png");
+    _buttonSettings = toolButton(this, "buttonSettings",
+        QT_TRANSLATE_NOOP("BusMonitorPage", "Settings"), ":/images/cog.png");
     _buttonSettings->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolRow->addWidget(_buttonDetailView);
     toolRow->addWidget(_buttonFilter);
@@ -175,7 +180,7 @@ void BusMonitorPage::setupForm()
     _filterView = new FilterView(_splitter);
     _filterView->setObjectName("filterView");
 
-    _groupBoxDetailView = new QGroupBox(formText("Interpretation"), splitter2);
+    _groupBoxDetailView = new QGroupBox(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Interpretation")), splitter2);
     _groupBoxDetailView->setObjectName("groupBoxDetailView");
     auto* detailLayout = new QVBoxLayout(_groupBoxDetailView);
     detailLayout->setObjectName("verticalLayout_2");
@@ -187,7 +192,7 @@ void BusMonitorPage::setupForm()
     closeRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     _buttonCloseDetailView = new QToolButton(_groupBoxDetailView);
     _buttonCloseDetailView->setObjectName("buttonCloseDetailView");
-    _buttonCloseDetailView->setText(formText("x"));
+    _buttonCloseDetailView->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "x")));
     QFont bold = _buttonCloseDetailView->font();
     bold.setWeight(75);
     _buttonCloseDetailView->setFont(bold);
@@ -295,14 +300,19 @@ QStringList BusMonitorPage::exportDescriptions() const
 void BusMonitorPage::setSinglePortMode()
 {
     _groupBoxCaptureInterfaces->hide();
+    // A page that does not capture yet (one made to open a file) waits for
+    // its list: a file that fails to open must leave nothing recorded.
+    const bool attached = _captureAttached;
     disconnectCapture();
     _multiPortMode = false;
-    connectCapture();
+    if (attached)
+        connectCapture();
 }
 
 void BusMonitorPage::connectCapture()
 {
     disconnectCapture();
+    _captureAttached = true;
     BusMonitorModel* sink = model();
     if (_multiPortMode)
         _accessPortButton->multiAccessPort()->setPacketCallback(
@@ -319,6 +329,7 @@ void BusMonitorPage::disconnectCapture()
     else if (_singlePortConnection)
         disconnect(_singlePortConnection);
     _singlePortConnection = QMetaObject::Connection();
+    _captureAttached = false;
 }
 
 void BusMonitorPage::onNewDocument()
@@ -485,11 +496,31 @@ void BusMonitorPage::onFilterApply()
 {
     runShowingException(this, [this]() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        model()->setFilters(_filterView->filters());
+        try
+        {
+            model()->setFilters(_filterView->filters());
+        }
+        catch (...)
+        {
+            // The table follows whatever the list holds now, then the error shows.
+            model()->resetRowCount();
+            throw;
+        }
         model()->setModified(true);
         model()->resetRowCount();
         updateShowActions();
         QApplication::restoreOverrideCursor();
+        // A filter that the stored list cannot take decides none of its rows;
+        // the user must know, as live filtering goes on using it.
+        const std::vector<std::string>& errors = model()->store().filterErrors();
+        if (!errors.empty())
+        {
+            QStringList lines;
+            for (const std::string& error : errors)
+                lines << QString::fromStdString(error);
+            throw std::runtime_error(
+                tr("These filters could not be applied to the stored telegrams:\n%1").arg(lines.join("\n")).toStdString());
+        }
     });
 }
 

@@ -52,7 +52,8 @@ public:
     bool hasNumberedName() const override { return true; }
     void onNewDocument() override;
     /// Opens the list (the model's exceptions pass), unticks every port and
-    /// captures again.
+    /// captures again. A list that fails to open leaves the capture as it
+    /// was: a page made for the file records nothing.
     bool load(const QString& path) override;
     bool save(const QString& path) override;
     bool isModified() const override;
@@ -64,7 +65,9 @@ public:
     /// The printout's HTML; false when the user cancelled.
     bool writeHtml(QTextStream& stream, QProgressDialog& progress);
 
-    /// Captures from the port in use from now on; there is no way back.
+    /// Captures from the port in use from now on (at once when the page
+    /// captures already, else from newDocument or a load that succeeds);
+    /// there is no way back.
     void setSinglePortMode();
     bool isSinglePortMode() const { return !_multiPortMode; }
     /// Attaches the model to the packet source of the mode (once, whatever
@@ -85,6 +88,8 @@ public slots:
     void onDoubleClicked(const QModelIndex& index);
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    /// Hands the applied filter set to the model and recounts the table; a
+    /// filter the stored list could not take is shown in an error box.
     void onFilterApply();
     void showLLAck(bool show);
     void showLDataCon(bool show);
@@ -104,6 +109,7 @@ private:
 
     bool _extendedOptions;
     bool _multiPortMode = true;
+    bool _captureAttached = false;  // connectCapture ran and no disconnectCapture since
     QMetaObject::Connection _singlePortConnection;
 
     // The form; every widget is a child of the page.

@@ -1,5 +1,7 @@
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 
+#include "core/ExceptionMessage.h"
+#include "core/TextColor.h"
 #include "filter/FilterExpression.h"
 #include "frame/knx/Factory.h"
 #include "frame/knx/LPDU.h"
@@ -216,6 +218,7 @@ bool BusMonitorModel::fillPropertyCollection(lumora::utility::PropertyCollection
         }
         catch (...)
         {
+            mek::logCaught("mek.BusmonitorModel", "Describing the plain APDU of a secure frame", Poco::Message::PRIO_DEBUG);
             // A plain APDU that does not describe itself leaves the secure one shown.
         }
         return true;
@@ -470,6 +473,7 @@ QVariant BusMonitorModel::columnText(int index, int column) const
     }
     catch (...)
     {
+        mek::logCaught("mek.BusmonitorModel", "Reading a telegram cell", Poco::Message::PRIO_DEBUG);
         return QVariant();
     }
 }
@@ -479,53 +483,62 @@ QVariant BusMonitorModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= _shownRowCount)
         return QVariant();
     const int column = index.column();
-    switch (role)
+    // A Qt virtual: nothing may leave it. A row that cannot be read yet
+    // shows empty and is read again on the next call.
+    try
     {
-    case Qt::DisplayRole:
-        return columnText(index.row(), column);
-    case Qt::DecorationRole:
-    {
-        if (column != DIRECTION && column != PROTOCOL)
-            return QVariant();
-        const std::shared_ptr<Row> r = const_cast<BusMonitorModel*>(this)->row(index.row());
-        if (column == DIRECTION)
+        switch (role)
         {
-            if (r->protocol == "tag")
+        case Qt::DisplayRole:
+            return columnText(index.row(), column);
+        case Qt::DecorationRole:
+        {
+            if (column != DIRECTION && column != PROTOCOL)
                 return QVariant();
-            return QPixmap(r->direction == "Rx" ? ":/images/up.png" : ":/images/down.png");
+            const std::shared_ptr<Row> r = const_cast<BusMonitorModel*>(this)->row(index.row());
+            if (column == DIRECTION)
+            {
+                if (r->protocol == "tag")
+                    return QVariant();
+                return QPixmap(r->direction == "Rx" ? ":/images/up.png" : ":/images/down.png");
+            }
+            const QString path = protocolIconPath(r->protocol);
+            return path.isEmpty() ? QVariant() : QVariant(QPixmap(path));
         }
-        const QString path = protocolIconPath(r->protocol);
-        return path.isEmpty() ? QVariant() : QVariant(QPixmap(path));
-    }
-    case Qt::FontRole:
-    {
-        const std::shared_ptr<Row> r = const_cast<BusMonitorModel*>(this)->row(index.row());
-        QFont font("Courier New");
-        if (r->isFiltered)
+        case Qt::FontRole:
         {
-            font.setWeight(r->isBold ? 75 : 50);
-            font.setItalic(r->isItalic);
+            const std::shared_ptr<Row> r = const_cast<BusMonitorModel*>(this)->row(index.row());
+            QFont font("Courier New");
+            if (r->isFiltered)
+            {
+                font.setWeight(r->isBold ? 75 : 50);
+                font.setItalic(r->isItalic);
+            }
+            return font;
         }
-        return font;
-    }
-    case Qt::TextAlignmentRole:
-        if (column == CONTROL || column == TL_SEQ)
-            return CENTRED;
-        if (column == START || column == NO)
-            return RIGHT;
-        return QVariant();
-    case Qt::BackgroundRole:
-    case Qt::ForegroundRole:
-    {
-        const std::shared_ptr<Row> r = const_cast<BusMonitorModel*>(this)->row(index.row());
-        if (!r->isFiltered || r->color.isEmpty())
+        case Qt::TextAlignmentRole:
+            if (column == CONTROL || column == TL_SEQ)
+                return CENTRED;
+            if (column == START || column == NO)
+                return RIGHT;
             return QVariant();
-        const QColor color(r->color);
-        if (role == Qt::BackgroundRole)
-            return color;
-        return textColorFor(color) < 186 ? QVariant(QColor(Qt::white)) : QVariant();
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        {
+            const std::shared_ptr<Row> r = const_cast<BusMonitorModel*>(this)->row(index.row());
+            if (!r->isFiltered || r->color.isEmpty())
+                return QVariant();
+            const QColor color(r->color);
+            if (role == Qt::BackgroundRole)
+                return color;
+            return textColorOn(color);
+        }
+        default:
+            return QVariant();
+        }
     }
-    default:
+    catch (...)
+    {
         return QVariant();
     }
 }

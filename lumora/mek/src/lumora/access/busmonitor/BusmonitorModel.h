@@ -18,7 +18,7 @@
 //   GUI thread: onInsert -> RowStore::addRow (visible rows enter the block) ->
 //     one beginInsertRows for the burst
 //   writer thread: batches of >= 100 rows -> one transaction in the working file
-//   views: data -> row (block, cache or file)
+//   views: data -> row (block, pending rows, cache or file); data never throws
 //
 // Ownership: the view owns the model, the model owns its store (shared) and
 // closes it when destroyed. Filter sets are handed over as copies, so the sets

@@ -22,6 +22,9 @@ const std::string& VALUE_COLUMN = TELEGRAM_PROP_VAL_COLUMN;
 // does not apply to the term's kind, an inactive term or an empty chain.
 const char* const NEVER = "(0)";
 
+// In-lists longer than this bind one JSON array instead of one value each.
+const std::size_t BOUND_LIST_LIMIT = 64;
+
 std::string termHead()
 {
     return "(" + KEY_COLUMN + " = ? and ";
@@ -62,6 +65,20 @@ std::string inListTerm(const InListFilterInt& term, QVariantList& values)
         return termHead() + "mek_int(" + VALUE_COLUMN + ") is not null)";
     }
     values << QString::fromStdString(term.key());
+    if (term.values().size() > BOUND_LIST_LIMIT)
+    {
+        // One bound JSON array instead of a variable per value: a list of any
+        // length stays within SQLite's limit of variables.
+        std::string array = "[";
+        for (int32_t value : term.values())
+        {
+            if (array.size() > 1)
+                array += ",";
+            array += std::to_string(value);
+        }
+        values << QString::fromStdString(array + "]");
+        return termHead() + "mek_int(" + VALUE_COLUMN + ") " + op + " (select value from json_each(?)))";
+    }
     std::string list;
     for (int32_t value : term.values())
     {
@@ -78,23 +95,40 @@ std::string subqueryOf(const std::string& conditionText)
     return "select telegram_id from " + PROPERTY_TABLE + " where " + conditionText;
 }
 
+// terms[first, last) joined by the conjunction as a balanced tree, so that the
+// depth of the expression grows with the logarithm of the number of terms,
+// not with the number: SQLite refuses expressions deeper than 1000. The terms
+// keep their order, and so do the values bound to them.
+std::string balanced(const std::vector<std::string>& terms, std::size_t first, std::size_t last,
+    const std::string& conjunction)
+{
+    if (last - first == 1)
+        return terms[first];
+    const std::size_t middle = first + (last - first) / 2;
+    auto part = [&](std::size_t from, std::size_t to) {
+        const std::string text = balanced(terms, from, to, conjunction);
+        return to - from == 1 ? text : "(" + text + ")";
+    };
+    return part(first, middle) + conjunction + part(middle, last);
+}
+
 // A telegram meets an "and" chain when each term is met by one of its
 // property rows, an "or" chain when one term is.
 std::string chainCondition(const FilterChain& chain, QVariantList& values)
 {
     const bool isAnd = dynamic_cast<const FilterAnd*>(&chain) != nullptr;
-    std::string text;
+    std::vector<std::string> terms;
     for (const auto& member : chain.filters())
     {
         const std::string term = condition(*member, values);
-        if (text.empty())
-            text = term;
-        else if (isAnd)
-            text += " and telegram_id in (" + subqueryOf(term) + ")";
+        if (isAnd && !terms.empty())
+            terms.push_back("telegram_id in (" + subqueryOf(term) + ")");
         else
-            text += " or " + term;
+            terms.push_back(term);
     }
-    return text.empty() ? NEVER : text;
+    if (terms.empty())
+        return NEVER;
+    return balanced(terms, 0, terms.size(), isAnd ? " and " : " or ");
 }
 
 std::string termCondition(const AbstractFilter& term, QVariantList& values)
@@ -117,6 +151,14 @@ std::string condition(const AbstractFilter& filter, QVariantList& values)
     return termCondition(filter, values);
 }
 
+// The whole text of an argument: a value or pattern may hold a zero byte (a
+// filter table from a file), and live filtering compares the whole text.
+std::string textOf(sqlite3_value* value)
+{
+    const unsigned char* text = sqlite3_value_text(value);
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
 // mek_int(text): the integer live filtering reads from the same value, or NULL.
 void sqlInt(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -131,15 +173,12 @@ void sqlInt(sqlite3_context* context, int, sqlite3_value** arguments)
 // mek_like(text, pattern): the filters' own pattern test.
 void sqlLike(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const unsigned char* text = sqlite3_value_text(arguments[0]);
-    const unsigned char* pattern = sqlite3_value_text(arguments[1]);
-    if (!text || !pattern)
+    if (!sqlite3_value_text(arguments[0]) || !sqlite3_value_text(arguments[1]))
     {
         sqlite3_result_null(context);
         return;
     }
-    sqlite3_result_int(context, PropertyCollectionFilterStr::like(reinterpret_cast<const char*>(text),
-                                    reinterpret_cast<const char*>(pattern)));
+    sqlite3_result_int(context, PropertyCollectionFilterStr::like(textOf(arguments[0]), textOf(arguments[1])));
 }
 
 } // namespace

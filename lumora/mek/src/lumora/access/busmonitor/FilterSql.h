@@ -10,6 +10,10 @@
 // converted by the very conversion live filtering uses (SQL function
 // mek_int), "like" is the filters' own byte-wise pattern test (mek_like), and
 // text order is SQLite's binary order, which is the filters' byte order.
+//
+// Chains become balanced trees of their terms and long in-lists one bound
+// JSON array, so that neither the depth of a statement nor its number of
+// variables grows past SQLite's limits with the length of a filter.
 
 #include "filter/Filter.h"
 

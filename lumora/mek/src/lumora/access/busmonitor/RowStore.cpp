@@ -1,5 +1,7 @@
 #include "lumora/access/busmonitor/RowStore.h"
 
+#include <stdexcept>
+
 namespace mek {
 
 namespace {
@@ -24,14 +26,15 @@ void RowStore::create()
 
 int RowStore::openStore(const std::string& fileName)
 {
-    closeStore();
     try
     {
+        closeStore();
         _storeName = open(fileName);
     }
     catch (...)
     {
-        // A file that cannot be opened leaves the list as it was, capturing.
+        // A list that cannot be closed (rows it could not write) or a file that
+        // cannot be opened leaves the list as it was, capturing.
         reopen();
         _isOpen = true;
         setBlockBase();
@@ -91,6 +94,7 @@ void RowStore::clear()
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _pendingRows.clear();
+        _pendingVisibleRows.clear();
         _rowCache.clear();
         _block->clear();
     }
@@ -102,6 +106,8 @@ RowPtr RowStore::row(int index)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         RowPtr found = _block->at(index);
+        if (!found)
+            found = pendingRowAt(index);
         if (found)
             return found;
     }
@@ -110,10 +116,28 @@ RowPtr RowStore::row(int index)
         return cached->second;
     if (_rowCache.size() > ROW_CACHE_LIMIT)
         _rowCache.clear();
-    RowPtr result = readRow(index);
+    RowPtr result;
+    try
+    {
+        result = readRow(index);
+    }
+    catch (const std::out_of_range&)
+    {
+        // A row taken by the writer and not stored yet: read again on the next call.
+        return RowPtr();
+    }
     if (result)
         _rowCache[index] = result;
     return result;
+}
+
+RowPtr RowStore::pendingRowAt(int index) const
+{
+    const int total = _block->baseIndex() + _block->size();
+    const int first = total - static_cast<int>(_pendingVisibleRows.size());
+    if (index < first || index >= total)
+        return RowPtr();
+    return _pendingVisibleRows[static_cast<std::size_t>(index - first)];
 }
 
 void RowStore::properties(int index, lumora::utility::PropertyCollection& out)
@@ -122,11 +146,22 @@ void RowStore::properties(int index, lumora::utility::PropertyCollection& out)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         found = _block->at(index);
+        if (!found)
+            found = pendingRowAt(index);
     }
     if (found && found->packet)
+    {
         out = found->packet->toPropertyCollection();
-    else
+        return;
+    }
+    try
+    {
         readProperties(index, out);
+    }
+    catch (const std::out_of_range&)
+    {
+        // Not stored yet; the caller shows none for now.
+    }
 }
 
 void RowStore::addRow(const RowPtr& row)
@@ -135,7 +170,10 @@ void RowStore::addRow(const RowPtr& row)
         std::lock_guard<std::mutex> lock(_mutex);
         _pendingRows.push_back(row);
         if (row->isVisible)
+        {
             _block->append(row);
+            _pendingVisibleRows.push_back(row);
+        }
     }
     notifyWriter();
 }
@@ -144,6 +182,21 @@ void RowStore::takePending(std::vector<RowPtr>& other)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _pendingRows.swap(other);
+    // The visible rows stay findable until they are written (releaseWritten).
+}
+
+void RowStore::releaseWritten(const std::vector<RowPtr>& rows)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_pendingTakes;
+    auto next = _pendingVisibleRows.begin();
+    for (const RowPtr& row : rows)
+    {
+        // Only the rows of this batch, which lead the list unless it was emptied meanwhile.
+        if (row->isVisible && next != _pendingVisibleRows.end() && *next == row)
+            ++next;
+    }
+    _pendingVisibleRows.erase(_pendingVisibleRows.begin(), next);
 }
 
 void RowStore::restorePending(std::vector<RowPtr>& rows)
@@ -152,6 +205,13 @@ void RowStore::restorePending(std::vector<RowPtr>& rows)
     rows.insert(rows.end(), _pendingRows.begin(), _pendingRows.end());
     _pendingRows.swap(rows);
     rows.clear();
+    ++_pendingTakes;
+    _pendingVisibleRows.clear();
+    for (const RowPtr& row : _pendingRows)
+    {
+        if (row->isVisible)
+            _pendingVisibleRows.push_back(row);
+    }
 }
 
 bool RowStore::pendingEmpty() const
@@ -181,7 +241,15 @@ void RowStore::setFilters(const Filters& filters, bool apply)
         _rowCache.clear();
         _block->clear();
     }
-    applyFilters();
+    try
+    {
+        applyFilters();
+    }
+    catch (...)
+    {
+        setBlockBase();
+        throw;
+    }
     setBlockBase();
 }
 
@@ -199,7 +267,29 @@ RowStore::FilterSet RowStore::filterSet() const
 
 int RowStore::visibleRowCount()
 {
-    return _isOpen ? visibleCount() : 0;
+    if (!_isOpen)
+        return 0;
+    std::unique_lock<std::mutex> lock(_mutex, std::defer_lock);
+    const int stored = storedVisibleCount(lock);
+    return stored + static_cast<int>(_pendingVisibleRows.size());
+}
+
+int RowStore::storedVisibleCount(std::unique_lock<std::mutex>& lock)
+{
+    // The count runs without the mutex (the storage takes its own lock); a
+    // batch taken meanwhile would be counted twice or not at all, so count again.
+    const int attempts = 10;
+    for (int attempt = 1;; ++attempt)
+    {
+        lock.lock();
+        const uint64_t takes = _pendingTakes;
+        lock.unlock();
+        const int stored = _isOpen ? visibleCount() : 0;
+        lock.lock();
+        if (takes == _pendingTakes || attempt == attempts)
+            return stored;
+        lock.unlock();
+    }
 }
 
 int RowStore::lastRowNumber()
@@ -222,9 +312,12 @@ void RowStore::reportError(const std::string& text)
 
 void RowStore::setBlockBase()
 {
-    const int base = _isOpen ? visibleCount() : 0;
-    std::lock_guard<std::mutex> lock(_mutex);
-    _block->setBaseIndex(base);
+    std::unique_lock<std::mutex> lock(_mutex, std::defer_lock);
+    const int stored = storedVisibleCount(lock);
+    _block->clear();
+    _block->setBaseIndex(stored);
+    for (const RowPtr& row : _pendingVisibleRows)
+        _block->append(row);
 }
 
 } // namespace mek

@@ -97,6 +97,12 @@ void SqliteRowStore::adoptTemporaryFile(QTemporaryFile* file)
     _temporaryFile = file;
 }
 
+void SqliteRowStore::setWriterHook(const std::function<void()>& hook)
+{
+    std::lock_guard<std::mutex> lock(_hookMutex);
+    _writerHook = hook;
+}
+
 std::string SqliteRowStore::temporaryPath() const
 {
     return _temporaryFile ? _temporaryFile->fileName().toStdString() : std::string();
@@ -168,9 +174,9 @@ void SqliteRowStore::writerThreadLoop(std::string sourcePath)
             _wakeUp.wait_for(lock, WRITER_WAIT, [this]() { return _flushRequested || !_running; });
         }
         if (_flushRequested.exchange(false))
-            flush(&db);
+            flush(db);
     }
-    flush(&db);
+    flush(db);
     db.close();
 }
 
@@ -193,22 +199,38 @@ void SqliteRowStore::notifyWriter()
     _wakeUp.notify_one();
 }
 
-bool SqliteRowStore::flush(TelegramListDatabase* writerDb)
+bool SqliteRowStore::flush(TelegramListDatabase& writerDb)
 {
-    if (pendingEmpty())
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> hookLock(_hookMutex);
+        hook = _writerHook;
+    }
+    if (hook)
+        hook();
+    std::string error;
+    {
+        Lock lock(_databaseMutex);
+        error = writePending(writerDb);
+    }
+    if (error.empty())
         return true;
+    reportError("Unable to write telegrams: " + error);
+    return false;
+}
+
+std::string SqliteRowStore::writePending(TelegramListDatabase& db)
+{
     std::vector<RowPtr> batch;
     takePending(batch);
-    Lock lock(_databaseMutex);
+    if (batch.empty())
+        return std::string();
     std::vector<int64_t> ids;
     std::string error;
     bool written = false;
-    TelegramListDatabase* db = writerDb;
     try
     {
-        if (!db)
-            db = &writableOwnerDatabase(lock);
-        written = db->writeRows(batch, storeProperties(), ids, error);
+        written = db.writeRows(batch, storeProperties(), ids, error);
     }
     catch (const Poco::Exception& e)
     {
@@ -216,15 +238,13 @@ bool SqliteRowStore::flush(TelegramListDatabase* writerDb)
     }
     if (!written)
     {
-        // Nothing of the batch is in the file: it waits for the next try,
-        // and the owner hears why.
-        _writeError = error;
-        lock.unlock();
+        // Nothing of the batch is in the file: it waits for the next try.
+        _writeError = error.empty() ? std::string("unknown error") : error;
         restorePending(batch);
-        reportError("Unable to write telegrams: " + error);
-        return false;
+        return _writeError;
     }
     _writeError.clear();
+    releaseWritten(batch);
     bool inSequence = true;
     for (const RowPtr& row : batch)
     {
@@ -239,7 +259,7 @@ bool SqliteRowStore::flush(TelegramListDatabase* writerDb)
         if (!inSequence)
         {
             _sequential = false;
-            rebuildRowMap(*db);
+            rebuildRowMap(db);
         }
     }
     else
@@ -250,7 +270,7 @@ bool SqliteRowStore::flush(TelegramListDatabase* writerDb)
                 _rowMap.push_back(static_cast<uint32_t>(ids[i]));
         }
     }
-    return true;
+    return std::string();
 }
 
 void SqliteRowStore::rebuildRowMap(TelegramListDatabase& db)
@@ -463,13 +483,23 @@ void SqliteRowStore::readPropertiesUnlocked(int index, lumora::utility::Property
 
 void SqliteRowStore::applyFilters()
 {
-    flush(nullptr);
     const FilterSet filters = filterSet();
-    Lock lock(_databaseMutex);
-    TelegramListDatabase& db = writableOwnerDatabase(lock);
-    db.applyFilters(*filters);
-    _sequential = db.testSequentialNumbering();
-    rebuildRowMap(db);
+    std::vector<std::string> errors;
+    std::string writeError;
+    {
+        // One hold of the database mutex from taking the pending rows to the
+        // rebuilt row map: the writer cannot slip a batch with the old
+        // decisions in between.
+        Lock lock(_databaseMutex);
+        TelegramListDatabase& db = writableOwnerDatabase(lock);
+        writeError = writePending(db);
+        errors = db.applyFilters(*filters);
+        _sequential = db.testSequentialNumbering();
+        rebuildRowMap(db);
+    }
+    setFilterErrors(errors);
+    if (!writeError.empty())
+        reportError("Unable to write telegrams: " + writeError);
 }
 
 bool SqliteRowStore::isSequential()

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,8 +26,11 @@ namespace mek {
 /// batches of at least 100, woken by notifyWriter or every 250 ms. Each thread
 /// has its own connection (Qt allows a connection only in its own thread);
 /// the database mutex serialises them and guards the row map, the mode and
-/// the written count. Lock order: the store mutex of RowStore before the
-/// database mutex, never the reverse.
+/// the written count. Pending rows are taken (and put back after a failed
+/// write) only under the database mutex, so that a batch is never between
+/// the pending rows and the file while the owner counts or applies filters.
+/// Lock order: the database mutex before the store mutex of RowStore, never
+/// the reverse.
 ///
 /// Opening a list does not wait for the copy of the file: the owner reads the
 /// chosen file read-only while the writer copies it into the temporary file;
@@ -69,6 +73,9 @@ public:
     int writtenCount();
     /// The path of the working file; empty before the first one.
     std::string temporaryPath() const;
+    /// Tests only: runs on the writer thread each time it starts to write a
+    /// batch, before it takes the database mutex; empty: none.
+    void setWriterHook(const std::function<void()>& hook);
 
 protected:
     /// readProperties for a caller holding the database mutex.
@@ -86,9 +93,13 @@ private:
     void startWriter(const std::string& sourcePath);
     void writerThreadLoop(std::string sourcePath);
     void copySource(const std::string& sourcePath);
-    /// Writes the pending rows through the writer's connection, or the
-    /// owner's when writerDb is null; false when they could not be written.
-    bool flush(TelegramListDatabase* writerDb);
+    /// Writes the pending rows through the writer's connection; false when
+    /// they could not be written (they stay pending and the owner hears why).
+    bool flush(TelegramListDatabase& writerDb);
+    /// Takes the pending rows and writes them through db, for a caller holding
+    /// the database mutex; empty, or why they could not be written (then they
+    /// are pending again).
+    std::string writePending(TelegramListDatabase& db);
     void rebuildRowMap(TelegramListDatabase& db);
     /// The owner's connection, moved to the working copy once it is ready.
     TelegramListDatabase& ownerDatabase(Lock& lock);
@@ -113,6 +124,8 @@ private:
     bool _copyReady = true;        // the working file holds the list
     std::string _copyError;
     std::string _writeError;       // why the last batch was not written
+    std::function<void()> _writerHook;
+    std::mutex _hookMutex;          // guards _writerHook
 };
 
 } // namespace mek

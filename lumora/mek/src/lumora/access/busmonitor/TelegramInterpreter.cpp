@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/TelegramInterpreter.h"
 
+#include "core/ExceptionMessage.h"
 #include "frame/knx/KnxFieldCatalogue.h"
 #include "knx/KnxTexts.h"
 #include "knx/MessageCodes.h"
@@ -471,6 +472,7 @@ std::string getDptData(const TelegramProperties& properties)
             }
             catch (const Poco::Exception&)
             {
+                mek::logCaught("mek.TelegramInterpreter", "Decoding a KNX float", Poco::Message::PRIO_DEBUG);
                 return " Float=Err";
             }
         }
@@ -528,6 +530,7 @@ std::string getFieldValueName(const std::string& frameName, const std::string& f
     }
     catch (...)
     {
+        mek::logCaught("mek.TelegramInterpreter", "Naming the value of field " + field, Poco::Message::PRIO_DEBUG);
         return std::string();
     }
 }
@@ -565,12 +568,6 @@ std::string formatKeyName(const std::string& key)
         start = end + 1;
     }
     return result;
-}
-
-unsigned textColorFor(const QColor& color)
-{
-    const double luminance = (0.299 * color.red() + 0.587 * color.green()) + 0.114 * color.blue();
-    return static_cast<unsigned>(luminance);
 }
 
 } // namespace mek

@@ -4,16 +4,17 @@
 // The column texts of the bus monitor, made from one telegram's description
 // (its property collection). Stateless free functions, re-entrant, any thread.
 //
-// Monitoring path with one exception: a field that a frame could not read
+// Monitoring path with two exceptions: a field that a frame could not read
 // holds "---"; read as text it shows, read as a number it raises the dynamic
 // value's Poco::Exception out of the column operation, which the bus-monitor
-// model catches. Nothing here changes the collection.
+// model catches. The local-frame tests look up the frame name of a KNXnet/IP
+// description, which raises Poco::NotFoundException when the datagram's body
+// could not be described. Nothing here changes the collection.
 
 #include "utility/PropertyCollection.h"
 
 #include <Poco/Dynamic/Var.h>
 
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -68,8 +69,6 @@ bool isLocalTransportFrame(const TelegramProperties& properties);
 /// "hop_count" -> "HopCount": each part between underscores with its first
 /// letter upper-cased.
 std::string formatKeyName(const std::string& key);
-/// Luminance 0 to 255 of a colour; text on a colour below 186 is drawn white.
-unsigned textColorFor(const QColor& color);
 
 } // namespace mek
 

@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/TelegramListDatabase.h"
 
+#include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 #include "lumora/access/busmonitor/FilterSql.h"
 #include "utility/ValueText.h"
@@ -427,14 +428,16 @@ Filters TelegramListDatabase::loadFilterTable()
         }
         catch (...)
         {
+            mek::logCaught("mek.lumora.access.busmonitor.SqliteRowStore", "Reading a stored filter row");
             // A row that is no filter is left out; the next save drops it.
         }
     }
     return filters;
 }
 
-void TelegramListDatabase::applyFilters(const Filters& filters)
+std::vector<std::string> TelegramListDatabase::applyFilters(const Filters& filters)
 {
+    std::vector<std::string> failures;
     execute("BEGIN", "Begin transaction failed: ");
     execute("update telegram_log set is_filtered = 0 where is_filtered = 1",
         "Update rows to clear filter state failed: ");
@@ -442,25 +445,45 @@ void TelegramListDatabase::applyFilters(const Filters& filters)
     {
         if (!filter->settings().active)
             continue;
+        const FilterSettings& settings = filter->settings();
+        const std::string label =
+            settings.name.empty() ? settings.expression : settings.name + " (" + settings.expression + ")";
         SqlStatement statement;
+        std::string reason;
+        bool built = false;
         try
         {
             statement = filterStatement(*filter);
+            built = true;
         }
-        catch (...)
+        catch (const Poco::Exception& e)
         {
-            logger().error("Unable to filter for expression " + filter->settings().expression);
+            reason = e.message();
+        }
+        catch (const std::exception& e)
+        {
+            reason = e.what();
+        }
+        if (!built)
+        {
+            logger().error("Unable to filter for expression " + settings.expression);
+            failures.push_back(label + ": " + reason);
             continue;
         }
         QSqlQuery query(_database);
-        query.prepare(QString::fromStdString(statement.text));
+        bool done = query.prepare(QString::fromStdString(statement.text));
         for (const QVariant& value : statement.values)
             query.addBindValue(value);
-        if (!query.exec())
+        done = done && query.exec();
+        if (!done)
+        {
             logger().error("filterSql row failed: " + errorOf(query));
+            failures.push_back(label + ": " + errorOf(query));
+        }
     }
     if (!execute("COMMIT", "Commit of the filter decisions failed: "))
         execute("ROLLBACK", "Rollback of the filter decisions failed: ");
+    return failures;
 }
 
 } // namespace mek

@@ -80,8 +80,10 @@ public:
     /// The filter table as a set; rows that do not parse are skipped.
     Filters loadFilterTable();
     /// Clears every row's filter decision and runs each active filter's
-    /// statement in order, in one transaction.
-    void applyFilters(const Filters& filters);
+    /// statement in order, in one transaction. A filter whose statement cannot
+    /// be built or run decides no row; the result names each such filter
+    /// ("<name> (<expression>): <reason>"), empty when all were applied.
+    std::vector<std::string> applyFilters(const Filters& filters);
 
 private:
     sqlite3* handle() const;

@@ -28,6 +28,7 @@ QString propertyText(const lumora::utility::PropertyCollection& properties, cons
     }
     catch (...)
     {
+        mek::logCaught("mek.TelegramView", "Reading property " + key, Poco::Message::PRIO_DEBUG);
         return QString();
     }
 }

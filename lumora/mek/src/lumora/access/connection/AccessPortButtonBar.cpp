@@ -3,7 +3,10 @@
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Logger.h>
+
+#include <QCoreApplication>
 
 #include <QMessageBox>
 #include <QProgressBar>
@@ -25,7 +28,7 @@ AccessPortButtonBar::AccessPortButtonBar(QWidget* parent) : QToolBar(parent)
     MultiAccessPortManager* manager = MultiAccessPortManager::instance();
     _leadingAction = new QAction(QIcon(":/images/magnifier.png"), tr("&Scan"), this);
     _leadingAction->setStatusTip(tr("Scan KNX Interfaces"));
-    connect(_leadingAction, &QAction::triggered, manager, &MultiAccessPortManager::onScan);
+    connect(_leadingAction, &QAction::triggered, this, &AccessPortButtonBar::startScan);
     auto* progress = new QProgressBar();
     progress->setRange(0, 0);
     progress->setTextVisible(false);
@@ -192,6 +195,21 @@ void AccessPortButtonBar::onScan(int progress)
     _leadingAction->setEnabled(done);
     _trailingAction->setEnabled(done);
     _progressAction->setVisible(!done);
+}
+
+void AccessPortButtonBar::startScan()
+{
+    // The manager refuses a scan while one runs; the refusal must not leave
+    // the click handler.
+    try
+    {
+        MultiAccessPortManager::instance()->startScan();
+    }
+    catch (const Poco::Exception& e)
+    {
+        QMessageBox::information(this, tr("KNX Interface Scan"),
+            QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+    }
 }
 
 void AccessPortButtonBar::onScanError(QString error)

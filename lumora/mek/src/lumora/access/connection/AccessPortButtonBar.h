@@ -31,6 +31,8 @@ signals:
     void showPortSettings(int index);
 
 public slots:
+    /// Starts a scan of the manager; a refusal (a scan runs) shows a message.
+    void startScan();
     void onScan(int progress);
     void onScanError(QString error);
     void onPortTriggered(bool checked);

@@ -91,8 +91,10 @@ void MultiAccessPortManager::startScan()
     for (const auto& entry : getAccessPorts())
         entry.second->disableNotification();
     disconnectAll();
-    _scannedPorts.clear();
+    // The scanned ports stay listed, closed and without notifications, until
+    // the new list is complete: a reader sees the old list or the new one.
     _closeHandlers.clear();
+    _scanPending = true;
     _scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this] { runScan(); }));
 }
 
@@ -173,8 +175,12 @@ void MultiAccessPortManager::runScan()
 
 void MultiAccessPortManager::onScanFinished()
 {
-    _scannedPorts = _scanResult;
+    {
+        std::lock_guard<std::mutex> lock(_portsMutex);
+        _scannedPorts.swap(_scanResult);
+    }
     _scanResult.clear();
+    _scanPending = false;
     const PortMap ports = getAccessPorts();
     for (const auto& entry : ports)
         connectPacket(entry.first, entry.second);

@@ -82,6 +82,7 @@ void AccessPortSelectBar::createBar()
             }
             catch (...)
             {
+                mek::logCaught("mek.lumora.access.AccessPortSelectBar", "Asking whether a listed port is open");
             }
             button->setProperty(IS_OPEN_PROPERTY, open);
         }

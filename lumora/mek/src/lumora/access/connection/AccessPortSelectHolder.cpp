@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortSelectHolder.h"
 
+#include "core/ExceptionMessage.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
@@ -156,6 +157,7 @@ void AccessPortSelectHolder::onAccessPortToggled(bool checked)
     }
     catch (const std::exception&)
     {
+        mek::logCaught("mek.lumora.access.AccessPortSelectHolder", "Changing the chosen ports");
     }
 }
 

@@ -83,6 +83,7 @@ void AccessPortPropertyWidget::buildRow(const Property::Ptr& row, const std::fun
     }
     catch (...)
     {
+        mek::logCaught("mek.lumora.access.AccessPortSettingsDialog", "Filling a settings row");
         row->setValid(false);
     }
 }
@@ -125,6 +126,7 @@ void AccessPortPropertyWidget::buildAdvancedRows(lumora::access::KnxPort& port)
         }
         catch (...)
         {
+            mek::logCaught("mek.lumora.access.AccessPortSettingsDialog", "Reading the medium of the port");
             return false;
         }
     }();
@@ -209,6 +211,7 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
     }
     catch (...)
     {
+        mek::logCaught("mek.lumora.access.AccessPortSettingsDialog", "Asking whether the tunnel is secure");
     }
     if (!secure)
         return;

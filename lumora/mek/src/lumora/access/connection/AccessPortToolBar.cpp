@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortToolBar.h"
 
+#include "core/ExceptionMessage.h"
 #include "lumora/access/connection/AccessPortSettingsDialog.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/TranslateMessage.h"
@@ -58,6 +59,9 @@ AccessPortToolBar::~AccessPortToolBar()
 {
     onClose();
     _manager->shutdown();
+    // The scan's end reaches no bar any more: its wait cursor ends here.
+    if (_waitCursorShown)
+        QApplication::restoreOverrideCursor();
 }
 
 void AccessPortToolBar::createWidgets()
@@ -244,6 +248,7 @@ void AccessPortToolBar::onScan()
     try
     {
         _manager->startScan();
+        _waitCursorShown = true;
     }
     catch (const Poco::Exception& e)
     {
@@ -262,7 +267,10 @@ void AccessPortToolBar::onScanFinished()
 {
     _progressBar->setValue(100);
     updatePortCombo(_portTypeCombo->currentData().toString().toStdString());
-    QApplication::restoreOverrideCursor();
+    // Only the bar's own scan set the wait cursor (others start scans too).
+    if (_waitCursorShown)
+        QApplication::restoreOverrideCursor();
+    _waitCursorShown = false;
     _progressBar->setValue(0);
     _progressAction->setVisible(false);
 }
@@ -347,6 +355,7 @@ void AccessPortToolBar::describeCustomPort(const ConnectorPtr& port)
     }
     catch (...)
     {
+        mek::logCaught("mek.lumora.access.AccessPortToolBar", "Describing the tunnelling server");
     }
 }
 
@@ -389,6 +398,7 @@ void AccessPortToolBar::onClose()
     }
     catch (...)
     {
+        mek::logCaught("mek.lumora.access.AccessPortToolBar", "Closing the open ports");
     }
 }
 

@@ -96,6 +96,7 @@ private:
     QAction* _progressAction;          // owned by the bar
     bool _advancedSettings = true;
     bool _customPortEnabled = false;
+    bool _waitCursorShown = false;  // the bar's scan runs under its wait cursor
     int _customPortId = -1;
 };
 

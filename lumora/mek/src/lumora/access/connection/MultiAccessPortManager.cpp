@@ -91,12 +91,15 @@ const MultiAccessPortManager::PortMap& MultiAccessPortManager::scannedPorts() co
 
 ConnectorPtr MultiAccessPortManager::getAccessPort(int portId, bool throwIfMissing) const
 {
-    auto scanned = _scannedPorts.find(portId);
-    if (scanned != _scannedPorts.end())
-        return scanned->second;
-    auto user = _userPorts.find(portId);
-    if (user != _userPorts.end())
-        return user->second;
+    {
+        std::lock_guard<std::mutex> lock(_portsMutex);
+        auto scanned = _scannedPorts.find(portId);
+        if (scanned != _scannedPorts.end())
+            return scanned->second;
+        auto user = _userPorts.find(portId);
+        if (user != _userPorts.end())
+            return user->second;
+    }
     if (throwIfMissing)
         throw Poco::Exception("Unable to get access port");
     return ConnectorPtr();
@@ -104,6 +107,7 @@ ConnectorPtr MultiAccessPortManager::getAccessPort(int portId, bool throwIfMissi
 
 MultiAccessPortManager::PortMap MultiAccessPortManager::getAccessPorts() const
 {
+    std::lock_guard<std::mutex> lock(_portsMutex);
     PortMap ports = _scannedPorts;
     ports.insert(_userPorts.begin(), _userPorts.end());
     return ports;
@@ -151,7 +155,10 @@ void MultiAccessPortManager::disconnectAll()
 int MultiAccessPortManager::addUserPort(ConnectorPtr port)
 {
     const int portId = _nextPortId++;
-    _userPorts[portId] = port;
+    {
+        std::lock_guard<std::mutex> lock(_portsMutex);
+        _userPorts[portId] = port;
+    }
     connectPacket(portId, port);
     connectEvents(portId, port);
     writePortProperties(*port, portId);
@@ -178,7 +185,10 @@ bool MultiAccessPortManager::removeUserPort(int portId)
     if (_userPorts.count(portId) == 0)
         return false;
     disconnectPort(portId);
-    _userPorts.erase(portId);
+    {
+        std::lock_guard<std::mutex> lock(_portsMutex);
+        _userPorts.erase(portId);
+    }
     emit updated();
     emit userPortRemoved();
     return true;
@@ -190,7 +200,10 @@ void MultiAccessPortManager::removeUserPorts()
         return;
     for (const auto& entry : _userPorts)
         disconnectPort(entry.first);
-    _userPorts.clear();
+    {
+        std::lock_guard<std::mutex> lock(_portsMutex);
+        _userPorts.clear();
+    }
     emit updated();
     emit userPortRemoved();
 }
@@ -222,6 +235,10 @@ void MultiAccessPortManager::onScan()
 
 void MultiAccessPortManager::open(int portId)
 {
+    // The ports of the last scan stay listed until a running scan is taken
+    // over, but without their notifications: none of them opens meanwhile.
+    if (_scanPending && _scannedPorts.count(portId) != 0)
+        throw Poco::Exception("Unable to get access port");
     ConnectorPtr port = getAccessPort(portId, true);
     lumora::connector::ScopedEventBlocker blocker(*port);
     port->open();
@@ -381,10 +398,14 @@ void MultiAccessPortManager::shutdown()
     for (const auto& entry : getAccessPorts())
         entry.second->disableNotification();
     disconnectAll();
-    _scannedPorts.clear();
-    _userPorts.clear();
+    {
+        std::lock_guard<std::mutex> lock(_portsMutex);
+        _scannedPorts.clear();
+        _userPorts.clear();
+    }
     _scanResult.clear();
     _closeHandlers.clear();
+    _scanPending = false;
 }
 
 } // namespace mek

@@ -19,6 +19,9 @@
 //
 // Threads: slots on the GUI thread; onPortEvent/onPortPacket on each port's notification
 // thread, one at a time under the callback mutex; the scan task on Qt's global pool.
+// The port lists change on the GUI thread only, under the ports mutex; getAccessPort and
+// getAccessPorts take it and may be called from any thread. A scan leaves the old
+// scanned ports listed (closed) until its result replaces them in one step.
 // Ownership: the manager shares its ports (shared pointers); windows know ports by id.
 
 #include "core/MetaTypes.h"
@@ -56,19 +59,22 @@ public:
     /// still registered, then shuts down (settings stored once); never throws.
     ~MultiAccessPortManager() override;
 
-    /// Starts a scan unless one is running (a second request while a scan
-    /// runs is refused and reported through scanError).
+    /// Starts a scan unless one is running: a second request while a scan
+    /// runs throws Poco::IllegalStateException, which the caller reports
+    /// (scanError carries only failures of the scan itself).
     virtual void startScan();
     /// A port of that type key made by the port factory, added as a user port.
     virtual int addUserPort(ConnectorPtr port);
     virtual int addUserPort(const QString& portType);
+    /// GUI thread only (the reference is not guarded).
     virtual const PortMap& scannedPorts() const;
     /// The port of that id (scanned first, then user); empty, or
     /// Poco::Exception "Unable to get access port" when throwIfMissing.
     virtual ConnectorPtr getAccessPort(int portId, bool throwIfMissing) const;
 
+    /// GUI thread only (the reference is not guarded).
     const PortMap& userPorts() const { return _userPorts; }
-    /// Scanned and user ports by id.
+    /// Scanned and user ports by id, copied under the ports mutex (any thread).
     PortMap getAccessPorts() const;
     /// A user port recreated from a stored description (its "port.type" decides the kind).
     int addUserPort(const lumora::utility::PropertyCollection& description);
@@ -144,6 +150,7 @@ private:
     std::set<std::string> _excludedPortTypes;
     QFutureWatcher<void> _scanWatcher;
     PortMap _scanResult;
+    mutable std::mutex _portsMutex;  // guards changes of the two lists and their reads off the GUI thread
     PortMap _scannedPorts;
     PortMap _userPorts;
     std::map<int, CloseHandler> _closeHandlers;
@@ -153,6 +160,7 @@ private:
     QStringList _blacklist;
     boost::signals2::scoped_connection _keyringConnection;
     bool _settingsStored = false;
+    bool _scanPending = false;  // from startScan until its result is taken over
 };
 
 /// A port of the type key made by the port factory (not registered anywhere).

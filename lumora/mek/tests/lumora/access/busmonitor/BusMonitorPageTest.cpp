@@ -1,5 +1,7 @@
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 
+#include "core/DocumentMainWindow.h"
+#include "core/MdiArea.h"
 #include "filter/Filter.h"
 #include "filter/FilterExpression.h"
 #include "filter/FilterView.h"
@@ -7,6 +9,7 @@
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 #include "lumora/access/busmonitor/FrameInterpretationModel.h"
 #include "lumora/access/busmonitor/FrameInterpretationView.h"
+#include "lumora/access/busmonitor/SqliteRowStore.h"
 #include "lumora/access/busmonitor/TelegramView.h"
 #include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortSelectBar.h"
@@ -21,6 +24,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -35,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <thread>
 
 namespace mek {
@@ -492,6 +498,139 @@ TEST_F(BusMonitorPageTest, printingStopsAboveTenThousandRows)
         EXPECT_STREQ("The telegram view is too large for printing. (Max rows = 10000)", e.what());
     }
     EXPECT_EQ(1, driver.answered());
+}
+
+// A file that is no telegram list, opened the way the main window opens
+// one: a page in single-port mode, then load.
+struct BrokenListCase
+{
+    const char* name;
+    void (*write)(const QString& path);
+};
+
+void PrintTo(const BrokenListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void writeText(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some notes, no database\n");
+}
+
+// A saved list cut off in the middle: SQLite reads its schema, but not its rows.
+void writeTruncatedList(const QString& path)
+{
+    {
+        SqliteRowStore store;
+        store.create();
+        for (const RowPtr& row : test::groupWriteRows(1, 500))
+            store.addRow(row);
+        store.saveStore(path.toStdString());
+        store.closeStore();
+    }
+    QFile file(path);
+    ASSERT_GT(file.size(), 4096 * 8);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+}
+
+const BrokenListCase BROKEN_LISTS[] = {
+    {"notADatabase", writeText},
+    {"truncatedList", writeTruncatedList},
+};
+
+class BusMonitorPageFailedOpenTest : public ::testing::TestWithParam<BrokenListCase>
+{
+};
+
+TEST_P(BusMonitorPageFailedOpenTest, leavesNoRecordingPageThatAsksToSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.qlog");
+    GetParam().write(path);
+    auto page = std::make_unique<BusMonitorPage>(false, nullptr);
+    page->setSinglePortMode();
+    test::ModalDriver driver;
+    // The bus goes on while the error box is shown.
+    driver.then([](QWidget* box) {
+        emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0801, 1), 0);
+        QCoreApplication::processEvents();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_FALSE(page->loadFile(path));
+    EXPECT_EQ(1, driver.answered());
+    ASSERT_EQ(1, driver.seen().size());
+    emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0802, 2), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, page->model()->rowCount());
+    EXPECT_FALSE(page->isModified());
+    EXPECT_TRUE(page->close());
+    EXPECT_EQ(1, driver.answered()) << driver.seen().join("; ").toStdString();
+}
+
+// The program's main window makes a single-port page for a list and loads it.
+class ListMainWindow : public DocumentMainWindow
+{
+public:
+    AbstractDocument* createDocument(const QString& extension) override
+    {
+        if (extension != "qlog")
+            return nullptr;
+        auto* page = new BusMonitorPage(false, nullptr);
+        page->setSinglePortMode();
+        return page;
+    }
+    bool canOpen(const QString& extension) override { return extension == "qlog"; }
+    void fileTypes(std::map<QString, QString>& types) override { types["Quarrow Telegram List"] = "qlog"; }
+};
+
+TEST_P(BusMonitorPageFailedOpenTest, theMainWindowKeepsNoPageAfterTheErrorBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.qlog");
+    GetParam().write(path);
+    ListMainWindow window;
+    test::ModalDriver driver;
+    driver.then([](QWidget* box) {
+        emit AccessPortManager::instance()->packetIndication(test::groupWritePacket(0x1101, 0x0801, 1), 0);
+        QCoreApplication::processEvents();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    window.open(path);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(1, driver.answered()) << driver.seen().join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BusMonitorPageFailedOpenTest, ::testing::ValuesIn(BROKEN_LISTS),
+    [](const ::testing::TestParamInfo<BrokenListCase>& info) { return std::string(info.param.name); });
+
+// A filter that the stored list cannot take is not skipped in silence: Apply
+// shows which one, and the table still follows the filters that were applied.
+TEST_F(BusMonitorPageTest, applyShowsAFilterThatTheStoredListCannotTake)
+{
+    captureGroupWrites(10);
+    Filters filters = model()->filters();
+    AbstractFilter::Ptr broken = std::make_shared<PropertyCollectionFilterInt>("message_code", 41, 10);
+    broken->settings().name = "Unsupported";
+    broken->settings().expression = "message_code ?? 41";
+    broken->settings().action = Hide;
+    filters.add(broken);
+    AbstractFilter::Ptr hide = parseFilterExpression("destination < 2053");
+    hide->settings().name = "Low groups";
+    hide->settings().action = Hide;
+    filters.add(hide);
+    page.filterView()->setGlobalFilters(filters);
+    test::ModalDriver driver;
+    page.filterView()->onApply();
+    EXPECT_EQ(1, driver.answered());
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_NE(-1, driver.seen().front().indexOf("Unsupported")) << driver.seen().front().toStdString();
+    EXPECT_EQ(-1, driver.seen().front().indexOf("Low groups")) << driver.seen().front().toStdString();
+    EXPECT_EQ(5, model()->rowCount());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 } // namespace

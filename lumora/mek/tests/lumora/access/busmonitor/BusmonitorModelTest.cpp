@@ -222,5 +222,87 @@ TEST_F(BusMonitorModelTest, anUnreadableFileEndsTheResetAndKeepsTheList)
     EXPECT_EQ(2, model.rowCount());
 }
 
+// Comment telegrams; a Hide filter on one text goes in front of the model's set.
+class BusMonitorModelFilterTest : public BusMonitorModelTest
+{
+protected:
+    void captureComments(const std::vector<std::string>& texts)
+    {
+        for (const std::string& comment : texts)
+            capture(test::commentPacket(comment, 7));
+    }
+
+    void hide(const std::string& expression)
+    {
+        Filters filters;
+        AbstractFilter::Ptr filter = parseFilterExpression(expression);
+        filter->settings().action = Hide;
+        filters.add(filter);
+        for (const auto& existing : model.filters())
+            filters.add(existing);
+        model.setFilters(filters);
+    }
+
+    QStringList telegramColumn()
+    {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << text(row, BusMonitorModel::TELEGRAM);
+        return texts;
+    }
+};
+
+TEST_F(BusMonitorModelFilterTest, aResetKeepsTheRowsThatArrivedAfterAHideFilter)
+{
+    captureComments({"a", "x", "b", "c"});
+    hide("mek.telegram == x");
+    captureComments({"x", "d"});
+    model.resetRowCount();
+    EXPECT_EQ(QStringList({"a", "b", "c", "d"}), telegramColumn());
+
+    const QString path = dir.filePath("hidden.qlog");
+    model.save(path.toStdString());
+    EXPECT_EQ("a\nb\nc\nd\n", test::sqlite3(path, "select telegram_string from telegram_log where is_visible = 1 order by id"));
+    model.resetRowCount();
+    EXPECT_EQ(QStringList({"a", "b", "c", "d"}), telegramColumn());
+}
+
+// Rows that left the recent-row block while the writer could not write them
+// (mapped mode after a Hide filter) are read without an exception in any role.
+TEST_F(BusMonitorModelFilterTest, rowsThatLeftTheBlockUnwrittenNeverThrowFromData)
+{
+    captureComments({"x", "first"});
+    hide("mek.telegram == x");
+    model.resetRowCount();
+    auto& store = dynamic_cast<SqliteRowStore&>(model.store());
+    ASSERT_FALSE(store.isSequential());
+    const QString path = QString::fromStdString(store.temporaryPath());
+    test::sqlite3(path, "alter table telegram_log rename to parked");
+    for (int i = 0; i < 1100; ++i)
+        capture(test::groupWritePacket(0x1101, 0x0800, static_cast<uint16_t>(i)));
+    ASSERT_EQ(1101, model.rowCount());
+    const int roles[] = {Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::TextAlignmentRole, Qt::BackgroundRole,
+        Qt::ForegroundRole};
+    for (int row : {1, 2, 125, 200, 1100})
+    {
+        for (int column = 0; column < BusMonitorModel::COLUMN_COUNT; ++column)
+        {
+            for (int role : roles)
+                EXPECT_NO_THROW(model.data(model.index(row, column), role)) << row << " " << column << " " << role;
+        }
+    }
+    EXPECT_EQ("0003", text(1, BusMonitorModel::NUM));
+    EXPECT_EQ("0127", text(125, BusMonitorModel::NUM));
+
+    test::sqlite3(path, "alter table parked rename to telegram_log");
+    capture(test::groupWritePacket(0x1101, 0x0800, 9999));
+    ASSERT_TRUE(lumora::test::eventually([&]() { return store.writtenCount() == 1103; }));
+    EXPECT_EQ("0003", text(1, BusMonitorModel::NUM));
+    EXPECT_EQ("0127", text(125, BusMonitorModel::NUM));
+    model.resetRowCount();
+    EXPECT_EQ(1102, model.rowCount());
+    EXPECT_EQ("1103", text(1101, BusMonitorModel::NUM));
+}
+
 } // namespace
 } // namespace mek

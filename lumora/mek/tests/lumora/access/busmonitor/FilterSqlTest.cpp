@@ -139,6 +139,27 @@ TEST_P(StoredFilteringTest, agreesWithLiveFiltering)
 INSTANTIATE_TEST_SUITE_P(Seeds, StoredFilteringTest, ::testing::Values(1u, 7u, 2024u),
     [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
 
+// A filter table read from a file can hold a zero byte in a pattern; the
+// stored list compares the whole pattern, as live filtering does, not the
+// text before the zero byte.
+TEST(FilterSqlStore, likePatternWithAZeroByteDecidesAsLiveFiltering)
+{
+    SqliteRowStore store;
+    store.create();
+    const std::vector<RowPtr> rows = test::groupWriteRows(1, 10);
+    for (const RowPtr& row : rows)
+        store.addRow(row);
+    const std::string expression("frame.protocol like %n%\0x", 25);
+    AbstractFilter::Ptr filter = parseFilterExpression(expression);
+    filter->settings().action = Hide;
+    Filters filters;
+    filters.add(filter);
+    ASSERT_FALSE(filter->matches(rows.front()->properties));
+    store.setFilters(filters, true);
+    EXPECT_EQ(10, store.visibleCount());
+    store.closeStore();
+}
+
 TEST(FilterSqlStore, firstActiveFilterDecidesAndBrokenFiltersAreSkipped)
 {
     SqliteRowStore store;
@@ -162,6 +183,115 @@ TEST(FilterSqlStore, firstActiveFilterDecidesAndBrokenFiltersAreSkipped)
     hide->settings().active = false;
     store.setFilters(filters, true);
     EXPECT_EQ(0, store.count());
+    store.closeStore();
+}
+
+// Long filters as people write or generate them: their SQL must neither
+// outgrow SQLite's expression depth nor its number of variables.
+struct LongFilterCase
+{
+    const char* name;
+    const char* format;  // one term; %d is replaced by the term's value
+    const char* join;    // between the terms
+    int first;
+    int step;
+    int count;
+};
+
+void PrintTo(const LongFilterCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.count << " x " << c.format;
+}
+
+std::string longExpression(const LongFilterCase& c)
+{
+    std::string text;
+    for (int i = 0; i < c.count; ++i)
+    {
+        if (i > 0)
+            text += c.join;
+        const std::string value = std::to_string(c.first + i * c.step);
+        std::string term = c.format;
+        term.replace(term.find("%d"), 2, value);
+        text += term;
+    }
+    return text;
+}
+
+// Group writes go to 2048 .. 2097; every case matches the even ones.
+const LongFilterCase LONG_FILTERS[] = {
+    {"or500", "destination == %d", " or ", 2030, 2, 500},
+    {"orOfTwoKeys600", "destination == %d or source == 1", " or ", 2030, 2, 300},
+    {"and494", "destination != %d", " and ", 2049, 2, 494},
+    {"inList300000", "%d", ", ", 0, 2, 300000},
+    {"notInList300000", "%d", ", ", 1, 2, 300000},
+};
+
+std::string expressionOf(const LongFilterCase& c)
+{
+    const std::string name = c.name;
+    if (name == "inList300000")
+        return "destination in [" + longExpression(c) + "]";
+    if (name == "notInList300000")
+        return "destination not_in [" + longExpression(c) + "]";
+    return longExpression(c);
+}
+
+class LongFilterTest : public ::testing::TestWithParam<LongFilterCase>
+{
+};
+
+TEST_P(LongFilterTest, isAppliedToTheStoredListAsLiveFilteringDecides)
+{
+    const std::vector<RowPtr> rows = test::groupWriteRows(1, 200);
+    AbstractFilter::Ptr filter = parseFilterExpression(expressionOf(GetParam()));
+    filter->settings().action = Hide;
+    Filters filters;
+    filters.add(filter);
+    int liveVisible = 0;
+    for (const RowPtr& row : rows)
+        liveVisible += filter->matches(row->properties) ? 0 : 1;
+    ASSERT_EQ(100, liveVisible);
+
+    SqliteRowStore store;
+    store.create();
+    for (const RowPtr& row : rows)
+        store.addRow(row);
+    store.setFilters(filters, true);
+    EXPECT_TRUE(store.filterErrors().empty()) << store.filterErrors().front();
+    EXPECT_EQ(liveVisible, store.visibleCount());
+    // Group writes to even addresses are the odd-numbered rows.
+    EXPECT_EQ("100|100\n", test::sqlite3(QString::fromStdString(store.temporaryPath()),
+                             "select count(*), sum(number % 2) from telegram_log where is_visible = 0"));
+    store.closeStore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongFilterTest, ::testing::ValuesIn(LONG_FILTERS),
+    [](const ::testing::TestParamInfo<LongFilterCase>& info) { return std::string(info.param.name); });
+
+TEST(FilterSqlStore, aFilterThatCannotBecomeSqlIsReportedAndTheOthersApply)
+{
+    SqliteRowStore store;
+    store.create();
+    for (const RowPtr& row : test::groupWriteRows(1, 10))
+        store.addRow(row);
+    Filters filters;
+    AbstractFilter::Ptr broken = std::make_shared<PropertyCollectionFilterInt>("message_code", 41, 10);
+    broken->settings().action = Hide;
+    broken->settings().name = "Unsupported";
+    broken->settings().expression = "message_code ?? 41";
+    filters.add(broken);
+    AbstractFilter::Ptr hide = parseFilterExpression("destination < 2053");
+    hide->settings().action = Hide;
+    filters.add(hide);
+    store.setFilters(filters, true);
+    ASSERT_EQ(1u, store.filterErrors().size());
+    EXPECT_EQ("Unsupported (message_code ?? 41): Expression Operator not supported", store.filterErrors().front());
+    EXPECT_EQ(5, store.visibleCount());
+
+    broken->settings().active = false;
+    store.setFilters(filters, true);
+    EXPECT_TRUE(store.filterErrors().empty());
     store.closeStore();
 }
 

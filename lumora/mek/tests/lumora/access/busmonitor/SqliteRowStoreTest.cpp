@@ -17,8 +17,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <iostream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace mek {
 namespace {
@@ -49,12 +54,25 @@ protected:
 
 TEST_F(SqliteRowStoreTest, writesInBatchesOfAHundredAndTheRestOnClose)
 {
+    // The writer starts a batch only when asked to; each start records how
+    // many rows were waiting, so an early start on 99 rows would show.
+    auto waiting = std::make_shared<std::vector<int>>();
+    auto waitingMutex = std::make_shared<std::mutex>();
+    store.setWriterHook([this, waiting, waitingMutex] {
+        const int pending = store.pendingCount();
+        std::lock_guard<std::mutex> lock(*waitingMutex);
+        waiting->push_back(pending);
+    });
     add(groupWriteRows(1, 99));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(0, store.count());
     EXPECT_EQ(99, store.pendingCount());
     add(groupWriteRows(100, 1));
     EXPECT_TRUE(eventually([&]() { return store.count() == 100; }));
+    {
+        std::lock_guard<std::mutex> lock(*waitingMutex);
+        EXPECT_EQ(std::vector<int>{100}, *waiting) << "one batch, started when the hundredth row arrived";
+    }
+    store.setWriterHook(std::function<void()>());
     add(groupWriteRows(101, 5));
     const QString path = QString::fromStdString(store.temporaryPath());
     store.closeStore();
@@ -257,6 +275,106 @@ TEST_F(SqliteRowStoreTest, failedWriteIsReportedAndNoRowIsLost)
     add(groupWriteRows(101, 1));
     EXPECT_TRUE(eventually([&]() { return store.count() == 101; }));
     store.setErrorHandler(nullptr);
+}
+
+TEST_F(SqliteRowStoreTest, failedCloseBeforeAnOpenKeepsTheListOpenAndCapturing)
+{
+    const QString other = file("other.qlog");
+    {
+        SqliteRowStore second;
+        second.create();
+        for (const RowPtr& row : groupWriteRows(1, 10))
+            second.addRow(row);
+        second.saveStore(other.toStdString());
+        second.closeStore();
+    }
+    std::atomic<int> errors{0};
+    store.setErrorHandler([&](const std::string&) { ++errors; });
+    const QString path = QString::fromStdString(store.temporaryPath());
+    test::sqlite3(path, "alter table telegram_log rename to parked");
+    add(groupWriteRows(1, 100));
+    ASSERT_TRUE(eventually([&]() { return errors > 0; }));
+
+    // Closing the list fails with unwritten rows: the open is refused and the
+    // list goes on as it was, open and capturing.
+    try
+    {
+        store.openStore(other.toStdString());
+        FAIL() << "opened over unwritten rows";
+    }
+    catch (const Poco::Exception& e)
+    {
+        EXPECT_EQ(0u, e.message().find("Unable to write telegrams: ")) << e.message();
+    }
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_EQ(path.toStdString(), store.temporaryPath());
+    EXPECT_EQ(100, store.pendingCount());
+    EXPECT_EQ(100, store.visibleRowCount());
+    EXPECT_EQ(100, store.row(99)->number);
+    test::sqlite3(path, "alter table parked rename to telegram_log");
+    add(groupWriteRows(101, 100));
+    EXPECT_TRUE(eventually([&]() { return store.count() == 200; }));
+    EXPECT_EQ(200, store.visibleRowCount());
+    store.setErrorHandler(nullptr);
+}
+
+// The writer parks between starting a batch and writing it while the owner
+// applies a filter set: the batch must be filtered with the new set.
+TEST_F(SqliteRowStoreTest, anApplyWhileTheWriterStartsABatchFiltersThatBatch)
+{
+    // Shared with the hook, which may still run on the writer after a failed assertion.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool parked = false;
+        bool released = false;
+
+        void release()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                released = true;
+            }
+            changed.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    store.setWriterHook([gate]() {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        if (gate->released)
+            return;
+        gate->parked = true;
+        gate->changed.notify_all();
+        gate->changed.wait_for(lock, std::chrono::seconds(10), [&]() { return gate->released; });
+    });
+    struct Unpark
+    {
+        SqliteRowStore& store;
+        std::shared_ptr<Gate> gate;
+        ~Unpark()
+        {
+            gate->release();
+            store.setWriterHook(nullptr);
+        }
+    } unpark{store, gate};
+
+    add(groupWriteRows(1, 100));   // the hundredth row wakes the writer
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&]() { return gate->parked; }));
+    }
+    Filters filters;
+    filters.add(parseFilterExpression("destination < 2058"));   // 10 of every 50 group addresses
+    filters.begin()[0]->settings().action = Hide;
+    store.setFilters(filters, true);
+    gate->release();
+    ASSERT_TRUE(eventually([&]() { return store.writtenCount() == 100 && store.pendingEmpty(); }));
+    EXPECT_EQ(80, store.visibleCount());
+    EXPECT_EQ(80, store.visibleRowCount());
+    EXPECT_EQ("20\n", test::sqlite3(QString::fromStdString(store.temporaryPath()),
+                          "select count(*) from telegram_log where is_filtered = 1 and is_visible = 0"));
+    EXPECT_EQ(11, store.row(0)->number);
 }
 
 TEST_F(SqliteRowStoreTest, resetEmptiesTheListAndKeepsTheFilters)

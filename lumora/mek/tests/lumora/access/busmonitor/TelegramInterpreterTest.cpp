@@ -196,17 +196,13 @@ TEST(TelegramInterpreter, fieldValueNamesAndPropertyShortNames)
     EXPECT_EQ("Str001", getPropertyShortName(16, 61));
 }
 
-TEST(TelegramInterpreter, keyNamesAndLuminance)
+TEST(TelegramInterpreter, keyNames)
 {
     EXPECT_EQ("Frame.name", formatKeyName("frame.name"));
     EXPECT_EQ("Hidden", formatKeyName("_hidden"));
     EXPECT_EQ("DestinationAddressType", formatKeyName("destination_address_type"));
     EXPECT_EQ("ControlField1.priority", formatKeyName("control_field_1.priority"));
     EXPECT_EQ("AB", formatKeyName("a__b"));
-    EXPECT_EQ(142u, textColorFor(QColor("tomato")));
-    EXPECT_EQ(173u, textColorFor(QColor("orange")));
-    EXPECT_EQ(168u, textColorFor(QColor("darkgray")));
-    EXPECT_EQ(225u, textColorFor(QColor(255, 255, 0)));
 }
 
 } // namespace

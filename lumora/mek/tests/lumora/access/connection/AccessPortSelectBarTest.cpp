@@ -6,8 +6,12 @@
 #include "support/FakeAccessPort.h"
 #include "support/ModalDriver.h"
 
+#include "support/Eventually.h"
+
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTest>
 #include <QToolButton>
 
@@ -178,6 +182,33 @@ TEST_F(AccessPortSelectorTest, buttonBarOpensAndClosesByButton)
     EXPECT_FALSE(action->isChecked());
     bar.resize(300, 40);
     test::saveScreenshot(&bar, "AccessPortButtonBar");
+}
+
+TEST_F(AccessPortSelectorTest, buttonBarReportsAScanRequestWhileOneRuns)
+{
+    // The pool's only thread is held: the scan stays queued, so it is still
+    // running when the button is pressed again.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->waitForDone();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    lumora::test::Gate gate;
+    QtConcurrent::run(pool, [&gate] { gate.wait(); });
+    const std::shared_ptr<void> release(nullptr, [&](void*) {
+        gate.open();
+        pool->waitForDone();
+        pool->setMaxThreadCount(threads);
+    });
+    AccessPortButtonBar bar;
+    bar.leadingAction()->trigger();
+    ASSERT_TRUE(manager()->isScanning());
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_NO_THROW(bar.leadingAction()->trigger());
+    EXPECT_EQ(driver.seen(), QStringList{"KNX Interface Scan|Illegal state: A scan is already running"});
+    gate.open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !manager()->isScanning(); }, 30000));
+    QCoreApplication::processEvents();  // the scan's take-over
 }
 
 } // namespace

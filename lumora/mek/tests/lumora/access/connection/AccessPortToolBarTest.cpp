@@ -7,7 +7,9 @@
 #include "access/core/PortKeys.h"
 #include "support/NetworkNamespace.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QTranslator>
@@ -66,6 +68,25 @@ protected:
     FakeAccessPort::Ptr custom;
     int customId = -1;
 };
+
+// The bar shows the wait cursor for its own scan only: it ends it when it
+// goes while the scan runs, and a scan that another bar started and
+// finished leaves the cursor alone.
+TEST_F(AccessPortToolBarTest, waitCursorIsTheBarsOwnAndEndsWithIt)
+{
+    QSignalSpy finished(MultiAccessPortManager::instance(), &MultiAccessPortManager::scanFinished);
+    {
+        auto bar = makeBar(true);
+        bar->scanAction()->trigger();
+        ASSERT_TRUE(QApplication::overrideCursor());
+    }
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the bar ended its scan's wait cursor when it went";
+    QApplication::setOverrideCursor(Qt::BusyCursor);  // someone else's
+    auto bar = makeBar(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() >= 1; }, 30000)) << "the first bar's scan ends";
+    EXPECT_TRUE(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+    QApplication::restoreOverrideCursor();
+}
 
 TEST_F(AccessPortToolBarTest, typesWithoutExcludedAndNoneWhenEmpty)
 {

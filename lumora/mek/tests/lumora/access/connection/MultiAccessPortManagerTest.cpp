@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <thread>
 
 namespace mek {
 namespace {
@@ -309,6 +310,62 @@ TEST_F(MultiAccessPortManagerTest, secondScanWhileOneRunsIsRefused)
     gate.open();
     ASSERT_TRUE(manager.waitForScan());
     EXPECT_EQ(manager.scannedPorts().size(), 1u);
+}
+
+// Port threads (bus state) and the keyring read the lists while a scan runs
+// on the pool: the scan is held between its start and its take-over, and a
+// reader on another thread sees the whole old list, then the whole new one.
+TEST_F(MultiAccessPortManagerTest, readersSeeTheOldListWhileAScanRebuildsIt)
+{
+    TestPortManager manager;
+    const int user = manager.addUserPort(std::make_shared<FakeAccessPort>("u0"));
+    manager.jobs = {{test::portDescription("knx.ip.tunneling", "t0"), test::portDescription("knx.ip.tunneling", "t1")}};
+    manager.startScan();
+    ASSERT_TRUE(manager.waitForScan());
+    const MultiAccessPortManager::PortMap before = manager.getAccessPorts();
+    ASSERT_EQ(before.size(), 3u);
+
+    lumora::test::Gate scanning;
+    lumora::test::Gate release;
+    manager.beforeJobs = [&] {
+        scanning.open();
+        release.wait();
+    };
+    manager.jobs = {{test::portDescription("knx.ip.tunneling", "t2")}};
+    manager.startScan();
+    ASSERT_TRUE(scanning.wait());
+    // Ids and descriptions of the list as a thread other than the GUI's reads it.
+    using Listed = std::vector<std::pair<int, std::string>>;
+    const auto listed = [](const MultiAccessPortManager::PortMap& ports) {
+        Listed result;
+        for (const auto& entry : ports)
+            result.emplace_back(entry.first, entry.second->getDescription());
+        return result;
+    };
+    const auto readElsewhere = [&] {
+        MultiAccessPortManager::PortMap seen;
+        std::thread reader([&] { seen = manager.getAccessPorts(); });
+        reader.join();
+        return listed(seen);
+    };
+    const Listed during = readElsewhere();
+    std::vector<ConnectorPtr> lookedUp;
+    std::thread reader([&] {
+        for (const auto& entry : before)
+            lookedUp.push_back(manager.getAccessPort(entry.first, false));
+    });
+    reader.join();
+    release.open();
+    ASSERT_TRUE(manager.waitForScan());
+    const Listed after = readElsewhere();
+
+    EXPECT_EQ(during, listed(before)) << "the old list stays until the new one is complete";
+    for (std::size_t i = 0; i < lookedUp.size(); ++i)
+        EXPECT_TRUE(lookedUp[i]) << "port " << i << " of the old list is found during the scan";
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after.front(), (std::pair<int, std::string>{user, "u0"}));
+    EXPECT_EQ(after.back().second, "t2");
+    EXPECT_GT(after.back().first, listed(before).back().first) << "the new scan's ports take new ids";
 }
 
 TEST_F(MultiAccessPortManagerTest, splitAndDisplayHelpers)

@@ -50,14 +50,14 @@ KnxNetIpSecurityLayer::KnxNetIpSecurityLayer(KnxNetIpConnector* connector) :
     _userId(0),
     _sessionId(0),
     _sequenceCounter(0),
-    _lastReceivedSequence(-1),
-    _keepAliveTimer(KEEP_ALIVE_PERIOD_MS, KEEP_ALIVE_PERIOD_MS)
+    _lastReceivedSequence(-1)
 {
 }
 
 KnxNetIpSecurityLayer::~KnxNetIpSecurityLayer()
 {
-    _keepAliveTimer.stop();
+    retireKeepAlive();
+    releaseRetiredKeepAlives();
 }
 
 Poco::Logger& KnxNetIpSecurityLayer::logger()
@@ -72,6 +72,11 @@ void KnxNetIpSecurityLayer::setSessionTimes(long keepAlivePeriodMs, int response
     _responseTimeoutMs = responseTimeoutMs;
 }
 
+void KnxNetIpSecurityLayer::setKeepAliveHook(const std::function<void()>& hook)
+{
+    _keepAliveHook = hook;
+}
+
 void KnxNetIpSecurityLayer::setSerialNumber(const Bytes& serialNumber)
 {
     Poco::Mutex::ScopedLock lock(_mutex);
@@ -80,7 +85,22 @@ void KnxNetIpSecurityLayer::setSerialNumber(const Bytes& serialNumber)
 
 void KnxNetIpSecurityLayer::open(uint8_t userId, const Bytes& passwordKey, const Bytes& authenticationCodeKey)
 {
+    try
+    {
+        openSession(userId, passwordKey, authenticationCodeKey);
+    }
+    catch (...)
+    {
+        releaseRetiredKeepAlives();
+        throw;
+    }
+    releaseRetiredKeepAlives();
+}
+
+void KnxNetIpSecurityLayer::openSession(uint8_t userId, const Bytes& passwordKey, const Bytes& authenticationCodeKey)
+{
     Poco::Mutex::ScopedLock lock(_mutex);
+    retireKeepAlive();
     _userId = userId;
     _passwordKey = passwordKey;
     _authenticationCodeKey = authenticationCodeKey;
@@ -89,11 +109,35 @@ void KnxNetIpSecurityLayer::open(uint8_t userId, const Bytes& passwordKey, const
     _sequenceCounter = 0;
     createSession();
     authenticate();
-    _keepAliveTimer.stop();
-    _keepAliveTimer.setStartInterval(_keepAlivePeriodMs);
-    _keepAliveTimer.setPeriodicInterval(_keepAlivePeriodMs);
-    _keepAliveTimer.start(
+    std::lock_guard<std::mutex> timerLock(_timerMutex);
+    _keepAliveTimer.reset(new Poco::Timer(_keepAlivePeriodMs, _keepAlivePeriodMs));
+    _keepAliveTimer->start(
         Poco::TimerCallback<KnxNetIpSecurityLayer>(*this, &KnxNetIpSecurityLayer::sessionKeepAlive));
+}
+
+void KnxNetIpSecurityLayer::retireKeepAlive()
+{
+    std::lock_guard<std::mutex> lock(_timerMutex);
+    if (!_keepAliveTimer)
+        return;
+    _keepAliveTimer->restart(0);
+    _retiredKeepAlives.push_back(std::move(_keepAliveTimer));
+}
+
+void KnxNetIpSecurityLayer::releaseRetiredKeepAlives()
+{
+    std::vector<std::unique_ptr<Poco::Timer>> retired;
+    {
+        std::lock_guard<std::mutex> lock(_timerMutex);
+        retired.swap(_retiredKeepAlives);
+    }
+    retired.clear();
+}
+
+bool KnxNetIpSecurityLayer::isCurrentKeepAlive(const Poco::Timer& timer)
+{
+    std::lock_guard<std::mutex> lock(_timerMutex);
+    return _keepAliveTimer.get() == &timer;
 }
 
 void KnxNetIpSecurityLayer::createSession()
@@ -274,18 +318,24 @@ void KnxNetIpSecurityLayer::sendStatus(uint8_t status)
     sendSecure(fk::KnxNetIpFrame(fk::SESSION_STATUS, body).getVector());
 }
 
-void KnxNetIpSecurityLayer::sessionKeepAlive(Poco::Timer&)
+void KnxNetIpSecurityLayer::sessionKeepAlive(Poco::Timer& timer)
 {
+    if (_keepAliveHook)
+        _keepAliveHook();
+    uint16_t sessionId = 0;
     try
     {
         Poco::Mutex::ScopedLock lock(_mutex);
+        // Retired while it waited for the mutex: its session is over.
+        if (!isCurrentKeepAlive(timer))
+            return;
+        sessionId = _sessionId;
         sendStatus(KEEPALIVE);
     }
     catch (const Poco::Exception& e)
     {
-        logger().error(
-            Poco::format("Error in sessionKeepAlive %s (session id %hu)", e.displayText(), _sessionId));
-        _keepAliveTimer.restart(0); // never stop: that would wait for this very callback
+        logger().error(Poco::format("Error in sessionKeepAlive %s (session id %hu)", e.displayText(), sessionId));
+        timer.restart(0); // never stop: that would wait for this very callback
         terminate();
     }
 }
@@ -293,13 +343,13 @@ void KnxNetIpSecurityLayer::sessionKeepAlive(Poco::Timer&)
 void KnxNetIpSecurityLayer::close()
 {
     Poco::Mutex::ScopedLock lock(_mutex);
-    _keepAliveTimer.restart(0);
+    retireKeepAlive();
     sendStatus(CLOSE);
 }
 
 void KnxNetIpSecurityLayer::onTerminate()
 {
-    _keepAliveTimer.restart(0);
+    retireKeepAlive();
 }
 
 } // namespace access

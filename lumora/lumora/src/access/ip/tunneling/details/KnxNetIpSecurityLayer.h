@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace lumora {
 namespace frame {
@@ -35,7 +38,14 @@ namespace access {
 /// Threads: open, send, close from the connector's threads, under the mutex
 /// (open holds it through both 10 s waits, whose answers come on the receive
 /// thread, which never takes it); receive on the receive thread; the
-/// keep-alive on its timer's thread. Logger "lumora.access.KnxNetIpSecurityLayer".
+/// keep-alive on its timer's thread, under the mutex too.
+/// Keep-alive timers: each session has its own. open, close and onTerminate
+/// retire the current one, which stops it without waiting for a keep-alive
+/// that already fell due: that one may be waiting for the mutex held right
+/// there (a deadlock). A retired keep-alive that still runs finds that its
+/// session is over and sends nothing; open destroys the retired timers (which
+/// waits for them) after it released the mutex. Logger
+/// "lumora.access.KnxNetIpSecurityLayer".
 class KnxNetIpSecurityLayer : public KnxNetIpLayer
 {
 public:
@@ -43,21 +53,23 @@ public:
     static constexpr int SESSION_TIMEOUT_MS = 10000;
 
     explicit KnxNetIpSecurityLayer(KnxNetIpConnector* connector);
-    /// Stops the keep-alive timer (waits for a running keep-alive).
+    /// Stops the keep-alive timers (waits for a running keep-alive).
     ~KnxNetIpSecurityLayer() override;
 
-    /// Ends the session (SESSION_STATUS close) and stops the keep-alive; the
-    /// send's exception propagates.
+    /// Ends the session: retires the keep-alive, then SESSION_STATUS close;
+    /// the send's exception propagates.
     void close() override;
     /// One plain frame inside a SECURE_WRAPPER.
     void send(const Bytes& bytes) override;
     void receive(const connector::Packet::Ptr& packet) override;
-    /// Stops the keep-alive timer.
+    /// Retires the keep-alive timer (never waits: this may run on its thread).
     void onTerminate() override;
 
     /// The client's KNX serial number for the wrappers (6 bytes or empty).
     void setSerialNumber(const Bytes& serialNumber);
-    /// The whole session set-up; see the class comment. Throws
+    /// The whole session set-up; see the class comment. The previous
+    /// session's keep-alive is retired first, whether or not this one comes
+    /// up. Throws
     /// TelegramTimeoutException "Wait for SESSION_RESPONSE" (0x1017),
     /// DeviceAuthenticationCodeInvalidException (0x102B), Poco::TimeoutException,
     /// AuthenticationFailedException (0x102C) or KnxNetIpException (0x100B).
@@ -69,8 +81,20 @@ public:
     void setSessionTimes(long keepAlivePeriodMs, int responseTimeoutMs);
     long getKeepAlivePeriod() const { return _keepAlivePeriodMs; }
     int getResponseTimeout() const { return _responseTimeoutMs; }
+    /// Called on the keep-alive timer's thread each time a keep-alive falls
+    /// due, before the session is locked. Only tests set it (to hold a
+    /// keep-alive at that point); before open.
+    void setKeepAliveHook(const std::function<void()>& hook);
 
 private:
+    void openSession(uint8_t userId, const Bytes& passwordKey, const Bytes& authenticationCodeKey);
+    /// Stops the current keep-alive timer without waiting (period 0) and
+    /// moves it to the retired ones.
+    void retireKeepAlive();
+    /// Destroys the retired timers, waiting for a keep-alive of theirs still
+    /// under way; never with the mutex held, never on a timer's thread.
+    void releaseRetiredKeepAlives();
+    bool isCurrentKeepAlive(const Poco::Timer& timer);
     void createSession();
     void authenticate();
     void sessionKeepAlive(Poco::Timer& timer);
@@ -97,7 +121,13 @@ private:
     Bytes _sessionKey;
     /// Sequence information of the last accepted wrapper; -1 before the first.
     int64_t _lastReceivedSequence;
-    Poco::Timer _keepAliveTimer;
+    /// Guards the two below; held only to swap, stop (period 0) or compare
+    /// timers, never while waiting for one.
+    std::mutex _timerMutex;
+    /// The current session's keep-alive; null without a session.
+    std::unique_ptr<Poco::Timer> _keepAliveTimer;
+    std::vector<std::unique_ptr<Poco::Timer>> _retiredKeepAlives;
+    std::function<void()> _keepAliveHook;
 };
 
 } // namespace access

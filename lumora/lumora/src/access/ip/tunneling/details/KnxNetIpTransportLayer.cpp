@@ -62,6 +62,7 @@ void KnxNetIpTransportLayer::receive(const connector::Packet::Ptr& packet)
 
 void KnxNetIpTransportLayer::onTerminate()
 {
+    connector()->markDisconnected();
     connector()->stopHeartbeat();
     connector()->notifyEvent(KnxNetIpConnector::EVENT_TERMINATED);
     connector()->notifyEvent(connector::Connector::EVENT_CLOSED);

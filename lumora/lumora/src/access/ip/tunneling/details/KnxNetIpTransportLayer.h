@@ -51,7 +51,8 @@ public:
     void send(const Bytes& bytes) override;
     /// The connector's dispatch.
     void receive(const connector::Packet::Ptr& packet) override;
-    /// Stops the connector's heartbeat, then events 5 (terminated), 4 (closed).
+    /// Marks the connector not connected (the next open or send connects
+    /// again), stops its heartbeat, then events 5 (terminated), 4 (closed).
     void onTerminate() override;
 
     /// Exchange matched by service type (the response lands in target).

@@ -39,7 +39,11 @@ bool TcpSocketLayer::receivePacketsImpl(std::vector<connector::Packet::Ptr>& pac
     if (!_socket.poll(Poco::Timespan(0, POLL_TIMEOUT_MS * 1000), Poco::Net::Socket::SELECT_READ))
         return false;
     const int count = _socket.receiveBytes(_receiveBuffer, RECEIVE_BUFFER_SIZE);
-    if (count <= 0)
+    // A readable socket that gives no byte is the end of the stream: the
+    // server closed the connection, and nothing more will ever come.
+    if (count == 0)
+        throw Poco::Net::ConnectionResetException("The KNXnet/IP server closed the TCP connection");
+    if (count < 0)
         return false;
     dump("rx", _receiveBuffer, static_cast<std::size_t>(count));
     try

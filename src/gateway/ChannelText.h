@@ -1,5 +1,5 @@
-#ifndef Solvane_Link_ChannelText_INCLUDED
-#define Solvane_Link_ChannelText_INCLUDED
+#ifndef Solvane_Gateway_ChannelText_INCLUDED
+#define Solvane_Gateway_ChannelText_INCLUDED
 
 // How a gateway channel reads in the link documents and the link file: mode
 // name, EEP, title, summary and type texts, and the Base64 channel record

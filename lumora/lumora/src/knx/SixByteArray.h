@@ -1,5 +1,5 @@
-#ifndef Lumora_KnxnetipFormats_SixByteArray_INCLUDED
-#define Lumora_KnxnetipFormats_SixByteArray_INCLUDED
+#ifndef Lumora_Knx_SixByteArray_INCLUDED
+#define Lumora_Knx_SixByteArray_INCLUDED
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "link/ChannelText.h"
+#include "gateway/ChannelText.h"
 
 #include <Poco/Base64Decoder.h>
 #include <Poco/Base64Encoder.h>

@@ -1,4 +1,4 @@
-#include "knxnetip-formats/SixByteArray.h"
+#include "knx/SixByteArray.h"
 
 #include <Poco/Exception.h>
 
