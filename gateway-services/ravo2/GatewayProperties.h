@@ -15,11 +15,13 @@ namespace property {
 constexpr uint8_t OBJECT_INDEX = 6;
 constexpr uint8_t DEVICE_OBJECT_INDEX = 0;
 
-// Object 0.
-constexpr uint8_t PID_SERIAL_NUMBER = 11;
-constexpr uint8_t PID_MANUFACTURER_ID = 12;
-constexpr uint8_t PID_VERSION = 25;
-constexpr uint8_t PID_DOWNLOAD_COUNTER = 30;
+// Object 0. These are KNX's standard device-object property ids; the SDK
+// names none of them, so the gateway's map carries the ones it reads.
+constexpr uint8_t PID_SERIAL_NUMBER = 11;      // 1 element of 6 bytes
+constexpr uint8_t SERIAL_NUMBER_SIZE = 6;
+constexpr uint8_t PID_MANUFACTURER_ID = 12;    // 1 element of 2 bytes
+constexpr uint8_t PID_VERSION = 25;            // 1 element of 2 bytes
+constexpr uint8_t PID_DOWNLOAD_COUNTER = 30;   // 1 element of 2 bytes
 
 // Object 6.
 constexpr uint8_t DEVICE_CONFIGURATION = 51;   // 1 element of 10 bytes
@@ -38,7 +40,8 @@ constexpr uint8_t CHANNEL_MAX_LINKS = 85;
 constexpr uint8_t CHANNEL_ICON = 86;
 constexpr uint8_t CHANNEL_TITLE_2 = 87;
 constexpr uint8_t CHANNEL_FLAGS = 88;
-constexpr uint32_t ALL_CHANNEL_ATTRIBUTES = 0x1FF;
+constexpr uint32_t ALL_CHANNEL_ATTRIBUTES = 0x1FF;   // mode to flags
+constexpr uint32_t BASIC_CHANNEL_ATTRIBUTES = 0x7F;  // mode to icon (applications without flags)
 constexpr uint8_t CHANNEL_LINKS = 101;         // 101 + channel, element n = link n (4 bytes)
 constexpr uint8_t LINK_SIZE = 4;
 constexpr uint8_t MAX_CHANNELS = 32;
@@ -62,6 +65,30 @@ constexpr uint8_t DEVICE_RECORD_SIZE = 25;     // EnOcean id, SLF, RLC, key
 constexpr uint8_t DEVICE_RECORD_PARTS = 3;
 
 } // namespace property
+
+/// The remote commands: function property REMOTE_COMMAND of object 6 with
+/// the five bytes [command, parameter, 0, 0, 0]. Channel and slot numbers in
+/// a parameter count from 1.
+namespace command {
+
+constexpr uint8_t REMOTE_MODE = 0;       // parameter: LEAVE, ENTER or KEEP_ALIVE
+constexpr uint8_t SELECT_CHANNEL = 1;    // parameter: channel + 1
+constexpr uint8_t LEARN_ADD = 2;         // parameter 0: learn mode; slot + 1: send that slot's link
+constexpr uint8_t LEARN_DELETE = 3;      // parameter 0
+constexpr uint8_t DELETE_ALL_LINKS = 4;  // parameter ON: every link of the selected channel
+constexpr uint8_t LEAVE_LEARN = 5;       // parameter 0
+constexpr uint8_t BUS_MONITOR = 225;     // parameter OFF or ON
+
+// Parameters of REMOTE_MODE.
+constexpr uint8_t LEAVE = 0;
+constexpr uint8_t ENTER = 1;
+constexpr uint8_t KEEP_ALIVE = 2;
+
+// Parameters of BUS_MONITOR and DELETE_ALL_LINKS.
+constexpr uint8_t OFF = 0;
+constexpr uint8_t ON = 1;
+
+} // namespace command
 } // namespace ravo2
 
 #endif

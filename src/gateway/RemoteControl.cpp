@@ -2,26 +2,24 @@
 
 #include "core/ExceptionMessage.h"
 #include "gateway/GatewayCapabilities.h"
-#include "ravo2/DeviceConfigurationRead.h"
+#include "ravo2/BusMonitorConstants.h"
+#include "ravo2/GatewayProperties.h"
 
 #include "access/core/KnxPort.h"
 #include "services/ServicesException.h"
 #include "services/device/FunctionPropertyCommand.h"
 #include "services/device/IndividualAddressProgModeReadSingle.h"
-#include "services/device/PropertyValueRead.h"
+#include "services/device/RestartDeviceType0.h"
 #include "services/device/SwitchProgMode.h"
 
 #include <Poco/Exception.h>
 
 #include <QCoreApplication>
 
-namespace {
+#include <chrono>
+#include <thread>
 
-constexpr int MESSAGE_NEGATIVE = 0;
-constexpr int MESSAGE_POSITIVE = 1;
-constexpr int MESSAGE_RECORD = 0xA0;
-
-} // namespace
+namespace command = ravo2::command;
 
 void RemoteControl::fail(const char* text)
 {
@@ -31,10 +29,19 @@ void RemoteControl::fail(const char* text)
 RemoteControl::RemoteControl(QObject* parent, int keepAliveIntervalMs) :
     QObject(parent),
     _keepAliveTimer(keepAliveIntervalMs, keepAliveIntervalMs),
-    _remoteImage(std::make_shared<DeviceModel>())
+    _transfer([this] { return boundPort(); })
 {
     qRegisterMetaType<lumora::utility::PropertyCollection>("lumora::utility::PropertyCollection");
     qRegisterMetaType<std::string>("std::string");
+    // The transfer's notifications are the session's: Boost ones stay Boost
+    // signals, the ones the widgets take are emitted as Qt signals.
+    _transfer.referenceModelChanged.connect([this] { referenceModelChanged(); });
+    _transfer.channelConfigurationRead.connect([this](unsigned int index) { channelConfigurationRead(index); });
+    _transfer.secureDeviceCopied.connect([this](unsigned int index) { secureDeviceCopied(index); });
+    _transfer.channelSecurityCopied.connect([this](unsigned int index) { channelSecurityCopied(index); });
+    _transfer.linksChanged.connect([this](int channel) { emit linksChanged(channel); });
+    _transfer.changeProgress.connect([this](int progress) { emit changeProgress(progress); });
+    _transfer.deviceNameChanged.connect([this](const std::string& name) { emit deviceNameChanged(name); });
 }
 
 RemoteControl::~RemoteControl()
@@ -52,6 +59,8 @@ RemoteControl::~RemoteControl()
     _reportConnection.disconnect();
 }
 
+// --- Port binding ------------------------------------------------------------
+
 void RemoteControl::setServicePort(const std::shared_ptr<lumora::access::KnxPort>& port)
 {
     if (!port)
@@ -59,20 +68,23 @@ void RemoteControl::setServicePort(const std::shared_ptr<lumora::access::KnxPort
         releaseServicePort();
         return;
     }
-    if (_servicePort)
+    if (boundPort())
         return;
     if (!_kernelManager.isStarted())
     {
         _kernelManager.setKnxPort(port, true);
         _kernelManager.start();
     }
-    _servicePort = std::make_shared<lumora::services::ServicePort>(&_kernelManager, port);
+    {
+        std::lock_guard<std::mutex> guard(_portMutex);
+        _servicePort = std::make_shared<lumora::services::ServicePort>(&_kernelManager, port);
+    }
     servicePortChanged();
 }
 
 void RemoteControl::releaseServicePort()
 {
-    if (!_servicePort)
+    if (!boundPort())
         return;
     if (_remoteMode)
     {
@@ -82,59 +94,44 @@ void RemoteControl::releaseServicePort()
     }
     if (_kernelManager.isStarted())
         _kernelManager.stop();
-    _servicePort.reset();
+    {
+        std::lock_guard<std::mutex> guard(_portMutex);
+        _servicePort.reset();
+    }
     servicePortChanged();
+}
+
+lumora::services::ServicePort::Ptr RemoteControl::boundPort() const
+{
+    std::lock_guard<std::mutex> guard(_portMutex);
+    return _servicePort;
 }
 
 bool RemoteControl::isOpen() const
 {
-    return static_cast<bool>(_servicePort);
+    return static_cast<bool>(boundPort());
 }
 
 lumora::services::ServicePort::Ptr RemoteControl::servicePort() const
 {
-    if (!_servicePort)
+    auto port = boundPort();
+    if (!port)
         fail(QT_TRANSLATE_NOOP("RemoteControl", "The Remote Connection is not open"));
-    return _servicePort;
+    return port;
 }
 
-void RemoteControl::readManufacturer(bool force)
-{
-    if (!_servicePort)
-        return;
-    if (!force && _remoteImage->manufacturer() != 0)
-        return;
-    lumora::services::PropertyValueRead read(servicePort());
-    read.read(individualAddress(), 0, 12, 1, 1);
-    const auto data = lumora::services::PropertyValueRead_Out(read).getData();
-    if (data.size() != 2)
-        fail(QT_TRANSLATE_NOOP("RemoteControl", "Remote Device did not respond (PID_MANUFACTURER_ID)"));
-    _remoteImage->setManufacturer(static_cast<uint32_t>(data[0]) * 256 + data[1]);
-}
-
-void RemoteControl::readDeviceConfiguration(bool force)
-{
-    if (!_servicePort)
-        return;
-    if (!force && _remoteImage->appId() != 0)
-        return;
-    ravo2::DeviceConfigurationRead read(servicePort());
-    read.read(individualAddress());
-    const ravo2::DeviceConfigurationRead_Out out(read);
-    _remoteImage->resizeChannels(out.getMaxChannels());
-    _remoteImage->setAppId(out.getAppId());
-    _remoteImage->setAppVersion(out.getVersion());
-}
+// --- Validation and remote commands ------------------------------------------
 
 bool RemoteControl::validateDevice()
 {
     readManufacturer(false);
     readDeviceConfiguration(false);
-    if (!isAcceptedManufacturer(static_cast<uint16_t>(_remoteImage->manufacturer())))
+    const auto image = model(0);
+    if (!isAcceptedManufacturer(static_cast<uint16_t>(image->manufacturer())))
         fail(QT_TRANSLATE_NOOP("RemoteControl", "Manufacturer code did not match"));
     if (!isKnownApplication())
         fail(QT_TRANSLATE_NOOP("RemoteControl", "The device application is not supported"));
-    if ((_remoteImage->appVersion() & 0x0F) != 1)
+    if ((image->appVersion() & 0x0F) != 1)
         fail(QT_TRANSLATE_NOOP("RemoteControl", "The device application version is not supported"));
     emit validated(true);
     return true;
@@ -142,17 +139,20 @@ bool RemoteControl::validateDevice()
 
 bool RemoteControl::isKnownApplication() const
 {
-    return isKnownApplicationId(_remoteImage->appId());
+    return isKnownApplicationId(appId());
 }
 
 void RemoteControl::sendRemoteCommand(uint8_t command, uint8_t parameter)
 {
     lumora::services::FunctionPropertyCommand service(servicePort());
-    service.command(individualAddress(), REMOTE_OBJECT_INDEX, REMOTE_COMMAND_PROPERTY, {command, parameter, 0, 0, 0});
+    service.command(individualAddress(), ravo2::property::OBJECT_INDEX, ravo2::property::REMOTE_COMMAND,
+        {command, parameter, 0, 0, 0});
     // The gateway answers a command it does not carry out with return code 0.
-    if (lumora::services::FunctionPropertyCommand_Out(service).getReturnCode() == 0)
+    if (lumora::services::FunctionPropertyCommand_Out(service).getReturnCode() == ravo2::property::RETURN_CODE_REFUSED)
         throw lumora::services::NegativeResponseException("Remote command refused", 0x200E);
 }
+
+// --- Session -------------------------------------------------------------------
 
 void RemoteControl::startSession()
 {
@@ -161,7 +161,7 @@ void RemoteControl::startSession()
     try
     {
         validateDevice();
-        sendRemoteCommand(CMD_REMOTE_MODE, REMOTE_ENTER);
+        sendRemoteCommand(command::REMOTE_MODE, command::ENTER);
         enableBusMonitor();
         startKeepAliveTimer();
         _remoteMode = true;
@@ -190,7 +190,7 @@ void RemoteControl::leaveRemoteMode()
     {
         try
         {
-            sendRemoteCommand(CMD_LEAVE_LEARN, 0);
+            sendRemoteCommand(command::LEAVE_LEARN, 0);
             _learnMode = false;
         }
         catch (...)
@@ -202,7 +202,7 @@ void RemoteControl::leaveRemoteMode()
     {
         try
         {
-            sendRemoteCommand(CMD_BUS_MONITOR, 0);
+            sendRemoteCommand(command::BUS_MONITOR, command::OFF);
             _reportConnection.disconnect();
             _busMonitorDecoder.detach();
             _busMonitorOn = false;
@@ -214,7 +214,7 @@ void RemoteControl::leaveRemoteMode()
     }
     try
     {
-        sendRemoteCommand(CMD_REMOTE_MODE, REMOTE_LEAVE);
+        sendRemoteCommand(command::REMOTE_MODE, command::LEAVE);
     }
     catch (...)
     {
@@ -226,7 +226,7 @@ void RemoteControl::keepAlive(Poco::Timer&)
 {
     try
     {
-        sendRemoteCommand(CMD_REMOTE_MODE, REMOTE_KEEP_ALIVE);
+        sendRemoteCommand(command::REMOTE_MODE, command::KEEP_ALIVE);
     }
     catch (const std::exception&)
     {
@@ -248,17 +248,19 @@ void RemoteControl::selectChannel(int channel)
 {
     if (!_remoteMode)
         fail(QT_TRANSLATE_NOOP("RemoteControl", "Not in remote control mode"));
-    if (channel < 0 || static_cast<std::size_t>(channel) >= _remoteImage->channelCount())
+    if (channel < 0 || static_cast<std::size_t>(channel) >= channelCount())
         fail(QT_TRANSLATE_NOOP("RemoteControl", "Channel out of range"));
-    sendRemoteCommand(CMD_SELECT_CHANNEL, static_cast<uint8_t>(channel + 1));
+    sendRemoteCommand(command::SELECT_CHANNEL, static_cast<uint8_t>(channel + 1));
     _selectedChannel = channel;
 }
+
+// --- Learn modes -------------------------------------------------------------
 
 void RemoteControl::enterLearnModeAdd()
 {
     if (_learnMode)
         return;
-    sendRemoteCommand(CMD_LEARN_ADD, 0);
+    sendRemoteCommand(command::LEARN_ADD, 0);
     _learnMode = true;
 }
 
@@ -266,7 +268,7 @@ void RemoteControl::enterLearnModeDelete()
 {
     if (_learnMode)
         return;
-    sendRemoteCommand(CMD_LEARN_DELETE, 0);
+    sendRemoteCommand(command::LEARN_DELETE, 0);
     _learnMode = true;
 }
 
@@ -274,18 +276,20 @@ void RemoteControl::leaveLearnMode()
 {
     if (!_learnMode)
         return;
-    sendRemoteCommand(CMD_LEAVE_LEARN, 0);
+    sendRemoteCommand(command::LEAVE_LEARN, 0);
     _learnMode = false;
 }
 
 void RemoteControl::sendLink(uint8_t slot)
 {
-    sendRemoteCommand(CMD_LEARN_ADD, static_cast<uint8_t>(slot + 1));
+    sendRemoteCommand(command::LEARN_ADD, static_cast<uint8_t>(slot + 1));
 }
+
+// --- Gateway bus monitor -----------------------------------------------------
 
 void RemoteControl::enableBusMonitor()
 {
-    sendRemoteCommand(CMD_BUS_MONITOR, 1);
+    sendRemoteCommand(command::BUS_MONITOR, command::ON);
     const auto port = servicePort()->getAccessPort();
     _busMonitorDecoder.attach(*port);
     _busMonitorDecoder.setSourceAddress(individualAddress());
@@ -301,15 +305,15 @@ void RemoteControl::onBusMonitorReport(const lumora::utility::PropertyCollection
         return;
     switch (report.getProperty("raw.MessageType").convert<int>())
     {
-    case MESSAGE_NEGATIVE:
+    case ravo2::BusMonitorConstants::MESSAGE_NEGATIVE_RESPONSE:
         _learnMode = false;
         emit learnFailed();
         break;
-    case MESSAGE_POSITIVE:
+    case ravo2::BusMonitorConstants::MESSAGE_POSITIVE_RESPONSE:
         _learnMode = false;
         emit learnOk();
         break;
-    case MESSAGE_RECORD:
+    case ravo2::BusMonitorConstants::MESSAGE_RECORD:
         emit busMonitorIndication(report);
         break;
     default:
@@ -317,308 +321,342 @@ void RemoteControl::onBusMonitorReport(const lumora::utility::PropertyCollection
     }
 }
 
+// --- Programming mode ----------------------------------------------------------
+
 uint16_t RemoteControl::readProgModeAddress()
 {
-    lumora::services::IndividualAddressProgModeReadSingle read(_servicePort);
+    lumora::services::IndividualAddressProgModeReadSingle read(boundPort());
     read.read(500);
     return lumora::services::IndividualAddressProgModeReadSingle_Out(read).getIndividualAddress();
 }
 
 void RemoteControl::switchProgMode(uint16_t individualAddress)
 {
-    lumora::services::SwitchProgMode service(_servicePort);
+    lumora::services::SwitchProgMode service(boundPort());
     service.write(individualAddress, false, lumora::services::SwitchProgMode::REALISATION_UNKNOWN);
+}
+
+// --- The session's part of the configuration transfer -------------------------
+
+void RemoteControl::writeIdBase(uint8_t subId)
+{
+    if (_transfer.writeIdBase(subId))
+        restartDevice();
+}
+
+// Device restart: the session around the gateway's restart, then the
+// transfer reads again what a restart may change.
+void RemoteControl::restartDevice()
+{
+    _keepAliveTimer.stop();
+    try
+    {
+        // Connection-oriented; a device that restarts before it confirms or
+        // closes the connection is no failure (the service ignores both).
+        lumora::services::RestartDeviceType0 restart(servicePort());
+        restart.setConnectionOriented(true);
+        restart.restart(individualAddress());
+    }
+    catch (...)
+    {
+        // The gateway did not get the restart: the session goes on as before.
+        if (_remoteMode)
+            startKeepAliveTimer();
+        throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(_restartWaitMs.load()));
+    // Back into the session the gateway left with its restart.
+    try
+    {
+        if (_remoteMode)
+            sendRemoteCommand(command::REMOTE_MODE, command::ENTER);
+        if (_busMonitorOn)
+        {
+            _busMonitorOn = false;
+            enableBusMonitor();
+        }
+        if (_remoteMode || _busMonitorOn)
+            startKeepAliveTimer();
+    }
+    catch (...)
+    {
+        // The gateway came back without the session (or without its bus
+        // monitor), and no keep-alive runs that would tell: the session is
+        // over. Queued, so that the owner ends it after the step that
+        // restarted the gateway.
+        if (_remoteMode)
+            QMetaObject::invokeMethod(this, [this] { emit terminated(); }, Qt::QueuedConnection);
+        throw;
+    }
+    _transfer.readAfterRestart();
+    emit refreshModel();
+}
+
+void RemoteControl::deleteAllLinks()
+{
+    const int selected = _selectedChannel;
+    sendRemoteCommand(command::DELETE_ALL_LINKS, command::ON);
+    _transfer.readLinksAfterDeletion(static_cast<std::size_t>(selected));
+}
+
+// --- The configuration transfer's operations, passed straight to it ----------
+
+void RemoteControl::readManufacturer(bool force)
+{
+    _transfer.readManufacturer(force);
+}
+
+void RemoteControl::readDeviceConfiguration(bool force)
+{
+    _transfer.readDeviceConfiguration(force);
+}
+
+void RemoteControl::readDeviceInfo(bool force)
+{
+    _transfer.readDeviceInfo(force);
+}
+
+void RemoteControl::readSerialNumber(bool force)
+{
+    _transfer.readSerialNumber(force);
+}
+
+void RemoteControl::readDownloadCounter(bool force)
+{
+    _transfer.readDownloadCounter(force);
+}
+
+void RemoteControl::readVersion(bool force)
+{
+    _transfer.readVersion(force);
+}
+
+void RemoteControl::readDeviceName(bool force)
+{
+    _transfer.readDeviceName(force);
+}
+
+std::string RemoteControl::readDeviceNameProperty()
+{
+    return _transfer.readDeviceNameProperty();
+}
+
+void RemoteControl::readIdBase(bool force)
+{
+    _transfer.readIdBase(force);
+}
+
+void RemoteControl::readRemainingCycles(bool force)
+{
+    _transfer.readRemainingCycles(force);
+}
+
+void RemoteControl::readConfiguration()
+{
+    _transfer.readConfiguration();
+}
+
+void RemoteControl::readChannelConfiguration(bool all)
+{
+    _transfer.readChannelConfiguration(all);
+}
+
+Channel::Ptr RemoteControl::readChannel(std::size_t index)
+{
+    return _transfer.readChannel(index);
+}
+
+void RemoteControl::readChannelLinks(std::size_t channel, bool force)
+{
+    _transfer.readChannelLinks(channel, force);
+}
+
+void RemoteControl::readValues(bool force)
+{
+    _transfer.readValues(force);
+}
+
+ChannelSecurity RemoteControl::readChannelSecurity(std::size_t channel)
+{
+    return _transfer.readChannelSecurity(channel);
+}
+
+void RemoteControl::readSecureDevices(bool force)
+{
+    _transfer.readSecureDevices(force);
+}
+
+SecureDeviceData::Ptr RemoteControl::readSecureDevice(std::size_t index)
+{
+    return _transfer.readSecureDevice(index);
+}
+
+bool RemoteControl::deviceChanged()
+{
+    return _transfer.deviceChanged();
+}
+
+void RemoteControl::writeChannelLinks()
+{
+    _transfer.writeChannelLinks();
+}
+
+void RemoteControl::writeChannelSecurity()
+{
+    _transfer.writeChannelSecurity();
+}
+
+void RemoteControl::writeSecureDevices()
+{
+    _transfer.writeSecureDevices();
 }
 
 DeviceModel::Ptr RemoteControl::model(int index) const
 {
-    if (index == 0)
-        return _remoteImage;
-    if (index == 1)
-        return _referenceModel;
-    return nullptr;
+    return _transfer.model(index);
 }
 
 void RemoteControl::setModel(const DeviceModel::Ptr& model, int index)
 {
-    if (index == 0)
-        _remoteImage = model;
-    else if (index == 1)
-    {
-        const bool other = model != _referenceModel;
-        _referenceModel = model;
-        if (other)
-            referenceModelChanged();
-    }
+    _transfer.setModel(model, index);
 }
 
 void RemoteControl::setIndividualAddress(uint16_t address)
 {
-    _remoteImage->setIndividualAddress(address);
-    if (_referenceModel)
-        _referenceModel->setIndividualAddress(address);
+    _transfer.setIndividualAddress(address);
 }
 
 uint16_t RemoteControl::individualAddress() const
 {
-    return static_cast<uint16_t>(_remoteImage->individualAddress());
+    return _transfer.individualAddress();
 }
 
 void RemoteControl::setReferenceLinks(std::size_t channel, const std::vector<Channel::Link>& links)
 {
-    const auto target = _referenceModel ? _referenceModel->channel(channel) : nullptr;
-    if (target)
-        target->setLinks(links);
+    _transfer.setReferenceLinks(channel, links);
 }
 
 uint32_t RemoteControl::appId() const
 {
-    return _remoteImage->appId();
+    return _transfer.appId();
 }
 
 std::vector<uint8_t> RemoteControl::idBase() const
 {
-    return _remoteImage->idBase();
+    return _transfer.idBase();
 }
 
 Channel::Ptr RemoteControl::channel(std::size_t index) const
 {
-    return _remoteImage->channel(index & 0xFF);
+    return _transfer.channel(index);
 }
 
 std::vector<Channel::Ptr> RemoteControl::channels() const
 {
-    return _remoteImage->channels();
+    return _transfer.channels();
 }
 
 std::vector<Channel::Link> RemoteControl::channelLinks(std::size_t index) const
 {
-    const auto found = channel(index);
-    if (!found)
-        fail(QT_TRANSLATE_NOOP("RemoteControl", "Channel out of range"));
-    return found->links();
+    return _transfer.channelLinks(index);
 }
 
 std::size_t RemoteControl::channelCount() const
 {
-    return _remoteImage->channelCount();
+    return _transfer.channelCount();
 }
 
 uint8_t RemoteControl::remainingCycles() const
 {
-    return _remoteImage->remainingCycles();
+    return _transfer.remainingCycles();
 }
 
 std::vector<SecureDeviceData::Ptr> RemoteControl::secureDevices() const
 {
-    return _remoteImage->secureDevices();
+    return _transfer.secureDevices();
 }
 
 void RemoteControl::copyIdBaseToReference()
 {
-    if (_referenceModel)
-        _referenceModel->setIdBase(_remoteImage->idBase());
+    _transfer.copyIdBaseToReference();
 }
 
 void RemoteControl::copyDeviceInfoToReference()
 {
-    if (!_referenceModel)
-        return;
-    _referenceModel->setSerialNumber(_remoteImage->serialNumber());
-    _referenceModel->setManufacturer(_remoteImage->manufacturer());
-    _referenceModel->setDownloadCounter(_remoteImage->downloadCounter());
-    _referenceModel->setVersion(_remoteImage->version());
+    _transfer.copyDeviceInfoToReference();
 }
 
 void RemoteControl::copyDeviceConfigurationToReference()
 {
-    if (!_referenceModel)
-        return;
-    _referenceModel->resizeChannels(_remoteImage->channelCount());
-    _referenceModel->setAppId(_remoteImage->appId());
-    _referenceModel->setAppVersion(_remoteImage->appVersion());
-    const std::string name = _remoteImage->deviceName();
-    _referenceModel->setDeviceName(name);
-    emit deviceNameChanged(name);
-    _referenceModel->setRemainingCycles(_remoteImage->remainingCycles());
-    _referenceModel->setIdBase(_remoteImage->idBase());
+    _transfer.copyDeviceConfigurationToReference();
 }
 
 void RemoteControl::copyLinksToReference()
 {
-    if (!_referenceModel)
-        return;
-    for (std::size_t i = 0; i < _referenceModel->channelCount(); ++i)
-    {
-        const auto remote = _remoteImage->channel(i);
-        const auto reference = _referenceModel->channel(i);
-        if (!remote || !reference)
-            continue;
-        reference->setLinks(remote->links());
-        emit linksChanged(static_cast<int>(i));
-    }
+    _transfer.copyLinksToReference();
 }
 
 void RemoteControl::copyRemainingCyclesToReference()
 {
-    if (_referenceModel)
-        _referenceModel->setRemainingCycles(_remoteImage->remainingCycles());
+    _transfer.copyRemainingCyclesToReference();
 }
 
 void RemoteControl::copyChannelSecurityToReference()
 {
-    if (!_referenceModel)
-        return;
-    for (std::size_t i = 0; i < _remoteImage->channelCount(); ++i)
-    {
-        const auto remote = _remoteImage->channel(i);
-        const auto reference = _referenceModel->channel(i);
-        if (!remote || !reference)
-            continue;
-        const ChannelSecurity security = remote->security();
-        if (security == reference->security())
-            continue;
-        reference->setSecurity(security);
-        channelSecurityCopied(static_cast<unsigned int>(i));
-    }
+    _transfer.copyChannelSecurityToReference();
 }
 
 void RemoteControl::copySecureDevicesToReference()
 {
-    if (!_referenceModel)
-        return;
-    const std::size_t count = _remoteImage->secureDeviceCount();
-    _referenceModel->resizeSecureDevices(count);
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        const auto remote = _remoteImage->secureDevice(k);
-        const auto reference = _referenceModel->secureDevice(k);
-        if (!remote || (reference && remote->snapshot() == reference->snapshot()))
-            continue;
-        _referenceModel->setSecureDevice(k, remote);
-        secureDeviceCopied(static_cast<unsigned int>(k));
-    }
+    _transfer.copySecureDevicesToReference();
 }
-
-namespace {
-
-// The item of both models, or nothing when either lacks it.
-template <typename Item>
-std::pair<Item, Item> bothOrNone(Item remote, Item reference)
-{
-    if (!remote || !reference)
-        return {};
-    return {remote, reference};
-}
-
-std::pair<Channel::Ptr, Channel::Ptr> channelPair(
-    const DeviceModel::Ptr& remote, const DeviceModel::Ptr& reference, std::size_t index)
-{
-    return reference ? bothOrNone(remote->channel(index), reference->channel(index))
-                     : std::pair<Channel::Ptr, Channel::Ptr>();
-}
-
-std::pair<SecureDeviceData::Ptr, SecureDeviceData::Ptr> devicePair(
-    const DeviceModel::Ptr& remote, const DeviceModel::Ptr& reference, std::size_t index)
-{
-    return reference ? bothOrNone(remote->secureDevice(index), reference->secureDevice(index))
-                     : std::pair<SecureDeviceData::Ptr, SecureDeviceData::Ptr>();
-}
-
-template <typename Field>
-bool secureDeviceFieldDiffers(
-    const DeviceModel::Ptr& remote, const DeviceModel::Ptr& reference, std::size_t index, Field field)
-{
-    const auto pair = devicePair(remote, reference, index);
-    if (!pair.first)
-        return true;
-    return !(field(pair.first->snapshot()) == field(pair.second->snapshot()));
-}
-
-} // namespace
 
 bool RemoteControl::isModified() const
 {
-    if (!_referenceModel)
-        return false;
-    if (_remoteImage->channelCount() != _referenceModel->channelCount())
-        return true;
-    for (std::size_t i = 0; i < _remoteImage->channelCount(); ++i)
-    {
-        const auto remote = _remoteImage->channel(i);
-        for (std::size_t j = 0; remote && j < remote->linkCount(); ++j)
-            if (isLinkModified(i, j))
-                return true;
-        if (isChannelKeyModified(i) || isChannelRlcModified(i))
-            return true;
-    }
-    return secureDevicesDiffer();
+    return _transfer.isModified();
 }
 
 bool RemoteControl::isLinkModified(std::size_t channel, std::size_t slot) const
 {
-    const auto pair = channelPair(_remoteImage, _referenceModel, channel);
-    if (!pair.first)
-        return true;
-    const std::size_t count = pair.first->linkCount();
-    if (count != pair.second->linkCount())
-        return true;
-    if (count == 0)
-        return false;
-    return pair.first->link(slot) != pair.second->link(slot);
+    return _transfer.isLinkModified(channel, slot);
 }
 
 bool RemoteControl::isChannelKeyModified(std::size_t channel) const
 {
-    const auto pair = channelPair(_remoteImage, _referenceModel, channel);
-    return !pair.first || pair.first->security().key != pair.second->security().key;
+    return _transfer.isChannelKeyModified(channel);
 }
 
 bool RemoteControl::isChannelRlcModified(std::size_t channel) const
 {
-    const auto pair = channelPair(_remoteImage, _referenceModel, channel);
-    return !pair.first || pair.first->security().rlc != pair.second->security().rlc;
+    return _transfer.isChannelRlcModified(channel);
 }
 
 bool RemoteControl::secureDevicesDiffer() const
 {
-    if (!_referenceModel)
-        return false;
-    const std::size_t count = _remoteImage->secureDeviceCount();
-    if (count != _referenceModel->secureDeviceCount())
-        return true;
-    for (std::size_t k = 0; k < count; ++k)
-        if (isSecureDeviceModified(k))
-            return true;
-    return false;
+    return _transfer.secureDevicesDiffer();
 }
 
 bool RemoteControl::isSecureDeviceModified(std::size_t index) const
 {
-    const auto pair = devicePair(_remoteImage, _referenceModel, index);
-    return !pair.first || !(pair.first->snapshot() == pair.second->snapshot());
+    return _transfer.isSecureDeviceModified(index);
 }
 
 bool RemoteControl::isSecureDeviceKeyModified(std::size_t index) const
 {
-    return secureDeviceFieldDiffers(_remoteImage, _referenceModel, index, [](const SecureDeviceData& d) { return d.key; });
+    return _transfer.isSecureDeviceKeyModified(index);
 }
 
 bool RemoteControl::isSecureDeviceRlcModified(std::size_t index) const
 {
-    return secureDeviceFieldDiffers(_remoteImage, _referenceModel, index, [](const SecureDeviceData& d) { return d.rlc; });
+    return _transfer.isSecureDeviceRlcModified(index);
 }
 
 bool RemoteControl::isSecureDeviceSlfModified(std::size_t index) const
 {
-    return secureDeviceFieldDiffers(_remoteImage, _referenceModel, index, [](const SecureDeviceData& d) { return d.slf; });
+    return _transfer.isSecureDeviceSlfModified(index);
 }
 
 uint8_t RemoteControl::indexOfSecureDevice(const std::vector<uint8_t>& enoId) const
 {
-    const auto devices = _remoteImage->secureDevices();
-    for (std::size_t k = 0; k < devices.size() && k < 0xFF; ++k)
-        if (devices[k]->snapshot().enoId == enoId)
-            return static_cast<uint8_t>(k);
-    return 0xFF;
+    return _transfer.indexOfSecureDevice(enoId);
 }

@@ -217,6 +217,40 @@ TEST_F(RemoteControlTest, releasingThePortDuringASessionLeavesRemoteMode)
     EXPECT_FALSE(remote.isOpen());
 }
 
+// The user closes the port on the GUI thread while the keep-alive or a
+// session step takes the port for its next service on another thread. Each
+// sees the port bound or released, never a port half replaced (the thread
+// checker build reports it otherwise).
+TEST_F(RemoteControlTest, anotherThreadTakesThePortWhileItIsReleasedAndBoundAgain)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> bound{0};
+    std::thread taker([&] {
+        for (int i = 0; i < 1000000 && !done; ++i)
+        {
+            try
+            {
+                if (remote.servicePort()->getAccessPort() == port)
+                    ++bound;
+            }
+            catch (const Poco::Exception&)
+            {
+                // released just now
+            }
+        }
+    });
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        remote.releaseServicePort();
+        remote.setServicePort(port);
+    }
+    done = true;
+    taker.join();
+    EXPECT_TRUE(remote.isOpen());
+    remote.readManufacturer(true);
+    EXPECT_NE(0u, remote.model(0)->manufacturer()) << "the session works on the port bound last";
+}
+
 // The application binds ports that the user opened before: the session binds
 // while bus traffic already flows through the port's receive thread.
 class RemoteControlOpenPortTest : public RemoteControlTest
