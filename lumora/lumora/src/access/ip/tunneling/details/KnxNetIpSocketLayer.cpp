@@ -6,6 +6,8 @@
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
 
+#include <thread>
+
 namespace lumora {
 namespace access {
 
@@ -27,8 +29,26 @@ Poco::Logger& KnxNetIpSocketLayer::logger()
     return logger;
 }
 
+namespace {
+
+/// Counts a socket change for as long as it lasts.
+class SocketChange
+{
+public:
+    explicit SocketChange(std::atomic<int>& changes) : _changes(changes) { ++_changes; }
+    ~SocketChange() { --_changes; }
+    SocketChange(const SocketChange&) = delete;
+    SocketChange& operator=(const SocketChange&) = delete;
+
+private:
+    std::atomic<int>& _changes;
+};
+
+} // namespace
+
 void KnxNetIpSocketLayer::open()
 {
+    const SocketChange change(_socketChanges);
     Poco::Mutex::ScopedLock sendLock(_sendMutex);
     Poco::Mutex::ScopedLock receiveLock(_receiveMutex);
     Poco::Mutex::ScopedLock addressLock(_addressMutex);
@@ -38,6 +58,7 @@ void KnxNetIpSocketLayer::open()
 
 void KnxNetIpSocketLayer::close()
 {
+    const SocketChange change(_socketChanges);
     Poco::Mutex::ScopedLock sendLock(_sendMutex);
     Poco::Mutex::ScopedLock receiveLock(_receiveMutex);
     Poco::Mutex::ScopedLock addressLock(_addressMutex);
@@ -80,6 +101,14 @@ void KnxNetIpSocketLayer::receive(const connector::Packet::Ptr& packet)
 
 bool KnxNetIpSocketLayer::receivePackets(std::vector<connector::Packet::Ptr>& packets)
 {
+    // The receive thread comes back here as soon as a poll ends; a mutex
+    // gives no turn to a waiting thread, so an open or close (a reconnect on
+    // the sender's thread) could wait for good. It goes first.
+    if (_socketChanges > 0)
+    {
+        std::this_thread::yield();
+        return false;
+    }
     try
     {
         Poco::Mutex::ScopedLock lock(_receiveMutex);

@@ -7,6 +7,7 @@
 #include <Poco/Mutex.h>
 #include <Poco/Net/Socket.h>
 
+#include <atomic>
 #include <string>
 
 namespace lumora {
@@ -69,6 +70,10 @@ protected:
 private:
     Poco::Mutex _sendMutex;
     Poco::Mutex _receiveMutex;
+    /// Set while open or close waits for the receive mutex: the receive
+    /// thread, which polls under that mutex and takes it again at once after
+    /// each poll, then stays out of it until they are done.
+    std::atomic<int> _socketChanges{0};
     Poco::Mutex _addressMutex;
 };
 
