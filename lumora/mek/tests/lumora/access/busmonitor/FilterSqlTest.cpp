@@ -15,6 +15,14 @@
 namespace mek {
 namespace {
 
+/// A new telegram list holding the rows.
+void createWith(SqliteRowStore& store, const std::vector<RowPtr>& rows)
+{
+    store.create();
+    for (const RowPtr& row : rows)
+        store.addRow(row);
+}
+
 struct FilterRow
 {
     const char* expression;
@@ -145,10 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StoredFilteringTest, ::testing::Values(1u, 7u, 2
 TEST(FilterSqlStore, likePatternWithAZeroByteDecidesAsLiveFiltering)
 {
     SqliteRowStore store;
-    store.create();
     const std::vector<RowPtr> rows = test::groupWriteRows(1, 10);
-    for (const RowPtr& row : rows)
-        store.addRow(row);
+    createWith(store, rows);
     const std::string expression("frame.protocol like %n%\0x", 25);
     AbstractFilter::Ptr filter = parseFilterExpression(expression);
     filter->settings().action = Hide;
@@ -163,9 +169,7 @@ TEST(FilterSqlStore, likePatternWithAZeroByteDecidesAsLiveFiltering)
 TEST(FilterSqlStore, firstActiveFilterDecidesAndBrokenFiltersAreSkipped)
 {
     SqliteRowStore store;
-    store.create();
-    for (const RowPtr& row : test::groupWriteRows(1, 10))
-        store.addRow(row);
+    createWith(store, test::groupWriteRows(1, 10));
     Filters filters;
     AbstractFilter::Ptr broken = std::make_shared<PropertyCollectionFilterInt>("message_code", 41, 10);
     broken->settings().action = Drop;
@@ -254,9 +258,7 @@ TEST_P(LongFilterTest, isAppliedToTheStoredListAsLiveFilteringDecides)
     ASSERT_EQ(100, liveVisible);
 
     SqliteRowStore store;
-    store.create();
-    for (const RowPtr& row : rows)
-        store.addRow(row);
+    createWith(store, rows);
     store.setFilters(filters, true);
     EXPECT_TRUE(store.filterErrors().empty()) << store.filterErrors().front();
     EXPECT_EQ(liveVisible, store.visibleCount());
@@ -272,9 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LongFilterTest, ::testing::ValuesIn(LONG_FILTERS
 TEST(FilterSqlStore, aFilterThatCannotBecomeSqlIsReportedAndTheOthersApply)
 {
     SqliteRowStore store;
-    store.create();
-    for (const RowPtr& row : test::groupWriteRows(1, 10))
-        store.addRow(row);
+    createWith(store, test::groupWriteRows(1, 10));
     Filters filters;
     AbstractFilter::Ptr broken = std::make_shared<PropertyCollectionFilterInt>("message_code", 41, 10);
     broken->settings().action = Hide;
