@@ -85,13 +85,13 @@ bool Channel::setLink(std::size_t index, const Link& bytes)
     return true;
 }
 
-void Channel::setLinks(const std::vector<Link>& slots)
+void Channel::setLinks(const std::vector<Link>& links)
 {
     {
         Lock guard(_mutex);
-        if (_links == slots)
+        if (_links == links)
             return;
-        _links = slots;
+        _links = links;
     }
     changed();
 }

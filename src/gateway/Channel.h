@@ -79,7 +79,7 @@ struct Channel
     /// stores a copy and returns true; `changed` when the bytes differ.
     bool setLink(std::size_t index, const Link& bytes);
     /// Replaces all slots; `changed` once when the count or any slot differs.
-    void setLinks(const std::vector<Link>& slots);
+    void setLinks(const std::vector<Link>& links);
     /// Appends zero-byte slots or drops slots from the end; `changed` when
     /// the count changed.
     void resizeLinks(std::size_t count);

@@ -51,27 +51,27 @@ TEST(DeviceModelTest, newModelIsEmpty)
 TEST(DeviceModelTest, resizeChannelsSignalsOncePerChange)
 {
     DeviceModel model;
-    ModelSignals signals(model);
+    ModelSignals seen(model);
     model.resizeChannels(2);
     model.resizeChannels(2);
-    EXPECT_EQ(1, signals.channelsChanged);
+    EXPECT_EQ(1, seen.channelsChanged);
     model.resizeChannels(5);
-    EXPECT_EQ(2, signals.channelsChanged);
+    EXPECT_EQ(2, seen.channelsChanged);
     EXPECT_TRUE(model.channel(4)->isUnread());
     model.resizeChannels(0);
-    EXPECT_EQ(3, signals.channelsChanged);
-    EXPECT_EQ(0, signals.changed);
+    EXPECT_EQ(3, seen.channelsChanged);
+    EXPECT_EQ(0, seen.changed);
 }
 
 TEST(DeviceModelTest, changeSignalsOfTheMutators)
 {
     DeviceModel model;
-    ModelSignals signals(model);
+    ModelSignals seen(model);
     model.setIndividualAddress(0x1105);
     model.setIndividualAddress(0x1105);
     model.setDownloadCounter(3);
     model.setDownloadCounter(3);
-    EXPECT_EQ(2, signals.changed);
+    EXPECT_EQ(2, seen.changed);
     model.setSerialNumber({1, 2, 3, 4, 5, 6});
     model.setManufacturer(0x1B4);
     model.setVersion(0x0803);
@@ -79,17 +79,17 @@ TEST(DeviceModelTest, changeSignalsOfTheMutators)
     model.setAppVersion(0x21);
     model.setRemainingCycles(9);
     model.setIdBase({0xFF, 0x80, 0, 0});
-    EXPECT_EQ(2, signals.changed);
+    EXPECT_EQ(2, seen.changed);
     model.setDeviceName("R76");
     model.setDeviceName("R76");
-    EXPECT_EQ(2, signals.nameChanged);
-    EXPECT_EQ("R76", signals.lastName);
+    EXPECT_EQ(2, seen.nameChanged);
+    EXPECT_EQ("R76", seen.lastName);
     model.resizeSecureDevices(2);
     model.resizeSecureDevices(2);
-    EXPECT_EQ(3, signals.changed);
+    EXPECT_EQ(3, seen.changed);
     model.setSecureDevice(1, std::make_shared<SecureDeviceData>());
     model.setSecureDevices(model.secureDevices());
-    EXPECT_EQ(5, signals.changed);
+    EXPECT_EQ(5, seen.changed);
 }
 
 TEST(DeviceModelTest, indexesOutOfRange)
@@ -97,27 +97,27 @@ TEST(DeviceModelTest, indexesOutOfRange)
     DeviceModel model;
     model.resizeChannels(2);
     model.resizeSecureDevices(1);
-    ModelSignals signals(model);
+    ModelSignals seen(model);
     EXPECT_FALSE(model.channel(2));
     EXPECT_THROW(model.setChannel(2, std::make_shared<Channel>()), std::out_of_range);
     EXPECT_FALSE(model.secureDevice(1));
     EXPECT_THROW(model.setSecureDevice(1, std::make_shared<SecureDeviceData>()), std::out_of_range);
-    EXPECT_EQ(0, signals.channelsChanged);
-    EXPECT_EQ(0, signals.changed);
+    EXPECT_EQ(0, seen.channelsChanged);
+    EXPECT_EQ(0, seen.changed);
 }
 
 TEST(DeviceModelTest, installedChannelsForwardTheirChanges)
 {
     DeviceModel model;
     model.resizeChannels(2);
-    ModelSignals signals(model);
+    ModelSignals seen(model);
     auto installed = std::make_shared<Channel>();
     model.setChannel(0, installed);
-    EXPECT_EQ(1, signals.channelsChanged);
+    EXPECT_EQ(1, seen.channelsChanged);
     installed->setFlags(0x02);
-    EXPECT_EQ(1, signals.changed);
+    EXPECT_EQ(1, seen.changed);
     model.channel(1)->setFlags(0x02);  // created by resizeChannels: not forwarded
-    EXPECT_EQ(1, signals.changed);
+    EXPECT_EQ(1, seen.changed);
 }
 
 TEST(DeviceModelTest, channelOutlivingItsModelStopsForwarding)
@@ -163,7 +163,7 @@ TEST(DeviceModelTest, assignCopiesAllButTheIdBase)
     auto source = filledModel();
     auto target = std::make_shared<DeviceModel>();
     target->setIdBase({0xFF, 0x80, 0x00, 0x00});
-    ModelSignals signals(*target);
+    ModelSignals seen(*target);
     target->assign(source);
 
     EXPECT_EQ(0x1105u, target->individualAddress());
@@ -184,9 +184,9 @@ TEST(DeviceModelTest, assignCopiesAllButTheIdBase)
     EXPECT_TRUE(*source->secureDevice(0) == *target->secureDevice(0));
     EXPECT_NE(source->secureDevice(0), target->secureDevice(0));  // contents copied, not shared
 
-    EXPECT_EQ(1, signals.channelsChanged);
-    EXPECT_EQ(1, signals.nameChanged);
-    EXPECT_EQ(3, signals.changed);  // address, download counter, secure-device count
+    EXPECT_EQ(1, seen.channelsChanged);
+    EXPECT_EQ(1, seen.nameChanged);
+    EXPECT_EQ(3, seen.changed);  // address, download counter, secure-device count
 }
 
 TEST(DeviceModelTest, aSecureDeviceListIsCarriedOnceSetAndTravelsWithAssign)
