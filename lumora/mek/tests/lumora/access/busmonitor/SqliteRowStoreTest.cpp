@@ -312,8 +312,12 @@ TEST_F(SqliteRowStoreTest, failedCloseBeforeAnOpenKeepsTheListOpenAndCapturing)
     EXPECT_EQ(100, store.visibleRowCount());
     EXPECT_EQ(100, store.row(99)->number);
     test::sqlite3(path, "alter table parked rename to telegram_log");
-    add(groupWriteRows(101, 100));
-    EXPECT_TRUE(eventually([&]() { return store.count() == 200; }));
+    // The next row asks for a batch again: the writer writes the hundred kept
+    // rows with it. The rows after it wait for the next batch of a hundred.
+    add(groupWriteRows(101, 1));
+    EXPECT_TRUE(eventually([&]() { return store.count() == 101; }));
+    add(groupWriteRows(102, 99));
+    EXPECT_EQ(99, store.pendingCount());
     EXPECT_EQ(200, store.visibleRowCount());
     store.setErrorHandler(nullptr);
 }
