@@ -171,6 +171,8 @@ TEST_F(MainWindowTest, OneUntitledLinkDocumentAppearsShortlyAfterStart)
     MainWindow window;
     EXPECT_TRUE(documents(window).isEmpty()) << "not before the event loop runs";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    // An absence check, not a synchronisation: a second document would come
+    // from another start-up timer, and nothing marks the last of those.
     QTest::qWait(100);
     ASSERT_EQ(1, documents(window).size());
     auto* link = qobject_cast<LinkDialog*>(documents(window).front());
@@ -239,7 +241,6 @@ TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)
     MainWindow window;
     // The port bar's first scan closes the open ports; connect after it, as a person does.
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 10000));
-    QTest::qWait(50);
     mek::AccessPortManager* holder = mek::AccessPortManager::instance();
     // Packets arrive on the port's notification thread.
     solvane::test::CrossThreadSpy<mek::PacketPtr, int> packets(holder, &mek::AccessPortManager::packetIndication);

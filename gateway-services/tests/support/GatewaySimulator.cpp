@@ -125,6 +125,17 @@ void GatewaySimulator::setWatchdog(std::chrono::milliseconds time)
     _watchdog = time;
 }
 
+void GatewaySimulator::advanceClock(std::chrono::milliseconds time)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _clockOffset += time;
+}
+
+GatewaySimulator::Clock::time_point GatewaySimulator::now() const
+{
+    return Clock::now() + _clockOffset;
+}
+
 GatewayState GatewaySimulator::state() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -195,7 +206,7 @@ std::vector<std::pair<uint8_t, uint8_t>> GatewaySimulator::remoteCommands() cons
 
 bool GatewaySimulator::silent() const
 {
-    return Clock::now() < _silentUntil;
+    return now() < _silentUntil;
 }
 
 std::vector<Bytes> GatewaySimulator::receive(const Bytes& frame)
@@ -522,14 +533,14 @@ GatewaySimulator::Answer GatewaySimulator::propertyWrite(const GatewayRequest& r
 
 void GatewaySimulator::restart()
 {
-    _silentUntil = Clock::now() + _restartTime;
+    _silentUntil = now() + _restartTime;
     _transport = Transport();
     _status = GatewayStatus{false, GatewayStatus::LEARN_OFF, false, 0, _status.restarts + 1};
 }
 
 void GatewaySimulator::checkWatchdog()
 {
-    if (_status.remoteMode && Clock::now() > _watchdogDeadline)
+    if (_status.remoteMode && now() > _watchdogDeadline)
         leaveRemoteMode();
 }
 

@@ -150,6 +150,9 @@ public:
     void setRestartTime(std::chrono::milliseconds time);
     /// Remote mode ends when no keep-alive came for this long (default 30 s).
     void setWatchdog(std::chrono::milliseconds time);
+    /// Moves the gateway's clock forward by time, at once: the watchdog and
+    /// the silence after a restart run out without a test waiting for them.
+    void advanceClock(std::chrono::milliseconds time);
 
     /// Handles one frame (L_Data.req or .ind); the answers, in order.
     std::vector<Bytes> receive(const Bytes& frame);
@@ -208,6 +211,8 @@ private:
     void restart();
     void checkWatchdog();
     bool silent() const;
+    /// The gateway's clock: the steady clock plus what advanceClock added.
+    Clock::time_point now() const;
     void leaveRemoteMode();
     Bytes unsolicited(uint16_t to, const Bytes& message) const;
     void send(const std::vector<Bytes>& frames);
@@ -228,6 +233,7 @@ private:
     Clock::time_point _watchdogDeadline;
     std::chrono::milliseconds _restartTime{500};
     std::chrono::milliseconds _watchdog{30000};
+    Clock::duration _clockOffset{0};
     Sender _sender;
 };
 

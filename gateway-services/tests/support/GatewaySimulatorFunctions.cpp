@@ -126,7 +126,7 @@ uint8_t GatewaySimulator::remoteCommand(uint16_t from, const Bytes& data, Bytes&
         if (parameter != REMOTE_ENTER && (parameter != REMOTE_KEEP_ALIVE || !_status.remoteMode))
             return REFUSED;
         _status.remoteMode = true;
-        _watchdogDeadline = Clock::now() + _watchdog;
+        _watchdogDeadline = now() + _watchdog;
         return OK;
     }
     // Everything else only in remote mode.

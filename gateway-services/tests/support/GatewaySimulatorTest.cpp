@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
 
 namespace ravo2 {
 namespace test {
@@ -79,12 +79,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, RemoteCommandTest,
 TEST(GatewaySimulatorTest, remoteModeEndsWithoutKeepAlive)
 {
     GatewayTestBench bench(lumora::test::ServiceRoute{false, false, "DirectIndividual"});
-    bench.gateway().setWatchdog(std::chrono::milliseconds(300));
+    const std::chrono::milliseconds watchdog(30000);
+    bench.gateway().setWatchdog(watchdog);
     remote(bench, 0, 1);
     remote(bench, 225, 1);
     EXPECT_EQ(1, remote(bench, 0, 2));
     EXPECT_TRUE(bench.gateway().status().remoteMode);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    bench.gateway().advanceClock(watchdog + std::chrono::milliseconds(1));
     const GatewayStatus status = bench.gateway().status();
     EXPECT_FALSE(status.remoteMode);
     EXPECT_FALSE(status.busMonitor);
@@ -92,6 +93,8 @@ TEST(GatewaySimulatorTest, remoteModeEndsWithoutKeepAlive)
     const std::vector<std::pair<uint8_t, uint8_t>> sent = {{0, 1}, {225, 1}, {0, 2}, {0, 2}};
     EXPECT_EQ(sent, bench.gateway().remoteCommands());
     EXPECT_TRUE(bench.gateway().waitForRequests(4, 0));
+    // The helper's timeout path. Every request above was answered before
+    // remote returned, so none can still be on its way.
     EXPECT_FALSE(bench.gateway().waitForRequests(5, 10));
 }
 
@@ -135,7 +138,9 @@ TEST(GatewaySimulatorTest, teachInAndOut)
 TEST(GatewaySimulatorTest, restartMakesItSilentThenAsAfterBoot)
 {
     GatewayTestBench bench(lumora::test::ServiceRoute{true, true, "KernelConnected"});
-    bench.gateway().setRestartTime(std::chrono::milliseconds(1500));
+    // Far longer than the test takes, so that only advanceClock ends the silence.
+    const std::chrono::milliseconds restartTime(600000);
+    bench.gateway().setRestartTime(restartTime);
     remote(bench, 0, 1);
     remote(bench, 225, 1);
     lumora::services::RestartDeviceType0 restart(bench.servicePort());
@@ -150,7 +155,7 @@ TEST(GatewaySimulatorTest, restartMakesItSilentThenAsAfterBoot)
     bench.configure(read, 150);
     read.setConnectionOriented(false);
     EXPECT_THROW(read.read(GATEWAY, 6, property::DEVICE_CONFIGURATION, 1, 1), Poco::Exception);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    bench.gateway().advanceClock(restartTime);
     bench.configure(read, 3000);
     EXPECT_TRUE(read.read(GATEWAY, 6, property::DEVICE_CONFIGURATION, 1, 1));
     bool silentRequest = false;

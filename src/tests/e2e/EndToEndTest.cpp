@@ -111,7 +111,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     ASSERT_NE(nullptr, link);
     // The port bar scans once shortly after start (closing open ports); connect after it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 10000));
-    QTest::qWait(50);
+    QTest::qWait(50);  // lets the window system draw the bar after its scan; for the screenshot, not a check
     mek::test::saveScreenshot(&window, "main-window-start");
 
     connectToKnxd(window);
@@ -139,7 +139,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     ASSERT_TRUE(link->linkModel()->setData(link->linkModel()->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33},
         Qt::EditRole));
     ASSERT_TRUE(link->form().write->isEnabled());
-    QTest::qWait(200);
+    QTest::qWait(200);  // lets the window system draw the changed table; for the screenshot, not a check
     mek::test::saveScreenshot(&window, "main-window-session");
     {
         mek::test::ModalDriver driver;
@@ -170,7 +170,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
         << "the page records what reaches the connected port";
     window.mdiArea()->setActiveSubWindow(window.mdiArea()->subWindowList().back());
     window.mdiArea()->subWindowList().back()->showMaximized();
-    QTest::qWait(200);
+    QTest::qWait(200);  // lets the window system draw the maximised list; for the screenshot, not a check
     mek::test::saveScreenshot(&window, "telegram-list");
     const QString exported = dir.filePath("telegrams.txt");
     ASSERT_TRUE(page->exportTo(exported));

@@ -183,8 +183,9 @@ TEST_F(ConfigureBaseIDNoCyclesTest, noRemainingCyclesDisableTheWrite)
     EXPECT_FALSE(setID()->isEnabled());
     EXPECT_FALSE(field(3)->isEnabled());
     ModalDriver driver;
-    QMetaObject::invokeMethod(dialog.get(), "on_setID_clicked");
-    QTest::qWait(50);
+    // A direct call: a question would be shown, and answered by the driver,
+    // before it returns.
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog.get(), "on_setID_clicked", Qt::DirectConnection));
     EXPECT_EQ(0, driver.answered()) << "a click arriving anyway asks nothing";
     EXPECT_TRUE(bench.gateway().requests().empty());
 }

@@ -282,7 +282,8 @@ TEST_F(DisplayTest, pagesChangeByButtonsComboAndSwipes)
 TEST_F(DisplayTest, screenshotInLearnMode)
 {
     QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
-    QTest::qWait(100);
+    ASSERT_EQ(1, display->learnMode());
+    QCoreApplication::processEvents();  // the layout of the learn-mode frame
     EXPECT_TRUE(display->grab().save(screenshotPath("learn-mode-display.png")));
 }
 

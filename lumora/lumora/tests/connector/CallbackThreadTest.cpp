@@ -89,7 +89,7 @@ TEST(CallbackThreadTest, startOnStartedAndStopOnStoppedDoNothing)
     std::atomic<int> calls{0};
     ActiveFunction function([&](ActiveFunction&) {
         ++calls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // pacing: a pass that takes a little time
     }, 0, "idle", false);
     function.stop();
     EXPECT_FALSE(function.isStarted());
@@ -113,7 +113,7 @@ TEST(CallbackThreadTest, yieldIsOnByDefaultAndALoopWithoutItRunsAndStopsAlike)
         std::atomic<int> calls{0};
         ActiveFunction function([&](ActiveFunction&) {
             ++calls;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // pacing: the pass waits by itself
         }, 0, "waits by itself", false);
         EXPECT_TRUE(function.getThread().getYield());
         function.getThread().setYield(yield);
@@ -123,7 +123,8 @@ TEST(CallbackThreadTest, yieldIsOnByDefaultAndALoopWithoutItRunsAndStopsAlike)
         function.stop();
         EXPECT_EQ(CallbackThread::STATE_STOPPED, function.getThread().getState());
         const int callsAfterStop = calls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The stopped event is set after the loop's last call: none can follow.
+        ASSERT_TRUE(function.getThread().waitStopSync(WAIT_MS));
         EXPECT_EQ(callsAfterStop, calls.load());
     }
 }
@@ -213,7 +214,7 @@ TEST(CallbackThreadTest, restartWaitsForTheEndOfAnUnfinishedRun)
         if (++calls == 1)
             release.wait();
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // pacing: a pass that takes a little time
         --active;
     }, 0, "restart", true);
     function.start();

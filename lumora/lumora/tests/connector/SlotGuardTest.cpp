@@ -31,6 +31,7 @@ TEST(SlotGuardTest, closeWaitsForASlotRunningOnAnotherThread)
     std::thread notifier([&] { signal(1); });
     ASSERT_EQ(std::future_status::ready, entered.get_future().wait_for(5s));
     std::future<void> closed = std::async(std::launch::async, [&] { guard.close(); });
+    // An absence check: a call that still waits shows only as time passing.
     EXPECT_EQ(std::future_status::timeout, closed.wait_for(50ms)) << "close returned under a running slot";
     release.set_value();
     ASSERT_EQ(std::future_status::ready, closed.wait_for(5s));

@@ -187,6 +187,7 @@ TEST(TimerSyncStateMachineTest, withoutCallbackTheScheduleGoesOn)
 // arrives as the sync timer runs out must not wait for that callback while
 // holding the mutex. Notifies are fired around the expiry from two threads
 // while the TimerNotify callback keeps the mutex busy; everything must end.
+// The sleeps only pace the interleavings; nothing here checks a time.
 TEST(TimerSyncStateMachineTest, newerNotifiesAroundSyncTimerExpiryNeverHang)
 {
     auto machine = std::make_shared<TimerSyncStateMachine>();
@@ -224,6 +225,8 @@ TEST(TimerSyncStateMachineTest, destructionWaitsForRunningCallback)
         TimerSyncStateMachine machine;
         machine.setTimerNotifyCallback([&](uint64_t, bool, const Bytes&, uint16_t) {
             inCallback = true;
+            // Widens the window in which the destructor meets the running
+            // callback; the check below holds whichever comes first.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             callbackDone = true;
         });

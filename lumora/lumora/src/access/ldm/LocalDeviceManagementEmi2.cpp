@@ -270,7 +270,7 @@ void LocalDeviceManagementEmi2::restart()
             // The interface's EMI2 reset indication (0xA0) reaches the queue
             // converted to the cEMI M_Reset.ind (0xF0).
             ResetIndication indication;
-            waitTelegram(indication, "M_Reset.ind", resetQueue, RESET_TIMEOUT_MS);
+            waitTelegram(indication, "M_Reset.ind", resetQueue, _resetTimeoutMs);
         }
         catch (Poco::Exception&)
         {

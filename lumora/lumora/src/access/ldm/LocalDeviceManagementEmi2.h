@@ -49,6 +49,10 @@ public:
     /// A_Restart; waits for the interface's (converted) reset indication
     /// when the restart was confirmed. Never sends T_Disconnect.
     void restart() override;
+    /// Test hook: the reset indication wait of the next restarts (default
+    /// RESET_TIMEOUT_MS), so that a test can tell an end on the indication
+    /// from an end at the bound. Set it before a restart, not during one.
+    void setResetTimeout(long ms) { _resetTimeoutMs = ms; }
     /// PEI_Switch.req for link layer (1) or bus monitor (2), then
     /// PEI_Identify; UnsupportedLayerException (0x1005) for any other.
     uint32_t writeLayer(uint32_t layer) override;
@@ -104,6 +108,8 @@ private:
     void readProperty(uint8_t objectIndex, uint8_t propertyId, std::vector<uint8_t>& out);
     void writeProperty(uint8_t objectIndex, uint8_t propertyId, const std::vector<uint8_t>& bytes);
     void setLoadState(uint8_t objectIndex, uint8_t loadEvent, uint8_t expectedState);
+
+    long _resetTimeoutMs = RESET_TIMEOUT_MS;
 };
 
 } // namespace access

@@ -1,6 +1,7 @@
 #include "access/core/AccessException.h"
 #include "access/core/details/EmiConversion.h"
 #include "access/ldm/LocalDeviceManagementEmi2.h"
+#include "support/Eventually.h"
 #include "support/LogCapture.h"
 #include "support/SimulatedKnxInterface.h"
 #include "support/TestKnxPort.h"
@@ -243,13 +244,16 @@ TEST_F(LocalDeviceManagementEmi2Test, restartWaitsForTheConvertedResetIndication
         out.push_back(con);
         return true;
     });
+    // A bound far beyond the wait below: only the indication can end the restart in time.
+    management.setResetTimeout(6 * lumora::test::EVENTUALLY_WAIT_MS);
     auto restart = std::async(std::launch::async, [this] { management.restart(); });
     ASSERT_TRUE(device.waitForMessageCode(T_DATA_CONNECTED_REQ, 5000));
+    // An absence check: a call that still waits shows only as time passing.
     EXPECT_EQ(std::future_status::timeout, restart.wait_for(std::chrono::milliseconds(100)))
         << "still waiting for the reset indication";
     port->inject({0xF0}); // M_Reset.ind, as the port converts the EMI2 0xA0
-    EXPECT_EQ(std::future_status::ready, restart.wait_for(std::chrono::milliseconds(4000)))
-        << "ends on the indication, not after the 5.5 s bound";
+    EXPECT_EQ(std::future_status::ready, restart.wait_for(std::chrono::milliseconds(lumora::test::EVENTUALLY_WAIT_MS)))
+        << "ends on the indication, not at the bound";
     EXPECT_EQ((std::vector<uint8_t>{T_CONNECT_REQ, T_DATA_CONNECTED_REQ}), device.messageCodesFromHost())
         << "no T_Disconnect: the restart ends the connection";
 }

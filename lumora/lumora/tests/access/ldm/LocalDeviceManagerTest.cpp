@@ -124,9 +124,11 @@ TEST(TelegramWaitTest, quietQueueEndsAfterOneTimeout)
     auto port = std::make_shared<TestKnxPort>();
     connector::ScopedQueueConnectorRxQueue queue(*port);
     knx::cemi::L_Data_Con confirmation;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(waitForKnxPacket(TelegramMatcher(queue, {&confirmation}), 50), Poco::TimeoutException);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Bounded: a wait that went on after its timeout fails here instead of hanging the run.
+    auto waiting = std::async(std::launch::async,
+        [&] { return waitForKnxPacket(TelegramMatcher(queue, {&confirmation}), 50); });
+    ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::milliseconds(test::EVENTUALLY_WAIT_MS)));
+    EXPECT_THROW(waiting.get(), Poco::TimeoutException);
 }
 
 TEST(TelegramWaitTest, skipsPacketsNoTemplateAccepts)

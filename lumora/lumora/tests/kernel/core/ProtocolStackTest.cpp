@@ -214,8 +214,9 @@ TEST_F(ProtocolStackTest, stopReleasesSendersWhosePacketsWereNotDispatched)
     // Queued behind the blocked pass (or refused, when the stop came first).
     auto second = std::async(std::launch::async, [&] { stack.send(telegram()); });
     auto stopping = std::async(std::launch::async, [&] { stack.stop(); });
-    // Most often the stop is under way when the blocked pass ends; whatever
-    // the order, no sender may be left waiting.
+    // Pacing, not a synchronisation: most often the stop is under way when
+    // the blocked pass ends; whatever the order, no sender may be left
+    // waiting, and the checks below hold for every order.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
         std::lock_guard<std::mutex> lock(mutex);

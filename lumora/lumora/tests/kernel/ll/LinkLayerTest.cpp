@@ -3,10 +3,14 @@
 #include "access/core/PortKeys.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 #include "kernel/core/ProtocolStack.h"
+#include "stack/AbstractStack.h"
 #include "support/CemiTelegrams.h"
+#include "support/Eventually.h"
 #include "support/TestKnxPort.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/signals2/connection.hpp>
 
 #include <chrono>
 #include <thread>
@@ -131,6 +135,8 @@ TEST_F(LinkLayerTest, repetitionAfterTheExpiryIsDeliveredAgain)
     const Bytes telegram = rfIndication(DOMAIN_A, 0x1105, 0x0901, true, 3);
     port->inject(telegram);
     ASSERT_EQ(std::vector<Bytes>{telegram}, delivered(1));
+    // Lets the expiry pass: the cache reads the system clock, and a sleep
+    // never ends early, so the entry is stale afterwards on any machine.
     std::this_thread::sleep_for(std::chrono::milliseconds(expiryMs * 5));
     port->inject(telegram);
     EXPECT_EQ(std::vector<Bytes>{telegram}, delivered(1));
@@ -199,16 +205,23 @@ TEST_F(LinkLayerTest, afterStopNothingReachesTheKernel)
     auto layer = std::make_shared<LinkLayer>(port, NEVER_EXPIRES_MS);
     stack.addLayer(layer);
     stack.start();
+    // Connected after the layer: the port's stack calls it right after the
+    // layer's receive, on the same thread, for every packet.
+    test::Gate passed;
+    boost::signals2::scoped_connection observer = port->getStack()->getRxPacketSignal().connect(
+        [&](connector::Packet::Ptr packet) {
+            if (packet->getBuffer() == marker(2))
+                passed.open();
+        });
     port->inject(marker(1));
     ASSERT_EQ(std::vector<Bytes>{marker(1)}, delivered(1));
     layer->stop();
     port->inject(marker(2));
-    ASSERT_TRUE(port->waitUntilDelivered(WAIT_MS));
-    // The port's stack reports on its notification worker; a posted packet
-    // would be dispatched right behind the one we wait for here.
+    ASSERT_TRUE(passed.wait(WAIT_MS));
+    // Whatever the layer did with marker 2 is done: a packet it posted would
+    // be dispatched before this probe.
     auto probe = std::make_shared<ProtocolPacket>(ProtocolPacket::EVENT_TELEGRAM, 0, ProtocolPacket::DIRECTION_UP);
     probe->setKnxPacket(std::make_shared<access::KnxPacket>(marker(3)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stack.postPacket(probe);
     EXPECT_EQ(std::vector<Bytes>{marker(3)}, delivered(1));
 }

@@ -483,6 +483,7 @@ TEST_F(RoutingPortNetnsTest, closeWhileTimerNotifiesAreDueNeverTouchesFreedChann
         port->open();
         // A new key makes a TIMER_NOTIFY due about 1 ms later, on the timer's thread.
         port->setBackboneKey(Bytes(16, static_cast<uint8_t>(0x20 + round)));
+        // Pacing only: 0 to 2 ms put the close before, at or after the notify.
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 3));
         port->close();
     }
@@ -551,15 +552,21 @@ TEST_F(RoutingPortKnxdTest, ourGroupWriteShowsInKnxdsBusMonitor)
     test::TemporaryDirectory directory;
     const std::string log = directory.path() + "/vbusmonitor.log";
     const pid_t monitor = netns().spawn({"knxtool", "vbusmonitor1", knxd->socketUrl()}, log);
-    // Let the monitor attach before the telegram goes out (bounded).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    port->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
-    const bool seen = eventually([&] {
+    const auto shown = [&] {
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();
         return text.str().find("1/2/1") != std::string::npos;
-    });
+    };
+    // The monitor shows only what reaches the bus after it attached, and
+    // nothing tells when that is: the group write goes out again, a bounded
+    // number of times, until the monitor shows it.
+    bool seen = false;
+    for (int attempt = 0; attempt < 50 && !seen; ++attempt)
+    {
+        port->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ));
+        seen = eventually(shown, 200);
+    }
     test::stopProcess(monitor);
     EXPECT_TRUE(seen) << "vbusmonitor1 did not show the group write to 1/2/1";
     EXPECT_TRUE(eventually([&] { return contains(probe->received(), GROUP_WRITE_CON); }));

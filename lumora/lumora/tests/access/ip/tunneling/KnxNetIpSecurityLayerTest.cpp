@@ -381,6 +381,9 @@ TEST_F(SecureConnectionTest, keepAliveGoesOutWrappedEveryPeriodUntilClose)
         return !frames.empty() && isSessionStatus(frames.back(), 5);
     })) << "SESSION_STATUS close";
     const std::size_t atClose = keepAlives();
+    // An absence check, not a synchronisation: a keep-alive that went on
+    // would only show after a further period, and the layer's timer keeps
+    // its own time, which no test can move, so three periods have to pass.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * 300));
     EXPECT_EQ(atClose, keepAlives()) << "no keep-alive after close";
 }

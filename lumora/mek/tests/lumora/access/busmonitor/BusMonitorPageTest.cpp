@@ -13,6 +13,7 @@
 #include "lumora/access/busmonitor/TelegramView.h"
 #include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortSelectBar.h"
+#include "support/Eventually.h"
 #include "support/FakeAccessPort.h"
 #include "support/ModalDriver.h"
 #include "support/TelegramRows.h"
@@ -183,11 +184,16 @@ TEST_F(BusMonitorPageCaptureTest, destroyingAPageWithoutCloseDetachesItWhileTheP
     doomed->newDocument();
     doomed->accessPortButton()->multiAccessPort()->addAccessPort(portId);
     std::atomic<bool> stop{false};
+    lumora::test::Gate delivering;
     std::thread deliverer([&]() {
         for (int i = 0; i < 20000 && !stop; ++i)
+        {
             port->notifyRx(test::groupWritePacket(0x1101, 0x0801, uint16_t(i)));
+            delivering.open();
+        }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The page goes while the port delivers.
+    EXPECT_TRUE(delivering.wait());
     delete doomed;
     stop = true;
     deliverer.join();

@@ -115,6 +115,7 @@ TEST_F(MultiAccessPortTest, packetsOfTwoThreadsNeverOverlapInTheCallback)
     multi.setPacketCallback([&](PacketPtr, int) {
         if (inside.fetch_add(1) != 0)
             ++overlaps;
+        // Pacing only: a callback that takes a while leaves room for an overlap.
         std::this_thread::sleep_for(std::chrono::microseconds(50));
         inside.fetch_sub(1);
         ++count;
@@ -165,9 +166,12 @@ TEST(AccessPortManagerTest, madeOnAnotherThreadBelongsToTheGuiThread)
     });
     // Without a port in use releasePort returns before the handler; the
     // terminated signal must still be handled on this thread's event loop.
+    // A slot connected after the manager's own runs right behind it there.
+    bool handled = false;
+    QObject::connect(manager.get(), &AccessPortManager::terminated, manager.get(), [&] { handled = true; });
     std::thread reporter([&] { manager->onPortEvent(5); });
     reporter.join();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 5000)) << "terminated reached the GUI thread";
     EXPECT_FALSE(released);
 }
 
