@@ -38,15 +38,19 @@ KnxPort::KnxPort() :
     _reinitDone(std::make_shared<std::atomic<bool>>(true))
 {
     initProperties();
-    _eventConnection = getEventSignal().connect([this](unsigned long event) { onEvent(event); });
+    _eventConnection = _slotGuard.connect(getEventSignal(), [this](unsigned long event) { onEvent(event); });
 }
 
 KnxPort::~KnxPort()
 {
     try
     {
-        // Closed first: a reset handler already running on the event thread
-        // must not start a run once the running one has been joined.
+        // A reset handler already running on the event thread reads this
+        // port's members: it ends before they go, and none starts after.
+        _slotGuard.close();
+        // Closed too, for a handler running on this very thread (the last
+        // owner let the port go inside the event slot): it must not start a
+        // run once the running one has been joined.
         {
             std::lock_guard<std::mutex> lock(_reinitMutex);
             _reinitClosed = true;

@@ -36,6 +36,7 @@
 
 #include "access/core/AccessPort.h"
 #include "access/ldm/LocalDeviceManager.h"
+#include "connector/SlotGuard.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -266,6 +267,9 @@ private:
     // Shared with the run, so a run that outlives the port still has its flag.
     std::shared_ptr<std::atomic<bool>> _reinitDone;
     boost::signals2::connection _eventConnection;
+    // The event slot runs on the notification thread; the destructor waits
+    // for a running call before any member the slot reads goes.
+    connector::SlotGuard _slotGuard;
 };
 
 // inlines

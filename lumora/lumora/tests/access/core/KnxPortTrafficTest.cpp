@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace lumora {
 namespace access {
@@ -302,25 +304,28 @@ TEST(KnxPortReinitTest, resetHandledWhileThePortIsDestroyedStartsNoRun)
     test::LogCapture log("knx.access.KnxPort");
     auto port = std::make_shared<TestKnxPort>();
     port->enableNotification(true);
-    test::SignalRecorder recorder(*port);
     // The reset's handler is held inside the port's event slot, where it
-    // reads whether to re-initialise; it goes on only once the destructor
-    // has ended the re-initialisation.
+    // reads whether to re-initialise, while another thread lets the port go.
     auto hold = port->holdNextRead(keys::KNX_AUTO_REINITIALIZE_AFTER_RESET);
     port->notifyEvent(KnxPort::EVENT_LOCAL_DEVICE_RESET);
     ASSERT_TRUE(hold->reached.wait());
-    connector::Connector* pPort = port.get();
-    const unsigned long marker = 99;
-    bool handled = false;
-    log.onMessage("Port destroyed", [&] {
-        hold->release.open();
-        // Events are delivered in order: the marker arrives once the held
-        // handler has returned.
-        pPort->notifyEvent(marker);
-        handled = recorder.waitForEvent(marker, WAIT_MS);
+    std::atomic<bool> released{false};
+    std::atomic<bool> endedWhileHeld{false};
+    log.onMessage("Port destroyed", [&] { endedWhileHeld = !released; });
+    test::Gate destroyed;
+    std::thread destroyer([&] {
+        port.reset();
+        destroyed.open();
     });
-    port.reset();
-    EXPECT_TRUE(handled);
+    // The destructor waits for the running handler, which would otherwise go
+    // on in a port that is gone: while the handler is held, the destruction
+    // cannot end. Not a synchronisation: a destructor that does not wait
+    // ends within this time and is caught by both checks.
+    EXPECT_FALSE(destroyed.wait(300));
+    released = true;
+    hold->release.open();
+    destroyer.join();
+    EXPECT_FALSE(endedWhileHeld);
     EXPECT_EQ(0u, log.count("Try to reinitialize"));
 }
 
