@@ -10,9 +10,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh"
 build_dir=${BUILD_DIR:-$here/build}
+# The tests mostly wait (for knxd, timers, the gateway simulator, their own
+# process's start), so twice as many run at once as there are build jobs.
+test_jobs=${TEST_JOBS:-$(( 2 * ${JOBS:-$(nproc)} ))}
 export QT_QPA_PLATFORM=offscreen
 bash "$here/scripts/watch-network.sh" bash -euc '
   ctest --test-dir "$1" --output-on-failure -j "$2"
   # The fuzz targets, a few seconds each (scripts/fuzz.sh).
   bash "$3/scripts/fuzz.sh"
-' test.sh "$build_dir" "${JOBS:-$(nproc)}" "$here"
+' test.sh "$build_dir" "$test_jobs" "$here"
