@@ -100,6 +100,16 @@ protected:
         return QTest::qWaitFor([&] { return !document.isStepRunning() && !document.progressDialog(); }, timeoutMs);
     }
 
+    /// Writes bytes to a new file named name in the fixture's folder.
+    QString writeFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
     void startSession(LinkDialog& document)
     {
         document.form().startSession->click();
@@ -110,6 +120,7 @@ protected:
     mek::test::FakeAccessPort::Ptr port = std::make_shared<mek::test::FakeAccessPort>("Simulated interface");
     ravo2::test::TestPortGateway placement{*port, std::make_shared<GatewaySimulator>()};
     int portId = -1;
+    QTemporaryDir files;
     LinkDialog dialog;
 };
 
@@ -164,12 +175,7 @@ TEST_F(LinkDialogTest, loadingAFileShowsItsAddressAndNameUnmodified)
 TEST_F(LinkDialogTest, aBrokenFileLeavesNoReferenceAndAnEmptyTree)
 {
     ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
-    QTemporaryDir dir;
-    const QString broken = dir.filePath("broken.dvsolvane2");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nVersion=zz\n[Channel01]\nRecord=%%%\n");
-    file.close();
+    const QString broken = writeFile("broken.dvsolvane2", "[General]\nVersion=zz\n[Channel01]\nRecord=%%%\n");
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Ok);
     EXPECT_FALSE(dialog.loadFile(broken));
@@ -267,12 +273,7 @@ TEST_F(LinkDialogTest, aFailedSaveShowsTheCauseAndKeepsTheDocumentModified)
 // A file that is not a link file opens no document and says why.
 TEST_F(LinkDialogTest, aFileThatIsNoLinkFileIsRefusedWithTheReason)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("garbage.dvsolvane2");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG\r\n\x1a\n\x00\x00 binary = nonsense\n");
-    file.close();
+    const QString path = writeFile("garbage.dvsolvane2", "\x89PNG\r\n\x1a\n\x00\x00 binary = nonsense\n");
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Ok);
     EXPECT_FALSE(dialog.loadFile(path));

@@ -59,6 +59,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    /// Types text into the cell's editor and commits it once a session step
+    /// has begun.
+    void commitDuringAStep(const QModelIndex& index, const char* text)
+    {
+        QLineEdit* editor = openEditor(index);
+        ASSERT_NE(nullptr, editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        model->beginSessionStep();
+        commit(editor);
+    }
+
     LinkTableView view;
 };
 
@@ -185,12 +197,7 @@ TEST_F(LinkTableViewTest, noEditorOpensDuringASessionStep)
 
 TEST_F(LinkTableViewTest, editCommittedDuringASessionStepIsAppliedWhenTheStepEnds)
 {
-    QLineEdit* editor = openEditor(cell(1, 7));
-    ASSERT_NE(nullptr, editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, "0a1b2c3d");
-    model->beginSessionStep();
-    commit(editor);
+    ASSERT_NO_FATAL_FAILURE(commitDuringAStep(cell(1, 7), "0a1b2c3d"));
     EXPECT_EQ(Channel::freeLink(), session->model(1)->channel(1)->link(1)) << "the models belong to the step";
     model->endSessionStep();
     EXPECT_EQ((Bytes{0x0A, 0x1B, 0x2C, 0x3D}), session->model(1)->channel(1)->link(1));
@@ -201,12 +208,7 @@ TEST_F(LinkTableViewTest, editCommittedDuringASessionStepIsAppliedWhenTheStepEnd
 // elsewhere, and the log says that it was dropped.
 TEST_F(LinkTableViewTest, editKeptForACellThatTheStepRemovedIsLoggedNotMisplaced)
 {
-    QLineEdit* editor = openEditor(cell(5, 7));
-    ASSERT_NE(nullptr, editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, "0a1b2c3d");
-    model->beginSessionStep();
-    commit(editor);
+    ASSERT_NO_FATAL_FAILURE(commitDuringAStep(cell(5, 7), "0a1b2c3d"));
     session->model(1)->resizeChannels(2);
     lumora::test::LogCapture log("LinkModel");
     model->endSessionStep();
