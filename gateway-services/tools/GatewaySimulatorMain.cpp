@@ -3,6 +3,9 @@
 // without hardware. It connects as a tunnel client, takes the tunnel's
 // individual address, answers the tool's configuration and remote commands,
 // and while its bus monitor is on sends an EnOcean record every few seconds.
+// When the server ends the tunnel (it restarted, or stopped answering), the
+// gateway joins it again, trying at growing intervals of at most two
+// seconds, and keeps its configuration.
 //
 //   solvane_gateway_simulator SERVER [PORT] [REPORT_INTERVAL_MS]
 //
@@ -13,6 +16,7 @@
 
 #include <Poco/Exception.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -30,10 +34,47 @@ void onSignal(int)
     stopRequested = true;
 }
 
+constexpr std::chrono::milliseconds FIRST_RETRY{250};
+constexpr std::chrono::milliseconds LAST_RETRY{2000};
+
 std::string addressText(uint16_t address)
 {
     return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "." + std::to_string(address & 0xFF);
 }
+
+/// Joins the server again, each failed try doubling the wait before the
+/// next up to LAST_RETRY.
+class Rejoin
+{
+public:
+    explicit Rejoin(ravo2::test::TunnelGateway& gateway) : _gateway(gateway) {}
+
+    /// Called often: tries when the tunnel is gone and the wait is over.
+    void poll()
+    {
+        if (_gateway.isConnected() || std::chrono::steady_clock::now() < _next)
+            return;
+        try
+        {
+            _gateway.reconnect();
+            _wait = FIRST_RETRY;
+            std::printf("Joined the server again at %s\n", addressText(_gateway.address()).c_str());
+        }
+        catch (const Poco::Exception& exception)
+        {
+            std::fprintf(stderr, "Joining the server again failed (%s), next try in %ld ms\n",
+                exception.displayText().c_str(), static_cast<long>(_wait.count()));
+            _next = std::chrono::steady_clock::now() + _wait;
+            _wait = std::min(_wait * 2, LAST_RETRY);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    ravo2::test::TunnelGateway& _gateway;
+    std::chrono::milliseconds _wait = FIRST_RETRY;
+    std::chrono::steady_clock::time_point _next;
+};
 
 } // namespace
 
@@ -57,10 +98,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         auto next = std::chrono::steady_clock::now();
         uint8_t rssi = 30;
+        Rejoin rejoin(gateway);
         while (!stopRequested)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (interval <= 0 || std::chrono::steady_clock::now() < next)
+            rejoin.poll();
+            if (interval <= 0 || !gateway.isConnected() || std::chrono::steady_clock::now() < next)
                 continue;
             next = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
             // A window contact opening and closing, heard at varying strength.
