@@ -42,39 +42,28 @@ std::string addressText(uint16_t address)
     return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "." + std::to_string(address & 0xFF);
 }
 
-/// Joins the server again, each failed try doubling the wait before the
-/// next up to LAST_RETRY.
-class Rejoin
+/// When the tunnel is gone and the wait is over, joins the server again; a
+/// failed try doubles the wait before the next, up to LAST_RETRY.
+void rejoinWhenGone(ravo2::test::TunnelGateway& gateway, std::chrono::milliseconds& wait,
+    std::chrono::steady_clock::time_point& nextTry)
 {
-public:
-    explicit Rejoin(ravo2::test::TunnelGateway& gateway) : _gateway(gateway) {}
-
-    /// Called often: tries when the tunnel is gone and the wait is over.
-    void poll()
+    if (gateway.isConnected() || std::chrono::steady_clock::now() < nextTry)
+        return;
+    try
     {
-        if (_gateway.isConnected() || std::chrono::steady_clock::now() < _next)
-            return;
-        try
-        {
-            _gateway.reconnect();
-            _wait = FIRST_RETRY;
-            std::printf("Joined the server again at %s\n", addressText(_gateway.address()).c_str());
-        }
-        catch (const Poco::Exception& exception)
-        {
-            std::fprintf(stderr, "Joining the server again failed (%s), next try in %ld ms\n",
-                exception.displayText().c_str(), static_cast<long>(_wait.count()));
-            _next = std::chrono::steady_clock::now() + _wait;
-            _wait = std::min(_wait * 2, LAST_RETRY);
-        }
-        std::fflush(stdout);
+        gateway.reconnect();
+        wait = FIRST_RETRY;
+        std::printf("Joined the server again at %s\n", addressText(gateway.address()).c_str());
     }
-
-private:
-    ravo2::test::TunnelGateway& _gateway;
-    std::chrono::milliseconds _wait = FIRST_RETRY;
-    std::chrono::steady_clock::time_point _next;
-};
+    catch (const Poco::Exception& exception)
+    {
+        std::fprintf(stderr, "Joining the server again failed (%s), next try in %ld ms\n",
+            exception.displayText().c_str(), static_cast<long>(wait.count()));
+        nextTry = std::chrono::steady_clock::now() + wait;
+        wait = std::min(wait * 2, LAST_RETRY);
+    }
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -98,11 +87,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         auto next = std::chrono::steady_clock::now();
         uint8_t rssi = 30;
-        Rejoin rejoin(gateway);
+        std::chrono::milliseconds rejoinWait = FIRST_RETRY;
+        auto nextRejoin = std::chrono::steady_clock::now();
         while (!stopRequested)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            rejoin.poll();
+            rejoinWhenGone(gateway, rejoinWait, nextRejoin);
             if (interval <= 0 || !gateway.isConnected() || std::chrono::steady_clock::now() < next)
                 continue;
             next = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);

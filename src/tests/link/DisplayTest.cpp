@@ -304,6 +304,7 @@ Places placesOf(Display& display)
     return places;
 }
 
+// "name x,y widthxheight; " for each, in name order.
 std::string describe(const Places& places)
 {
     std::ostringstream text;
@@ -335,9 +336,7 @@ TEST_P(DisplayGeometryTest, sizeAndButtonPlacesStayWhileTheStateChanges)
     {
         click(*display, bench);
         ++step;
-        const Places now = placesOf(*display);
-        EXPECT_EQ(opened, now) << "after click " << step << "\nopened: " << describe(opened)
-                               << "\nnow:    " << describe(now);
+        EXPECT_EQ(describe(opened), describe(placesOf(*display))) << "after click " << step;
     }
 }
 
@@ -435,7 +434,7 @@ TEST(DisplaySessionTest, terminatedSessionDisablesEverythingButClose)
     EXPECT_FALSE(display.findChild<QComboBox*>("pageCombo")->isEnabled());
     EXPECT_FALSE(display.findChild<SlidingStackedWidget*>("stackedWidget")->isEnabled());
     EXPECT_TRUE(display.findChild<QPushButton*>("pushClose")->isEnabled());
-    EXPECT_EQ(opened, placesOf(display)) << "the notice takes no room from the buttons";
+    EXPECT_EQ(describe(opened), describe(placesOf(display))) << "the notice takes no room from the buttons";
     display.onGesturedNext();
     EXPECT_EQ(0, display.findChild<SlidingStackedWidget*>("stackedWidget")->currentIndex());
 }
