@@ -405,7 +405,8 @@ bool BusMonitorPage::writeHtml(QTextStream& stream, QProgressDialog& progress)
 void BusMonitorPage::onActivated()
 {
     const int rows = model()->rowCount();
-    emit statusEvent(rows > 0 ? tr("%L1 rows").arg(rows) : QString(), 2000);
+    // The count picks the grammatical number of the word in the translation.
+    emit statusEvent(rows > 0 ? tr("%Ln rows", nullptr, rows) : QString(), 2000);
 }
 
 void BusMonitorPage::onSelectionChanged(const QItemSelection&, const QItemSelection&)
@@ -434,7 +435,8 @@ void BusMonitorPage::onSelectionChanged(const QItemSelection&, const QItemSelect
     const int count = static_cast<int>(rows.size());
     if (first == last)
     {
-        emit statusEvent(tr("%1 rows selected, first row = %2  last row = %3").arg(count).arg(first + 1).arg(last + 1), 0);
+        emit statusEvent(
+            tr("%n rows selected, first row = %1  last row = %2", nullptr, count).arg(first + 1).arg(last + 1), 0);
         return;
     }
     const int64_t span = epochMicroseconds(model()->row(last)->timestamp) - epochMicroseconds(model()->row(first)->timestamp);
