@@ -1,10 +1,12 @@
 #include "support/SmallDisk.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +69,24 @@ bool runOnSmallDisk(const std::string& testName, unsigned sizeKiB, std::string& 
     ::rmdir(folder.c_str());
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return true;
+}
+
+bool fillDisk(const std::string& folder)
+{
+    const std::string path = folder + "/filler";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::vector<char> chunk(4096, 'x');
+    int error = 0;
+    while (error == 0)
+    {
+        const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+    }
+    ::close(fd);
+    return error == ENOSPC;
 }
 
 std::string smallDiskFolder()

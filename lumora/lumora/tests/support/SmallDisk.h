@@ -23,6 +23,10 @@ bool runOnSmallDisk(const std::string& testName, unsigned sizeKiB, std::string& 
 /// any other process (the child test then skips).
 std::string smallDiskFolder();
 
+/// Fills what room is left on the disk of folder with the file "filler" in
+/// it; true when the disk is full afterwards.
+bool fillDisk(const std::string& folder);
+
 } // namespace test
 } // namespace lumora
 

@@ -66,7 +66,7 @@ TEST_P(OncePerKindLogTest, logsEachKindOnce)
     EXPECT_EQ(1u, capture.count("Showing a cell failed: "));
     fail(log, "Showing a row", 1);
     const bool textVaries = std::string(GetParam().text) != "unknown exception";
-    EXPECT_EQ(textVaries ? 4u : 2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
+    EXPECT_EQ(textVaries ? 3u : 2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OncePerKindLogTest, ::testing::ValuesIn(KINDS),

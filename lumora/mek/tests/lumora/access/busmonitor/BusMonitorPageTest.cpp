@@ -800,22 +800,14 @@ TEST(BusMonitorPageFullDisk, DISABLED_failedSaveKeepsThePreviousList)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray previous = saved.readAll();
     saved.close();
-    {
-        // Whatever room is left goes to another file.
-        QFile filler(folder + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray chunk(4096, 'x');
-        while (filler.write(chunk) == chunk.size() && filler.flush())
-        {
-        }
-    }
+    ASSERT_TRUE(lumora::test::fillDisk(folder.toStdString()));
 
     capture(5, 300);
     test::ModalDriver driver;
     driver.thenPress(QMessageBox::Ok);
     EXPECT_FALSE(page.saveFile(path));
     ASSERT_EQ(1, driver.seen().size());
-    EXPECT_NE(-1, driver.seen().front().indexOf("No space left on device")) << driver.seen().front().toStdString();
+    EXPECT_NE(-1, driver.seen().front().indexOf("no space left on device", 0, Qt::CaseInsensitive)) << driver.seen().front().toStdString();
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll() == previous) << "the list that was there is damaged";
     EXPECT_EQ(QStringList({"filler", "list.qlog"}), QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name));

@@ -203,7 +203,7 @@ TEST_F(AccessPortSelectorTest, buttonBarLogsAPortItCannotCloseAfterAFailedOpen)
     });
     action->trigger();
     EXPECT_EQ(driver.seen(), QStringList{"KNX Interface|I/O error: no tunnel"});
-    EXPECT_EQ(1u, log.count("Closing port " + std::to_string(a) + " failed: Unable to get access port"))
+    EXPECT_EQ(1u, log.count("Closing port " + std::to_string(a) + " failed: Exception: Unable to get access port"))
         << ::testing::PrintToString(log.texts());
 }
 

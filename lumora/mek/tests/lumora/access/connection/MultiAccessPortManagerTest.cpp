@@ -137,7 +137,7 @@ TEST_F(MultiAccessPortManagerTest, busStateOfAPortNoLongerListedIsLogged)
     TestPortManager manager;
     lumora::test::LogCapture log("mek.lumora.access.AccessPortManager");
     manager.onPortEvent(42, 6);
-    EXPECT_EQ(1u, log.count("Reporting \"KNX bus connected\" of port 42 failed: Unable to get access port"))
+    EXPECT_EQ(1u, log.count("Reporting \"KNX bus connected\" of port 42 failed: Exception: Unable to get access port"))
         << ::testing::PrintToString(log.texts());
 }
 
