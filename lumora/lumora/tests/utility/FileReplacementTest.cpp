@@ -1,15 +1,15 @@
 #include "utility/FileReplacement.h"
 
+#include "support/TextFile.h"
+
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/TemporaryFile.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include <sys/stat.h>
@@ -18,18 +18,8 @@ namespace u = lumora::utility;
 
 namespace {
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using lumora::test::readText;
+using lumora::test::writeText;
 
 unsigned modeOf(const std::string& path)
 {
@@ -118,7 +108,9 @@ TEST_P(FileReplacementFailureTest, leavesWhatWasThereAndNoTemporaryFile)
         EXPECT_NE(std::string::npos, e.displayText().find(c.cause)) << e.displayText();
     }
     if (c.oldText)
+    {
         EXPECT_EQ(c.oldText, readText(target));
+    }
     EXPECT_EQ(c.filesAfter, files());
 }
 
