@@ -78,6 +78,17 @@ const std::pair<int, int> columnWidths[] = {{0, 50}, {1, 30}, {2, 400}, {4, 30},
     {8, 40}, {9, 80}, {10, 80}, {11, 50}, {12, 40}, {13, 45}, {14, 50}, {15, 40}, {16, 100}, {17, 200}, {18, 100},
     {19, 500}, {20, 300}};
 
+// The wait cursor of one operation: restored exactly once when the operation
+// ends, also by an exception, and before its error is shown.
+class ScopedWaitCursor
+{
+public:
+    ScopedWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ScopedWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+};
+
 int64_t epochMicroseconds(int64_t uuidTime)
 {
     return Poco::Timestamp::fromUtcTime(uuidTime).epochMicroseconds();
@@ -497,24 +508,26 @@ void BusMonitorPage::refreshDetailViews(const QModelIndex& current)
 void BusMonitorPage::onFilterApply()
 {
     runShowingException(this, [this]() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try
+        std::vector<std::string> errors;
         {
-            model()->setFilters(_filterView->filters());
-        }
-        catch (...)
-        {
-            // The table follows whatever the list holds now, then the error shows.
+            const ScopedWaitCursor waitCursor;
+            try
+            {
+                model()->setFilters(_filterView->filters());
+            }
+            catch (...)
+            {
+                // The table follows whatever the list holds now, then the error shows.
+                model()->resetRowCount();
+                throw;
+            }
+            model()->setModified(true);
             model()->resetRowCount();
-            throw;
+            updateShowActions();
+            errors = model()->store().filterErrors();
         }
-        model()->setModified(true);
-        model()->resetRowCount();
-        updateShowActions();
-        QApplication::restoreOverrideCursor();
         // A filter that the stored list cannot take decides none of its rows;
         // the user must know, as live filtering goes on using it.
-        const std::vector<std::string>& errors = model()->store().filterErrors();
         if (!errors.empty())
         {
             QStringList lines;
