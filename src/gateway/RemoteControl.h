@@ -48,12 +48,12 @@
 // No lock is held while a service waits for the gateway: services wait on
 // their own queues, so a keep-alive may run beside a step's read.
 //
-// Signals: Boost signals where the receiver has to run at once on the
-// emitting thread, with no event loop between (servicePortChanged, and the
-// transfer's progress notifications, which a step's own task counts on its
-// pool thread); Qt signals for the session events the widgets show. Both are
-// emitted synchronously on the thread that causes them; the Qt ones reach
-// GUI receivers queued.
+// Signals: Boost signals where the receiver runs on the emitting thread
+// itself (servicePortChanged, and the transfer's notifications passed on as
+// they come: a step's own task counts the channels read on its pool thread,
+// which has no event loop to deliver a queued Qt signal); Qt signals for the
+// session events the widgets show. Both are emitted synchronously on the
+// thread that causes them; the Qt ones reach GUI receivers queued.
 
 #include "gateway/ConfigurationTransfer.h"
 #include "gateway/DeviceModel.h"

@@ -3,9 +3,10 @@
 
 // The layer chain of one KNXnet/IP client connection (KnxNetIpConnector):
 //
-// KnxNetIpTransportLayer (Udp/Tcp)  top: exchanges with repetitions, sent data
-//                                   requests and the wait for their
-//                                   acknowledgement, hands every received frame
+// KnxNetIpTransportLayer (Udp/Tcp)  top: exchanges with repetitions, the send
+//                                   sequence counter of the data requests and,
+//                                   over UDP, the wait for each one's
+//                                   acknowledgement; hands every received frame
 //                                   to the connector's dispatch (which checks and
 //                                   acknowledges received data requests)
 // KnxNetIpSecurityLayer             middle, secure connections only: the KNX IP
