@@ -303,6 +303,12 @@ TEST(KnxPortReinitTest, resetHandledWhileThePortIsDestroyedStartsNoRun)
 {
     test::LogCapture log("knx.access.KnxPort");
     auto port = std::make_shared<TestKnxPort>();
+    // Open: a run started now would re-initialise (and log it) instead of
+    // finding a closed port and doing nothing.
+    port->open();
+    // The held read below holds the port's property lock: nothing of the
+    // open may still be on its way up then (the destructor waits for it).
+    ASSERT_TRUE(port->waitUntilDelivered(WAIT_MS));
     port->enableNotification(true);
     // The reset's handler is held inside the port's event slot, where it
     // reads whether to re-initialise, while another thread lets the port go.
@@ -317,6 +323,10 @@ TEST(KnxPortReinitTest, resetHandledWhileThePortIsDestroyedStartsNoRun)
         port.reset();
         destroyed.open();
     });
+    // The handler goes on only once the destruction has begun (bounded: a
+    // destructor that closes re-initialisation late, after waiting for the
+    // handler, never gets there, and the handler then starts a run).
+    EXPECT_TRUE(log.waitFor("Port destruction begun", WAIT_MS));
     // The destructor waits for the running handler, which would otherwise go
     // on in a port that is gone: while the handler is held, the destruction
     // cannot end. Not a synchronisation: a destructor that does not wait
