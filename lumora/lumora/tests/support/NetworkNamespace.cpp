@@ -27,6 +27,7 @@ namespace test {
 
 const char* const NetworkNamespace::SERVER_ADDRESS = "10.231.0.1";
 const char* const NetworkNamespace::PEER_ADDRESS = "10.231.0.2";
+const char* const NetworkNamespace::ROUTED_PEER_ADDRESS = "10.232.0.1";
 
 namespace {
 
@@ -244,6 +245,23 @@ std::unique_ptr<NetworkNamespace> NetworkNamespace::splitPeer()
         {"ip", "route", "add", "224.0.0.0/4", "dev", "knx1"},
     });
     return peer;
+}
+
+std::unique_ptr<NetworkNamespace> NetworkNamespace::splitPeerWithRoutedAddress()
+{
+    std::unique_ptr<NetworkNamespace> peer = splitPeer();
+    const std::string routed = std::string(ROUTED_PEER_ADDRESS) + "/32";
+    peer->runAll({{"ip", "addr", "add", routed, "dev", "lo"}});
+    runAll({{"ip", "route", "add", routed, "via", PEER_ADDRESS, "dev", "knx0"}});
+    return peer;
+}
+
+void NetworkNamespace::silenceRoutedAddress() const
+{
+    // A blackhole route on the forwarding side drops without an ICMP answer;
+    // the same route on the sending side would fail the connect at once.
+    const std::string routed = std::string(ROUTED_PEER_ADDRESS) + "/32";
+    runAll({{"ip", "addr", "del", routed, "dev", "lo"}, {"ip", "route", "add", "blackhole", routed}});
 }
 
 void NetworkNamespace::create()

@@ -11,9 +11,13 @@
 #include "support/ConnectorProbe.h"
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
+#include "support/NetworkNamespace.h"
 #include "support/ScriptedKnxNetIpServer.h"
 
 #include <Poco/Net/DatagramSocket.h>
+
+#include <chrono>
+#include <ctime>
 
 using lumora::access::KnxPacket;
 using lumora::access::TunnelingConnector;
@@ -523,4 +527,82 @@ TEST_F(KnxNetIpConnectorTest, malformedServerRequestsAreLoggedAndIgnored)
     EXPECT_TRUE(connection.waitFor("Received unexpected frame 1328", 3000));
     EXPECT_TRUE(connector->isConnected());
     EXPECT_EQ(0u, server.count(0x0421));
+}
+
+namespace {
+
+/// CPU time of the whole process (every thread), in seconds.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// The scripted server on the split peer's routed address, which the test
+/// can silence: from then on SYNs to it vanish, as behind a firewall.
+class KnxNetIpConnectorUnreachableTest : public lumora::test::NetnsTest
+{
+protected:
+    void SetUp() override
+    {
+        NetnsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        try
+        {
+            peer = netns().splitPeerWithRoutedAddress();
+        }
+        catch (const lumora::test::NetnsUnavailable& e)
+        {
+            LUMORA_NETNS_UNAVAILABLE(e.what());
+        }
+        peer->runInside(
+            [&] { server.reset(new ScriptedKnxNetIpServer(lumora::test::NetworkNamespace::ROUTED_PEER_ADDRESS)); });
+    }
+
+    void TearDown() override
+    {
+        connector.reset();
+        if (peer)
+            peer->runInside([&] { server.reset(); });
+        peer.reset();
+        NetnsTest::TearDown();
+    }
+
+    std::unique_ptr<lumora::test::NetworkNamespace> peer;
+    std::unique_ptr<ScriptedKnxNetIpServer> server;
+    std::shared_ptr<TunnelingConnector> connector = std::make_shared<TunnelingConnector>();
+};
+
+} // namespace
+
+// The server ended the tunnel and then went out of reach: the reconnect's TCP
+// connect gives up after the connect time-out instead of the system's minutes,
+// and the receive thread, still up from the first connection, waits for the
+// new socket instead of polling for it without pause.
+TEST_F(KnxNetIpConnectorUnreachableTest, tcpReconnectToASilentServerFailsSoonWithoutSpinning)
+{
+    ConnectorProbe probe(*connector);
+    connector->storeConnectionParameters(lumora::test::NetworkNamespace::SERVER_ADDRESS, server->address(),
+        server->tcpPort(), 2, false);
+    connector->open();
+    ASSERT_TRUE(connector->isConnected());
+    server->sendDisconnectRequest();
+    ASSERT_TRUE(eventually([&] { return probe.hasEvent(4); }));
+    ASSERT_FALSE(connector->isConnected());
+    peer->silenceRoutedAddress();
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    EXPECT_THROW(connector->open(), Poco::Exception);
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    // Generous bounds, checks of "gives up" and "does not spin", not timings:
+    // the system's own connect time-out is about two minutes, and a thread
+    // that spins meanwhile burns about one core.
+    EXPECT_LT(wall, 10.0 * TunnelingConnector::CONNECT_TIMEOUT_MS / 1000.0);
+    EXPECT_LT(cpu, 0.5 * wall) << "CPU " << cpu << " s over " << wall << " s";
+    EXPECT_FALSE(connector->isConnected());
 }
