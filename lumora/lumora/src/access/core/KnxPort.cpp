@@ -371,14 +371,12 @@ void KnxPort::setTllEnabled(bool on)
 
 void KnxPort::applyKeyringId()
 {
-    try
-    {
-        applyKeyring(getAs<std::string>(keys::KNX_KEYRING_ID));
-    }
-    catch (...)
-    {
-        // No keyring chosen (an empty value included): nothing to apply.
-    }
+    // Only "no keyring chosen" is nothing to do. A failure of the keyring
+    // goes to the caller: dropped, it left the previous keys in place, and
+    // the open failed later for a reason that named none of this.
+    if (isPropertyEmpty(keys::KNX_KEYRING_ID))
+        return;
+    applyKeyring(getAs<std::string>(keys::KNX_KEYRING_ID));
 }
 
 void KnxPort::clearKeyringId()

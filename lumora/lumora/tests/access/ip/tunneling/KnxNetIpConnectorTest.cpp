@@ -451,9 +451,50 @@ TEST_F(KnxNetIpConnectorTest, missingCrdGivesTheAddressException)
     catch (const lumora::access::AccessPortException& e)
     {
         EXPECT_EQ(0x1000, e.code());
-        EXPECT_EQ("The tunnel individual address could not extract from the CRD", e.message());
+        EXPECT_EQ("The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer", e.message());
     }
 }
+
+// CRDs without a tunnel address: the exception says why, the reason the bytes
+// could not be read included.
+struct CrdCase
+{
+    const char* name;
+    Bytes crd;
+    std::string message;
+};
+
+void PrintTo(const CrdCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KnxNetIpConnectorCrdTest : public KnxNetIpConnectorTest, public ::testing::WithParamInterface<CrdCase>
+{
+};
+
+TEST_P(KnxNetIpConnectorCrdTest, crdWithoutTunnelAddressGivesTheAddressException)
+{
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.crd = GetParam().crd; });
+    connectUdp();
+    try
+    {
+        connector->getTunnelIndividualAddress();
+        FAIL();
+    }
+    catch (const lumora::access::AccessPortException& e)
+    {
+        EXPECT_EQ(0x1000, e.code());
+        EXPECT_EQ(GetParam().message, e.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crds, KnxNetIpConnectorCrdTest,
+    ::testing::Values(CrdCase{"ManagementCrd", {0x04, 0x03, 0x00, 0x00},
+                          "The tunnel individual address could not extract from the CRD"},
+        CrdCase{"AddressCutAfterOneByte", {0x04, 0x04, 0x11},
+            "The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer"}),
+    [](const ::testing::TestParamInfo<CrdCase>& info) { return std::string(info.param.name); });
 
 TEST(DeviceConfigurationConnectorTest, managementConnectionEndsItselfWhenIdle)
 {
