@@ -471,6 +471,23 @@ void NetnsTest::SetUp()
     _inside = _namespace->enter();
 }
 
+std::unique_ptr<NetworkNamespace> NetnsTest::splitPeer(bool routedAddress)
+{
+    std::unique_ptr<NetworkNamespace> peer;
+    // A function of its own: the macro returns from it when it skips or fails.
+    [&] {
+        try
+        {
+            peer = routedAddress ? netns().splitPeerWithRoutedAddress() : netns().splitPeer();
+        }
+        catch (const NetnsUnavailable& e)
+        {
+            LUMORA_NETNS_UNAVAILABLE(e.what());
+        }
+    }();
+    return peer;
+}
+
 void NetnsTest::TearDown()
 {
     _inside.reset();

@@ -231,6 +231,11 @@ protected:
     void TearDown() override;
 
     NetworkNamespace& netns() { return *_namespace; }
+    /// The peer split off the test's namespace (NetworkNamespace::splitPeer,
+    /// or splitPeerWithRoutedAddress when routedAddress), or none when that
+    /// fails: the test is then skipped, or failed under LUMORA_REQUIRE_NETNS=1.
+    /// A SetUp returns at once when IsSkipped() or HasFatalFailure() is then true.
+    std::unique_ptr<NetworkNamespace> splitPeer(bool routedAddress = false);
 
     std::unique_ptr<NetworkNamespace> _namespace;
     std::unique_ptr<EnteredNamespace> _inside;

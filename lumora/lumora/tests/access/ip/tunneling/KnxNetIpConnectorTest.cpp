@@ -439,22 +439,6 @@ TEST_F(KnxNetIpConnectorTest, layerChangeWhileConnectedReconnectsWithTheNewLayer
     EXPECT_TRUE(eventually([&] { return probe->hasEvent(5); }));
 }
 
-TEST_F(KnxNetIpConnectorTest, missingCrdGivesTheAddressException)
-{
-    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.crd = {0x02, 0x03}; });
-    connectUdp();
-    try
-    {
-        connector->getTunnelIndividualAddress();
-        FAIL();
-    }
-    catch (const lumora::access::AccessPortException& e)
-    {
-        EXPECT_EQ(0x1000, e.code());
-        EXPECT_EQ("The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer", e.message());
-    }
-}
-
 // CRDs without a tunnel address: the exception says why, the reason the bytes
 // could not be read included.
 struct CrdCase
@@ -490,8 +474,10 @@ TEST_P(KnxNetIpConnectorCrdTest, crdWithoutTunnelAddressGivesTheAddressException
 }
 
 INSTANTIATE_TEST_SUITE_P(Crds, KnxNetIpConnectorCrdTest,
-    ::testing::Values(CrdCase{"ManagementCrd", {0x04, 0x03, 0x00, 0x00},
-                          "The tunnel individual address could not extract from the CRD"},
+    ::testing::Values(CrdCase{"ManagementCrd", {0x02, 0x03},
+                          "The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer"},
+        CrdCase{"ManagementCrdOfTunnelSize", {0x04, 0x03, 0x00, 0x00},
+            "The tunnel individual address could not extract from the CRD"},
         CrdCase{"AddressCutAfterOneByte", {0x04, 0x04, 0x11},
             "The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer"}),
     [](const ::testing::TestParamInfo<CrdCase>& info) { return std::string(info.param.name); });
@@ -590,14 +576,9 @@ protected:
         NetnsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        try
-        {
-            peer = netns().splitPeerWithRoutedAddress();
-        }
-        catch (const lumora::test::NetnsUnavailable& e)
-        {
-            LUMORA_NETNS_UNAVAILABLE(e.what());
-        }
+        peer = splitPeer(true);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         peer->runInside(
             [&] { server.reset(new ScriptedKnxNetIpServer(lumora::test::NetworkNamespace::ROUTED_PEER_ADDRESS)); });
     }
