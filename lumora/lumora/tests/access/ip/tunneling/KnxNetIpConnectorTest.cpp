@@ -622,9 +622,11 @@ TEST_F(KnxNetIpConnectorUnreachableTest, tcpReconnectToASilentServerFailsSoonWit
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     // Generous bounds, checks of "gives up" and "does not spin", not timings:
-    // the system's own connect time-out is about two minutes, and a thread
-    // that spins meanwhile burns about one core.
+    // the system's own connect time-out is about two minutes. A thread that
+    // spins meanwhile gets what share of a core a busy machine leaves it (a
+    // fifth and more where others build in parallel); threads that wait take
+    // next to nothing.
     EXPECT_LT(wall, 10.0 * TunnelingConnector::CONNECT_TIMEOUT_MS / 1000.0);
-    EXPECT_LT(cpu, 0.5 * wall) << "CPU " << cpu << " s over " << wall << " s";
+    EXPECT_LT(cpu, 0.1 * wall) << "CPU " << cpu << " s over " << wall << " s";
     EXPECT_FALSE(connector->isConnected());
 }
