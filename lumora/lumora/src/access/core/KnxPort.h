@@ -162,7 +162,10 @@ public:
     /// On: remembers the layer and switches to transport layer local; off: back.
     virtual void setTllEnabled(bool on);
 
-    /// "knx.keyring_id" to applyKeyring; every exception swallowed.
+    /// "knx.keyring_id" to applyKeyring. A missing or empty value is no
+    /// keyring: nothing happens. A failure of applyKeyring (a key the keyring
+    /// lacks) passes on, so that the open or the setting that applies the
+    /// keyring reports it.
     void applyKeyringId();
     virtual void clearKeyringId();
     /// Nothing here; the KNXnet/IP ports apply the keyring's keys.

@@ -119,9 +119,10 @@ public:
     uint8_t getSendSequenceCounter() const;
     uint8_t getHostProtocol() const { return _hostProtocol; }
 
-    /// Opens the socket layer, starts the receive thread, sets up the secure
-    /// session, runs the CONNECT exchange (2000 ms) and starts the heartbeat.
-    /// Throws the transport layer's or the status's exception.
+    /// Opens the socket layer (over TCP a connect of at most 2000 ms), starts
+    /// the receive thread, sets up the secure session, runs the CONNECT
+    /// exchange (2000 ms) and starts the heartbeat. Throws the socket's, the
+    /// transport layer's or the status's exception.
     virtual void connect();
     /// Nothing when not connected; else DISCONNECT exchange, session closed,
     /// receive thread stopped, socket closed. Warning "disconnect, The
