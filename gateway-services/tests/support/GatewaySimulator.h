@@ -1,6 +1,7 @@
 #ifndef Ravo2_Tests_Support_GatewaySimulator_INCLUDED
 #define Ravo2_Tests_Support_GatewaySimulator_INCLUDED
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -143,6 +144,9 @@ public:
     explicit GatewaySimulator(uint16_t address = DEFAULT_ADDRESS, GatewayState state = GatewayState::standard());
 
     uint16_t address() const { return _address; }
+    /// The gateway answers at this individual address from now on (its
+    /// placement got another one); state and status stay.
+    void setAddress(uint16_t address) { _address = address; }
 
     /// Frames the gateway sends on its own go here (none until set).
     void setSender(Sender sender);
@@ -217,7 +221,7 @@ private:
     Bytes unsolicited(uint16_t to, const Bytes& message) const;
     void send(const std::vector<Bytes>& frames);
 
-    const uint16_t _address;
+    std::atomic<uint16_t> _address;
     void log(const GatewayRequest& request);
 
     mutable std::mutex _mutex;
