@@ -4,13 +4,13 @@
 #include "gateway/GatewayCapabilities.h"
 #include "gateway/ChannelText.h"
 #include "utility/FileReplacement.h"
+#include "utility/NumberText.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/Exception.h>
 #include <Poco/FileStream.h>
 #include <Poco/Logger.h>
 #include <Poco/NumberFormatter.h>
-#include <Poco/NumberParser.h>
 #include <Poco/String.h>
 #include <Poco/Util/IniFileConfiguration.h>
 
@@ -21,6 +21,7 @@ namespace {
 
 using Poco::NumberFormatter;
 using Config = Poco::Util::AbstractConfiguration;
+namespace lu = lumora::utility;
 
 // Far above any gateway; keeps a forged count from exhausting memory.
 constexpr unsigned MAX_ENTRIES = 4096;
@@ -31,6 +32,36 @@ constexpr unsigned FILE_MODE = 0600;
 Poco::Logger& logger()
 {
     return Poco::Logger::get("solvane.gateway.LinkFile");
+}
+
+// The file's numbers are digits only (hexadecimal after "0x"): a comma, a
+// sign or a blank inside one is damage, never a thousands separator.
+int intValue(const Config& config, const std::string& key, int fallback)
+{
+    if (!config.has(key))
+        return fallback;
+    const std::string text = config.getString(key);
+    return lu::hasHexPrefix(text) ? static_cast<int>(lu::parseHexNumber(text)) : lu::parseInteger(text);
+}
+
+int64_t int64Value(const Config& config, const std::string& key, int64_t fallback)
+{
+    if (!config.has(key))
+        return fallback;
+    const std::string text = config.getString(key);
+    return lu::hasHexPrefix(text) ? static_cast<int64_t>(lu::parseHexNumber64(text)) : lu::parseInteger64(text);
+}
+
+/// Poco::NotFoundException when the key is absent.
+unsigned unsignedValue(const Config& config, const std::string& key)
+{
+    const std::string text = config.getString(key);
+    return lu::hasHexPrefix(text) ? lu::parseHexNumber(text) : lu::parseUnsignedInteger(text);
+}
+
+unsigned unsignedValue(const Config& config, const std::string& key, unsigned fallback)
+{
+    return config.has(key) ? unsignedValue(config, key) : fallback;
 }
 
 std::string hexDigits(const std::vector<uint8_t>& bytes)
@@ -188,13 +219,13 @@ std::string rawDeviceName(const std::string& text)
 
 void readGeneral(const Config& config, DeviceModel& model, const std::string& deviceName)
 {
-    const int address = config.getInt("General.IndAddr", 0xFFFF);
-    const int manufacturer = config.getInt("General.Manufacturer", 0);
+    const int address = intValue(config, "General.IndAddr", 0xFFFF);
+    const int manufacturer = intValue(config, "General.Manufacturer", 0);
     const std::string serial = config.getString("General.SerialNumber", "000000000000");
-    const int version = config.getInt("General.Version", 0);
-    const unsigned channels = boundedCount(config.getUInt("General.MaxChannels", 0), "MaxChannels");
-    const int appId = config.getInt("General.OriginalAppId", 0);
-    const int appVersion = config.getInt("General.OriginalAppVersion", 0);
+    const int version = intValue(config, "General.Version", 0);
+    const unsigned channels = boundedCount(unsignedValue(config, "General.MaxChannels", 0), "MaxChannels");
+    const int appId = intValue(config, "General.OriginalAppId", 0);
+    const int appVersion = intValue(config, "General.OriginalAppVersion", 0);
     const std::string& name = deviceName;
     const auto serialBytes = hexBytes(serial);
 
@@ -210,14 +241,14 @@ void readGeneral(const Config& config, DeviceModel& model, const std::string& de
     // as 64 bits so that a saved counter above the signed range loads again (an
     // older file's -1 still reads as all ones).
     if (isSecurityCapableApplication(model.appId()))
-        model.setDownloadCounter(static_cast<uint32_t>(config.getInt64("General.DownloadCounter", 0)));
+        model.setDownloadCounter(static_cast<uint32_t>(int64Value(config, "General.DownloadCounter", 0)));
 }
 
 // Returns the channel number when the section was read, 0 when it was
 // skipped (no such channel, or neither Configuration nor MaxLinks).
 std::size_t readChannel(const Config& config, const std::string& section, DeviceModel& model)
 {
-    const int number = Poco::NumberParser::parse(section.substr(std::string("Channel").size()));
+    const int number = lu::parseInteger(section.substr(std::string("Channel").size()));
     // A section for a channel that the file's MaxChannels does not have.
     if (number < 1 || static_cast<std::size_t>(number) > model.channelCount())
         return 0;
@@ -228,7 +259,7 @@ std::size_t readChannel(const Config& config, const std::string& section, Device
     const Channel::Ptr channel = model.channel(static_cast<std::size_t>(number - 1));
 
     const std::string configuration = config.getString(section + ".Configuration", "");
-    const unsigned maxLinks = config.getUInt(section + ".MaxLinks", 0) & 0xFF;
+    const unsigned maxLinks = unsignedValue(config, section + ".MaxLinks", 0) & 0xFF;
     decodeChannelConfiguration(channel, QString::fromStdString(configuration));
     channel->resizeLinks(maxLinks);
     for (unsigned n = 1; n <= maxLinks; ++n)
@@ -240,7 +271,7 @@ std::size_t readChannel(const Config& config, const std::string& section, Device
     const auto found = static_cast<std::size_t>(number);
     if (!isSecurityCapableApplication(model.appId()))
         return found;
-    channel->setFlags(static_cast<uint8_t>(config.getInt(section + ".Flags", 0) & 0xFF));
+    channel->setFlags(static_cast<uint8_t>(intValue(config, section + ".Flags", 0) & 0xFF));
     if (isSecurityCapableVersion(model.version()) && channel->isSecure())
     {
         ChannelSecurity security;
@@ -254,7 +285,7 @@ std::size_t readChannel(const Config& config, const std::string& section, Device
 // Returns the numbers of the announced devices of which the file has no line.
 std::vector<unsigned> readSecurityDevices(const Config& config, DeviceModel& model)
 {
-    const unsigned count = boundedCount(config.getUInt("SecurityDevices.DeviceCount"), "DeviceCount");
+    const unsigned count = boundedCount(unsignedValue(config, "SecurityDevices.DeviceCount"), "DeviceCount");
     model.resizeSecureDevices(count);
     std::vector<unsigned> missing;
     for (unsigned n = 1; n <= count; ++n)
@@ -269,7 +300,7 @@ std::vector<unsigned> readSecurityDevices(const Config& config, DeviceModel& mod
         device->enoId = prefixedHexBytes(config.getString("SecurityDevices.EnoId" + number, ""));
         device->rlc = prefixedHexBytes(config.getString("SecurityDevices.SecureRLC" + number, ""));
         device->key = prefixedHexBytes(config.getString("SecurityDevices.SecureKey" + number, ""));
-        device->slf = static_cast<uint8_t>(config.getUInt("SecurityDevices.SecureSLF" + number, 0) & 0xFF);
+        device->slf = static_cast<uint8_t>(unsignedValue(config, "SecurityDevices.SecureSLF" + number, 0) & 0xFF);
         model.setSecureDevice(n - 1, device);
     }
     return missing;

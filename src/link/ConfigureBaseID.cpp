@@ -3,7 +3,7 @@
 #include "SessionErrorReport.h"
 #include "gateway/RemoteControl.h"
 
-#include <Poco/NumberParser.h>
+#include "utility/NumberText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -155,7 +155,7 @@ void ConfigureBaseID::on_setID_clicked()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try
     {
-        const unsigned int subId = Poco::NumberParser::parseHex(_bytes[2]->text().toStdString());
+        const unsigned int subId = lumora::utility::parseHexNumber(_bytes[2]->text().toStdString());
         writeBaseId(static_cast<uint8_t>(subId & 0xFFu));
         refresh(true);
         QApplication::restoreOverrideCursor();

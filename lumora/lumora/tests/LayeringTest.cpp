@@ -49,6 +49,7 @@ const std::vector<Edge> ALLOWED{
     // knxnetip-formats: the KNXnet/IP client's own frames and value types.
     {"sdk/knxnetip-formats", "sdk/knx",
         "the client's KNXnet/IP frames are composite formatters of the formatter library"},
+    {"sdk/knxnetip-formats", "sdk/utility", "address texts read through the strict number text"},
     {"sdk/knx", "sdk/utility", "property collections and value texts"},
     // knxsecurity: Data Secure and IP Secure on bytes.
     {"sdk/knxsecurity", "sdk/frame", "secures and opens LPDU and KNXnet/IP frames"},

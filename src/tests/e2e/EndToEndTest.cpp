@@ -35,6 +35,7 @@
 #include "widgets/IPv4Edit.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
@@ -118,7 +119,17 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->remoteControl()->isOpen(); }, 10000))
         << "the link document is attached to the connected interface";
     window.mdiArea()->subWindowList().front()->showMaximized();
-    link->form().address->setAddress(gateway.address());
+    // The gateway is knxd's first tunnel client; its address is typed as a
+    // person types it: click the field's first part, Ctrl+A, the address.
+    ASSERT_EQ(0x11F0, gateway.address());
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    mek::KnxAddressEdit* address = link->form().address->addressEdit();
+    QTest::mouseClick(address->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.1.240");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    ASSERT_EQ(gateway.address(), link->remoteControl()->individualAddress()) << "the address typed";
 
     // Start: device check, then the configuration is read behind the progress dialog.
     link->form().startSession->click();

@@ -21,6 +21,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -478,6 +479,51 @@ TEST_F(LinkDialogTest, startWithoutFileReadsTheConfigurationAndTakesItAsTheDocum
     EXPECT_EQ(4, dialog.linkModel()->rowCount());
     EXPECT_EQ(QString::fromStdString(reference->deviceName()), dialog.form().deviceName->text());
 }
+
+// The device address typed the natural way into the document's field: click
+// a part, Ctrl+A, the whole address, Tab. Start then talks to exactly that
+// device: the simulated gateway at 1.1.5 answers.
+struct TypedDeviceAddressCase
+{
+    std::string name;
+    int clickedPart;
+    QString keys;
+};
+
+void PrintTo(const TypedDeviceAddressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedDeviceAddress : public LinkDialogTest, public ::testing::WithParamInterface<TypedDeviceAddressCase>
+{
+};
+
+TEST_P(TypedDeviceAddress, startReachesTheDeviceTyped)
+{
+    dialog.newDocument();
+    attach(dialog);
+    dialog.form().address->setAddress(0xFFFF);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    mek::KnxAddressEdit* edit = dialog.form().address->addressEdit();
+    QTest::mouseClick(edit->part(GetParam().clickedPart)->editor(), Qt::LeftButton);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), GetParam().keys);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    EXPECT_EQ(QStringList({"1", "1", "5"}),
+        QStringList({edit->part(1)->text(), edit->part(2)->text(), edit->part(3)->text()}));
+    EXPECT_EQ(GATEWAY, dialog.remoteControl()->individualAddress());
+    EXPECT_TRUE(dialog.windowTitle().startsWith("Solvane_1-1-5")) << dialog.windowTitle().toStdString();
+    startSession(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedDeviceAddress,
+    ::testing::Values(TypedDeviceAddressCase{"FromTheFirstPart", 1, "1.1.5"},
+        TypedDeviceAddressCase{"FromTheLastPart", 3, "1.1.5"},
+        TypedDeviceAddressCase{"WithSlashes", 2, "1/1/5"}),
+    [](const ::testing::TestParamInfo<TypedDeviceAddressCase>& info) { return info.param.name; });
 
 TEST_F(LinkDialogTest, startWithAFileOfTheSameGatewayReadsOnlyTheValues)
 {

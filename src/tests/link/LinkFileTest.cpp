@@ -376,6 +376,23 @@ const MalformedCase MALFORMED_CASES[] = {
         "Not a valid hex value"},
     {"SecureDevicesWithoutCount", "[General]\nVersion=0x0803\n[SecurityDevices]\nEnoId001=0x01\n", "Not found"},
     {"HugeChannelCount", "[General]\nMaxChannels=4000000000\n", "Too many entries"},
+    // A comma, a sign or a blank inside a number is no thousands separator.
+    {"ChannelSectionWithAComma", "[General]\nMaxChannels=10\n[Channel1,0]\nMaxLinks=1\n", "Not a valid integer: 1,0"},
+    {"ChannelSectionWithAPlus", "[General]\nMaxChannels=1\n[Channel+1]\nMaxLinks=1\n", "Not a valid integer: +1"},
+    {"AddressWithAComma", "[General]\nIndAddr=4,353\nDeviceName=Hall\n", "Not a valid integer: 4,353"},
+    {"ChannelCountWithAPlus", "[General]\nMaxChannels=+1\nDeviceName=Hall\n", "Not a valid unsigned integer: +1"},
+    {"LinkCountWithAComma", "[General]\nMaxChannels=1\n[Channel01]\nConfiguration=AQAAAAEA\nMaxLinks=1,0\n",
+        "Not a valid unsigned integer: 1,0"},
+    {"CounterWithAComma", "[General]\nOriginalAppId=0x5A13\nDeviceName=Hall\nDownloadCounter=1,000\n",
+        "Not a valid integer: 1,000"},
+    {"VersionHexWithASign", "[General]\nVersion=0x+803\nDeviceName=Hall\n",
+        "Not a valid hexadecimal integer: 0x+803"},
+    {"VersionHexTooLong", "[General]\nVersion=0x100000000\nDeviceName=Hall\n",
+        "Not a valid hexadecimal integer: 0x100000000"},
+    {"SlfWithAComma",
+        "[General]\nVersion=0x0803\n[SecurityDevices]\nDeviceCount=1\nEnoId001=0x01\nSecureSLF001=2,43\n"
+        "SecureRLC001=0x\nSecureKey001=0x\n",
+        "Not a valid unsigned integer: 2,43"},
     {"HugeSecureDeviceCount", "[General]\nVersion=0x0803\n[SecurityDevices]\nDeviceCount=99999999\n",
         "Too many entries"},
 };

@@ -1,5 +1,7 @@
 #include "knxnetip-formats/Ipv4Address.h"
 
+#include "utility/NumberText.h"
+
 #include <Poco/Exception.h>
 #include <Poco/String.h>
 
@@ -58,18 +60,15 @@ void Ipv4Address::setText(const std::string& text)
     std::array<uint8_t, 4> bytes;
     for (size_t i = 0; i < 4; ++i)
     {
-        // Decimal digits only: a number parser also takes a sign, blanks or a
-        // thousands separator, and "1,0.0.0.1" would become 10.0.0.1.
+        // Decimal digits only: a sign, blanks or a thousands separator would
+        // make "1,0.0.0.1" another address (10.0.0.1).
         const std::string& part = parts[i];
-        if (part.empty() || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            throw Poco::SyntaxException("IPv4 address part is not a decimal number", text);
         unsigned value = 0;
-        for (char digit : part)
-        {
-            value = value * 10 + static_cast<unsigned>(digit - '0');
-            if (value > 255)
-                throw Poco::SyntaxException("IPv4 address part out of range 0 to 255", text);
-        }
+        const bool number = lumora::utility::tryParseUnsignedInteger(part, value);
+        if (!number && (part.empty() || part.find_first_not_of("0123456789") != std::string::npos))
+            throw Poco::SyntaxException("IPv4 address part is not a decimal number", text);
+        if (!number || value > 255)
+            throw Poco::SyntaxException("IPv4 address part out of range 0 to 255", text);
         bytes[i] = static_cast<uint8_t>(value);
     }
     _bytes = bytes;

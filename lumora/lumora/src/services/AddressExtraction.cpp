@@ -1,9 +1,8 @@
 #include "services/AddressExtraction.h"
 
 #include "services/ServicesException.h"
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
-
-#include <Poco/NumberParser.h>
 
 #include <string>
 
@@ -15,10 +14,10 @@ namespace {
 uint16_t addressFromText(const std::string& text, bool group)
 {
     if (text.compare(0, 2, "0x") == 0)
-        return static_cast<uint16_t>(Poco::NumberParser::parseHex64(text.substr(2)));
+        return static_cast<uint16_t>(utility::parseHexNumber64(text));
     if (text.find('/') != std::string::npos || text.find('.') != std::string::npos)
         return group ? utility::parseGroupAddress(text) : utility::parseIndividualAddress(text);
-    return static_cast<uint16_t>(Poco::NumberParser::parse64(text, ','));
+    return static_cast<uint16_t>(utility::parseInteger64(text));
 }
 
 } // namespace

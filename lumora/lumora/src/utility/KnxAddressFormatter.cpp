@@ -1,11 +1,10 @@
 #include "utility/KnxAddressFormatter.h"
 
 #include "utility/ValueText.h"
-#include "utility/HexNumber.h"
+#include "utility/NumberText.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
-#include <Poco/NumberParser.h>
 #include <Poco/String.h>
 #include <Poco/StringTokenizer.h>
 
@@ -16,10 +15,7 @@ namespace {
 
 unsigned int parseDecimal(const std::string& part)
 {
-    // NumberParser accepts a leading '+'/'-' for unsigned too; addresses never carry a sign.
-    if (part.empty() || part[0] == '-' || part[0] == '+')
-        throw Poco::SyntaxException("Not a valid unsigned integer", part);
-    return Poco::NumberParser::parseUnsigned(part);
+    return parseUnsignedInteger(part);
 }
 
 unsigned int parseHexadecimal(const std::string& part)

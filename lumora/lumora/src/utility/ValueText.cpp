@@ -1,6 +1,6 @@
 #include "utility/ValueText.h"
 
-#include "utility/HexNumber.h"
+#include "utility/NumberText.h"
 #include "utility/KnxAddressFormatter.h"
 
 #include <Poco/DateTimeFormatter.h>

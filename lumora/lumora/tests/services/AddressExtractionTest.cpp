@@ -44,7 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, AddressExtractionTest,
         AddressCase{std::string("15.15.255"), false, 0xFFFF},
         AddressCase{std::string("1/2/3"), true, 0x0A03},
         AddressCase{std::string("1/3"), true, 0x0803},
-        AddressCase{std::string("4,353"), false, 0x1101},
         AddressCase{std::string("0x123456"), false, 0x3456},
         AddressCase{std::string("70000"), false, static_cast<uint16_t>(70000)}),
     lumora::test::PrintedName());
@@ -56,7 +55,10 @@ TEST(AddressExtractionTest, individualFormIsTheNonGroupForm)
 
 TEST(AddressExtractionTest, unreadableValuesFailWithTheReason)
 {
-    const Poco::Dynamic::Var bad[] = {std::string("0x"), std::string("gateway"), 65536, -1, std::string("1.1.x")};
+    // A comma, a sign or a blank inside a number is refused: "4,353" is no address.
+    const Poco::Dynamic::Var bad[] = {std::string("0x"), std::string("gateway"), 65536, -1, std::string("1.1.x"),
+        std::string("4,353"), std::string("+4353"), std::string(" 4353"), std::string("0x+1101"),
+        std::string("1,1.1.5")};
     for (const Poco::Dynamic::Var& value : bad)
     {
         try

@@ -1,6 +1,8 @@
 #include "utility/KnxAddressFormatter.h"
 #include "utility/ValueText.h"
 
+#include "support/PrintedName.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Timestamp.h>
 
@@ -147,6 +149,60 @@ TEST(ValueTextTest, parseAddresses)
     EXPECT_THROW(u::parseIndividualAddress("1.-1.2"), Poco::SyntaxException);
     EXPECT_THROW(u::parseIndividualAddress("a.b.c"), Poco::SyntaxException);
 }
+
+// A part of an address is digits only: a comma, a sign or a blank inside a
+// part must not join digits into another address ("1,1.1.5" is not 11.1.5).
+struct StrictAddressCase
+{
+    bool group;
+    std::string text;
+    int address; ///< -1: refused with the syntax error below
+    std::string error;
+};
+
+void PrintTo(const StrictAddressCase& c, std::ostream* os)
+{
+    *os << (c.group ? "group " : "individual ") << c.text << (c.address < 0 ? " is refused" : " reads");
+}
+
+class StrictAddressText : public ::testing::TestWithParam<StrictAddressCase>
+{
+};
+
+TEST_P(StrictAddressText, partsAreDigitsOnly)
+{
+    const StrictAddressCase& c = GetParam();
+    const u::KnxAddressFormatter formatter(c.group);
+    if (c.address >= 0)
+    {
+        EXPECT_EQ(c.address, formatter.parse(c.text));
+        return;
+    }
+    try
+    {
+        const unsigned short address = formatter.parse(c.text);
+        ADD_FAILURE() << "read as " << address;
+    }
+    catch (const Poco::SyntaxException& e)
+    {
+        EXPECT_EQ(c.error, e.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StrictAddressText,
+    ::testing::Values(StrictAddressCase{false, "1,1.1.5", -1, "Not a valid unsigned integer: 1,1"},
+        StrictAddressCase{false, "1.1,0.5", -1, "Not a valid unsigned integer: 1,0"},
+        StrictAddressCase{false, "+1.1.1", -1, "Not a valid unsigned integer: +1"},
+        StrictAddressCase{false, "1.1 0.1", -1, "Not a valid unsigned integer: 1 0"},
+        StrictAddressCase{false, "1.1.4294967297", -1, "Not a valid unsigned integer: 4294967297"},
+        StrictAddressCase{false, "1..1", -1, "Not a valid unsigned integer"},
+        StrictAddressCase{false, "", -1, "Not a valid hexadecimal integer"},
+        StrictAddressCase{false, "1,101", -1, "Not a valid hexadecimal integer: 1,101"},
+        StrictAddressCase{false, " 1 . 1 . 240 ", 0x11F0, ""},
+        StrictAddressCase{true, "1,0/1/1", -1, "Not a valid unsigned integer: 1,0"},
+        StrictAddressCase{true, "1/1,000", -1, "Not a valid unsigned integer: 1,000"},
+        StrictAddressCase{true, "0x0A05", 0x0A05, ""}, StrictAddressCase{true, "1/1/1", 0x0901, ""}),
+    lumora::test::PrintedName());
 
 TEST(ValueTextTest, addressPartsAndMakers)
 {

@@ -1,5 +1,7 @@
 #include "core/HexString.h"
 
+#include "utility/NumberText.h"
+
 #include <Poco/Exception.h>
 #include <Poco/String.h>
 
@@ -30,22 +32,10 @@ int hexDigitValue(char c)
 // One piece as an unsigned 32-bit hex number with an optional "0x" prefix.
 std::uint32_t parsePiece(const std::string& piece)
 {
-    std::size_t start = 0;
-    if (piece.size() >= 3 && piece[0] == '0' && (piece[1] == 'x' || piece[1] == 'X'))
-        start = 2;
-    if (start >= piece.size())
+    unsigned int number = 0;
+    if (!lumora::utility::tryParseHexNumber(piece, number))
         conversionFailed();
-    std::uint64_t number = 0;
-    for (std::size_t i = start; i < piece.size(); ++i)
-    {
-        const int digit = hexDigitValue(piece[i]);
-        if (digit < 0)
-            conversionFailed();
-        number = number * 16 + static_cast<std::uint64_t>(digit);
-        if (number > 0xFFFFFFFFull)
-            conversionFailed();
-    }
-    return static_cast<std::uint32_t>(number);
+    return number;
 }
 
 std::vector<unsigned char> parsePairs(const std::string& text)

@@ -2,10 +2,10 @@
 
 #include "core/ExceptionMessage.h"
 #include "filter/DetailFilterForms.h"
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
-#include <Poco/NumberParser.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ bool AddressesModel::setData(const QModelIndex& index, const QVariant& value, in
     {
         switch (index.column())
         {
-        case 0: address = Poco::NumberParser::parseHex(text); break;
+        case 0: address = lumora::utility::parseHexNumber(text); break;
         case 1: address = lumora::utility::parseIndividualAddress(text); break;
         case 2: address = lumora::utility::parseGroupAddress(text); break;
         default: return false;

@@ -2,6 +2,7 @@
 
 #include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
@@ -70,10 +71,10 @@ bool filterIntValue(const Poco::Dynamic::Var& value, int32_t& result)
 {
     try
     {
-        // The dynamic value parses a text only up to its first zero byte, and
-        // "12<zero>x" is no decimal number.
-        if (value.type() == typeid(std::string) && value.extract<std::string>().find('\0') != std::string::npos)
-            return false;
+        // A text is a number only when it is one, whole: the dynamic value's own
+        // conversion reads "1,0" as 10 and stops at a zero byte.
+        if (value.type() == typeid(std::string))
+            return lumora::utility::tryParseInteger(value.extract<std::string>(), result);
         result = value.convert<int32_t>();
         return true;
     }

@@ -6,7 +6,7 @@
 #include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 
-#include <Poco/NumberParser.h>
+#include "utility/NumberText.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -76,7 +76,7 @@ bool varToInt(const Poco::Dynamic::Var& value, int& result)
         return true;
     }
     if (value.isString())
-        return Poco::NumberParser::tryParse(value.extract<std::string>(), result, ',');
+        return lumora::utility::tryParseInteger(value.extract<std::string>(), result);
     return false;
 }
 

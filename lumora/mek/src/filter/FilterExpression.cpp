@@ -1,8 +1,9 @@
 #include "filter/FilterExpression.h"
 
+#include "utility/NumberText.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
-#include <Poco/NumberParser.h>
 #include <Poco/String.h>
 
 namespace mek {
@@ -27,7 +28,7 @@ Poco::Logger& logger()
 bool parseInteger(const std::string& token, int32_t& value)
 {
     int parsed = 0;
-    if (!Poco::NumberParser::tryParse(token, parsed))
+    if (!lumora::utility::tryParseInteger(token, parsed))
         return false;
     value = parsed;
     return true;

@@ -4,13 +4,15 @@
 #include "property/PropertyModel.h"
 #include "widgets/SpinBox.h"
 
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
-#include <Poco/NumberParser.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegExpValidator>
@@ -21,6 +23,9 @@
 namespace mek {
 
 namespace {
+
+// Marks the editor of an individual address (its mask reads back without the blank).
+const char* const ADDRESS_EDITOR = "mekIndividualAddressEditor";
 
 // The held types that the Auto editor tells apart.
 bool holds(const std::string& heldType, const std::type_info& type)
@@ -73,7 +78,7 @@ std::vector<unsigned char> bytesOfText(QString text)
     text.remove(' ');
     std::vector<unsigned char> bytes;
     for (int i = 0; i < text.size(); i += 2)
-        bytes.push_back(static_cast<unsigned char>(Poco::NumberParser::parseHex(text.mid(i, 2).toStdString())));
+        bytes.push_back(static_cast<unsigned char>(lumora::utility::parseHexNumber(text.mid(i, 2).toStdString())));
     return bytes;
 }
 
@@ -122,6 +127,7 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     {
         auto* line = new QLineEdit(parent);
         line->setInputMask("00.00.000; ");
+        line->setProperty(ADDRESS_EDITOR, true);
         return line;
     }
     case Property::Text:
@@ -253,6 +259,34 @@ void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     {
         QMessageBox::critical(nullptr, "Exception", QString::fromUtf8(e.what()), QMessageBox::Ok);
     }
+}
+
+bool PropertyDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (line && event->type() == QEvent::KeyPress && line->property(ADDRESS_EDITOR).toBool())
+    {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (printable && !typed.at(0).isDigit() && typed != ".")
+        {
+            // The mask would drop the key and the next digit would join the
+            // ones before it ("1,1" becoming 11): select the part instead, so
+            // that what is typed next replaces it.
+            QApplication::beep();
+            const QString shown = line->displayText();
+            const int cursor = line->cursorPosition();
+            const int start = cursor > 0 ? shown.lastIndexOf('.', cursor - 1) + 1 : 0;
+            int end = shown.indexOf('.', cursor);
+            if (end < 0)
+                end = shown.size();
+            line->setSelection(start, end - start);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void PropertyDelegate::commitAndClose(int)

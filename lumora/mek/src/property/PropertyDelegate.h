@@ -20,6 +20,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+protected:
+    /// Refuses a key that an individual address's text cannot take, with the
+    /// part it was typed into selected; everything else as the base class.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     /// Commits and closes the sending editor (a combo box item was picked).
     void commitAndClose(int);

@@ -1,9 +1,13 @@
 #include "widgets/KnxAddressEdit.h"
 
+#include "utility/KnxAddressFormatter.h"
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -42,6 +46,11 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
         _parts[i]->editor()->installEventFilter(this);
         _parts[i]->setMaximumWidth(widths[i]);
     }
+    // The address is one field: Tab enters it at its first part and leaves it
+    // from any part; "." and the arrow keys move between the parts.
+    setFocusProxy(_parts[0]);
+    _parts[1]->setFocusPolicy(Qt::ClickFocus);
+    _parts[2]->setFocusPolicy(Qt::ClickFocus);
     _parts[2]->setContentsMargins(0, 0, 0, 0);
     for (auto& separator : _separators)
     {
@@ -138,12 +147,47 @@ void KnxAddressEdit::onPartChanged(int part, int value)
     emit addressChanged(_address);
 }
 
-void KnxAddressEdit::focusPart(int n, bool atEnd)
+void KnxAddressEdit::focusPart(int n, Cursor cursor)
 {
     AddressEdit* target = part(n);
     target->setFocus(Qt::OtherFocusReason);
     QLineEdit* edit = target->editor();
-    edit->setCursorPosition(atEnd ? edit->text().size() : 0);
+    if (cursor == Cursor::Selected)
+        edit->selectAll();
+    else
+        edit->setCursorPosition(cursor == Cursor::End ? edit->text().size() : 0);
+}
+
+bool KnxAddressEdit::fits(int n, const QString& inserted) const
+{
+    const QLineEdit* edit = part(n)->editor();
+    QString text = edit->text();
+    if (edit->hasSelectedText())
+        text.replace(edit->selectionStart(), edit->selectedText().size(), inserted);
+    else
+        text.insert(edit->cursorPosition(), inserted);
+    unsigned int value = 0;
+    return lu::tryParseUnsignedInteger(text.toStdString(), value)
+        && value <= static_cast<unsigned int>(part(n)->maximum());
+}
+
+void KnxAddressEdit::refuse(int n)
+{
+    QApplication::beep();
+    part(n)->editor()->selectAll();
+}
+
+void KnxAddressEdit::pasteAddress(int n, const QString& text)
+{
+    try
+    {
+        setAddress(lu::KnxAddressFormatter(_addressType != 0).parse(text.toStdString()));
+        focusPart(3, Cursor::End); // where typing the whole address would have ended
+    }
+    catch (const Poco::Exception&)
+    {
+        refuse(n); // not an address of this field's kind: nothing of it is taken
+    }
 }
 
 bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
@@ -160,32 +204,63 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     QLineEdit* edit = part(n)->editor();
     const QString text = edit->text();
     const int cursor = edit->cursorPosition();
-    if ((key->text() == "." || key->text() == "/") && n < 3)
+    const bool movedOnByZero = _movedOnByZero == n && edit->selectedText() == text;
+    _movedOnByZero = 0;
+    if (key->matches(QKeySequence::SelectAll))
     {
-        focusPart(n + 1, false);
+        focusPart(1, Cursor::Selected);
+        return true;
+    }
+    if (key->matches(QKeySequence::Paste))
+    {
+        const QString pasted = QApplication::clipboard()->text().trimmed();
+        if (pasted.contains('.') || pasted.contains('/'))
+            pasteAddress(n, pasted);
+        else if (!fits(n, pasted))
+            refuse(n);
+        else
+            return false;
+        return true;
+    }
+    if (key->text() == "." || key->text() == "/")
+    {
+        if (movedOnByZero)
+            return true;
+        if (n == 3)
+            refuse(n);
+        else
+            focusPart(n + 1, Cursor::Selected);
         return true;
     }
     if (key->text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
     {
         edit->setText("0");
-        focusPart(n + 1, false);
+        focusPart(n + 1, Cursor::Selected);
+        _movedOnByZero = n + 1;
         return true;
     }
     if (key->key() == Qt::Key_Backspace && n > 1 && (text.isEmpty() || cursor == 0))
     {
         if (text.isEmpty())
             edit->setText("0");
-        focusPart(n - 1, true);
+        focusPart(n - 1, Cursor::End);
         return true;
     }
     if (key->key() == Qt::Key_Left && n > 1 && cursor == 0)
     {
-        focusPart(n - 1, true);
+        focusPart(n - 1, Cursor::End);
         return true;
     }
     if (key->key() == Qt::Key_Right && n < 3 && (text.isEmpty() || cursor == text.size()))
     {
-        focusPart(n + 1, false);
+        focusPart(n + 1, Cursor::Start);
+        return true;
+    }
+    const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed && !fits(n, key->text()))
+    {
+        refuse(n);
         return true;
     }
     return false;

@@ -11,7 +11,12 @@ namespace mek {
 /// A framed field for a 16-bit KNX address in three parts: an individual
 /// address area.line.device (addressType 0) or a group address main/middle/sub
 /// (any other type), with keyboard navigation between the parts ("." or "/"
-/// moves on, Backspace and Left at the start move back). GUI thread only.
+/// moves on to the next part with its text selected, Backspace and Left at the
+/// start move back). Ctrl+A selects the address from its first part, so that
+/// a whole address can be typed over it; a whole address pasted into any part
+/// replaces the address. A key that a part cannot take is refused with a beep
+/// and leaves the part selected, so that the digits around it never merge.
+/// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
     Q_OBJECT
@@ -48,12 +53,25 @@ private:
     void onPartChanged(int part, int value);
     unsigned short compose(unsigned int p1, unsigned int p2, unsigned int p3) const;
     unsigned int partOf(unsigned short address, int part) const;
-    void focusPart(int part, bool atEnd);
+    enum class Cursor
+    {
+        Start,
+        End,
+        Selected
+    };
+    void focusPart(int part, Cursor cursor);
+    /// True when the part may hold the text that typing or pasting gives.
+    bool fits(int part, const QString& inserted) const;
+    /// Refuses a key or a paste: a beep, and the part's text selected.
+    void refuse(int part);
+    /// Takes a whole address pasted into the part, or refuses it.
+    void pasteAddress(int part, const QString& text);
 
     AddressEdit* _parts[3];    // owned by the frame
     QLabel* _separators[2];    // owned by the frame
     unsigned short _address = 0x1101;
     int _addressType = 0;
+    int _movedOnByZero = 0; // the part a "0" moved on to; a separator typed next is the one meant
 };
 
 } // namespace mek

@@ -44,6 +44,9 @@ PropertyCollection broken()
     p.setProperty("level", std::string("---"));
     p.setProperty("big", static_cast<uint32_t>(3000000000u));
     p.setProperty("text", std::string("Z"));
+    p.setProperty("count", std::string("1,0"));
+    p.setProperty("signed", std::string("+5"));
+    p.setProperty("stored", std::string("-7"));
     return p;
 }
 
@@ -77,7 +80,9 @@ void PrintTo(const ExpressionCase& c, std::ostream* os)
 const ExpressionCase EXPRESSION_CASES[] = {
     {"intEqual", "level == 0", Fixture::Comment, true, ""},
     {"intEqualLeadingZeros", "level == 00", Fixture::Comment, true, ""},
-    {"intEqualPlusSign", "level == +0", Fixture::Comment, true, ""},
+    // An integer is digits with an optional "-": "+0" is text, and text is
+    // compared as text.
+    {"plusSignIsText", "level == +0", Fixture::Comment, false, ""},
     {"hexValueIsText", "level == 0x0", Fixture::Comment, false, ""},
     {"textEqual", "frame.protocol == tag", Fixture::Comment, true, ""},
     {"missingKeyNotEqual", "level != 0", Fixture::LlAck, false, ""},
@@ -117,6 +122,13 @@ const ExpressionCase EXPRESSION_CASES[] = {
     {"listNotInteger", "level in [1, x]", Fixture::Empty, false, "Expected token (integer) value or ] but got x"},
     {"listUnclosed", "level in [1, 2", Fixture::Empty, false, "Invalid filter expression: level in [1, 2"},
     {"commaInValue", "level == 1,2", Fixture::Empty, false, "Expected token \"and\" or \"or\" but got ,"},
+    {"listIntegerWithAPlus", "level in [+1]", Fixture::Empty, false, "Expected token (integer) value or ] but got +1"},
+    // A property's text is a number only when it is digits: a comma is no
+    // thousands separator, and "1,0" is not ten.
+    {"textWithACommaIsNoNumber", "count == 10", Fixture::Broken, false, ""},
+    {"textWithACommaIsInNoList", "count not_in [1]", Fixture::Broken, false, ""},
+    {"textWithAPlusIsNoNumber", "signed == 5", Fixture::Broken, false, ""},
+    {"negativeTextIsANumber", "stored == -7", Fixture::Broken, true, ""},
 };
 
 class ExpressionTest : public ::testing::TestWithParam<ExpressionCase>

@@ -519,7 +519,12 @@ const CreateCase CREATE_CASES[] = {
     {"zeboStart", ZeboStartItem, {P("start_item", uint16_t(12))}, "start_item in [12]", "zebo start", true},
     {"zeboCount", ZeboNumberOfItems, {P("number_of_items", uint16_t(3))}, "number_of_items in [3]", "zebo no", true},
     {"interface", Interface, {P("mek.port_id", 7)}, "mek.port_id in [7]", "port", true},
-    {"thousandsComma", KnxSourceAddress, {P("source", std::string("1,024"))}, "source in [1024]", "knx src", true},
+    // A text is a number only when it is digits: "1,024" is no thousands form.
+    {"textWithACommaIsNoNumber", KnxSourceAddress, {P("source", std::string("1,024"))}, "source in []", "knx src",
+        false},
+    {"textWithAPlusIsNoNumber", KnxSourceAddress, {P("source", std::string("+1024"))}, "source in []", "knx src",
+        false},
+    {"numberAsText", KnxSourceAddress, {P("source", std::string("1024"))}, "source in [1024]", "knx src", true},
     {"missingField", KnxApci, {}, "apdu.apci in []", "knx apci", false},
     {"notANumber", KnxSourceAddress, {P("source", std::string("---"))}, "source in []", "knx src", false},
     {"custom", Custom, {}, "key == 1", "custom", false},

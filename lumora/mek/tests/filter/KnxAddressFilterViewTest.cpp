@@ -5,15 +5,19 @@
 #include "widgets/KnxAddressSmallWidget.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace mek {
@@ -167,6 +171,93 @@ TEST(KnxAddressFilterView, hexEntry)
     child<QToolButton>(&view, "buttonAdd")->click();
     EXPECT_EQ(view.expression(), "source in [43981]");
 }
+
+// The user's road into the address list: the entry field ("New address ...")
+// typed with keys and Add, or a cell of the list typed into through the
+// table's own editor. A comma or another stray key never joins digits into
+// another address.
+struct TypedEntryCase
+{
+    std::string name;
+    bool destination;
+    bool group;
+    QString keys;
+    std::string expression;
+};
+
+void PrintTo(const TypedEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedAddressEntry : public ::testing::TestWithParam<TypedEntryCase>
+{
+};
+
+TEST_P(TypedAddressEntry, addsTheAddressTyped)
+{
+    const TypedEntryCase& c = GetParam();
+    std::unique_ptr<KnxAddressFilterView> view;
+    if (c.destination)
+        view = std::make_unique<KnxDestinationAddressFilterView>();
+    else
+        view = std::make_unique<KnxSourceAddressFilterView>();
+    if (c.group)
+        child<QRadioButton>(view.get(), "radioGroup")->click();
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    KnxAddressEdit* edit = child<KnxAddressSmallWidget>(view.get(), "addressWidget")->addressEdit();
+    QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), c.keys);
+    QTest::mouseClick(child<QToolButton>(view.get(), "buttonAdd"), Qt::LeftButton);
+    EXPECT_EQ(c.expression, view->expression());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedAddressEntry,
+    ::testing::Values(TypedEntryCase{"SourceAddress", false, false, "1.1.240", "source in [4592]"},
+        TypedEntryCase{"SourceAddressWithAComma", false, false, "1,1.1.5", "source in [4357]"},
+        TypedEntryCase{"GroupDestination", true, true, "1/1/1",
+            "destination in [2305] and control_field_2.destination_address_type == 1"},
+        TypedEntryCase{"IndividualDestination", true, false, "1.1.5",
+            "destination in [4357] and control_field_2.destination_address_type == 0"}),
+    [](const ::testing::TestParamInfo<TypedEntryCase>& info) { return info.param.name; });
+
+class TypedAddressCell : public ::testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(TypedAddressCell, storesOnlyAWholeAddress)
+{
+    const CellCase& c = GetParam();
+    KnxDestinationAddressFilterView view;
+    if (c.column == 2)
+        child<QRadioButton>(&view, "radioGroup")->click();
+    view.setAddresses({0x1101});
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* table = child<QTableView>(&view, "addressesView");
+    const QModelIndex cell = view.addressesModel()->index(0, c.column);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    test::ModalDriver driver;
+    if (!c.stored)
+        driver.thenPress(QMessageBox::Ok);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), c.text);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    EXPECT_EQ(c.expected, view.addressesModel()->addresses().front());
+    EXPECT_EQ(c.stored ? 0 : 1, driver.answered()) << "a refused text is reported";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedAddressCell,
+    ::testing::Values(CellCase{"Hex", 0, "11F0", true, 0x11F0}, CellCase{"HexWithALeadingBlank", 0, " 11F0", false, 0x1101},
+        CellCase{"HexWithAPlus", 0, "+11F0", false, 0x1101}, CellCase{"Individual", 1, "1.1.240", true, 0x11F0},
+        CellCase{"IndividualWithAComma", 1, "1,1.1.5", false, 0x1101},
+        CellCase{"IndividualWithAPlus", 1, "+1.1.5", false, 0x1101}, CellCase{"GroupThreeLevels", 2, "1/1/1", true, 0x0901},
+        CellCase{"GroupTwoLevels", 2, "1/515", true, 0x0A03}, CellCase{"GroupWithAComma", 2, "1,0/1/1", false, 0x1101},
+        CellCase{"GroupTwoLevelsWithAComma", 2, "1/1,000", false, 0x1101}),
+    [](const ::testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace mek

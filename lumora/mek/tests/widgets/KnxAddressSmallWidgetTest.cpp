@@ -2,7 +2,11 @@
 
 #include "support/ModalDriver.h"
 
+#include "utility/KnxAddressFormatter.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,6 +111,125 @@ TEST(KnxAddressSmallWidgetTest, hexEditKeepsPartsInStepAndSameAddressEmitsNothin
     widget.setMode(0);
     widget.setAddress(0x2345);
     EXPECT_EQ(spy.count(), 1);
+}
+
+
+// Typing an address the natural way, as a person does: click a part, Ctrl+A
+// (the whole address), type it (or paste it), Tab. The field shows exactly
+// that address and reports it. A key a part cannot take is refused and the
+// part selected, so that digits typed after it replace the part instead of
+// joining the digits before the refused key.
+struct TypingCase
+{
+    std::string name;
+    int addressType;
+    ushort start;
+    int clickedPart;
+    QString keys;
+    bool paste; ///< keys go to the clipboard and Ctrl+V pastes them
+    ushort expected;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KnxAddressTyping : public ::testing::TestWithParam<TypingCase>
+{
+protected:
+    /// The address field with a line edit after it, to which Tab moves on.
+    struct Window
+    {
+        QWidget window;
+        KnxAddressSmallWidget* address = new KnxAddressSmallWidget(&window);
+        QLineEdit* next = new QLineEdit(&window);
+        Window()
+        {
+            auto* layout = new QHBoxLayout(&window);
+            layout->addWidget(address);
+            layout->addWidget(next);
+        }
+    };
+};
+
+TEST_P(KnxAddressTyping, givesExactlyTheAddressTyped)
+{
+    const TypingCase& c = GetParam();
+    Window w;
+    w.address->setAddressType(c.addressType);
+    w.address->setAddress(c.start);
+    w.window.show();
+    QApplication::setActiveWindow(&w.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    QSignalSpy changed(w.address, &KnxAddressSmallWidget::addressChanged);
+
+    KnxAddressEdit* edit = w.address->addressEdit();
+    QTest::mouseClick(edit->part(c.clickedPart)->editor(), Qt::LeftButton);
+    ASSERT_TRUE(edit->part(c.clickedPart)->hasFocus());
+    if (c.paste)
+    {
+        QApplication::clipboard()->setText(c.keys);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_V, Qt::ControlModifier);
+    }
+    else
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), c.keys);
+    }
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    EXPECT_TRUE(w.next->hasFocus());
+
+    const KnxAddressEdit& shown = *edit;
+    EXPECT_EQ(c.expected, w.address->address()) << "shows " << shown.part(1)->text().toStdString() << " "
+                                                << shown.part(2)->text().toStdString() << " "
+                                                << shown.part(3)->text().toStdString();
+    const lumora::utility::KnxAddressFormatter formatter(c.addressType != 0);
+    const QString text = QString::fromStdString(formatter.format(c.expected, 2, false));
+    const QChar separator = c.addressType != 0 ? '/' : '.';
+    EXPECT_EQ(text, QStringList({shown.part(1)->text(), shown.part(2)->text(), shown.part(3)->text()}).join(separator));
+    if (c.expected != c.start)
+    {
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_EQ(c.expected, changed.last().at(0).value<ushort>());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressTyping,
+    ::testing::Values(TypingCase{"IndividualFromTheFirstPart", 0, 0xFFFF, 1, "1.1.240", false, 0x11F0},
+        TypingCase{"IndividualFromTheMiddlePart", 0, 0xFFFF, 2, "1.1.240", false, 0x11F0},
+        TypingCase{"IndividualFromTheLastPart", 0, 0xFFFF, 3, "1.1.240", false, 0x11F0},
+        TypingCase{"IndividualWithSlashes", 0, 0xFFFF, 1, "1/1/240", false, 0x11F0},
+        TypingCase{"IndividualZeros", 0, 0xFFFF, 1, "0.0.1", false, 0x0001},
+        TypingCase{"IndividualZerosOverZeros", 0, 0x0005, 1, "0.0.1", false, 0x0001},
+        TypingCase{"IndividualAllDigits", 0, 0x0000, 2, "15.15.255", false, 0xFFFF},
+        TypingCase{"IndividualCommaIsRefused", 0, 0xFFFF, 1, "1,1.1.5", false, 0x1105},
+        TypingCase{"IndividualLetterIsRefused", 0, 0xFFFF, 1, "1a.2.3", false, 0x1203},
+        TypingCase{"IndividualPartAboveItsRange", 0, 0xFFFF, 1, "1.16.5", false, 0x1105},
+        TypingCase{"GroupThreeLevels", 1, 0x0001, 1, "1/1/1", false, 0x0901},
+        TypingCase{"GroupFromTheLastPart", 1, 0x0001, 3, "31/7/255", false, 0xFFFF},
+        TypingCase{"GroupWithFullStops", 1, 0x0001, 2, "2.3.4", false, 0x1304},
+        TypingCase{"GroupCommaIsRefused", 1, 0x0001, 1, "1,0/1/1", false, 0x0101},
+        TypingCase{"PasteIntoTheMiddlePart", 0, 0xFFFF, 2, "1.1.240", true, 0x11F0},
+        TypingCase{"PasteGroupTwoLevels", 1, 0x0001, 3, "1/515", true, 0x0A03},
+        TypingCase{"PasteWithCommaIsRefused", 0, 0xFFFF, 1, "1,1.1.5", true, 0xFFFF},
+        TypingCase{"PasteOfAnotherKindIsRefused", 0, 0xFFFF, 1, "1/1/1", true, 0xFFFF}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return info.param.name; });
+
+TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesThePartSelected)
+{
+    KnxAddressSmallWidget widget;
+    widget.setAddress(0xFFFF);
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    QLineEdit* first = widget.addressEdit()->part(1)->editor();
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1,");
+    EXPECT_EQ("1", first->text());
+    EXPECT_EQ("1", first->selectedText()) << "what is typed next replaces the part";
+    EXPECT_TRUE(widget.addressEdit()->part(1)->hasFocus());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "access/hid/HidrawDeviceLayer.h"
 
 #include "access/hid/HidrawDevice.h"
+#include "utility/NumberText.h"
 
 #include <Poco/Logger.h>
 
@@ -48,25 +49,17 @@ std::string readUeventValue(const fs::path& file, const std::string& key)
     return std::string();
 }
 
-bool parseHex(const std::string& text, unsigned long& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoul(text.c_str(), &end, 16);
-    return errno == 0 && end != text.c_str() && *end == '\0';
-}
-
 /// "0003:000016D0:00000490": bus, vendor and product in hex.
 bool parseHidId(const std::string& text, uint16_t& vendorId, uint16_t& productId)
 {
     std::istringstream in(text);
     std::string bus, vendor, product;
-    unsigned long v = 0, p = 0, b = 0;
+    unsigned int v = 0, p = 0, b = 0;
     if (!std::getline(in, bus, ':') || !std::getline(in, vendor, ':') || !std::getline(in, product))
         return false;
-    if (!parseHex(bus, b) || !parseHex(vendor, v) || !parseHex(product, p) || v > 0xFFFF || p > 0xFFFF)
+    using lumora::utility::tryParseHexNumber;
+    if (!tryParseHexNumber(bus, b) || !tryParseHexNumber(vendor, v) || !tryParseHexNumber(product, p) || v > 0xFFFF
+        || p > 0xFFFF)
         return false;
     vendorId = static_cast<uint16_t>(v);
     productId = static_cast<uint16_t>(p);
@@ -131,10 +124,10 @@ bool HidrawDeviceLayer::readNode(const std::string& name, HidDeviceInfo& info) c
     info.serialNumber = readAttribute(usbDevice / "serial");
     if (info.serialNumber.empty())
         info.serialNumber = readUeventValue(hidDevice / "uevent", "HID_UNIQ");
-    unsigned long value = 0;
-    if (parseHex(readAttribute(usbDevice / "bcdDevice"), value))
+    unsigned int value = 0;
+    if (lumora::utility::tryParseHexNumber(readAttribute(usbDevice / "bcdDevice"), value))
         info.releaseNumber = static_cast<uint16_t>(value);
-    if (parseHex(readAttribute(usbInterface / "bInterfaceNumber"), value))
+    if (lumora::utility::tryParseHexNumber(readAttribute(usbInterface / "bInterfaceNumber"), value))
         info.interfaceNumber = static_cast<int>(value);
 
     std::ifstream descriptorFile(hidDevice / "report_descriptor", std::ios::binary);

@@ -140,6 +140,14 @@ TEST(HidrawDeviceLayerTest, skipsNodesWithoutReadableIdsAndMissingTrees)
     FakeSysfs sysfs;
     sysfs.add({0, "garbage", "", "", "", "", "", {}});
     sysfs.add(knxInterface(1));
+    // Ids are hexadecimal digits: a sign or a blank makes them unreadable.
+    int number = 2;
+    for (const char* id : {"0003:+0000E77:00000104", "0003:00000E77: 00000104", "0003:00000E77:-0000104"})
+    {
+        FakeSysfs::Device device = knxInterface(number++);
+        device.hidId = id;
+        sysfs.add(device);
+    }
     EXPECT_EQ(1u, HidrawDeviceLayer(sysfs.root(), sysfs.dev()).enumerateHidDevices(0, 0).size());
     EXPECT_TRUE(HidrawDeviceLayer(sysfs.root() + "/nowhere", sysfs.dev()).enumerateHidDevices(0, 0).empty());
 }

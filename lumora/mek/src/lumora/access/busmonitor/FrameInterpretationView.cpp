@@ -8,10 +8,9 @@
 #include "frame/zebo/ZeboDescription.h"
 #include "frame/zebo/ZeboServiceCodes.h"
 #include "knx/MessageCodes.h"
+#include "utility/NumberText.h"
 #include "utility/PropertyAttributes.h"
 #include "utility/ValueText.h"
-
-#include <Poco/NumberParser.h>
 
 #include <QHeaderView>
 
@@ -60,7 +59,7 @@ std::vector<uint8_t> zeboBody(const Poco::Dynamic::Var& data)
         {
             const std::size_t blank = text.find(' ', start);
             const std::string piece = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-            bytes.push_back(static_cast<uint8_t>(Poco::NumberParser::parseHex(piece) & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(lumora::utility::parseHexNumber(piece) & 0xFF));
             if (blank == std::string::npos)
                 break;
             start = blank + 1;

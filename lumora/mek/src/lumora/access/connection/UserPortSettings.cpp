@@ -3,7 +3,9 @@
 #include "core/VariantBridge.h"
 
 #include "access/core/PortKeys.h"
+#include "utility/NumberText.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Logger.h>
 
 #include <set>
@@ -24,6 +26,31 @@ Poco::Logger& logger()
 QString entryKey(const char* group, const std::string& key)
 {
     return QString("%1/%2").arg(group, QString::fromStdString(key));
+}
+
+// A number the settings file holds as text is digits only (a "-" for the
+// signed types): Qt's own conversion would take a sign or blanks around it.
+bool isNumberText(const QVariant& value, int typeId)
+{
+    static const std::set<int> SIGNED{QMetaType::Int, QMetaType::Short, QMetaType::Long, QMetaType::LongLong,
+        QMetaType::SChar};
+    static const std::set<int> UNSIGNED{QMetaType::UInt, QMetaType::UShort, QMetaType::ULong, QMetaType::ULongLong,
+        QMetaType::UChar};
+    if (value.userType() != QMetaType::QString || (!SIGNED.count(typeId) && !UNSIGNED.count(typeId)))
+        return true;
+    const std::string text = value.toString().toStdString();
+    try
+    {
+        if (SIGNED.count(typeId))
+            lumora::utility::parseInteger64(text);
+        else
+            lumora::utility::parseUnsignedInteger64(text);
+        return true;
+    }
+    catch (const Poco::SyntaxException&)
+    {
+        return false; // an unreadable entry is left out, as one of an unknown type
+    }
 }
 
 } // namespace
@@ -72,7 +99,7 @@ void UserPortSettings::loadUserPort(QSettings& settings, lumora::utility::Proper
             const QString typeName = settings.value(entryKey(TYPE_NAME_GROUP, key)).toString();
             const int typeId = QMetaType::type(typeName.toLatin1().constData());
             QVariant value = settings.value(entryKey(VALUE_GROUP, key));
-            if (typeId == QMetaType::UnknownType || !value.convert(typeId))
+            if (typeId == QMetaType::UnknownType || !isNumberText(value, typeId) || !value.convert(typeId))
                 continue;
             collection.setProperty(key, qVariantToVar(value));
         }

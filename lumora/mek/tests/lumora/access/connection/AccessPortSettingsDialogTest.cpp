@@ -7,8 +7,11 @@
 #include "connector/SdkKeys.h"
 #include "support/TestKnxPort.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,68 @@ TEST_F(AccessPortSettingsDialogTest, anotherPortOfTheTunnelingTypeHasNoSecurityR
     EXPECT_FALSE(row(dialog, "Tunneling User"));
     EXPECT_FALSE(row(dialog, "Tunneling Password"));
 }
+
+// The interface's address typed into its row as a person does: the row's
+// editor opens on a double click, Ctrl+A (or not), the address, Enter, OK.
+// A stray key is refused and leaves the part selected, so digits typed after
+// it replace the part instead of joining the digits before it.
+struct TypedAddressCase
+{
+    std::string name;
+    bool selectAll;
+    QString keys;
+    unsigned written;
+};
+
+void PrintTo(const TypedAddressCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedInterfaceAddress : public AccessPortSettingsDialogTest,
+                              public ::testing::WithParamInterface<TypedAddressCase>
+{
+};
+
+TEST_P(TypedInterfaceAddress, isWrittenAsTyped)
+{
+    const TypedAddressCase& c = GetParam();
+    port->open();
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    PropertyEditor* table = dialog.portSettings();
+    const PropertyModel* model = table->propertyModel();
+    QModelIndex cell;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == "Individual Address")
+            cell = model->index(row, 1);
+    ASSERT_TRUE(cell.isValid());
+    table->scrollTo(cell);
+    QWidget* viewport = table->viewport();
+    const QPoint centre = table->visualRect(cell).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000));
+    if (c.selectAll)
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    else
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Home);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), c.keys);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    test::ModalDriver driver;
+    dialog.accept();
+    EXPECT_EQ(QStringList{}, driver.seen());
+    EXPECT_EQ(c.written, port->getIndividualAddress());
+    port->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedInterfaceAddress,
+    ::testing::Values(TypedAddressCase{"WholeAddressAfterSelectAll", true, "1.1.240", 0x11F0u},
+        TypedAddressCase{"WholeAddressOverTheOldOne", false, "1.1.240", 0x11F0u},
+        TypedAddressCase{"ShortParts", true, "2.3.4", 0x2304u},
+        TypedAddressCase{"CommaIsRefused", true, "1,1.1.5", 0x1105u},
+        TypedAddressCase{"LetterIsRefused", true, "1.x1.5", 0x1105u}),
+    [](const ::testing::TestParamInfo<TypedAddressCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace mek

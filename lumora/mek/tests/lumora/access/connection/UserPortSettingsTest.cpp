@@ -146,5 +146,41 @@ TEST_F(UserPortSettingsTest, emptyStoreAndMissingGroup)
     EXPECT_EQ(settings.value("AccessPortManager/userports/size").toInt(), 0);
 }
 
+// A number the settings file holds as text is read as digits only: a sign,
+// a blank or a comma makes that one entry unreadable, never another number.
+struct StoredNumberCase
+{
+    std::string name;
+    QString text;
+    bool kept;
+};
+
+void PrintTo(const StoredNumberCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredNumber : public UserPortSettingsTest, public ::testing::WithParamInterface<StoredNumberCase>
+{
+};
+
+TEST_P(StoredNumber, isReadAsDigitsOnly)
+{
+    store({{0, std::make_shared<ConfiguredConnector>()}});
+    {
+        QSettings settings(path(), QSettings::IniFormat);
+        settings.setValue("AccessPortManager/userports/1/value/knx.ip.tunneling.server_port", GetParam().text);
+    }
+    const auto ports = load();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(GetParam().kept, ports[0].hasProperty(lumora::keys::TUNNELING_SERVER_PORT));
+    if (GetParam().kept)
+        EXPECT_EQ(3671, ports[0].getProperty(lumora::keys::TUNNELING_SERVER_PORT).convert<int>());
+    EXPECT_TRUE(ports[0].hasProperty(lumora::keys::TUNNELING_IP_ADDRESS)) << "the other entries stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StoredNumber,
+    ::testing::Values(StoredNumberCase{"Digits", "3671", true}, StoredNumberCase{"PlusSign", "+3671", false},
+        StoredNumberCase{"LeadingBlank", " 3671", false}, StoredNumberCase{"TrailingBlank", "3671 ", false},
+        StoredNumberCase{"ThousandsComma", "3,671", false}),
+    [](const ::testing::TestParamInfo<StoredNumberCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace mek

@@ -1,0 +1,148 @@
+#include "utility/NumberText.h"
+
+#include <Poco/Exception.h>
+
+#include <cctype>
+#include <limits>
+
+namespace lumora {
+namespace utility {
+
+namespace {
+
+unsigned digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (std::isxdigit(static_cast<unsigned char>(c)))
+        return static_cast<unsigned>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    return 99; // no digit of any base read here
+}
+
+// Digits of the base only, at least one, the value not above the limit.
+bool readDigits(const std::string& digits, unsigned base, uint64_t limit, uint64_t& value)
+{
+    if (digits.empty())
+        return false;
+    uint64_t result = 0;
+    for (char c : digits)
+    {
+        const unsigned digit = digitValue(c);
+        if (digit >= base || result > (limit - digit) / base)
+            return false;
+        result = result * base + digit;
+    }
+    value = result;
+    return true;
+}
+
+// A leading "-" and decimal digits; the magnitude within the signed range.
+bool readSigned(const std::string& text, int64_t lowest, int64_t highest, int64_t& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const uint64_t limit = negative ? static_cast<uint64_t>(-(lowest + 1)) + 1 : static_cast<uint64_t>(highest);
+    uint64_t magnitude = 0;
+    if (!readDigits(negative ? text.substr(1) : text, 10, limit, magnitude))
+        return false;
+    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
+
+template <typename T>
+T parseSigned(const std::string& text)
+{
+    int64_t value = 0;
+    if (!readSigned(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), value))
+        throw Poco::SyntaxException("Not a valid integer", text);
+    return static_cast<T>(value);
+}
+
+template <typename T>
+T parseUnsigned(const std::string& text)
+{
+    uint64_t value = 0;
+    if (!readDigits(text, 10, std::numeric_limits<T>::max(), value))
+        throw Poco::SyntaxException("Not a valid unsigned integer", text);
+    return static_cast<T>(value);
+}
+
+bool readHex(const std::string& text, uint64_t limit, uint64_t& value)
+{
+    return readDigits(text.size() > 2 && hasHexPrefix(text) ? text.substr(2) : text, 16, limit, value);
+}
+
+template <typename T>
+T parseHex(const std::string& text)
+{
+    uint64_t value = 0;
+    if (!readHex(text, std::numeric_limits<T>::max(), value))
+        throw Poco::SyntaxException("Not a valid hexadecimal integer", text);
+    return static_cast<T>(value);
+}
+
+} // namespace
+
+int parseInteger(const std::string& text)
+{
+    return parseSigned<int>(text);
+}
+
+int64_t parseInteger64(const std::string& text)
+{
+    return parseSigned<int64_t>(text);
+}
+
+unsigned int parseUnsignedInteger(const std::string& text)
+{
+    return parseUnsigned<unsigned int>(text);
+}
+
+uint64_t parseUnsignedInteger64(const std::string& text)
+{
+    return parseUnsigned<uint64_t>(text);
+}
+
+unsigned int parseHexNumber(const std::string& text)
+{
+    return parseHex<unsigned int>(text);
+}
+
+uint64_t parseHexNumber64(const std::string& text)
+{
+    return parseHex<uint64_t>(text);
+}
+
+bool tryParseInteger(const std::string& text, int& value)
+{
+    int64_t result = 0;
+    if (!readSigned(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), result))
+        return false;
+    value = static_cast<int>(result);
+    return true;
+}
+
+bool tryParseUnsignedInteger(const std::string& text, unsigned int& value)
+{
+    uint64_t result = 0;
+    if (!readDigits(text, 10, std::numeric_limits<unsigned int>::max(), result))
+        return false;
+    value = static_cast<unsigned int>(result);
+    return true;
+}
+
+bool tryParseHexNumber(const std::string& text, unsigned int& value)
+{
+    uint64_t result = 0;
+    if (!readHex(text, std::numeric_limits<unsigned int>::max(), result))
+        return false;
+    value = static_cast<unsigned int>(result);
+    return true;
+}
+
+bool hasHexPrefix(const std::string& text)
+{
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+} // namespace utility
+} // namespace lumora
