@@ -25,10 +25,14 @@ Poco::Logger& logger()
     throw Poco::Exception(thrownText + token);
 }
 
+// A typed value token may carry a leading "+" ("+0" is an integer filter, as
+// users write it); past that sign it is digits only, so "1,0" never reads as
+// ten.
 bool parseInteger(const std::string& token, int32_t& value)
 {
+    const bool plus = token.size() > 1 && token[0] == '+' && token[1] != '-';
     int parsed = 0;
-    if (!lumora::utility::tryParseInteger(token, parsed))
+    if (!lumora::utility::tryParseInteger(plus ? token.substr(1) : token, parsed))
         return false;
     value = parsed;
     return true;

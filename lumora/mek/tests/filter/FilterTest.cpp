@@ -80,9 +80,7 @@ void PrintTo(const ExpressionCase& c, std::ostream* os)
 const ExpressionCase EXPRESSION_CASES[] = {
     {"intEqual", "level == 0", Fixture::Comment, true, ""},
     {"intEqualLeadingZeros", "level == 00", Fixture::Comment, true, ""},
-    // An integer is digits with an optional "-": "+0" is text, and text is
-    // compared as text.
-    {"plusSignIsText", "level == +0", Fixture::Comment, false, ""},
+    {"intEqualPlusSign", "level == +0", Fixture::Comment, true, ""},
     {"hexValueIsText", "level == 0x0", Fixture::Comment, false, ""},
     {"textEqual", "frame.protocol == tag", Fixture::Comment, true, ""},
     {"missingKeyNotEqual", "level != 0", Fixture::LlAck, false, ""},
@@ -122,7 +120,8 @@ const ExpressionCase EXPRESSION_CASES[] = {
     {"listNotInteger", "level in [1, x]", Fixture::Empty, false, "Expected token (integer) value or ] but got x"},
     {"listUnclosed", "level in [1, 2", Fixture::Empty, false, "Invalid filter expression: level in [1, 2"},
     {"commaInValue", "level == 1,2", Fixture::Empty, false, "Expected token \"and\" or \"or\" but got ,"},
-    {"listIntegerWithAPlus", "level in [+1]", Fixture::Empty, false, "Expected token (integer) value or ] but got +1"},
+    {"listIntegerWithAPlus", "level in [+0]", Fixture::Comment, true, ""},
+    {"listIntegerWithTwoSigns", "level in [+-1]", Fixture::Empty, false, "Expected token (integer) value or ] but got +-1"},
     // A property's text is a number only when it is digits: a comma is no
     // thousands separator, and "1,0" is not ten.
     {"textWithACommaIsNoNumber", "count == 10", Fixture::Broken, false, ""},
