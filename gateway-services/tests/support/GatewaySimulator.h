@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,8 +91,10 @@ struct GatewayRequest
 /// (object index, property id), after answering `skip` such requests
 /// normally: no answer at all, an answer whose data is sizeDelta bytes
 /// longer (or shorter), a refusal (function property: return code 0;
-/// property service: no elements), or a function-property answer with
-/// another return code.
+/// property service: no elements), a function-property answer with
+/// another return code, or the right answer held back (HOLD) until the test
+/// lets it go (GatewaySimulator::releaseHeld) or holdMs have passed, so that
+/// a test sees what its side does while it waits for the gateway.
 struct GatewayFault
 {
     enum Kind
@@ -99,7 +102,8 @@ struct GatewayFault
         NO_ANSWER,
         WRONG_SIZE,
         REFUSE,
-        RETURN_CODE
+        RETURN_CODE,
+        HOLD
     };
 
     Kind kind = NO_ANSWER;
@@ -109,6 +113,7 @@ struct GatewayFault
     int skip = 0;
     int sizeDelta = 1;
     uint8_t returnCode = 0;
+    int holdMs = 500;     // HOLD: the longest hold
 };
 
 /// A simulated gateway of the family, built from the KNX side only: the
@@ -131,6 +136,12 @@ struct GatewayFault
 ///   restart     A_Restart: silent for the restart time, then as after boot
 ///   broadcast   A_IndividualAddress_Read answered in programming mode
 ///
+/// A held answer (GatewayFault::HOLD) is not returned by receive: a thread
+/// of the simulator sends it (with the acknowledgement of connected data)
+/// through the sender once released, so the placement's sending thread goes
+/// on meanwhile. One answer is held at a time; the destructor drops a held
+/// answer and joins that thread.
+///
 /// Thread-safe: one lock; the sender is called without it.
 class GatewaySimulator
 {
@@ -141,6 +152,9 @@ public:
     static constexpr uint16_t DEFAULT_ADDRESS = 0x1105;
 
     explicit GatewaySimulator(uint16_t address = DEFAULT_ADDRESS, GatewayState state = GatewayState::standard());
+    ~GatewaySimulator();
+    GatewaySimulator(const GatewaySimulator&) = delete;
+    GatewaySimulator& operator=(const GatewaySimulator&) = delete;
 
     uint16_t address() const { return _address; }
 
@@ -164,6 +178,10 @@ public:
 
     void injectFault(const GatewayFault& fault);
     void clearFaults();
+    /// True while an answer is held back (GatewayFault::HOLD).
+    bool holding() const;
+    /// Sends the held answer now (nothing when none is held).
+    void releaseHeld();
     std::vector<GatewayRequest> requests() const;
     void clearRequests();
     /// True once at least count requests were logged; false after timeoutMs.
@@ -197,6 +215,7 @@ private:
         bool present = false;
         uint16_t apci = 0;
         Bytes data;
+        std::chrono::milliseconds hold{0};  // HOLD: the longest hold
     };
 
     Answer application(uint16_t from, const Bytes& tpdu, bool connected);
@@ -216,6 +235,8 @@ private:
     void leaveRemoteMode();
     Bytes unsolicited(uint16_t to, const Bytes& message) const;
     void send(const std::vector<Bytes>& frames);
+    /// Under the lock: replies go out from the releaser thread later.
+    void holdBack(std::vector<Bytes> replies, std::chrono::milliseconds bound);
 
     const uint16_t _address;
     void log(const GatewayRequest& request);
@@ -235,6 +256,12 @@ private:
     std::chrono::milliseconds _watchdog{30000};
     Clock::duration _clockOffset{0};
     Sender _sender;
+    std::vector<Bytes> _held;
+    bool _holding = false;
+    bool _releaseHeld = false;
+    bool _closing = false;
+    std::condition_variable _holdChanged;
+    std::thread _releaser;
 };
 
 } // namespace test
