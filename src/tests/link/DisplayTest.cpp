@@ -342,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, DisplayWhileHeldTest,
         HeldAction{"SelectTheNextPage", NOTHING, COMMANDS,
             [](Display& d, RemoteSessionBench&) {
                 click(d, "buttonNext");
-                QTest::qWaitFor([&] { return pages(d)->currentIndex() == 1 && !pages(d)->isAnimating(); }, 5000);
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return pages(d)->currentIndex() == 1 && !pages(d)->isAnimating(); }, 5000));
             },
             [](Display&, RemoteSessionBench& b) { return b.gateway().status().selectedChannel == 1; }},
         HeldAction{"EnterLearnModeAdd", NOTHING, COMMANDS, [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); },
@@ -371,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, DisplayWhileHeldTest,
             CHANNEL_1_LINKS,
             [](Display& d, RemoteSessionBench& b) {
                 ASSERT_TRUE(b.gateway().teachIn(LINK_B));
-                QTest::qWaitFor([&] { return d.learnMode() == 0; }, 5000);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return d.learnMode() == 0; }, 5000));
             },
             [](Display&, RemoteSessionBench& b) { return b.session()->model(1)->channel(0)->link(0) == LINK_B; }},
         HeldAction{"CloseInLearnMode", [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); }, COMMANDS,
