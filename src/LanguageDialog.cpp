@@ -4,18 +4,46 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpacerItem>
+
+#include <algorithm>
+
+namespace {
+
+const int FORM_WIDTH = 268;
+const int FORM_HEIGHT = 155;
+// What a window manager's title bar holds beside the title (the window
+// icon, up to three buttons and their margins), in lines of its font.
+const int TITLE_BAR_LINES = 8;
+
+/// The code of English, the language of the source texts.
+QString englishCode()
+{
+    return QLocale(QLocale::English, QLocale::AnyCountry).name();
+}
+
+/// True when the interface shows its English source texts under this code:
+/// no translation installed (empty) or one of English's variants.
+bool showsSourceTexts(const QString& code)
+{
+    return code.isEmpty() || code == "en" || code.startsWith("en_");
+}
+
+} // namespace
 
 LanguageDialog::LanguageDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("LanguageDialog");
-    resize(268, 155);
+    resize(FORM_WIDTH, FORM_HEIGHT);
     setWindowIcon(QIcon(":/images/SolvaneTool.ico"));
 
     auto* grid = new QGridLayout(this);
@@ -53,14 +81,11 @@ LanguageDialog::~LanguageDialog() = default;
 
 void LanguageDialog::setLanguage(const QString& code)
 {
-    for (int i = 0; i < _comboBox->count(); ++i)
-    {
-        if (_comboBox->itemData(i).toString() == code)
-        {
-            _comboBox->setCurrentIndex(i);
-            return;
-        }
-    }
+    int entry = _comboBox->findData(code);
+    if (entry < 0 && showsSourceTexts(code))
+        entry = _comboBox->findData(englishCode());
+    if (entry >= 0)
+        _comboBox->setCurrentIndex(entry);
 }
 
 QString LanguageDialog::language() const
@@ -88,6 +113,12 @@ void LanguageDialog::changeEvent(QEvent* event)
 void LanguageDialog::setTexts()
 {
     setWindowTitle(tr("Select Application Language"));
+    // The window manager draws the title in its own, often bold, font beside
+    // the window icon and its buttons, and cuts what does not fit.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    resize(std::max(FORM_WIDTH, title.horizontalAdvance(windowTitle()) + TITLE_BAR_LINES * title.height()), height());
     _groupBox->setTitle(tr("Select Language"));
     _pushButtonOK->setText(tr("OK"));
     _pushButtonCancel->setText(tr("Cancel"));

@@ -8,7 +8,8 @@ class QGroupBox;
 class QPushButton;
 
 /// The modal dialog in which the user picks the interface language from the
-/// translations next to the program (code order; item data = code).
+/// translations next to the program (code order; item data = code). It is
+/// at least as wide as a window manager needs to show its whole title.
 class LanguageDialog : public QDialog
 {
     Q_OBJECT
@@ -17,7 +18,10 @@ public:
     explicit LanguageDialog(QWidget* parent = nullptr);
     ~LanguageDialog() override;
 
-    /// Makes the entry with exactly this code current; keeps the current one otherwise.
+    /// Makes the entry with exactly this code current. A code without an
+    /// entry under which the interface shows its English source texts (none
+    /// at all, or an English variant such as en_GB) makes English current;
+    /// any other keeps the current entry.
     void setLanguage(const QString& code);
     /// The code of the current entry.
     QString language() const;

@@ -15,9 +15,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -243,7 +246,14 @@ QString MainWindow::manualPath(const QString& language)
 
 void MainWindow::openManual()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(manualPath(_language)));
+    const QString path = manualPath(_language);
+    // Without the file, or without a program that opens PDF files, the
+    // desktop says nothing but a line on the error output: the user is told
+    // which file to open.
+    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    QMessageBox::warning(this, tr("Help"),
+        tr("The manual could not be opened. Open it with a PDF viewer:\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::openLanguageDialog()

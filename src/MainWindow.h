@@ -49,6 +49,8 @@ public slots:
     /// A new untitled bus-monitor page that records the connected port.
     QWidget* newTelegramFile();
     void about();
+    /// Opens the manual of the interface language with the desktop's PDF
+    /// viewer; when it can't, a message names the file.
     void openManual();
     void openLanguageDialog();
     void onPortOpened(int portId);

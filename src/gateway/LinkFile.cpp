@@ -3,26 +3,19 @@
 #include "core/HexString.h"
 #include "gateway/GatewayCapabilities.h"
 #include "gateway/ChannelText.h"
+#include "utility/FileReplacement.h"
 
 #include <Poco/AutoPtr.h>
-#include <Poco/Error.h>
 #include <Poco/Exception.h>
 #include <Poco/FileStream.h>
 #include <Poco/Logger.h>
 #include <Poco/NumberFormatter.h>
 #include <Poco/NumberParser.h>
-#include <Poco/Path.h>
 #include <Poco/String.h>
-#include <Poco/TemporaryFile.h>
 #include <Poco/Util/IniFileConfiguration.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <set>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,7 +26,7 @@ using Config = Poco::Util::AbstractConfiguration;
 constexpr unsigned MAX_ENTRIES = 4096;
 
 // The file holds EnOcean keys in clear: only its owner may read it.
-constexpr mode_t FILE_MODE = 0600;
+constexpr unsigned FILE_MODE = 0600;
 
 Poco::Logger& logger()
 {
@@ -303,34 +296,6 @@ std::string readWholeFile(const std::string& path)
     return text.str();
 }
 
-// Writes text to a new file at path that only its owner can read, so that
-// no one else can read the keys even while the file is being written.
-// Returns the cause of a failure (a full disk, a size limit, no right to
-// create the file), empty on success; created tells whether the file exists.
-std::string writeOwnerOnlyFile(const std::string& path, const std::string& text, bool& created)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
-    created = fd >= 0;
-    if (fd < 0)
-        return Poco::Error::getMessage(errno);
-    std::size_t done = 0;
-    int error = 0;
-    while (done < text.size() && error == 0)
-    {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n >= 0)
-            done += static_cast<std::size_t>(n);
-        else if (errno != EINTR)
-            error = errno;
-    }
-    // A full disk may show only when the data reaches it.
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error == 0 ? std::string() : Poco::Error::getMessage(error);
-}
-
 } // namespace
 
 std::string toHexString(const std::vector<uint8_t>& bytes)
@@ -343,26 +308,22 @@ std::string toHexString(const std::vector<uint8_t>& bytes)
 
 bool writeLinkFile(const DeviceModel::Ptr& model, const std::string& path)
 {
-    const Poco::Path target(path);
-    std::string directory = target.parent().toString();
-    if (directory.empty())
-        directory = ".";
-    std::ostringstream text;
-    writeModel(*model, text);
-    const std::string temporary = Poco::TemporaryFile::tempName(directory);
-    bool created = false;
-    std::string cause = writeOwnerOnlyFile(temporary, text.str(), created);
-    if (cause.empty() && ::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    if (cause.empty())
-        cause = Poco::Error::getMessage(errno);
-    if (created && ::unlink(temporary.c_str()) != 0)
-        logger().warning("The temporary file %s of a failed save stays: %s", temporary,
-            Poco::Error::getMessage(errno));
-    const Poco::WriteFileException failure(path, cause);
-    logger().error("Saving the link file failed: %s", failure.displayText());
-    failure.rethrow();
-    return false;
+    std::ostringstream out;
+    writeModel(*model, out);
+    const std::string text = out.str();
+    try
+    {
+        // The file holds the keys in clear: no one else may read it, not even
+        // while it is being written.
+        lumora::utility::replaceFile(path, FILE_MODE,
+            [&text](int fd) { return lumora::utility::writeAll(fd, text.data(), text.size()); });
+    }
+    catch (const Poco::WriteFileException& failure)
+    {
+        logger().error("Saving the link file failed: %s", failure.displayText());
+        throw;
+    }
+    return true;
 }
 
 bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path)

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -36,12 +39,39 @@ QToolButton* makeToolButton(QWidget* parent, const char* name)
     return button;
 }
 
+const int FORM_WIDTH = 470;
+const int FORM_HEIGHT = 210;
+
 bool sendsRockerOrVld(const Channel& channel) { return channel.rorg == 0xF6 || channel.rorg == 0xD2; }
 
 // A channel whose page shows its links rather than its actions.
 bool carriesLinks(const Channel::Ptr& channel)
 {
     return channel && (channel->isSensor() || channel->isActuatorWithLinks());
+}
+
+// The display keeps its size and its buttons' places while it is open, so
+// that a click never lands on a button that moved: what comes and goes
+// keeps its room while hidden, and the dialog's size is fixed once built.
+void keepRoomWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+// A link button as wide as it needs to be for any link id, so that an id
+// learnt in place of "Free" takes no more room.
+void makeRoomForAnyLinkId(QRadioButton* button)
+{
+    const QFontMetrics metrics(button->font());
+    QChar widest('0');
+    for (QChar digit : QString("0123456789ABCDEF"))
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest))
+            widest = digit;
+    const QString widestId = mek::toHexString(std::vector<uint8_t>(4, 0), QString(" ")).replace('0', widest);
+    const int textRoom = metrics.horizontalAdvance(widestId) - metrics.horizontalAdvance(button->text());
+    button->setMinimumWidth(button->sizeHint().width() + std::max(0, textRoom));
 }
 
 } // namespace
@@ -51,7 +81,7 @@ Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
 {
     ensureLinkResources();
     setObjectName("Display");
-    resize(470, 210);
+    resize(FORM_WIDTH, FORM_HEIGHT);
 
     auto* grid = new QGridLayout(this);
     grid->setObjectName("gridLayout");
@@ -132,6 +162,19 @@ Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
         disconnectPages();
         throw;
     }
+    fixGeometry();
+}
+
+void Display::fixGeometry()
+{
+    keepRoomWhenHidden(_terminatedLabel);
+    for (int i = 0; i < _stackedWidget->count(); ++i)
+        for (const char* frame : {"linkAddModeFrame", "linkDeleteModeFrame", "linkSendFrame"})
+            if (QWidget* shown = _stackedWidget->widget(i)->findChild<QFrame*>(frame))
+                keepRoomWhenHidden(shown);
+    // The style sheets of the pages' frames count only once polished.
+    ensurePolished();
+    setFixedSize(QSize(FORM_WIDTH, FORM_HEIGHT).expandedTo(sizeHint()));
 }
 
 Display::~Display() { disconnectPages(); }
@@ -198,6 +241,8 @@ void Display::fillLinkButtons(const Channel::Ptr& channel, DisplayPage* page)
     page->clearLinkButtons();
     for (const Channel::Link& link : channel->links())
         page->addLinkButton(link == Channel::freeLink() ? QObject::tr("Free") : mek::toHexString(link, QString(" ")));
+    for (QRadioButton* button : page->linkButtons())
+        makeRoomForAnyLinkId(button);
 }
 
 void Display::fillActionButtons(const Channel::Ptr& channel, DisplayPage* page)

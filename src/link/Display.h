@@ -63,6 +63,9 @@ protected:
 private:
     void setTexts();
     void buildPages();
+    /// Fixes the dialog's size (at least the form's) with room for every
+    /// state of its pages and for the session's end notice.
+    void fixGeometry();
     void disconnectPages();
     void toggleLearnMode(int mode);
     /// Every way the display closes leaves the gateway's learn mode.

@@ -18,6 +18,9 @@ const char* const MASK_1_BYTE = ">HH;_";
 const char* const MASK_4_BYTES = ">HH HH HH HH;_";
 const char* const MASK_16_BYTES = ">HH HH HH HH HH HH HH HH HH HH HH HH HH HH HH HH;_";
 
+// Marks an editor that got its value when it opened.
+const char* const FILLED_PROPERTY = "linkEditorFilled";
+
 QString maskOfKind(const std::string& kind)
 {
     if (kind == "SLF")
@@ -60,6 +63,14 @@ void LinkItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line)
         return;
+    // The view hands every repaint of a range that holds the open editor's
+    // cell to this call (the highlight of a device the gateway heard, its
+    // fading, a session step's snapshot): only the opening fills the
+    // editor, so that what the user typed stays until it is committed or
+    // cancelled.
+    if (line->property(FILLED_PROPERTY).toBool())
+        return;
+    line->setProperty(FILLED_PROPERTY, true);
     const QVariant value = index.data(Qt::EditRole);
     if (value.type() == QVariant::Int)
     {

@@ -13,6 +13,8 @@ public:
     ~LinkItemDelegate() override;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    /// Fills a line edit once, when it opens; later calls (the view's
+    /// repaints of the cell) leave the text the user is typing alone.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     /// A text with a gap between filled groups (a partly cleared mask) can't
     /// be read as bytes: the edit is refused and the stored value stays.

@@ -6,15 +6,21 @@
 #include "ravo2/BusMonitorConstants.h"
 #include "support/CemiTelegrams.h"
 #include "support/GatewaySimulator.h"
+#include "support/ModalDriver.h"
+#include "support/NetworkNamespace.h"
 #include "support/QtPrinters.h"
+#include "support/SmallDisk.h"
 
 #include "lumora/access/busmonitor/TelegramView.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -267,6 +273,52 @@ TEST_F(BusMonitorDialogTest, keepsItsNameAndRetranslatesItsCommandsOnALanguageCh
     EXPECT_EQ(QKeySequence("Ctrl+Alt+S"), dialog->findChild<QToolButton*>("buttonSaveAs")->shortcut());
     EXPECT_EQ(QStringList{"svlog"}, dialog->fileExtensions());
     EXPECT_EQ(QStringList{"SolvaneTool Telegram List"}, dialog->fileDescriptions());
+}
+
+// Runs in a child process on a small disk of its own (see
+// savingOntoAFullDiskKeepsThePreviousList): saves the reports, fills the
+// disk, then saves more reports over them, the way the user does.
+TEST(BusMonitorDialogFullDisk, DISABLED_failedSaveKeepsThePreviousList)
+{
+    const QString folder = QString::fromStdString(lumora::test::smallDiskFolder());
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only on the small disk";
+    const QString path = folder + "/reports.svlog";
+    BusMonitorDialog dialog(nullptr);
+    auto receive = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            dialog.model()->addIndication(report(constants::ENO_UP, enOcean(0xF6, 60, {0x01, 0x8A, 0x2B, uint8_t(i)})));
+    };
+    receive(5);
+    ASSERT_TRUE(dialog.saveFile(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray previous = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(lumora::test::fillDisk(folder.toStdString()));
+
+    receive(300);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(dialog.saveFile(path));
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_NE(-1, driver.seen().front().indexOf("no space left on device", 0, Qt::CaseInsensitive)) << driver.seen().front().toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == previous) << "the list that was there is damaged";
+    EXPECT_EQ(QStringList({"filler", "reports.svlog"}), QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+}
+
+// The gateway's EnOcean list saves as the bus monitor does: a full disk
+// fails the save with its cause and keeps the list saved before.
+TEST(BusMonitorDialogFullDiskTest, savingOntoAFullDiskKeepsThePreviousList)
+{
+    std::string output;
+    int exitCode = -1;
+    if (!lumora::test::runOnSmallDisk("BusMonitorDialogFullDisk.DISABLED_failedSaveKeepsThePreviousList", 512, output,
+            exitCode))
+        LUMORA_NETNS_UNAVAILABLE(output);
+    EXPECT_EQ(0, exitCode) << output;
+    EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 }
 
 } // namespace

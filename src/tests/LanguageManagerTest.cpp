@@ -127,7 +127,9 @@ TEST_F(LanguageManagerTest, DialogPreselectsOnlyAnExactCode)
     EXPECT_EQ(dialog.language(), "en_US");
     dialog.setLanguage("DE");
     EXPECT_EQ(dialog.language(), "en_US");
-    EXPECT_EQ(dialog.size(), QSize(268, 155));
+    // The form's size, wider where the title needs it.
+    EXPECT_EQ(dialog.height(), 155);
+    EXPECT_GE(dialog.width(), 268);
 }
 
 TEST_F(LanguageManagerTest, OpenWindowsSwitchAtOnce)
@@ -151,6 +153,7 @@ TEST_F(LanguageManagerTest, OpenWindowsSwitchAtOnce)
 #include "support/ModalDriver.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPushButton>
 
 namespace {
@@ -188,6 +191,68 @@ TEST_F(LanguageManagerTest, CancelInTheDialogChangesNothingAndOkSwitches)
     EXPECT_EQ(window.fileMenu()->title(), "&Datei");
     EXPECT_TRUE(MainWindow::manualPath(window.language()).endsWith("_DE.pdf"));
     manager->setLanguage("en_US");
+}
+
+struct OpeningCase
+{
+    std::string name;
+    QString inUse;  // the interface language when the dialog opens
+    QString shown;  // the entry the dialog opens on
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class LanguageDialogOpeningTest : public LanguageManagerTest, public ::testing::WithParamInterface<OpeningCase>
+{
+};
+
+// Settings > Language opens the dialog on the language the interface
+// speaks, and wide enough for a window manager to show its whole title
+// beside the window icon and three title-bar buttons.
+TEST_P(LanguageDialogOpeningTest, theDialogOpensOnTheLanguageInUseWithItsWholeTitle)
+{
+    LUMORA_REQUIRE_OWN_NETWORK(); // the main window's port tool bar searches
+    MainWindow window;
+    LanguageManager* manager = LanguageManager::instance();
+    manager->setLanguage(GetParam().inUse);
+    ASSERT_EQ(GetParam().inUse.toStdString(), manager->language().toStdString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QString shown;
+    QString title;
+    int width = 0;
+    int needed = 0;
+    {
+        mek::test::ModalDriver driver;
+        driver.then([&](QWidget* dialog) {
+            auto* language = qobject_cast<LanguageDialog*>(dialog);
+            ASSERT_NE(language, nullptr);
+            shown = language->comboBox()->currentText();
+            title = language->windowTitle();
+            QFont titleFont = language->font();
+            titleFont.setBold(true);
+            needed = QFontMetrics(titleFont).horizontalAdvance(title) + 4 * 24;
+            width = language->width();
+            language->reject();
+        });
+        window.settingsMenu()->actions().first()->trigger();
+    }
+    manager->setLanguage("en_US");
+    EXPECT_EQ(GetParam().shown.toStdString(), shown.toStdString());
+    EXPECT_GE(width, needed) << title.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageDialogOpeningTest,
+    ::testing::Values(OpeningCase{"German", "de", "Deutsch"}, OpeningCase{"AmericanEnglish", "en_US", "English"},
+        OpeningCase{"BritishEnglish", "en_GB", "English"}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
+
+// Before any language was chosen no translation is installed and the
+// interface shows its English source texts: the dialog opens on English.
+TEST_F(LanguageManagerTest, WithoutALanguageTheDialogShowsEnglish)
+{
+    LanguageDialog dialog;
+    dialog.setLanguage(QString());
+    EXPECT_EQ(dialog.language(), "en_US");
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -26,6 +28,7 @@
 #include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -299,6 +302,79 @@ TEST_F(MainWindowTest, Screenshot)
     EXPECT_FALSE(mek::test::saveScreenshot(&window, "MainWindow").isEmpty());
 }
 
+// Stands in for the user's PDF viewer: the desktop hands it what Help opens.
+class ManualViewer : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+struct HelpCase
+{
+    std::string name;
+    bool viewer;  // a program that opens PDF files is there
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+// F1 in the main window, on a desktop where no program on the path opens a
+// file; the viewer, when there is one, is the desktop's handler of files.
+class MainWindowHelpTest : public MainWindowTest, public ::testing::WithParamInterface<HelpCase>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        _path = qgetenv("PATH");
+        ASSERT_TRUE(_emptyFolder.isValid());
+        qputenv("PATH", QFile::encodeName(_emptyFolder.path()));
+    }
+
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler("file");
+        qputenv("PATH", _path);
+        MainWindowTest::TearDown();
+    }
+
+private:
+    QByteArray _path;
+    QTemporaryDir _emptyFolder;
+};
+
+TEST_P(MainWindowHelpTest, f1OpensTheManualOrNamesTheFileItCouldNotOpen)
+{
+    ManualViewer viewer;
+    if (GetParam().viewer)
+        QDesktopServices::setUrlHandler("file", &viewer, "open");
+    MainWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString manual = MainWindow::manualPath(window.language());
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    if (GetParam().viewer)
+    {
+        EXPECT_EQ(QList<QUrl>{QUrl::fromLocalFile(manual)}, viewer.opened);
+        EXPECT_TRUE(driver.seen().isEmpty()) << driver.seen().join("; ").toStdString();
+        return;
+    }
+    ASSERT_EQ(1, driver.seen().size()) << "F1 says that the manual could not be opened";
+    EXPECT_TRUE(driver.seen()[0].contains(QDir::toNativeSeparators(manual))) << driver.seen()[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MainWindowHelpTest,
+    ::testing::Values(HelpCase{"WithoutPdfViewer", false}, HelpCase{"WithPdfViewer", true}),
+    [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+
 } // namespace
 
 #include "support/KnxdServer.h"
@@ -356,3 +432,5 @@ TEST_F(MainWindowScanTest, NewWhileAScanRunsMakesADocumentWithoutAPort)
 }
 
 } // namespace
+
+#include "MainWindowTest.moc"

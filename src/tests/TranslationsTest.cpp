@@ -6,8 +6,20 @@
 
 #include "LanguageManager.h"
 
+#include "lumora/access/busmonitor/BusMonitorPage.h"
+#include "lumora/access/busmonitor/BusmonitorModel.h"
+#include "lumora/access/busmonitor/TelegramView.h"
+#include "lumora/access/connection/AccessPortSettingsDialog.h"
+#include "support/TelegramRows.h"
+#include "support/TestKnxPort.h"
+
+#include <Poco/Timestamp.h>
+
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -21,9 +33,27 @@ struct Message
 {
     QString context;
     QString source;
-    QString translation;
+    QString translation;  // of a text with a count: its first form, when every form is there
     QString type;  // "unfinished", "vanished", "obsolete" or empty
+    QStringList forms;  // of a text with a count (%n): one per grammatical number, singular first
 };
+
+/// The text of the translation element the reader stands on, or its
+/// numerus forms; leaves the reader on the element's end.
+void readTranslation(QXmlStreamReader& xml, Message& message)
+{
+    while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError())
+    {
+        if (xml.isEndElement() && xml.name() == QLatin1String("translation"))
+            break;
+        if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+            message.forms << xml.readElementText();
+        else if (xml.isCharacters() && !xml.isWhitespace())
+            message.translation += xml.text();
+    }
+    if (!message.forms.isEmpty())
+        message.translation = message.forms.contains(QString()) ? QString() : message.forms.first();
+}
 
 std::vector<Message> readMessages(const QString& path)
 {
@@ -40,11 +70,11 @@ std::vector<Message> readMessages(const QString& path)
         if (xml.name() == QLatin1String("name"))
             context = xml.readElementText();
         else if (xml.name() == QLatin1String("source"))
-            messages.push_back({context, xml.readElementText(), QString(), QString()});
+            messages.push_back({context, xml.readElementText(), QString(), QString(), QStringList()});
         else if (xml.name() == QLatin1String("translation") && !messages.empty())
         {
             messages.back().type = xml.attributes().value("type").toString();
-            messages.back().translation = xml.readElementText();
+            readTranslation(xml, messages.back());
         }
     }
     EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
@@ -92,10 +122,116 @@ TEST(TranslationsTest, TheCompiledTranslationAnswersEveryText)
     {
         if (message.translation.isEmpty())
             continue;
-        EXPECT_EQ(translator.translate(message.context.toUtf8().constData(), message.source.toUtf8().constData())
-                      .toStdString(),
-            message.translation.toStdString())
-            << describe(message);
+        const QByteArray context = message.context.toUtf8();
+        const QByteArray source = message.source.toUtf8();
+        if (message.forms.isEmpty())
+        {
+            EXPECT_EQ(translator.translate(context.constData(), source.constData()).toStdString(),
+                message.translation.toStdString())
+                << describe(message);
+            continue;
+        }
+        // German: one form for a count of 1, the other for every other count.
+        ASSERT_EQ(2, message.forms.size()) << describe(message);
+        for (int count : {1, 2})
+            EXPECT_EQ(translator.translate(context.constData(), source.constData(), nullptr, count).toStdString(),
+                message.forms[count - 1].toStdString())
+                << describe(message) << " for " << count;
+    }
+}
+
+// The program speaks German in its own words wherever the interface is
+// German: the component library's windows as well as the program's.
+class GermanWidgetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        _manager.setLanguage("de");
+        ASSERT_EQ("de", _manager.language().toStdString());
+    }
+    void TearDown() override { _manager.setLanguage("en_US"); }
+
+private:
+    LanguageManager _manager;
+};
+
+TEST_F(GermanWidgetsTest, theInterfaceSettingsNameTheirRowsInGerman)
+{
+    auto port = std::make_shared<lumora::test::TestKnxPort>();
+    port->open();
+    mek::AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    QStringList names;
+    QAbstractItemModel* rows = dialog.portSettings()->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        names << rows->index(row, 0).data().toString();
+    EXPECT_EQ((QStringList{"Maskenversion", "Seriennummer", "Medientypen", "Physikalische Adresse", "Hersteller"}),
+        names);
+    EXPECT_EQ("Eigenschaft", rows->headerData(0, Qt::Horizontal).toString().toStdString());
+    port->close();
+}
+
+struct SelectionCase
+{
+    std::string name;
+    std::vector<int> rows;  // clicked with Control held, from the first on
+    std::string status;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
+class GermanSelectionStatusTest : public GermanWidgetsTest, public ::testing::WithParamInterface<SelectionCase>
+{
+};
+
+// The telegram list tells in its status how many rows the user clicked,
+// in the grammatical number of the count.
+TEST_P(GermanSelectionStatusTest, theTelegramListCountsTheSelectedRows)
+{
+    mek::BusMonitorPage page;
+    page.newDocument();
+    page.resize(1200, 600);
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto packet = mek::test::groupWritePacket(0x1101, 0x0801, uint16_t(i));
+        packet->getProperties().setProperty("frame.timestamp", Poco::Timestamp(1767225600000000LL + i * 1000000LL));
+        page.model()->addTelegram(packet, 0);
+    }
+    QCoreApplication::processEvents();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy status(&page, &mek::AbstractDocument::statusEvent);
+    mek::TelegramView* view = page.telegramView();
+    Qt::KeyboardModifiers modifiers;
+    for (int row : GetParam().rows)
+    {
+        const QModelIndex cell = view->model()->index(row, view->horizontalHeader()->logicalIndexAt(10));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(cell).center());
+        modifiers = Qt::ControlModifier;
+    }
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(GetParam().status, status.last().at(0).toString().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, GermanSelectionStatusTest,
+    ::testing::Values(SelectionCase{"OneRow", {4}, "1 Zeile ausgewählt, erste Zeile = 5  letzte Zeile = 5"},
+        SelectionCase{"TwoRows", {1, 4}, "2 Zeilen ausgewählt, erste Zeile = 2  letzte Zeile = 5, Zeitspanne = 0h 00min 03s 000ms"}),
+    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+
+TEST_F(GermanWidgetsTest, theTelegramListCountsItsRowsInTheNumberOfTheCount)
+{
+    for (int count : {1, 3})
+    {
+        mek::BusMonitorPage page;
+        page.newDocument();
+        for (int i = 0; i < count; ++i)
+            page.model()->addTelegram(mek::test::groupWritePacket(0x1101, 0x0801, uint16_t(i)), 0);
+        QCoreApplication::processEvents();
+        QSignalSpy status(&page, &mek::AbstractDocument::statusEvent);
+        page.onActivated();
+        ASSERT_EQ(1, status.count());
+        EXPECT_EQ(count == 1 ? "1 Zeile" : "3 Zeilen", status.at(0).at(0).toString().toStdString());
     }
 }
 

@@ -15,6 +15,78 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Route Transport Packets</source>
+        <translation>Transportpakete weiterleiten</translation>
+    </message>
+    <message>
+        <source>true (=enabled; show transport communication)</source>
+        <translation>wahr (=aktiviert; Transportkommunikation anzeigen)</translation>
+    </message>
+    <message>
+        <source>false (= disabled)</source>
+        <translation>falsch (= deaktiviert)</translation>
+    </message>
+    <message>
+        <source>Layer</source>
+        <translation>Schicht</translation>
+    </message>
+    <message>
+        <source>Domain Address RF</source>
+        <translation>Domänenadresse RF</translation>
+    </message>
+    <message>
+        <source>Filter RF Domain Address</source>
+        <translation>RF-Domänenadresse filtern</translation>
+    </message>
+    <message>
+        <source>true (=enabled)</source>
+        <translation>wahr (=aktiviert)</translation>
+    </message>
+    <message>
+        <source>false (=disabled, route all)</source>
+        <translation>falsch (=deaktiviert, alles weiterleiten)</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Mask Version</source>
+        <translation>Maskenversion</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Media Types</source>
+        <translation>Medientypen</translation>
+    </message>
+    <message>
+        <source>Individual Address</source>
+        <translation>Physikalische Adresse</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Tunneling User</source>
+        <translation>Tunneling-Benutzer</translation>
+    </message>
+    <message>
+        <source>1 (management)</source>
+        <translation>1 (Management)</translation>
+    </message>
+    <message>
+        <source>Tunneling Password</source>
+        <translation>Tunneling-Passwort</translation>
+    </message>
+    <message>
+        <source>Authentication Code (optional)</source>
+        <translation>Authentifizierungscode (optional)</translation>
+    </message>
 </context>
 <context>
     <name>BusMonitorDialog</name>
@@ -929,6 +1001,12 @@ LED ausschalten?</translation>
         <source>Link configuration and bus monitor tool for EnOcean and KNX for the Solvane R7x product line</source>
         <translation>Linkkonfigurations- und Busmonitorwerkzeug für EnOcean und KNX für die Produktlinie Solvane R7x</translation>
     </message>
+    <message>
+        <source>The manual could not be opened. Open it with a PDF viewer:
+%1</source>
+        <translation>Das Handbuch konnte nicht geöffnet werden. Öffnen Sie es mit einem PDF-Betrachter:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>NumbersFilterView</name>
@@ -1445,20 +1523,26 @@ Möchten Sie die Änderungen speichern?</translation>
         <translation>Druck wird vorbereitet ... </translation>
     </message>
     <message>
-        <source>%L1 rows</source>
-        <translation>%L1 Zeilen</translation>
-    </message>
-    <message>
-        <source>%1 rows selected, first row = %2  last row = %3</source>
-        <translation>%1 Zeilen ausgewählt, erste Zeile = %2  letzte Zeile = %3</translation>
-    </message>
-    <message>
         <source>%1 rows selected, first row = %2  last row = %3, timespan = %4</source>
         <translation>%1 Zeilen ausgewählt, erste Zeile = %2  letzte Zeile = %3, Zeitspanne = %4</translation>
     </message>
     <message>
         <source>There are currently no filters enabled for this column</source>
         <translation>Für diese Spalte ist derzeit kein Filter aktiv</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln rows</source>
+        <translation>
+            <numerusform>%Ln Zeile</numerusform>
+            <numerusform>%Ln Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows selected, first row = %1  last row = %2</source>
+        <translation>
+            <numerusform>%n Zeile ausgewählt, erste Zeile = %1  letzte Zeile = %2</numerusform>
+            <numerusform>%n Zeilen ausgewählt, erste Zeile = %1  letzte Zeile = %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,8 @@
 #include "support/TunnelGateway.h"
 #include "support/TunnelledTestPort.h"
 
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace ravo2 {
@@ -154,36 +156,70 @@ TEST_F(KnxdRoadTest, busMonitorReportsReachTheToolsDecoder)
 // the tool: started inside the namespace, it answers over knxd.
 class GatewaySimulatorProgramTest : public lumora::test::KnxdTest
 {
+protected:
+    /// Starts the program as a tunnel client of the test's knxd.
+    pid_t startProgram()
+    {
+        return netns().spawn({GATEWAY_SIMULATOR_PATH, knxd().serverAddress(), std::to_string(knxd().port())},
+            _directory.path() + "/simulator.log");
+    }
+
+    /// A tool on a tunnel of its own finds the gateway on the bus (bounded).
+    bool gatewayAnswers()
+    {
+        TunnelledTestPort tool(knxd().serverAddress(), knxd().port());
+        auto port = std::make_shared<lumora::services::ServicePort>(nullptr, tool.portPtr());
+        // The program's tunnel may come up after the tool's: either of the first two addresses.
+        return lumora::test::eventually([&] {
+            for (uint16_t address : {uint16_t(0x11F0), uint16_t(0x11F1)})
+            {
+                if (address == tool.address())
+                    continue;
+                DeviceConfigurationRead read(port);
+                read.setProperty("input.timeout", 300u);
+                try
+                {
+                    read.read(address);
+                    return DeviceConfigurationRead_Out(read).getMaxChannels() == 4;
+                }
+                catch (const Poco::Exception&)
+                {
+                }
+            }
+            return false;
+        });
+    }
+
+    std::string programLog() const
+    {
+        std::ifstream file(_directory.path() + "/simulator.log");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+private:
+    lumora::test::TemporaryDirectory _directory;
 };
 
 TEST_F(GatewaySimulatorProgramTest, answersAsTunnelClientOfKnxd)
 {
-    lumora::test::TemporaryDirectory directory;
-    const std::string log = directory.path() + "/simulator.log";
-    const pid_t pid = netns().spawn({GATEWAY_SIMULATOR_PATH, knxd().serverAddress(), std::to_string(knxd().port())}, log);
-    TunnelledTestPort tool(knxd().serverAddress(), knxd().port());
-    auto port = std::make_shared<lumora::services::ServicePort>(nullptr, tool.portPtr());
-    // The program's tunnel may come up after the tool's: either of the first two addresses.
-    bool answered = lumora::test::eventually([&] {
-        for (uint16_t address : {uint16_t(0x11F0), uint16_t(0x11F1)})
-        {
-            if (address == tool.address())
-                continue;
-            DeviceConfigurationRead read(port);
-            read.setProperty("input.timeout", 300u);
-            try
-            {
-                read.read(address);
-                return DeviceConfigurationRead_Out(read).getMaxChannels() == 4;
-            }
-            catch (const Poco::Exception&)
-            {
-            }
-        }
-        return false;
-    });
+    const pid_t pid = startProgram();
+    const bool answered = gatewayAnswers();
     lumora::test::stopProcess(pid);
     EXPECT_TRUE(answered);
+}
+
+// knxd restarts under the running program (as a person trying the tool may
+// restart it): the program joins the new server by itself and answers again.
+TEST_F(GatewaySimulatorProgramTest, joinsAgainAfterTheServerRestarts)
+{
+    const pid_t pid = startProgram();
+    const bool answeredFirst = gatewayAnswers();
+    _knxd.reset();
+    _knxd.reset(new lumora::test::KnxdServer(netns()));
+    const bool answeredAgain = answeredFirst && gatewayAnswers();
+    lumora::test::stopProcess(pid);
+    ASSERT_TRUE(answeredFirst) << programLog();
+    EXPECT_TRUE(answeredAgain) << programLog();
 }
 
 } // namespace

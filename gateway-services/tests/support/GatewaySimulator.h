@@ -1,6 +1,7 @@
 #ifndef Ravo2_Tests_Support_GatewaySimulator_INCLUDED
 #define Ravo2_Tests_Support_GatewaySimulator_INCLUDED
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -157,6 +158,9 @@ public:
     GatewaySimulator& operator=(const GatewaySimulator&) = delete;
 
     uint16_t address() const { return _address; }
+    /// The gateway answers at this individual address from now on (its
+    /// placement got another one); state and status stay.
+    void setAddress(uint16_t address) { _address = address; }
 
     /// Frames the gateway sends on its own go here (none until set).
     void setSender(Sender sender);
@@ -238,7 +242,7 @@ private:
     /// Under the lock: replies go out from the releaser thread later.
     void holdBack(std::vector<Bytes> replies, std::chrono::milliseconds bound);
 
-    const uint16_t _address;
+    std::atomic<uint16_t> _address;
     void log(const GatewayRequest& request);
 
     mutable std::mutex _mutex;

@@ -36,6 +36,8 @@ TunnelGateway::TunnelGateway(const std::string& server, uint16_t port, GatewaySt
         const Bytes frame = packet->getBuffer();
         if (cemi::messageCode(frame) != cemi::L_DATA_IND)
             return;  // our own confirmations
+        // A tunnel that connected again may have another address.
+        _gateway->setAddress(_tunnel->getTunnelIndividualAddress());
         for (const Bytes& answer : _gateway->receive(frame))
             sendToBus(answer);
     });
@@ -54,6 +56,17 @@ TunnelGateway::~TunnelGateway()
     {
         logger().warning("Closing the gateway's tunnel failed: %s", exception.displayText());
     }
+}
+
+bool TunnelGateway::isConnected() const
+{
+    return _tunnel->isConnected();
+}
+
+void TunnelGateway::reconnect()
+{
+    _tunnel->open();
+    _gateway->setAddress(_tunnel->getTunnelIndividualAddress());
 }
 
 void TunnelGateway::sendToBus(const Bytes& frame)

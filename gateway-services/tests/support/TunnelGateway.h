@@ -29,6 +29,9 @@ namespace test {
 /// Threads: received frames reach the simulator on the connector's
 /// notification thread, which also sends the answers (each acknowledged by
 /// the server before the next). The connection closes with the object.
+/// After the server ended the connection, reconnect (or the next frame the
+/// gateway sends) connects again; the gateway answers at the address the
+/// new tunnel has.
 class TunnelGateway
 {
 public:
@@ -42,6 +45,14 @@ public:
 
     GatewaySimulator& gateway() { return *_gateway; }
     uint16_t address() const { return _gateway->address(); }
+
+    /// False once the server ended the tunnel or stopped answering its
+    /// heartbeat (a restarted server does both).
+    bool isConnected() const;
+    /// Connects the tunnel again; the gateway keeps its state and takes the
+    /// individual address the server now gives. Throws the connector's
+    /// exception when the server does not take the connection.
+    void reconnect();
 
 private:
     void sendToBus(const Bytes& frame);

@@ -89,7 +89,8 @@ std::vector<mek::RowPtr> makeRows()
         row->propertyTexts = mek::TelegramListDatabase::propertyTexts(row->properties);
         rows.push_back(row);
     }
-    // A description with fields that could not be read and numbers beyond int.
+    // A description with fields that could not be read, numbers beyond int and
+    // values with zero bytes (texts from a list file or a comment).
     auto odd = std::make_shared<mek::Row>(*rows.back());
     odd->number = static_cast<int>(rows.size()) + 1;
     odd->properties = PropertyCollection();
@@ -97,6 +98,8 @@ std::vector<mek::RowPtr> makeRows()
     odd->properties.setProperty("level", std::string("---"));
     odd->properties.setProperty("big", static_cast<uint32_t>(3000000000u));
     odd->properties.setProperty("text", std::string("Z"));
+    odd->properties.setProperty("note", std::string("7\0" "3", 3));
+    odd->properties.setProperty("tail", std::string("Z\0", 2));
     odd->propertyTexts = mek::TelegramListDatabase::propertyTexts(odd->properties);
     rows.push_back(odd);
     return rows;

@@ -67,7 +67,8 @@ QSet<QString> englishTexts()
                 source = xml.readElementText();
             else if (xml.name() == QLatin1String("translation"))
             {
-                const QString german = xml.readElementText();
+                // A text with a count holds its German forms as child elements.
+                const QString german = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (!german.isEmpty() && german != source)
                     texts.insert(QString(source).remove('&'));
             }

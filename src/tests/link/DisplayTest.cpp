@@ -8,7 +8,9 @@
 #include "support/ModalDriver.h"
 #include "support/RemoteSessionBench.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,7 +22,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -283,6 +287,110 @@ TEST_F(DisplayTest, pagesChangeByButtonsComboAndSwipes)
     EXPECT_EQ(0, bench.gateway().status().selectedChannel);
 }
 
+// Where the display and its buttons are: its size, and each button's
+// rectangle in the display.
+using Places = std::map<std::string, QRect>;
+
+Places placesOf(Display& display)
+{
+    // A shown or hidden frame reaches the dialog's layout as posted requests,
+    // one level at a time.
+    for (int level = 0; level < 8; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    Places places{{"Display", QRect(QPoint(), display.size())}};
+    for (const char* name : {"buttonAdd", "buttonDelete", "buttonDeleteAllLinks", "buttonSendAddLink",
+             "buttonPrevious", "buttonNext", "pushClose"})
+    {
+        auto* button = display.findChild<QAbstractButton*>(name);
+        places[name] = QRect(button->mapTo(&display, QPoint()), button->size());
+    }
+    return places;
+}
+
+// "name x,y widthxheight; " for each, in name order.
+std::string describe(const Places& places)
+{
+    std::ostringstream text;
+    for (const auto& place : places)
+        text << place.first << " " << place.second.x() << "," << place.second.y() << " " << place.second.width()
+             << "x" << place.second.height() << "; ";
+    return text.str();
+}
+
+// One user's way through the display's states, click by click (a wait for
+// the gateway or the slide belongs to the click before it).
+struct StateWalk
+{
+    const char* name;
+    std::vector<std::function<void(Display&, RemoteSessionBench&)>> clicks;
+};
+
+void PrintTo(const StateWalk& walk, std::ostream* os) { *os << walk.name; }
+
+class DisplayGeometryTest : public DisplayTest, public ::testing::WithParamInterface<StateWalk>
+{
+};
+
+TEST_P(DisplayGeometryTest, sizeAndButtonPlacesStayWhileTheStateChanges)
+{
+    const Places opened = placesOf(*display);
+    int step = 0;
+    for (const auto& click : GetParam().clicks)
+    {
+        click(*display, bench);
+        ++step;
+        EXPECT_EQ(describe(opened), describe(placesOf(*display))) << "after click " << step;
+    }
+}
+
+std::function<void(Display&, RemoteSessionBench&)> clickOn(const char* name)
+{
+    return [name](Display& display, RemoteSessionBench&) {
+        QTest::mouseClick(display.findChild<QAbstractButton*>(name), Qt::LeftButton);
+    };
+}
+
+// Next, then the wait until the page has slid in.
+std::function<void(Display&, RemoteSessionBench&)> nextPage()
+{
+    return [](Display& display, RemoteSessionBench&) {
+        auto* stack = display.findChild<SlidingStackedWidget*>("stackedWidget");
+        const int target = stack->currentIndex() + 1;
+        QTest::mouseClick(display.findChild<QAbstractButton*>("buttonNext"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return stack->currentIndex() == target && !stack->isAnimating(); }, 5000));
+    };
+}
+
+// The gateway learns (or unlearns) the device and ends its learn mode.
+std::function<void(Display&, RemoteSessionBench&)> deviceTeaches(const Bytes& id)
+{
+    return [id](Display& display, RemoteSessionBench& bench) {
+        ASSERT_TRUE(bench.gateway().teachIn(id));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return display.learnMode() == 0; }, 5000));
+    };
+}
+
+const StateWalk STATE_WALKS[] = {
+    {"LearnALinkOnTheSensor", {clickOn("buttonAdd"), clickOn("buttonAdd"), clickOn("buttonAdd"),
+                                  deviceTeaches(LINK_B)}},
+    {"SendTheActuatorsTelegram",
+        {nextPage(), clickOn("buttonSendAddLink"),
+            [](Display& display, RemoteSessionBench&) {
+                auto* frame = display.findChild<SlidingStackedWidget*>("stackedWidget")
+                                  ->currentWidget()
+                                  ->findChild<QFrame*>("linkSendFrame");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000));
+            }}},
+    {"UnlearnAndDeleteOnTheActuatorWithLinks",
+        {nextPage(), nextPage(), nextPage(), nextPage(), clickOn("buttonDelete"), deviceTeaches(LINK_A),
+            clickOn("buttonAdd"), deviceTeaches(LINK_B), clickOn("buttonDeleteAllLinks")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Walks, DisplayGeometryTest, ::testing::ValuesIn(STATE_WALKS),
+    [](const ::testing::TestParamInfo<StateWalk>& info) { return std::string(info.param.name); });
+
 TEST_F(DisplayTest, screenshotInLearnMode)
 {
     QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
@@ -405,6 +513,7 @@ TEST(DisplaySessionTest, terminatedSessionDisablesEverythingButClose)
     });
     Display display(nullptr, bench.session());
     display.show();
+    const Places opened = placesOf(display);
     ravo2::test::GatewayFault silent;
     silent.kind = ravo2::test::GatewayFault::NO_ANSWER;
     silent.propertyId = 155;
@@ -418,6 +527,7 @@ TEST(DisplaySessionTest, terminatedSessionDisablesEverythingButClose)
     EXPECT_FALSE(display.findChild<QComboBox*>("pageCombo")->isEnabled());
     EXPECT_FALSE(display.findChild<SlidingStackedWidget*>("stackedWidget")->isEnabled());
     EXPECT_TRUE(display.findChild<QPushButton*>("pushClose")->isEnabled());
+    EXPECT_EQ(describe(opened), describe(placesOf(display))) << "the notice takes no room from the buttons";
     display.onGesturedNext();
     EXPECT_EQ(0, display.findChild<SlidingStackedWidget*>("stackedWidget")->currentIndex());
 }

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -237,6 +238,75 @@ TEST_F(LinkDialogTest, aBusMonitorReportLeavesALoadedDocumentUnmodified)
     EXPECT_FALSE(dialog.isModified());
     EXPECT_EQ(0, modified.count());
 }
+
+// A device the gateway hears while the user types a link id: the rows that
+// link it light up and fade half a second later, wherever they are.
+struct HeardDeviceCase
+{
+    std::string name;
+    Bytes heard;
+};
+
+void PrintTo(const HeardDeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkDialogEditorTest : public LinkDialogTest, public ::testing::WithParamInterface<HeardDeviceCase>
+{
+};
+
+const Bytes LIGHT_SWITCH = {0x01, 0x9A, 0x44, 0x02};
+
+// The session runs with the simulated gateway; channel 2 (an actuator with
+// links) links the light switch in ID 1. The user double-clicks its ID 2 and
+// types the first half of an id when the gateway's report arrives; the
+// editor keeps the typed half through the highlight and its fading, and the
+// rest completes the id that is stored.
+TEST_P(LinkDialogEditorTest, anOpenLinkEditorKeepsWhatIsTypedWhileTheGatewayReports)
+{
+    placement.gateway().configure([](ravo2::test::GatewayState& state) {
+        state.channels[1].links = {LIGHT_SWITCH, FREE};
+    });
+    attach(dialog);
+    startSession(dialog);
+    dialog.resize(1000, 600);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    LinkTableView* view = dialog.form().linkView;
+    const QModelIndex cell = dialog.linkModel()->index(1, 7);
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(view->viewport()->focusWidget());
+    if (!editor)
+        editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ("FF FF FF FF", editor->text().toStdString());
+    QTest::keyClicks(editor, "0182");
+    const QString typed = editor->text();
+    ASSERT_TRUE(typed.startsWith("01 82")) << typed.toStdString();
+
+    ASSERT_TRUE(placement.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+        Bytes{0x08, 0x00, 0x00, 0x00, 0xD5, 40, GetParam().heard[0], GetParam().heard[1], GetParam().heard[2],
+            GetParam().heard[3]}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.linkModel()->highlightedId() != -1; }, 5000))
+        << "the report reached the link table";
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(typed.toStdString(), editor->text().toStdString()) << "while the rows light up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.linkModel()->highlightedId() == -1; }, 5000));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(typed.toStdString(), editor->text().toStdString()) << "after the highlight faded";
+
+    QTest::keyClicks(editor, "3a11");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits queued
+    EXPECT_EQ((Bytes{0x01, 0x82, 0x3A, 0x11}), dialog.remoteControl()->model(1)->channel(1)->link(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeardDevices, LinkDialogEditorTest,
+    ::testing::Values(HeardDeviceCase{"LinkedInTheEditedRow", LIGHT_SWITCH},
+        HeardDeviceCase{"LinkedInAnotherRow", LINK_A},
+        HeardDeviceCase{"LinkedNowhere", {0x05, 0x06, 0x07, 0x08}}),
+    [](const ::testing::TestParamInfo<HeardDeviceCase>& info) { return info.param.name; });
 
 TEST_F(LinkDialogTest, openingTheLearnDisplayLeavesASavedDocumentUnmodified)
 {

@@ -1,6 +1,7 @@
 #include "gateway/LinkFile.h"
 
 #include "support/LogCapture.h"
+#include "support/TextFile.h"
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
@@ -23,19 +24,8 @@ const Bytes LINK_A = {0x01, 0x82, 0x3A, 0x10};
 const Bytes LINK_B = {0x01, 0x82, 0x3A, 0x11};
 const Bytes LINK_C = {0x01, 0x82, 0x3A, 0x12};
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using lumora::test::readText;
+using lumora::test::writeText;
 
 Channel::Ptr makeChannel(uint8_t mode, const std::string& title, Bytes eep, uint8_t icon, uint8_t flags,
     const std::vector<Bytes>& links)

@@ -35,8 +35,8 @@ check() {
 status=0
 check "$english" "Solvane Tool – User Manual" "Connecting through the port tool bar" \
   "The link document and its session" "Learn modes and the learn-mode display" "The Base ID dialog" \
-  "The KNX telegram list" "The filter language" "Trying it without hardware" || status=1
+  "The KNX telegram list" "The filter language" "Trying it without hardware" "Troubleshooting" || status=1
 check "$german" "Solvane Tool – Benutzerhandbuch" "Verbinden über die Schnittstellen-Werkzeugleiste" \
   "Das Linkdokument und seine Sitzung" "Lernmodi und die Lernmodus-Anzeige" "Der Base-ID-Dialog" \
-  "Die KNX-Telegrammliste" "Die Filtersprache" "Ausprobieren ohne Hardware" || status=1
+  "Die KNX-Telegrammliste" "Die Filtersprache" "Ausprobieren ohne Hardware" "Fehlersuche" || status=1
 exit $status

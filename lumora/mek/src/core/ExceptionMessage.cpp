@@ -94,7 +94,6 @@ bool runShowingException(QWidget* parent, const std::function<void()>& step)
     {
         error = currentExceptionMessage();
     }
-    QApplication::restoreOverrideCursor();
     QMessageBox::warning(parent, QCoreApplication::translate("LanguageTranslation", "Exception"), error);
     return false;
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <typeinfo>
 
 namespace mek {
 
@@ -68,6 +70,10 @@ bool filterIntValue(const Poco::Dynamic::Var& value, int32_t& result)
 {
     try
     {
+        // The dynamic value parses a text only up to its first zero byte, and
+        // "12<zero>x" is no decimal number.
+        if (value.type() == typeid(std::string) && value.extract<std::string>().find('\0') != std::string::npos)
+            return false;
         result = value.convert<int32_t>();
         return true;
     }

@@ -101,8 +101,9 @@ private:
     FilterSettings _settings;
 };
 
-/// The property as a signed 32-bit integer; false when it cannot be one.
-/// The one conversion that live and stored filtering share.
+/// The property as a signed 32-bit integer; false when it cannot be one
+/// (a text that holds a zero byte included). The one conversion that live
+/// and stored filtering share, on the whole value.
 bool filterIntValue(const Poco::Dynamic::Var& value, int32_t& result);
 /// The property as text (byte vectors as the hex text a telegram list stores);
 /// false for an empty value or one without a text form.

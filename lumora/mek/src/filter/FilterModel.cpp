@@ -135,6 +135,7 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
     }
     catch (...)
     {
+        _dataFailures.logCaught("Showing a filter row");
         return QVariant();
     }
 }

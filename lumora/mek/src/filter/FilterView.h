@@ -15,6 +15,7 @@
 // filters() to the telegram model. Revert reloads the rows from the applied set.
 // Cancelling one cell editor (Escape) drops only that edit. GUI thread only.
 
+#include "core/OncePerKindLog.h"
 #include "filter/Filter.h"
 
 #include <QAbstractTableModel>
@@ -117,6 +118,7 @@ private:
     bool _modified = false;
     Filters _applied;
     std::vector<FilterEntry> _rows;
+    mutable OncePerKindLog _dataFailures{"mek.lumora.filter.FilterView"};  // data() runs on every repaint
 };
 
 /// Combo-box editors for the Active, Action and Color cells; each choice is

@@ -78,6 +78,17 @@ const std::pair<int, int> columnWidths[] = {{0, 50}, {1, 30}, {2, 400}, {4, 30},
     {8, 40}, {9, 80}, {10, 80}, {11, 50}, {12, 40}, {13, 45}, {14, 50}, {15, 40}, {16, 100}, {17, 200}, {18, 100},
     {19, 500}, {20, 300}};
 
+// The wait cursor of one operation: restored exactly once when the operation
+// ends, also by an exception, and before its error is shown.
+class ScopedWaitCursor
+{
+public:
+    ScopedWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ScopedWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+};
+
 int64_t epochMicroseconds(int64_t uuidTime)
 {
     return Poco::Timestamp::fromUtcTime(uuidTime).epochMicroseconds();
@@ -405,7 +416,8 @@ bool BusMonitorPage::writeHtml(QTextStream& stream, QProgressDialog& progress)
 void BusMonitorPage::onActivated()
 {
     const int rows = model()->rowCount();
-    emit statusEvent(rows > 0 ? tr("%L1 rows").arg(rows) : QString(), 2000);
+    // The count picks the grammatical number of the word in the translation.
+    emit statusEvent(rows > 0 ? tr("%Ln rows", nullptr, rows) : QString(), 2000);
 }
 
 void BusMonitorPage::onSelectionChanged(const QItemSelection&, const QItemSelection&)
@@ -434,7 +446,8 @@ void BusMonitorPage::onSelectionChanged(const QItemSelection&, const QItemSelect
     const int count = static_cast<int>(rows.size());
     if (first == last)
     {
-        emit statusEvent(tr("%1 rows selected, first row = %2  last row = %3").arg(count).arg(first + 1).arg(last + 1), 0);
+        emit statusEvent(
+            tr("%n rows selected, first row = %1  last row = %2", nullptr, count).arg(first + 1).arg(last + 1), 0);
         return;
     }
     const int64_t span = epochMicroseconds(model()->row(last)->timestamp) - epochMicroseconds(model()->row(first)->timestamp);
@@ -495,24 +508,26 @@ void BusMonitorPage::refreshDetailViews(const QModelIndex& current)
 void BusMonitorPage::onFilterApply()
 {
     runShowingException(this, [this]() {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try
+        std::vector<std::string> errors;
         {
-            model()->setFilters(_filterView->filters());
-        }
-        catch (...)
-        {
-            // The table follows whatever the list holds now, then the error shows.
+            const ScopedWaitCursor waitCursor;
+            try
+            {
+                model()->setFilters(_filterView->filters());
+            }
+            catch (...)
+            {
+                // The table follows whatever the list holds now, then the error shows.
+                model()->resetRowCount();
+                throw;
+            }
+            model()->setModified(true);
             model()->resetRowCount();
-            throw;
+            updateShowActions();
+            errors = model()->store().filterErrors();
         }
-        model()->setModified(true);
-        model()->resetRowCount();
-        updateShowActions();
-        QApplication::restoreOverrideCursor();
         // A filter that the stored list cannot take decides none of its rows;
         // the user must know, as live filtering goes on using it.
-        const std::vector<std::string>& errors = model()->store().filterErrors();
         if (!errors.empty())
         {
             QStringList lines;

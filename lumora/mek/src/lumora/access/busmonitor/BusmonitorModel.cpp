@@ -473,7 +473,7 @@ QVariant BusMonitorModel::columnText(int index, int column) const
     }
     catch (...)
     {
-        mek::logCaught("mek.BusmonitorModel", "Reading a telegram cell", Poco::Message::PRIO_DEBUG);
+        _dataFailures.logCaught("Reading a telegram cell");
         return QVariant();
     }
 }
@@ -539,6 +539,7 @@ QVariant BusMonitorModel::data(const QModelIndex& index, int role) const
     }
     catch (...)
     {
+        _dataFailures.logCaught("Showing a telegram row");
         return QVariant();
     }
 }

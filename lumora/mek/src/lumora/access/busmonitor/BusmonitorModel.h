@@ -25,6 +25,7 @@
 // that capture threads match are never changed.
 
 #include "core/MetaTypes.h"
+#include "core/OncePerKindLog.h"
 #include "lumora/access/busmonitor/Row.h"
 #include "lumora/access/busmonitor/SqliteRowStore.h"
 
@@ -117,6 +118,7 @@ private:
     int _shownRowCount = 0;
     std::atomic<int> _numberCounter{0};
     bool _modifiedFlag = false;
+    mutable OncePerKindLog _dataFailures{"mek.BusmonitorModel"};  // data() runs on every repaint
 };
 
 } // namespace mek

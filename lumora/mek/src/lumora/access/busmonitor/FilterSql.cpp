@@ -162,9 +162,8 @@ std::string textOf(sqlite3_value* value)
 // mek_int(text): the integer live filtering reads from the same value, or NULL.
 void sqlInt(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const unsigned char* text = sqlite3_value_text(arguments[0]);
     int32_t value = 0;
-    if (text && filterIntValue(Poco::Dynamic::Var(std::string(reinterpret_cast<const char*>(text))), value))
+    if (sqlite3_value_text(arguments[0]) && filterIntValue(Poco::Dynamic::Var(textOf(arguments[0])), value))
         sqlite3_result_int(context, value);
     else
         sqlite3_result_null(context);

@@ -102,8 +102,9 @@ public:
     /// The filter set; owner's thread (valid until its next setFilters).
     const Filters& filters() const;
     /// The filters that the last setFilters with apply could not apply to the
-    /// stored rows, one text each naming the filter and the reason; empty when
-    /// every active filter was applied. Owner's thread.
+    /// stored rows, one text each naming the filter and the reason, led by the
+    /// reason when none could be applied (the stored rows kept their previous
+    /// decisions); empty when every active filter was applied. Owner's thread.
     const std::vector<std::string>& filterErrors() const { return _filterErrors; }
     /// A snapshot of the filter set for any thread.
     FilterSet filterSet() const;

@@ -1,5 +1,7 @@
 #include "lumora/access/busmonitor/SqliteRowStore.h"
 
+#include "utility/FileReplacement.h"
+
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Logger.h>
@@ -378,8 +380,10 @@ std::string SqliteRowStore::saveAs(const std::string&, const std::string& fileNa
     if (!_temporaryFile)
         throw Poco::Exception("Empty temporary store");
     const std::string path = temporaryPath();
+    // Through a temporary file beside the target: a failed save leaves the
+    // list that was there intact.
     if (path != fileName)
-        Poco::File(path).copyTo(fileName);
+        lumora::utility::replaceFileWithCopy(path, fileName);
     return fileName;
 }
 

@@ -53,7 +53,10 @@ public:
     /// read database <path>" for an unreadable one and "Not a telegram list:
     /// <path>" for a file that holds none; the store is unchanged then.
     std::string open(const std::string& fileName) override;
-    /// Poco::Exception "Empty temporary store" before any working file exists.
+    /// Replaces the target by a copy of the working file, written beside it
+    /// first, so that a failure (Poco::WriteFileException with its cause)
+    /// leaves a file that was there intact. Poco::Exception "Empty temporary
+    /// store" before any working file exists.
     std::string saveAs(const std::string& currentName, const std::string& fileName) override;
     void close(const std::string& name) override;
     int count() override;

@@ -151,12 +151,15 @@ sqlite3* TelegramListDatabase::handle() const
     return *static_cast<sqlite3* const*>(value.data());
 }
 
-bool TelegramListDatabase::execute(const QString& statement, const char* failureText)
+bool TelegramListDatabase::execute(const QString& statement, const char* failureText, std::string* failure)
 {
     QSqlQuery query(_database);
     if (query.exec(statement))
         return true;
-    logger().error(failureText + errorOf(query));
+    const std::string text = failureText + errorOf(query);
+    logger().error(text);
+    if (failure)
+        *failure = text;
     return false;
 }
 
@@ -438,7 +441,11 @@ Filters TelegramListDatabase::loadFilterTable()
 std::vector<std::string> TelegramListDatabase::applyFilters(const Filters& filters)
 {
     std::vector<std::string> failures;
-    execute("BEGIN", "Begin transaction failed: ");
+    std::string whole;
+    // Without its transaction the run would leave some rows with the new
+    // decisions and some with the old: nothing runs, and the whole Apply fails.
+    if (!execute("BEGIN", "Begin of the filter decisions failed: ", &whole))
+        return {whole};
     execute("update telegram_log set is_filtered = 0 where is_filtered = 1",
         "Update rows to clear filter state failed: ");
     for (const auto& filter : filters)
@@ -481,8 +488,13 @@ std::vector<std::string> TelegramListDatabase::applyFilters(const Filters& filte
             failures.push_back(label + ": " + errorOf(query));
         }
     }
-    if (!execute("COMMIT", "Commit of the filter decisions failed: "))
+    if (!execute("COMMIT", "Commit of the filter decisions failed: ", &whole))
+    {
+        // Every row keeps the decision it had, while live filtering follows
+        // the new set: the whole Apply failed, not only single filters.
         execute("ROLLBACK", "Rollback of the filter decisions failed: ");
+        failures.insert(failures.begin(), whole);
+    }
     return failures;
 }
 

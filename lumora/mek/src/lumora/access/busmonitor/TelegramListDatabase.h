@@ -82,12 +82,16 @@ public:
     /// Clears every row's filter decision and runs each active filter's
     /// statement in order, in one transaction. A filter whose statement cannot
     /// be built or run decides no row; the result names each such filter
-    /// ("<name> (<expression>): <reason>"), empty when all were applied.
+    /// ("<name> (<expression>): <reason>"), empty when all were applied. When
+    /// the transaction cannot begin or commit, every row keeps its previous
+    /// decision and the result starts with why.
     std::vector<std::string> applyFilters(const Filters& filters);
 
 private:
     sqlite3* handle() const;
-    bool execute(const QString& statement, const char* failureText);
+    /// Runs statement; a failure is logged as failureText and the database's
+    /// error, and also given in failure when asked.
+    bool execute(const QString& statement, const char* failureText, std::string* failure = nullptr);
     int countOf(const QString& statement);
     void finalizeStatements();
 

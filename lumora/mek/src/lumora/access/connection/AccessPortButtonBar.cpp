@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortButtonBar.h"
 
+#include "core/ExceptionMessage.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
@@ -130,6 +131,8 @@ void AccessPortButtonBar::closeQuietly(int portId)
     }
     catch (...)
     {
+        // The button shows the port closed all the same; the log keeps why it may not be.
+        mek::logCaught("mek.lumora.access.AccessPortToolBar", "Closing port " + std::to_string(portId));
     }
     setChecked(portId, false);
 }

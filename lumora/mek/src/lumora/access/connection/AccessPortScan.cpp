@@ -95,16 +95,22 @@ void MultiAccessPortManager::startScan()
     // the new list is complete: a reader sees the old list or the new one.
     _closeHandlers.clear();
     _scanPending = true;
+    _scanExcludedPortTypes = _excludedPortTypes;
     _scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this] { runScan(); }));
+}
+
+bool MultiAccessPortManager::isScannedType(const std::string& type) const
+{
+    return _scanExcludedPortTypes.count(type) == 0;
 }
 
 std::vector<MultiAccessPortManager::ScanJob> MultiAccessPortManager::scanJobs()
 {
     AccessPortManager* holder = AccessPortManager::instance();
     std::vector<ScanJob> jobs;
-    const bool tunneling = isPortTypeEnabled(lumora::keys::TUNNELING_PORT_TYPE);
-    const bool management = isPortTypeEnabled(KNX_IP_MANAGEMENT_TYPE);
-    const bool routing = isPortTypeEnabled(lumora::keys::ROUTING_PORT_TYPE);
+    const bool tunneling = isScannedType(lumora::keys::TUNNELING_PORT_TYPE);
+    const bool management = isScannedType(KNX_IP_MANAGEMENT_TYPE);
+    const bool routing = isScannedType(lumora::keys::ROUTING_PORT_TYPE);
     if (tunneling || management || routing)
         jobs.push_back([holder, tunneling, management, routing] { searchKnxNetIpPorts(*holder, tunneling, management, routing); });
     else
@@ -113,7 +119,7 @@ std::vector<MultiAccessPortManager::ScanJob> MultiAccessPortManager::scanJobs()
         holder->clearManagementPorts();
         holder->clearRoutingPorts();
     }
-    if (isPortTypeEnabled(lumora::keys::USB_PORT_TYPE))
+    if (isScannedType(lumora::keys::USB_PORT_TYPE))
         jobs.push_back([holder] { holder->updateUsbPorts(); });
     else
         holder->clearUsbPorts();

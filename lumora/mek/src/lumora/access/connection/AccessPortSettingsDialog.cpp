@@ -103,13 +103,13 @@ void AccessPortPropertyWidget::updateRows()
 void AccessPortPropertyWidget::buildAdvancedRows(lumora::access::KnxPort& port)
 {
     buildRow(_rows->routeTransportPackets, [&](Property& row) {
-        row.setName("Route Transport Packets");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Route Transport Packets"));
         row.setType(Property::Enum);
-        row.setChoices({{"true (=enabled; show transport communication)", true}, {"false (= disabled)", false}});
+        row.setChoices({{QCoreApplication::translate("AccessPortSettingsDialog", "true (=enabled; show transport communication)"), true}, {QCoreApplication::translate("AccessPortSettingsDialog", "false (= disabled)"), false}});
         row.setValue(port.isRouteTransportPacket(), true);
     });
     buildRow(_rows->layer, [&](Property& row) {
-        row.setName("Layer");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Layer"));
         row.setType(Property::Enum);
         PropertyChoices choices;
         const unsigned int supported = port.getSupportedLayers();
@@ -133,15 +133,15 @@ void AccessPortPropertyWidget::buildAdvancedRows(lumora::access::KnxPort& port)
     if (rf)
     {
         buildRow(_rows->domainAddressRf, [&](Property& row) {
-            row.setName("Domain Address RF");
+            row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Domain Address RF"));
             row.setType(Property::ByteArray);
             row.setSize(BYTES_OF_ADDRESSES);
             row.setValue(port.getRfDomainAddress(), true);
         });
         buildRow(_rows->filterRfDomainAddress, [&](Property& row) {
-            row.setName("Filter RF Domain Address");
+            row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Filter RF Domain Address"));
             row.setType(Property::Enum);
-            row.setChoices({{"true (=enabled)", true}, {"false (=disabled, route all)", false}});
+            row.setChoices({{QCoreApplication::translate("AccessPortSettingsDialog", "true (=enabled)"), true}, {QCoreApplication::translate("AccessPortSettingsDialog", "false (=disabled, route all)"), false}});
             row.setValue(port.isFilterRfDomainAddress(), true);
         });
     }
@@ -151,7 +151,7 @@ void AccessPortPropertyWidget::buildAdvancedRows(lumora::access::KnxPort& port)
         _rows->filterRfDomainAddress->setValid(false);
     }
     buildRow(_rows->protocol, [&](Property& row) {
-        row.setName("Protocol");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Protocol"));
         row.setType(Property::Auto);
         row.setValue(lumora::knx::getEmiTypeName(port.getProtocol()), true);
         row.setReadOnly(true);
@@ -166,7 +166,7 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
         _rows->maskVersion->setValid(false);
     else
         buildRow(_rows->maskVersion, [&](Property& row) {
-            row.setName("Mask Version");
+            row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Mask Version"));
             row.setType(Property::Auto);
             row.setValue(Poco::format("0x%04X = %s", static_cast<unsigned>(port.getMaskVersion()),
                              port.getMaskVersionText()),
@@ -174,7 +174,7 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
             row.setReadOnly(true);
         });
     buildRow(_rows->serialNumber, [&](Property& row) {
-        row.setName("Serial Number");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Serial Number"));
         row.setType(Property::ByteArray);
         row.setSize(BYTES_OF_ADDRESSES);
         row.setValue(port.getSerialNumber(), true);
@@ -182,13 +182,13 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
             row.setReadOnly(true);
     });
     buildRow(_rows->mediaTypes, [&](Property& row) {
-        row.setName("Media Types");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Media Types"));
         row.setType(Property::Auto);
         row.setValue(port.getMediaTypesText(), true);
         row.setReadOnly(true);
     });
     buildRow(_rows->individualAddress, [&](Property& row) {
-        row.setName("Individual Address");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Individual Address"));
         row.setType(Property::IndividualAddress);
         row.setValue(static_cast<unsigned int>(port.getIndividualAddress()), true);
     });
@@ -196,7 +196,7 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
         _rows->manufacturer->setValid(false);
     else
         buildRow(_rows->manufacturer, [&](Property& row) {
-            row.setName("Manufacturer");
+            row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Manufacturer"));
             row.setType(Property::Hex);
             row.setRange(0, 0xFFFF);
             row.setValue(static_cast<unsigned int>(port.getManufacturerId()), true);
@@ -216,9 +216,9 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
     if (!secure)
         return;
     buildRow(_rows->tunnelingUser, [&](Property& row) {
-        row.setName("Tunneling User");
+        row.setName(QCoreApplication::translate("AccessPortSettingsDialog", "Tunneling User"));
         row.setType(Property::Enum);
-        PropertyChoices choices{{"1 (management)", QVariant(1)}};
+        PropertyChoices choices{{QCoreApplication::translate("AccessPortSettingsDialog", "1 (management)"), QVariant(1)}};
         int number = 2;
         for (uint16_t address : tunneling->getAdditionalIndividualAddresses())
         {
@@ -234,11 +234,13 @@ void AccessPortPropertyWidget::buildRows(lumora::access::KnxPort& port)
             row.setReadOnly(true);
     });
     const std::pair<const Property::Ptr*, std::pair<const char*, const std::string*>> secrets[] = {
-        {&_rows->tunnelingPassword, {"Tunneling Password", &keys::TUNNELING_SECURITY_PASSWORD}},
-        {&_rows->authenticationCode, {"Authentication Code (optional)", &keys::TUNNELING_SECURITY_AUTHENTICATION_CODE}}};
+        {&_rows->tunnelingPassword,
+            {QT_TRANSLATE_NOOP("AccessPortSettingsDialog", "Tunneling Password"), &keys::TUNNELING_SECURITY_PASSWORD}},
+        {&_rows->authenticationCode, {QT_TRANSLATE_NOOP("AccessPortSettingsDialog", "Authentication Code (optional)"),
+                                         &keys::TUNNELING_SECURITY_AUTHENTICATION_CODE}}};
     for (const auto& secret : secrets)
         buildRow(*secret.first, [&](Property& row) {
-            row.setName(secret.second.first);
+            row.setName(QCoreApplication::translate("AccessPortSettingsDialog", secret.second.first));
             row.setType(Property::Text);
             row.setSize(MAX_SECRET_LENGTH);
             row.setEchoMode(QLineEdit::PasswordEchoOnEdit);

@@ -1,5 +1,6 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
+#include "core/ExceptionMessage.h"
 #include "core/MekConstants.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/UserPortSettings.h"
@@ -81,6 +82,8 @@ MultiAccessPortManager::~MultiAccessPortManager()
     }
     catch (...)
     {
+        // A destructor must not throw, and at program exit the loggers may be
+        // gone already: what shutdown could not do cannot be told here.
     }
 }
 
@@ -331,6 +334,9 @@ void MultiAccessPortManager::raiseBusState(int portId, const char* text)
     }
     catch (...)
     {
+        // The comment row is lost, the port's state is not: the event itself went out.
+        mek::logCaught("mek.lumora.access.AccessPortManager", std::string("Reporting \"") + text + "\" of port "
+            + std::to_string(portId));
     }
 }
 

@@ -80,8 +80,10 @@ public:
     int addUserPort(const lumora::utility::PropertyCollection& description);
     void setCloseHandler(int portId, const CloseHandler& handler);
     void removeCloseHandler(int portId);
+    /// GUI thread: the type keys that scans started from now on leave out; a
+    /// running scan keeps the set it started with.
     void setExcludedPortTypes(const std::vector<std::string>& types);
-    /// Whether the type key may be scanned.
+    /// GUI thread: whether the next scan may scan the type key.
     bool isPortTypeEnabled(const std::string& type) const;
     const QStringList& blacklist() const { return _blacklist; }
     bool isScanning() const;
@@ -128,7 +130,8 @@ protected:
     using ScanJob = std::function<void()>;
     /// The scan's jobs (pool thread), each filling description lists of the
     /// single-port manager: the KNXnet/IP search and the USB enumeration for
-    /// the enabled types; lists of disabled types are cleared at once.
+    /// the types enabled when the scan started; lists of the others are
+    /// cleared at once.
     virtual std::vector<ScanJob> scanJobs();
     /// A new port of the type for a found description (pool thread).
     virtual ConnectorPtr createScannedPort(const std::string& type);
@@ -146,8 +149,15 @@ private:
     /// The scan task body (pool thread): fills _scanResult.
     void runScan();
 
+    /// Pool thread, in the scan: whether the running scan scans the type key.
+    bool isScannedType(const std::string& type) const;
+
     std::atomic<int> _nextPortId{0};
-    std::set<std::string> _excludedPortTypes;
+    std::set<std::string> _excludedPortTypes;      // GUI thread
+    // The running scan's copy of the excluded types: written by startScan
+    // before the task starts, read only by the task. A tool bar built while a
+    // scan runs changes the set above, never this one.
+    std::set<std::string> _scanExcludedPortTypes;
     QFutureWatcher<void> _scanWatcher;
     PortMap _scanResult;
     mutable std::mutex _portsMutex;  // guards changes of the two lists and their reads off the GUI thread

@@ -15,12 +15,16 @@
 #include "lumora/access/connection/AccessPortSelectBar.h"
 #include "support/Eventually.h"
 #include "support/FakeAccessPort.h"
+#include "support/LogCapture.h"
 #include "support/ModalDriver.h"
+#include "support/NetworkNamespace.h"
+#include "support/SmallDisk.h"
 #include "support/TelegramRows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,6 +42,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <map>
@@ -637,6 +643,189 @@ TEST_F(BusMonitorPageTest, applyShowsAFilterThatTheStoredListCannotTake)
     EXPECT_EQ(-1, driver.seen().front().indexOf("Low groups")) << driver.seen().front().toStdString();
     EXPECT_EQ(5, model()->rowCount());
     EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+// Someone else's wait cursor (the port scan's) outlives every error the page
+// shows: an operation restores only the cursor it set itself, and only once.
+struct PageErrorCase
+{
+    const char* name;
+    void (*act)(BusMonitorPage& page, const QString& folder);
+};
+
+void PrintTo(const PageErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Apply, as the settings menu's "show LL-ACKs" runs it, of a set in which one
+// filter is beyond the stored list.
+void applyAFilterTheStoredListCannotTake(BusMonitorPage& page, const QString&)
+{
+    Filters filters = page.model()->filters();
+    AbstractFilter::Ptr broken = std::make_shared<PropertyCollectionFilterInt>("message_code", 41, 10);
+    broken->settings().expression = "message_code ?? 41";
+    broken->settings().action = Hide;
+    filters.add(broken);
+    page.filterView()->setGlobalFilters(filters);
+    page.telegramView()->llAckAction()->trigger();
+}
+
+void createAFilterOnAColumnWithout(BusMonitorPage& page, const QString&)
+{
+    page.model()->addTelegram(test::groupWritePacket(0x1101, 0x0801, 1), 0);
+    QCoreApplication::processEvents();
+    page.telegramView()->setCurrentIndex(page.model()->index(0, Column::TIMESTAMP));
+    emit page.telegramView()->createFilter(0xFFFF);
+}
+
+void exportIntoAMissingFolder(BusMonitorPage& page, const QString& folder)
+{
+    page.exportTo(folder + "/missing/list.csv");
+}
+
+const PageErrorCase PAGE_ERRORS[] = {
+    {"applyWithAFilterTheStoredListCannotTake", applyAFilterTheStoredListCannotTake},
+    {"createFilterOnAColumnWithoutFilters", createAFilterOnAColumnWithout},
+    {"exportIntoAMissingFolder", exportIntoAMissingFolder},
+};
+
+class BusMonitorPageErrorCursorTest : public BusMonitorPageTest, public ::testing::WithParamInterface<PageErrorCase>
+{
+};
+
+TEST_P(BusMonitorPageErrorCursorTest, anErrorLeavesTheCursorThatSomeoneElseSet)
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    GetParam().act(page, dir.path());
+    EXPECT_EQ(1, driver.answered()) << "the error was shown";
+    ASSERT_TRUE(QApplication::overrideCursor()) << "the other cursor was taken away";
+    EXPECT_EQ(Qt::BusyCursor, QApplication::overrideCursor()->shape());
+    QApplication::restoreOverrideCursor();
+    EXPECT_FALSE(QApplication::overrideCursor()) << "a cursor of the page was left behind";
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, BusMonitorPageErrorCursorTest, ::testing::ValuesIn(PAGE_ERRORS),
+    [](const ::testing::TestParamInfo<PageErrorCase>& info) { return std::string(info.param.name); });
+
+// Another program reading the working file holds its lock past the time the
+// list waits for it: the commit of the new decisions fails. The user is told,
+// and the table shows what the stored list holds, its previous decisions.
+TEST_F(BusMonitorPageTest, applyThatTheStoredListCannotCommitIsReported)
+{
+    captureGroupWrites(100);
+    auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
+    ASSERT_TRUE(lumora::test::eventually([&]() { return store.count() == 100; }, 10000));
+    Filters filters = model()->filters();
+    AbstractFilter::Ptr hide = parseFilterExpression("destination < 2053");
+    hide->settings().name = "Low groups";
+    hide->settings().action = Hide;
+    filters.add(hide);
+    page.filterView()->setGlobalFilters(filters);
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(store.temporaryPath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(reader, "BEGIN; select count (*) from telegram_log;", nullptr, nullptr, nullptr));
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    view()->llAckAction()->trigger();
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    ASSERT_EQ(1, driver.seen().size()) << "Apply said nothing";
+    EXPECT_NE(-1, driver.seen().front().indexOf("Commit of the filter decisions failed")) << driver.seen().front().toStdString();
+    EXPECT_EQ(100, model()->rowCount()) << "the table shows decisions the list does not hold";
+    EXPECT_EQ(100, store.visibleCount());
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+// A list from elsewhere whose stored security field is no number: each kind
+// of failure to show its row is logged once, not on every repaint.
+TEST_F(BusMonitorPageTest, aRowThatCannotBeShownIsLoggedOncePerKind)
+{
+    const QString path = dir.filePath("foreign.qlog");
+    {
+        SqliteRowStore store;
+        store.create();
+        for (const RowPtr& row : test::groupWriteRows(1, 3))
+            store.addRow(row);
+        store.saveStore(path.toStdString());
+        store.closeStore();
+    }
+    sqlite3* file = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.toUtf8().constData(), &file));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(file,
+        "insert into telegram_prop (telegram_id, attr, val) select id, 'apdu.frame.name', 'SecureApdu' from telegram_log where number = 2;"
+        "insert into telegram_prop (telegram_id, attr, val) select id, 'apdu.scf', '---' from telegram_log where number = 2;",
+        nullptr, nullptr, nullptr));
+    sqlite3_close(file);
+
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    ASSERT_TRUE(page.loadFile(path));
+    page.show();
+    for (int repaint = 0; repaint < 5; ++repaint)
+    {
+        view()->viewport()->repaint();
+        for (int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::BackgroundRole})
+            model()->index(1, Column::PROTOCOL).data(role);
+    }
+    EXPECT_EQ("0003", model()->index(2, Column::NUM).data().toString()) << "the rows around it show";
+    EXPECT_EQ(1u, log.count("Showing a telegram row failed: ")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count("Reading a telegram cell failed: ")) << ::testing::PrintToString(log.texts());
+}
+
+// Runs in a child process on a small disk of its own (see
+// savingOntoAFullDiskKeepsThePreviousList): saves a list, fills the disk,
+// then saves a larger list over the first, the way the user does.
+TEST(BusMonitorPageFullDisk, DISABLED_failedSaveKeepsThePreviousList)
+{
+    const QString folder = QString::fromStdString(lumora::test::smallDiskFolder());
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only on the small disk";
+    const QString path = folder + "/list.qlog";
+    BusMonitorPage page;
+    page.newDocument();
+    auto capture = [&](int first, int count) {
+        for (int i = 0; i < count; ++i)
+            page.model()->addTelegram(test::groupWritePacket(0x1101, uint16_t(0x0800 + i % 100), uint16_t(first + i)), 0);
+        QCoreApplication::processEvents();
+    };
+    capture(0, 5);
+    ASSERT_TRUE(page.saveFile(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray previous = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(lumora::test::fillDisk(folder.toStdString()));
+
+    capture(5, 300);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    EXPECT_FALSE(page.saveFile(path));
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_NE(-1, driver.seen().front().indexOf("no space left on device", 0, Qt::CaseInsensitive)) << driver.seen().front().toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == previous) << "the list that was there is damaged";
+    EXPECT_EQ(QStringList({"filler", "list.qlog"}), QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+    EXPECT_EQ(305, page.model()->rowCount()) << "the capture goes on in the list as it was";
+}
+
+// A full disk must not cost the list that the user saved before: the save
+// fails with its cause and the old file stays as it was, with nothing left
+// beside it.
+TEST(BusMonitorPageFullDiskTest, savingOntoAFullDiskKeepsThePreviousList)
+{
+    std::string output;
+    int exitCode = -1;
+    if (!lumora::test::runOnSmallDisk("BusMonitorPageFullDisk.DISABLED_failedSaveKeepsThePreviousList", 512, output,
+            exitCode))
+        LUMORA_NETNS_UNAVAILABLE(output);
+    EXPECT_EQ(0, exitCode) << output;
+    EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "filter/FilterExpression.h"
 #include "lumora/access/busmonitor/SqliteRowStore.h"
+#include "lumora/access/busmonitor/TelegramListDatabase.h"
 #include "support/TelegramRows.h"
 
 #include <Poco/Exception.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <random>
 #include <tuple>
 
@@ -165,6 +167,57 @@ TEST(FilterSqlStore, likePatternWithAZeroByteDecidesAsLiveFiltering)
     EXPECT_EQ(10, store.visibleCount());
     store.closeStore();
 }
+
+// A value may hold a zero byte (a list from a file, a comment text): an
+// integer filter reads the whole value, so digits before the zero byte are no
+// number, and the stored list decides as live filtering does.
+struct ZeroByteCase
+{
+    const char* name;
+    std::string value;
+    const char* expression;
+    bool matches;
+};
+
+void PrintTo(const ZeroByteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ZeroByteCase ZERO_BYTE_VALUES[] = {
+    {"digitsBeforeAZeroByteAreNoNumber", std::string("7\0" "3", 3), "note == 7", false},
+    {"aTrailingZeroByteIsNoNumber", std::string("12\0", 3), "note < 13", false},
+    {"notEqualNeedsANumberToo", std::string("7\0" "3", 3), "note != 8", false},
+    {"inListReadsTheWholeValue", std::string("2\0" "1", 3), "note in [1, 2, 3]", false},
+    {"textTermsSeeTheWholeValue", std::string("7\0" "3", 3), "note like 7%", true},
+    {"aPlainNumberStillCounts", std::string("7"), "note == 7", true},
+};
+
+class ZeroByteValueTest : public ::testing::TestWithParam<ZeroByteCase>
+{
+};
+
+TEST_P(ZeroByteValueTest, storedAndLiveFilteringDecideAlike)
+{
+    const ZeroByteCase& c = GetParam();
+    RowPtr row = test::groupWriteRows(1, 1).front();
+    row->properties.setProperty("note", c.value);
+    row->propertyTexts = TelegramListDatabase::propertyTexts(row->properties);
+    AbstractFilter::Ptr filter = parseFilterExpression(c.expression);
+    filter->settings().action = Hide;
+    Filters filters;
+    filters.add(filter);
+    EXPECT_EQ(c.matches, filter->matches(row->properties)) << "live filtering";
+
+    SqliteRowStore store;
+    createWith(store, {row});
+    store.setFilters(filters, true);
+    EXPECT_EQ(c.matches ? 0 : 1, store.visibleCount()) << "stored filtering";
+    store.closeStore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ZeroByteValueTest, ::testing::ValuesIn(ZERO_BYTE_VALUES),
+    [](const ::testing::TestParamInfo<ZeroByteCase>& info) { return std::string(info.param.name); });
 
 TEST(FilterSqlStore, firstActiveFilterDecidesAndBrokenFiltersAreSkipped)
 {

@@ -7,7 +7,9 @@
 #include "support/ModalDriver.h"
 
 #include "support/Eventually.h"
+#include "support/LogCapture.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -182,6 +184,27 @@ TEST_F(AccessPortSelectorTest, buttonBarOpensAndClosesByButton)
     EXPECT_FALSE(action->isChecked());
     bar.resize(300, 40);
     test::saveScreenshot(&bar, "AccessPortButtonBar");
+}
+
+// After a failed open the bar closes the port without a word, as the box
+// said enough; a port it cannot close (the list lost it while the box was
+// open) still leaves its trace in the log.
+TEST_F(AccessPortSelectorTest, buttonBarLogsAPortItCannotCloseAfterAFailedOpen)
+{
+    const int a = add("A");
+    ports[0]->failOpen("no tunnel");
+    AccessPortButtonBar bar;
+    QAction* action = bar.portActions().at(a);
+    lumora::test::LogCapture log("mek.lumora.access.AccessPortToolBar");
+    test::ModalDriver driver;
+    driver.then([a](QWidget* box) {
+        manager()->removeUserPort(a);
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    action->trigger();
+    EXPECT_EQ(driver.seen(), QStringList{"KNX Interface|I/O error: no tunnel"});
+    EXPECT_EQ(1u, log.count("Closing port " + std::to_string(a) + " failed: Exception: Unable to get access port"))
+        << ::testing::PrintToString(log.texts());
 }
 
 TEST_F(AccessPortSelectorTest, buttonBarReportsAScanRequestWhileOneRuns)

@@ -130,6 +130,17 @@ TEST_F(MultiAccessPortManagerTest, busStateWithSynchronousHandlerArrivesAsSentCo
     EXPECT_EQ(std::dynamic_pointer_cast<lumora::connector::TagPacket>(packets[1].first)->getText(), "KNX bus disconnected");
 }
 
+// A bus state that arrives for a port the manager no longer lists (its list
+// was rebuilt meanwhile) makes no comment row, and the log says so.
+TEST_F(MultiAccessPortManagerTest, busStateOfAPortNoLongerListedIsLogged)
+{
+    TestPortManager manager;
+    lumora::test::LogCapture log("mek.lumora.access.AccessPortManager");
+    manager.onPortEvent(42, 6);
+    EXPECT_EQ(1u, log.count("Reporting \"KNX bus connected\" of port 42 failed: Exception: Unable to get access port"))
+        << ::testing::PrintToString(log.texts());
+}
+
 TEST_F(MultiAccessPortManagerTest, openedPortDeliversEventsToTheGuiThread)
 {
     TestPortManager manager;
@@ -366,6 +377,39 @@ TEST_F(MultiAccessPortManagerTest, readersSeeTheOldListWhileAScanRebuildsIt)
     EXPECT_EQ(after.front(), (std::pair<int, std::string>{user, "u0"}));
     EXPECT_EQ(after.back().second, "t2");
     EXPECT_GT(after.back().first, listed(before).back().first) << "the new scan's ports take new ids";
+}
+
+/// The real scan jobs of the manager, taken only once the gate opens.
+class HeldScanManager : public MultiAccessPortManager
+{
+public:
+    ~HeldScanManager() override { shutdown(); }
+    lumora::test::Gate gate;
+
+protected:
+    std::vector<ScanJob> scanJobs() override
+    {
+        gate.wait();
+        return MultiAccessPortManager::scanJobs();
+    }
+};
+
+// The manager is one for the whole program, and each new tool bar hands it
+// its excluded types, also while the previous bar's scan runs: that scan
+// goes on with the types it started with.
+TEST_F(MultiAccessPortManagerTest, aRunningScanKeepsTheTypesItStartedWith)
+{
+    HeldScanManager manager;
+    manager.setExcludedPortTypes({"knx.ip.tunneling", "knx.ip.routing", "knx.ip.management"});
+    QList<int> progress;
+    QObject::connect(&manager, &MultiAccessPortManager::scanProgress, &manager, [&](int p) { progress << p; });
+    QSignalSpy finished(&manager, &MultiAccessPortManager::scanFinished);
+    manager.startScan();
+    manager.setExcludedPortTypes({"knx.usb", "knx.ip.tunneling", "knx.ip.routing", "knx.ip.management"});
+    manager.gate.open();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(progress, (QList<int>{0, 100})) << "the USB enumeration of the started scan ran";
+    EXPECT_FALSE(manager.isPortTypeEnabled("knx.usb")) << "the next scan leaves USB out";
 }
 
 TEST_F(MultiAccessPortManagerTest, splitAndDisplayHelpers)

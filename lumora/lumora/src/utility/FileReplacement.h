@@ -1,0 +1,40 @@
+#ifndef Lumora_Utility_FileReplacement_INCLUDED
+#define Lumora_Utility_FileReplacement_INCLUDED
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace lumora {
+namespace utility {
+
+/// Saving a file so that a failure never damages what was there: the content
+/// goes into a new temporary file beside the target, which is flushed to the
+/// disk and renamed over the target only when it is whole. A failure (a full
+/// disk, a size limit, no right to create or rename the file) removes the
+/// temporary file and leaves the target as it was, or absent when it was.
+///
+/// The functions run on the caller's thread and keep no state.
+
+/// Writes a new file in place of path. write receives the descriptor of the
+/// new file (open for writing) and returns the cause of a failure, empty
+/// when it wrote everything. mode gives the new file's permission bits: the
+/// process's umask applies unless keepMode is set, in which case mode is set
+/// exactly. Throws Poco::WriteFileException with path and the cause.
+void replaceFile(const std::string& path, unsigned mode, const std::function<std::string(int)>& write,
+    bool keepMode = false);
+
+/// Replaces target by a byte-for-byte copy of source through replaceFile.
+/// An existing target keeps its permission bits; a new one gets those of
+/// source (less the umask). Throws Poco::WriteFileException with target and
+/// the cause, also when source cannot be read.
+void replaceFileWithCopy(const std::string& source, const std::string& target);
+
+/// Writes size bytes at data to fd, going on after short writes and
+/// interruptions; the cause of a failure, empty on success.
+std::string writeAll(int fd, const char* data, std::size_t size);
+
+} // namespace utility
+} // namespace lumora
+
+#endif

@@ -1,0 +1,99 @@
+#include "core/OncePerKindLog.h"
+
+#include "support/LogCapture.h"
+
+#include <Poco/Exception.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace mek {
+namespace {
+
+const char* const LOGGER = "mek.test.OncePerKindLog";
+
+struct KindCase
+{
+    const char* name;
+    std::function<void(int)> raise;  // throws a failure of this kind; the argument varies its text
+    const char* text;                // what the log says of the failure with argument 0
+};
+
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const KindCase KINDS[] = {
+    {"sdkException", [](int n) { throw Poco::IOException("row " + std::to_string(n)); }, "I/O error: row 0"},
+    {"standardException", [](int n) { throw std::out_of_range("row " + std::to_string(n)); }, "row 0"},
+    {"anythingElse", [](int n) { throw n; }, "unknown exception"},
+};
+
+class OncePerKindLogTest : public ::testing::TestWithParam<KindCase>
+{
+protected:
+    void fail(OncePerKindLog& log, const std::string& operation, int n)
+    {
+        try
+        {
+            GetParam().raise(n);
+        }
+        catch (...)
+        {
+            log.logCaught(operation);
+        }
+    }
+};
+
+// A catch-all that runs on every repaint tells each failure once: the same
+// failure again is dropped, another failure or another operation is told.
+TEST_P(OncePerKindLogTest, logsEachKindOnce)
+{
+    lumora::test::LogCapture capture(LOGGER);
+    OncePerKindLog log(LOGGER);
+    for (int repaint = 0; repaint < 3; ++repaint)
+        fail(log, "Showing a row", 0);
+    ASSERT_EQ(1u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
+    EXPECT_EQ(std::string("Showing a row failed: ") + GetParam().text, capture.texts().front());
+    EXPECT_EQ(Poco::Message::PRIO_WARNING, capture.priorityOf("Showing a row failed"));
+
+    fail(log, "Showing a cell", 0);
+    EXPECT_EQ(1u, capture.count("Showing a cell failed: "));
+    fail(log, "Showing a row", 1);
+    const bool textVaries = std::string(GetParam().text) != "unknown exception";
+    EXPECT_EQ(textVaries ? 3u : 2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OncePerKindLogTest, ::testing::ValuesIn(KINDS),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// Memory stays bounded however many kinds there are: past the remembered
+// ones, a new kind is still told, each time.
+TEST(OncePerKindLogLimitTest, kindsPastTheLimitAreStillLogged)
+{
+    lumora::test::LogCapture capture(LOGGER);
+    OncePerKindLog log(LOGGER);
+    const int kinds = static_cast<int>(OncePerKindLog::MAX_KINDS) + 1;
+    for (int round = 0; round < 2; ++round)
+        for (int n = 0; n < kinds; ++n)
+        {
+            try
+            {
+                throw std::runtime_error("kind " + std::to_string(n));
+            }
+            catch (...)
+            {
+                log.logCaught("Showing a row");
+            }
+        }
+    EXPECT_EQ(static_cast<std::size_t>(kinds) + 1, capture.texts().size());
+    EXPECT_EQ(2u, capture.count("kind " + std::to_string(kinds - 1)));
+}
+
+} // namespace
+} // namespace mek
