@@ -27,11 +27,14 @@
 //   or waits for it: startSession, validateDevice, readProgModeAddress,
 //   switchProgMode, the transfer's reads and writes, restartDevice (with its
 //   restart wait), writeIdBase, deleteAllLinks, selectChannel, the learn
-//   operations, sendLink;
-// - the GUI thread: setServicePort/releaseServicePort and stopSession,
-//   only between steps (the step runner holds them back while a step runs,
-//   so no step sees its session stopped or its port released under it);
-//   the models, flags and comparisons for display, also during a step;
+//   operations, sendLink, and stopSession (Stop, a failed keep-alive, the
+//   interface going while the session is in remote mode);
+// - the GUI thread: setServicePort/releaseServicePort, only between steps
+//   (the step runner holds them back while a step runs, so no step sees its
+//   port released under it; the session has left remote mode by then,
+//   except when a document is destroyed in remote mode without having been
+//   closed: its release then leaves remote mode on the GUI thread); the
+//   models, flags and comparisons for display, also during a step;
 // - the keep-alive timer's thread (POCO's default pool): keepAlive; its
 //   failure reaches the link document as terminated(), queued;
 // - a notification worker of the port (the thread that raises its received
