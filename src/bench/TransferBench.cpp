@@ -23,12 +23,26 @@
 // here; needs root): the time per telegram of a real KNXnet/IP road, knxd's
 // start-up outside the measured steps. Without namespaces that leg is skipped.
 //
+// The GUI thread: the link document's Write and the Base ID dialog's Set ID,
+// driven through their buttons on an offscreen window against the simulated
+// gateway, with the session's restart wait as in use (4 s). A 1 ms timer on
+// the GUI thread ticks meanwhile; the longest gap between two ticks is how
+// long the window could not repaint or take a click at worst:
+//   GUI stall during write: <N> ms
+//   GUI stall during Base ID write: <N> ms
+//
 // Run: solvane_transfer_bench [repetitions]  (default 5; the median is shown)
 
 #include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
 
 #include "support/GatewaySimulator.h"
 #include "support/KnxdServer.h"
+#include "support/ModalDriver.h"
+#include "support/NetworkNamespace.h"
+#include "support/StallMeter.h"
 #include "support/TestKnxPort.h"
 #include "support/TestPortGateway.h"
 #include "support/TunnelGateway.h"
@@ -37,8 +51,17 @@
 #include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingPort.h"
 #include "connector/Packet.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
@@ -275,14 +298,102 @@ void report(const char* name, const GatewayState& state, int repetitions)
     }
 }
 
+// Runs the event loop until done holds; false after timeoutMs.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done())
+    {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The longest GUI-thread stall while the link document writes the standard
+// gateway, and while the Base ID dialog writes a new sub-ID, both through
+// their buttons (the questions answered Yes), with the restart wait as in use.
+void reportGuiStalls()
+{
+    auto port = std::make_shared<lumora::test::TestKnxPort>();
+    ravo2::test::TestPortGateway placement(*port, std::make_shared<GatewaySimulator>());
+    auto document = std::make_unique<LinkDialog>();
+    document->resize(971, 476);
+    document->show();
+    document->form().address->setAddress(placement.gateway().address());
+    document->remoteControl()->setServicePort(port);  // bound before the port delivers telegrams
+    port->open();
+    document->form().startSession->click();
+    const auto settled = [&] { return !document->isStepRunning() && !document->progressDialog(); };
+    if (!waitUntil(settled, 60000) || !document->remoteControl()->isRemoteMode())
+    {
+        std::printf("GUI stalls: not measured (the session did not start)\n");
+        return;
+    }
+    changeEverything(document->remoteControl()->model(1));
+    document->updateButtons();  // as the table's own edits do
+
+    mek::test::StallMeter meter;
+    {
+        mek::test::ModalDriver driver;
+        driver.thenPress(QMessageBox::Yes);
+        meter.start();
+        document->form().write->click();
+        waitUntil(settled, 60000);
+        const double stall = meter.stop();
+        std::printf("GUI stall during write: %.0f ms\n", stall);
+        if (document->remoteControl()->isModified() || !driver.seen().filter("Exception").isEmpty())
+            std::fprintf(stderr, "warning: the write did not complete: %s\n",
+                driver.seen().join("; ").toStdString().c_str());
+    }
+    {
+        ConfigureBaseID dialog(document.get(), document->remoteControl());
+        dialog.show();
+        auto* subId = dialog.findChild<QLineEdit*>("lineEdit_3");
+        subId->setText("4B");  // the standard gateway's is 00
+        mek::test::ModalDriver driver;
+        driver.thenPress(QMessageBox::Yes);
+        meter.start();
+        dialog.findChild<QPushButton*>("setID")->click();
+        const double stall = meter.stop();
+        std::printf("GUI stall during Base ID write: %.0f ms\n", stall);
+        if (placement.gateway().status().restarts != 2 || driver.answered() != 1
+            || placement.gateway().state().idBase[2] != 0x4B)
+            std::fprintf(stderr, "warning: the Base ID write did not complete: %s\n",
+                driver.seen().join("; ").toStdString().c_str());
+    }
+    document->form().stopSession->click();
+    document->setAccessPort(-1);
+    document.reset();
+    port->close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // Nothing the benchmark sends may leave the machine: a network of its own
+    // where the privilege allows (the knxd leg makes its namespaces inside it).
+    std::string whyNot;
+    if (!lumora::test::isolateProcessNetwork(&whyNot))
+        std::printf("(runs in the host's network: %s; every peer is in process or in a namespace)\n", whyNot.c_str());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The link document's port manager reads and writes settings: a folder of the run's own.
+    QTemporaryDir settingsDir;
+    qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QApplication application(argc, argv);
+    QCoreApplication::setApplicationName("solvane_transfer_bench");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("Configuration transfer, median of %d runs; TP1 at %.0f telegrams/s\n", repetitions, TP1_TELEGRAMS_PER_SECOND);
     report("Standard", GatewayState::standard(), repetitions);
     report("Full", fullGateway(), repetitions);
+    reportGuiStalls();
+    mek::MultiAccessPortManager::instance()->shutdown();
     return 0;
 }

@@ -22,9 +22,12 @@
 // item; what was read or written before stays in the models.
 //
 // Threads:
-// - Qt's global thread pool runs the reads (one session step of the link
-//   document at a time); the GUI thread runs the writes, the copies, the
-//   Base ID reads, the forced link reads after a learn report, and reads the
+// - a pool thread of the link documents' step runner (SessionStepRunner,
+//   one step of a session at a time) runs every read and write, the copies
+//   a step makes (refresh, Base ID, learn report) and the reads after a
+//   restart or a deletion of links;
+// - the GUI thread runs the copies and the model replacements of the link
+//   document between steps (conflicts, load, reset of links), and reads the
 //   models and comparisons for display, also while a step runs;
 // - the keep-alive timer's thread reads individualAddress() for every
 //   keep-alive command; the session reads it when it switches the bus
@@ -34,9 +37,8 @@
 // meanwhile takes effect with the next operation. The models' contents are
 // guarded by the models' own locks (DeviceModel, Channel). No lock is held
 // over a service: a read waits for the gateway for seconds, and the GUI
-// thread must never wait for it. Callers do not run two reads or writes at
-// once (the link document runs one step at a time and blocks its window
-// meanwhile); the transfer does not enforce that.
+// thread must never wait for it. Two reads or writes never run at once: the
+// step runner runs one step at a time; the transfer does not check it.
 //
 // Signals: Boost signals only, fired synchronously on the calling thread
 // (a pool thread during a step); RemoteControl passes them on as its own.

@@ -22,38 +22,49 @@
 //   writeSecureDevices -> writeChannelLinks -> writeChannelSecurity -> restartDevice
 //
 // Threads (which thread calls what):
-// - Qt's global thread pool (the link document's session steps, one at a
-//   time): startSession, validateDevice, readProgModeAddress, switchProgMode
-//   and the transfer's reads;
-// - the GUI thread: setServicePort/releaseServicePort, stopSession,
-//   selectChannel, the learn operations, sendLink, the writes, restartDevice,
-//   writeIdBase, deleteAllLinks, the models and comparisons for display;
-// - the keep-alive timer's thread (POCO's default pool): keepAlive;
-// - the port's receive thread: onBusMonitorReport.
-// The link document never runs a pool step and a GUI operation of the
-// session at the same time (its progress dialog is modal), so the operations
-// that change the session's state (start, stop, restart, learn, select,
-// binding) are not locked against each other. What other threads touch
-// meanwhile is guarded:
-// - the service port pointer, under _portMutex: the GUI thread releases the
-//   port when the user closes it, while the keep-alive (and a running step)
-//   take it for their next service; every user works on its own copy;
+// - a pool thread of the link documents' step runner (SessionStepRunner,
+//   one step of a session at a time): everything that sends to the gateway
+//   or waits for it: startSession, validateDevice, readProgModeAddress,
+//   switchProgMode, the transfer's reads and writes, restartDevice (with its
+//   restart wait), writeIdBase, deleteAllLinks, selectChannel, the learn
+//   operations, sendLink, and stopSession (Stop, a failed keep-alive, the
+//   interface going while the session is in remote mode);
+// - the GUI thread: setServicePort/releaseServicePort, only between steps
+//   (the step runner holds them back while a step runs, so no step sees its
+//   port released under it; the session has left remote mode by then,
+//   except when a document is destroyed in remote mode without having been
+//   closed: its release then leaves remote mode on the GUI thread); the
+//   models, flags and comparisons for display, also during a step;
+// - the keep-alive timer's thread (POCO's default pool): keepAlive; its
+//   failure reaches the link document as terminated(), queued;
+// - a notification worker of the port (the thread that raises its received
+//   packets, not its receive thread): onBusMonitorReport, through the
+//   bus-monitor decoder; learnOk(), learnFailed() and busMonitorIndication()
+//   are emitted there and reach the widgets queued.
+// The step runner is what keeps the operations that change the session's
+// state (start, stop, restart, learn, select, binding) from running beside
+// each other; the session itself takes no lock for them. What other threads
+// touch meanwhile is guarded:
+// - the service port pointer, under _portMutex: every user (a step, the
+//   keep-alive) works on its own copy, so a release between steps does not
+//   pull the port from under a keep-alive;
 // - remote mode, learn mode, bus monitor and the selected channel are
-//   atomics: the receive thread clears learn mode, the other threads read
-//   the flags;
-// - the keep-alive timer is started and stopped only by the calling
-//   (pool or GUI) thread, never from its own callback; stopping waits for a
-//   running keep-alive;
+//   atomics: the notification worker clears learn mode, the other threads
+//   read the flags;
+// - the keep-alive timer is started and stopped only by a step or the GUI
+//   thread, never from its own callback; stopping waits for a running
+//   keep-alive;
 // - the models are the transfer's (see ConfigurationTransfer.h).
 // No lock is held while a service waits for the gateway: services wait on
-// their own queues, so a keep-alive may run beside a step's read.
+// their own queues, so a keep-alive may run beside a step's read or write.
 //
 // Signals: Boost signals where the receiver runs on the emitting thread
 // itself (servicePortChanged, and the transfer's notifications passed on as
 // they come: a step's own task counts the channels read on its pool thread,
 // which has no event loop to deliver a queued Qt signal); Qt signals for the
 // session events the widgets show. Both are emitted synchronously on the
-// thread that causes them; the Qt ones reach GUI receivers queued.
+// thread that causes them; the Qt ones reach GUI receivers queued when that
+// is a step's, the timer's or the port's thread.
 
 #include "gateway/ConfigurationTransfer.h"
 #include "gateway/DeviceModel.h"
@@ -119,10 +130,11 @@ public:
     void sendRemoteCommand(uint8_t command, uint8_t parameter);
     void startSession();
     void stopSession();
-    bool isRemoteMode() const { return _remoteMode; }
-    bool isLearnMode() const { return _learnMode; }
-    bool isBusMonitorOn() const { return _busMonitorOn; }
-    int selectedChannel() const { return _selectedChannel; }
+    // The session's flags: plain reads that cannot fail, from any thread.
+    bool isRemoteMode() const noexcept { return _remoteMode; }
+    bool isLearnMode() const noexcept { return _learnMode; }
+    bool isBusMonitorOn() const noexcept { return _busMonitorOn; }
+    int selectedChannel() const noexcept { return _selectedChannel; }
     void selectChannel(int channel);
     void keepAlive(Poco::Timer& timer);
     void startKeepAliveTimer();
@@ -142,7 +154,7 @@ public:
     /// (then no refreshModel()); a failed restart telegram restarts the
     /// keep-alive of a running session first; a gateway that refuses remote
     /// mode or its bus monitor afterwards ends the session (terminated(),
-    /// queued). Blocks the calling thread for the restart wait.
+    /// queued). Blocks the calling thread (a step's) for the restart wait.
     void restartDevice();
     /// Sets byte 2 of the ID base and restarts; nothing when it is unchanged.
     /// Poco::RangeException when the remote image's ID base was not read

@@ -2,6 +2,7 @@
 
 #include "SessionErrorReport.h"
 #include "gateway/RemoteControl.h"
+#include "link/SessionStepRunner.h"
 
 #include "utility/NumberText.h"
 
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session)
-    : QDialog(parent), _session(std::move(session))
+    : QDialog(parent), _session(std::move(session)), _steps(&SessionStepRunner::of(*_session))
 {
     setObjectName("ConfigureBaseID");
     resize(339, 257);
@@ -104,10 +105,14 @@ void ConfigureBaseID::setTexts()
 
 void ConfigureBaseID::refresh(bool force)
 {
-    _session->readIdBase(false);
-    _session->readRemainingCycles(force);
-    _session->copyIdBaseToReference();
-    _session->copyRemainingCyclesToReference();
+    _steps->runCommand(
+        [this, force] {
+            _session->readIdBase(false);
+            _session->readRemainingCycles(force);
+            _session->copyIdBaseToReference();
+            _session->copyRemainingCyclesToReference();
+        },
+        this);
     showValues(_session->idBase(), _session->remainingCycles());
 }
 
@@ -135,7 +140,7 @@ void ConfigureBaseID::updateGUI()
 
 void ConfigureBaseID::writeBaseId(uint8_t subId)
 {
-    runReported(this, [&] { _session->writeIdBase(subId); });
+    runReported(this, [&] { _steps->runCommand([this, subId] { _session->writeIdBase(subId); }, this); });
 }
 
 void ConfigureBaseID::on_setID_clicked()

@@ -12,11 +12,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RemoteControl;
+class SessionStepRunner;
 
 /// The modal dialog that shows the gateway's EnOcean ID base and how many
 /// times it can still be written, and writes a new third byte (the sub-ID;
-/// the other three bytes are the device's). Runs on the GUI thread; the
-/// gateway is read and written synchronously under the wait cursor.
+/// the other three bytes are the device's). GUI thread; every read and
+/// write of the gateway runs as a step of the session's step runner (the
+/// write with the device's restart), which the dialog waits for under the
+/// wait cursor while it goes on painting.
 class ConfigureBaseID : public QDialog
 {
     Q_OBJECT
@@ -51,6 +54,7 @@ private:
     void setTexts();
 
     std::shared_ptr<RemoteControl> _session;
+    SessionStepRunner* _steps;  // not owned: the session's
     uint8_t _remaining = 0;
     QGroupBox* _groupBox;
     QLineEdit* _bytes[4];

@@ -8,6 +8,7 @@
 #include "gateway/ChannelText.h"
 #include "link/DisplayPage.h"
 #include "link/LinkValues.h"
+#include "link/SessionStepRunner.h"
 
 #include "core/HexString.h"
 
@@ -76,7 +77,7 @@ void makeRoomForAnyLinkId(QRadioButton* button)
 } // namespace
 
 Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
-    : QDialog(parent), _session(std::move(session))
+    : QDialog(parent), _session(std::move(session)), _steps(&SessionStepRunner::of(*_session))
 {
     ensureLinkResources();
     setObjectName("Display");
@@ -201,7 +202,7 @@ void Display::setTexts()
 void Display::buildPages()
 {
     const std::vector<Channel::Ptr> channels = _session->model(0)->channels();
-    _session->readIdBase(false);
+    _steps->runCommand([this] { _session->readIdBase(false); }, this);
     const std::vector<uint8_t> idBase = _session->idBase();
     for (std::size_t i = 0; i < channels.size(); ++i)
     {
@@ -271,7 +272,7 @@ void Display::updatePageDetails(int index)
     runReported(this, [&] {
         if (!qobject_cast<DisplayPage*>(_stackedWidget->widget(index)))
             throw std::runtime_error(QObject::tr("Runtime error, expected a DisplayPage").toStdString());
-        _session->selectChannel(index);
+        _steps->runCommand([this, index] { _session->selectChannel(index); }, this);
     });
     const Channel::Ptr channel = _session->channel(static_cast<std::size_t>(std::max(index, 0)));
     _channelUsable = index >= 0 && channel && (channel->isSensor() || channel->isActuator());
@@ -329,15 +330,7 @@ void Display::updateGui()
     _buttonDelete->setIcon(QIcon(_learnMode == 2 ? ":/images/cancel.png" : ":/images/delete.png"));
     _buttonDelete->setToolTip(_learnMode == 2 ? tr("Exit Learn Mode") : tr("Enter Learn Mode (Delete Link)"));
 
-    bool remote = false;
-    try
-    {
-        remote = _session->isRemoteMode();
-    }
-    catch (...)
-    {
-        remote = false;
-    }
+    const bool remote = _session->isRemoteMode();
     _terminatedLabel->setVisible(!remote);
     if (!remote)
     {
@@ -352,16 +345,18 @@ void Display::toggleLearnMode(int mode)
     if (_learnMode == 0)
     {
         if (runReported(this, [&] {
-                if (mode == 1)
-                    _session->enterLearnModeAdd();
-                else
-                    _session->enterLearnModeDelete();
+                _steps->runCommand([this, mode] {
+                    if (mode == 1)
+                        _session->enterLearnModeAdd();
+                    else
+                        _session->enterLearnModeDelete();
+                }, this);
             }))
             _learnMode = mode;
     }
     else
     {
-        runReported(this, [&] { _session->leaveLearnMode(); });
+        runReported(this, [&] { _steps->runCommand([this] { _session->leaveLearnMode(); }, this); });
         _learnMode = 0;
     }
     updateGui();
@@ -373,7 +368,7 @@ void Display::on_buttonDelete_clicked() { toggleLearnMode(2); }
 
 void Display::on_buttonDeleteAllLinks_clicked()
 {
-    runReported(this, [&] { _session->deleteAllLinks(); });
+    runReported(this, [&] { _steps->runCommand([this] { _session->deleteAllLinks(); }, this); });
     const int index = _stackedWidget->currentIndex();
     const Channel::Ptr channel = _session->channel(static_cast<std::size_t>(std::max(index, 0)));
     if (DisplayPage* page = currentPage())
@@ -388,7 +383,8 @@ void Display::on_buttonSendAddLink_clicked()
     if (!page)
         return;
     page->setSendActuatorLinkIsStarted();
-    runReported(this, [&] { _session->sendLink(page->checkedLinkButton()); });
+    const uint8_t slot = page->checkedLinkButton();
+    runReported(this, [&] { _steps->runCommand([this, slot] { _session->sendLink(slot); }, this); });
     QTimer::singleShot(1000, page, &DisplayPage::setSendActuatorLinkIsDone);
 }
 
@@ -402,8 +398,10 @@ void Display::onLearnEvent()
     {
         const auto channelIndex = static_cast<std::size_t>(index);
         runReported(this, [&] {
-            _session->readChannelLinks(channelIndex, true);
-            _session->setReferenceLinks(channelIndex, _session->channelLinks(channelIndex));
+            _steps->runCommand([this, channelIndex] {
+                _session->readChannelLinks(channelIndex, true);
+                _session->setReferenceLinks(channelIndex, _session->channelLinks(channelIndex));
+            }, this);
         });
         const Channel::Ptr channel = _session->channel(channelIndex);
         if (carriesLinks(channel) && currentPage())
@@ -428,7 +426,7 @@ void Display::leaveLearnModeOnClose()
 {
     if (_learnMode == 0)
         return;
-    runReported(this, [&] { _session->leaveLearnMode(); });
+    runReported(this, [&] { _steps->runCommand([this] { _session->leaveLearnMode(); }, this); });
     _learnMode = 0;
 }
 

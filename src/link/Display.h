@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class RemoteControl;
+class SessionStepRunner;
 class SlidingStackedWidget;
 class VyxMouseGestureFilter;
 
@@ -22,8 +23,9 @@ class VyxMouseGestureFilter;
 /// gateway, whose learn modes (add, delete), deletion of all links and
 /// sending of an actuator's telegram the buttons drive. While a learn mode
 /// runs the page can't change; the gateway's end of it reads the channel's
-/// links again. Everything runs on the GUI thread; the session's signals
-/// arrive queued.
+/// links again. GUI thread; every command and read of the gateway runs as a
+/// step of the session's step runner, which the dialog waits for while it
+/// goes on painting. The session's signals arrive queued.
 class Display : public QDialog
 {
     Q_OBJECT
@@ -71,6 +73,7 @@ private:
     bool currentChannelCarriesLinks() const;
 
     std::shared_ptr<RemoteControl> _session;
+    SessionStepRunner* _steps;  // not owned: the session's
     VyxMouseGestureFilter* _gestureFilter;
     int _learnMode = 0;
     bool _channelUsable = false;

@@ -8,6 +8,7 @@
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
+#include "link/SessionStepRunner.h"
 
 #include "access/core/KnxPort.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -30,6 +31,7 @@ LinkDialog::LinkDialog(QWidget* parent)
     : mek::AbstractDocument(parent)
     , _ui(new LinkDialogForm)
     , _remoteControl(std::make_shared<RemoteControl>(nullptr, 10000))
+    , _steps(&SessionStepRunner::of(*_remoteControl))
 {
     _linkModel = std::make_shared<LinkModel>(this, _remoteControl);
     _ui->setupUi(this);
@@ -70,18 +72,19 @@ LinkDialog::LinkDialog(QWidget* parent)
 
 LinkDialog::~LinkDialog()
 {
-    // A task still running uses this document; let it end first (waiting
-    // raises what a failed task left in its future).
+    // A task still running uses this document; let it end first. Its end
+    // is then no more this document's to handle.
+    _steps->waitForTask();
+    _servicePortConnection.disconnect();
+    // Here, with no event loop to wait in, the session is left on this thread.
     try
     {
-        _watcher.waitForFinished();
+        _remoteControl->setServicePort(nullptr);
     }
     catch (...)
     {
-        mek::logCaught("solvane.link.LinkDialog", "Ending the step that ran when the document closed");
+        mek::logCaught("solvane.link.LinkDialog", "Detaching the interface when the document closes");
     }
-    _servicePortConnection.disconnect();
-    setAccessPort(-1);
     _referenceConnection.disconnect();
     _referenceChangedConnection.disconnect();
     _deviceNameConnection.disconnect();
@@ -115,6 +118,14 @@ void LinkDialog::wire()
     });
     connect(remote, &RemoteControl::busMonitorIndication, this, &LinkDialog::onTelegramReceived);
     connect(remote, &RemoteControl::busMonitorIndication, _linkModel.get(), &LinkModel::onTelegramReceived);
+    // No session button while any step of the session runs (also the Base
+    // ID dialog's and the learn-mode display's).
+    connect(_steps, &SessionStepRunner::runningChanged, this, &LinkDialog::updateButtons);
+}
+
+bool LinkDialog::isStepRunning() const
+{
+    return _steps->isRunning();
 }
 
 void LinkDialog::onReferenceModelChanged()
@@ -168,14 +179,16 @@ void LinkDialog::updateButtons()
     {
         mek::logCaught("solvane.link.LinkDialog", "Comparing the document with the gateway", Poco::Message::PRIO_DEBUG);
     }
-    _ui->startSession->setEnabled(open && !remote);
-    _ui->stopSession->setEnabled(remote);
-    _ui->remoteControl->setEnabled(remote && known);
-    _ui->write->setEnabled(differs);
-    _ui->configureBaseID->setEnabled(remote);
-    _ui->refresh->setEnabled(remote && _refreshPending);
-    _ui->addressRead->setEnabled(open && !remote);
-    _ui->address->setEnabled(open && !remote);
+    // A step that runs holds the session: nothing else may start meanwhile.
+    const bool idle = !isStepRunning();
+    _ui->startSession->setEnabled(idle && open && !remote);
+    _ui->stopSession->setEnabled(idle && remote);
+    _ui->remoteControl->setEnabled(idle && remote && known);
+    _ui->write->setEnabled(idle && differs);
+    _ui->configureBaseID->setEnabled(idle && remote);
+    _ui->refresh->setEnabled(idle && remote && _refreshPending);
+    _ui->addressRead->setEnabled(idle && open && !remote);
+    _ui->address->setEnabled(idle && open && !remote);
     _ui->deviceName->setEnabled(open && remote);
 }
 
@@ -371,12 +384,21 @@ void LinkDialog::on_toggleBusMonitor_clicked()
 
 void LinkDialog::setAccessPort(int portId)
 {
+    // A running step sends through the bound port: it is released (or
+    // another bound) once the step has ended.
+    _steps->afterStep(this, [this, portId] { bindAccessPort(portId); });
+}
+
+void LinkDialog::bindAccessPort(int portId)
+{
     try
     {
         std::shared_ptr<lumora::access::KnxPort> port;
         if (portId >= 0)
             port = std::dynamic_pointer_cast<lumora::access::KnxPort>(
                 mek::MultiAccessPortManager::instance()->getAccessPort(portId, true));
+        else if (_remoteControl->isRemoteMode())
+            stopSession();  // leaving remote mode talks to the gateway: a step of its own
         _remoteControl->setServicePort(port);
     }
     catch (...)

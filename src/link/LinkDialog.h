@@ -10,17 +10,23 @@
 // taken when a session starts without one). The tree shows and edits the
 // reference model, Save writes it, Write sends it.
 //
-// Session steps: each step that reads from the gateway runs as one task on
-// Qt's global thread pool behind a window-modal progress dialog; the future
-// watcher reports its end on the GUI thread, where the step's finished slot
-// shows the outcome and starts the next step:
+// Session steps: every step that talks to the gateway runs as one task of
+// the session's step runner (SessionStepRunner) on Qt's global thread pool
+// behind a window-modal progress dialog; the runner reports its end on the
+// GUI thread, where the step's finished slot shows the outcome and starts
+// the next step:
 //   Start: check device -> (device type check) -> read configuration | read values
 //          -> resolve conflicts -> tree rebuilt -> buttons
 //   Read Learn: device address -> (question) -> LED off
 //   Refresh: links and security data again
-// Write runs on the GUI thread and blocks it until the gateway restarted.
-// The link tree answers from a snapshot while a step runs (the task
-// rewrites the models) and is rebuilt when it ends.
+//   Write: secure devices, links, channel security, restart with its wait
+//          and the reads after it, in one task; the slot waits for its end
+//          in the runner's event loop (progress 0..100 meanwhile)
+// While a step runs the session's buttons are off, and the link tree
+// answers from a snapshot (the task rewrites the models); it is rebuilt
+// when the step ends. A session that ends meanwhile (terminated keep-alive,
+// interface closed) is stopped or released only after the step: the runner
+// holds both back until then.
 //
 // Threads: the GUI thread, except the task bodies; task results, errors
 // (inside the future) and every notification of the models reach the
@@ -29,7 +35,7 @@
 #include "core/AbstractDocument.h"
 #include "utility/PropertyCollection.h"
 
-#include <QFutureWatcher>
+#include <QFuture>
 #include <QVariant>
 
 #include <boost/signals2/connection.hpp>
@@ -43,6 +49,7 @@ class BusMonitorDialog;
 class LinkModel;
 class QProgressDialog;
 class RemoteControl;
+class SessionStepRunner;
 struct LinkDialogForm;
 
 class LinkDialog : public mek::AbstractDocument
@@ -76,8 +83,8 @@ public:
     bool isRefreshPending() const { return _refreshPending; }
     /// The progress dialog of the running step; null between steps.
     QProgressDialog* progressDialog() const { return _progressDialog.get(); }
-    /// True while a step task runs on the thread pool.
-    bool isStepRunning() const { return _watcher.isRunning(); }
+    /// True while a step of the session runs (until its end was handled).
+    bool isStepRunning() const;
 
 signals:
     void processIncreased(int value);
@@ -135,13 +142,21 @@ private:
     void writeToDevice();
 
     /// Wait cursor, progress dialog (a new one, or the shown one relabelled),
-    /// link tree frozen, task on the pool, finished connected to the watcher.
+    /// link tree frozen, buttons off, task started on the step runner, whose
+    /// end calls finished.
     void startStep(const QString& label, bool newDialog, const std::function<QVariant()>& task, FinishedSlot finished);
-    /// The common end of a step: disconnects finished, releases the dialog
-    /// unless kept, restores the cursor, rebuilds the tree, and reports an
-    /// error of the task. True with the task's result when it succeeded.
-    bool finishStep(FinishedSlot finished, bool keepDialog, QVariant& result);
+    /// The common end of a step: releases the dialog unless kept, restores
+    /// the cursor, rebuilds the tree, sets the buttons, and reports an error
+    /// of the task. True with the task's result when it succeeded.
+    bool finishStep(bool keepDialog, QVariant& result);
     void releaseProgressDialog();
+    /// Binds the port now (setAccessPort holds it back while a step runs).
+    void bindAccessPort(int portId);
+    /// What onTerminated does once no step runs.
+    void endTerminatedSession();
+    /// RemoteControl::stopSession as a step (it leaves remote mode on the
+    /// gateway); waits for it in the step runner's event loop.
+    void stopSession();
     /// Runs step inside the session error report; true when it succeeded.
     bool reported(const std::function<void()>& step);
 
@@ -152,7 +167,9 @@ private:
     std::shared_ptr<LinkModel> _linkModel;
     BusMonitorDialog* _telegramList;  // owned by the dock widget
     std::shared_ptr<QProgressDialog> _progressDialog;
-    QFutureWatcher<QVariant> _watcher;
+    SessionStepRunner* _steps;  // not owned: the session's
+    QFuture<QVariant> _endedStep;  // the task whose end the finished slot handles
+    bool _terminationPending = false;
     boost::signals2::scoped_connection _servicePortConnection;
     boost::signals2::scoped_connection _referenceConnection;
     boost::signals2::scoped_connection _referenceChangedConnection;

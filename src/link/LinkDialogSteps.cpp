@@ -11,7 +11,7 @@
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
-#include "link/QtExceptionHolder.h"
+#include "link/SessionStepRunner.h"
 
 #include "utility/ValueText.h"
 #include "widgets/KnxAddressSmallWidget.h"
@@ -22,25 +22,10 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace {
-
-constexpr Qt::WindowFlags PROGRESS_FLAGS = Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-
-/// A window-modal progress dialog runs the event loop inside setValue, where
-/// the step's finished slot may release it: it is hidden at once and
-/// deleted once that call has returned.
-std::shared_ptr<QProgressDialog> newProgressDialog(const QString& label, int maximum, QWidget* parent)
-{
-    return std::shared_ptr<QProgressDialog>(new QProgressDialog(label, QString(), 0, maximum, parent, PROGRESS_FLAGS),
-        [](QProgressDialog* dialog) {
-            dialog->hide();
-            dialog->deleteLater();
-        });
-}
 
 /// A question without title, Yes and No with Yes the default; true for Yes.
 bool confirmed(QWidget* parent, const QString& text, const QString& informative)
@@ -61,9 +46,7 @@ void LinkDialog::startStep(const QString& label, bool newDialog, const std::func
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (newDialog || !_progressDialog)
     {
-        _progressDialog = newProgressDialog(label, 0, _ui->linkView);
-        _progressDialog->setWindowModality(Qt::WindowModal);
-        _progressDialog->setCancelButton(nullptr);
+        _progressDialog = SessionStepRunner::newProgressDialog(label, 0, _ui->linkView);
         _progressDialog->show();
     }
     else
@@ -73,37 +56,19 @@ void LinkDialog::startStep(const QString& label, bool newDialog, const std::func
     // The task rewrites the gateway models: the tree answers from a snapshot
     // until the step has ended.
     _linkModel->beginSessionStep();
-    QFuture<QVariant> future = QtConcurrent::run([task]() -> QVariant {
-        try
-        {
-            return task();
-        }
-        catch (...)
-        {
-            throw QtExceptionHolder();
-        }
+    _steps->start(this, task, [this, finished](const QFuture<QVariant>& ended) {
+        _endedStep = ended;
+        (this->*finished)();
     });
-    connect(&_watcher, &QFutureWatcher<QVariant>::finished, this, finished);
-    _watcher.setFuture(future);
 }
 
-bool LinkDialog::finishStep(FinishedSlot finished, bool keepDialog, QVariant& result)
+bool LinkDialog::finishStep(bool keepDialog, QVariant& result)
 {
-    disconnect(&_watcher, &QFutureWatcher<QVariant>::finished, this, finished);
     if (!keepDialog)
         releaseProgressDialog();
     QApplication::restoreOverrideCursor();
     _linkModel->endSessionStep();
-    return reported([&] {
-        try
-        {
-            result = _watcher.future().result();
-        }
-        catch (const QtExceptionHolder& holder)
-        {
-            holder.rethrow();
-        }
-    });
+    return reported([&] { result = SessionStepRunner::resultOf(_endedStep); });
 }
 
 void LinkDialog::releaseProgressDialog()
@@ -136,7 +101,7 @@ void LinkDialog::startCheckDevice()
 void LinkDialog::onCheckDeviceChangedFinished()
 {
     QVariant changed;
-    if (!finishStep(&LinkDialog::onCheckDeviceChangedFinished, true, changed))
+    if (!finishStep(true, changed))
     {
         on_stopSession_clicked();
         releaseProgressDialog();
@@ -207,7 +172,7 @@ void LinkDialog::onStartSessionReadConfigurationFinished()
 {
     disconnect(this, &LinkDialog::processIncreased, this, &LinkDialog::increaseProgress);
     QVariant read;
-    if (!finishStep(&LinkDialog::onStartSessionReadConfigurationFinished, false, read) || !read.toBool())
+    if (!finishStep(false, read) || !read.toBool())
     {
         on_stopSession_clicked();
         return;
@@ -239,7 +204,7 @@ void LinkDialog::onStartSessionReadValuesFinished()
 {
     disconnect(this, &LinkDialog::processIncreased, this, &LinkDialog::increaseProgress);
     QVariant none;
-    if (!finishStep(&LinkDialog::onStartSessionReadValuesFinished, false, none))
+    if (!finishStep(false, none))
     {
         on_stopSession_clicked();
         return;
@@ -301,13 +266,30 @@ void LinkDialog::resolveConflicts()
 
 void LinkDialog::on_stopSession_clicked()
 {
-    reported([this] { _remoteControl->stopSession(); });
+    reported([this] { stopSession(); });
     updateButtons();
+}
+
+void LinkDialog::stopSession()
+{
+    _steps->runCommand([this] { _remoteControl->stopSession(); }, this);
 }
 
 void LinkDialog::onTerminated()
 {
-    reported([this] { _remoteControl->stopSession(); });
+    // A step that runs uses the session: it ends first, with whatever the
+    // gateway gave it, and the session stops after it. The keep-alive
+    // repeats its failure meanwhile; one end is enough.
+    if (_terminationPending)
+        return;
+    _terminationPending = true;
+    _steps->afterStep(this, [this] { endTerminatedSession(); });
+}
+
+void LinkDialog::endTerminatedSession()
+{
+    _terminationPending = false;
+    reported([this] { stopSession(); });
     updateButtons();
     QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
 }
@@ -355,7 +337,7 @@ void LinkDialog::startRefresh()
 void LinkDialog::onRefreshDataFinished()
 {
     QVariant none;
-    finishStep(&LinkDialog::onRefreshDataFinished, false, none);
+    finishStep(false, none);
     updateButtons();
 }
 
@@ -376,7 +358,7 @@ void LinkDialog::startReadDeviceAddress()
 void LinkDialog::onIaViaProgModeFinished()
 {
     QVariant found;
-    if (!finishStep(&LinkDialog::onIaViaProgModeFinished, false, found))
+    if (!finishStep(false, found))
         return;
     reported([&] {
         const ushort address = static_cast<ushort>(found.toUInt());
@@ -406,7 +388,7 @@ void LinkDialog::startSwitchLedOff()
 void LinkDialog::onSwitchProgModeFinished()
 {
     QVariant none;
-    finishStep(&LinkDialog::onSwitchProgModeFinished, false, none);
+    finishStep(false, none);
 }
 
 void LinkDialog::on_write_clicked()
@@ -420,11 +402,10 @@ void LinkDialog::on_write_clicked()
 
 void LinkDialog::writeToDevice()
 {
-    _progressDialog = newProgressDialog(QString(), 100, this);
-    _progressDialog->setWindowModality(Qt::WindowModal);
+    _progressDialog = SessionStepRunner::newProgressDialog(QString(), 100, this);
     _progressDialog->setLabelText(tr("Writing ..."));
-    _progressDialog->setCancelButton(nullptr);
     _progressDialog->setValue(0);
+    // Emitted by the task on its pool thread: queued, in order, to the bar.
     connect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
     _progressDialog->show();
     _linkModel->beginSessionStep();
@@ -432,14 +413,24 @@ void LinkDialog::writeToDevice()
         disconnect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
         releaseProgressDialog();
     };
+    const auto setProgress = [this](int value) {
+        QMetaObject::invokeMethod(this, [this, value] {
+            if (_progressDialog)
+                _progressDialog->setValue(value);
+        }, Qt::QueuedConnection);
+    };
     try
     {
-        _remoteControl->writeSecureDevices();
-        _remoteControl->writeChannelLinks();
-        _remoteControl->writeChannelSecurity();
-        _progressDialog->setValue(80);
-        _remoteControl->restartDevice();
-        _progressDialog->setValue(100);
+        // The restart's wait and every telegram run on the pool; the window
+        // repaints and shows the bar meanwhile.
+        _steps->runCommand([this, setProgress] {
+            _remoteControl->writeSecureDevices();
+            _remoteControl->writeChannelLinks();
+            _remoteControl->writeChannelSecurity();
+            setProgress(80);
+            _remoteControl->restartDevice();
+            setProgress(100);
+        });
         release();
     }
     catch (const Poco::Exception& exception)

@@ -1153,6 +1153,13 @@ LED ausschalten?</translation>
     </message>
 </context>
 <context>
+    <name>SessionStepRunner</name>
+    <message>
+        <source>Waiting for the gateway ...</source>
+        <translation>Warte auf das Gateway ...</translation>
+    </message>
+</context>
+<context>
     <name>mek::AboutDialog</name>
     <message>
         <source>OK</source>

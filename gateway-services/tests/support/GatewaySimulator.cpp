@@ -107,6 +107,19 @@ GatewaySimulator::GatewaySimulator(uint16_t address, GatewayState state) : _addr
 {
 }
 
+GatewaySimulator::~GatewaySimulator()
+{
+    {
+        // A held answer is dropped: whatever would carry it may be going too.
+        std::lock_guard<std::mutex> lock(_mutex);
+        _closing = true;
+        _releaseHeld = true;
+    }
+    _holdChanged.notify_all();
+    if (_releaser.joinable())
+        _releaser.join();
+}
+
 void GatewaySimulator::setSender(Sender sender)
 {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -165,6 +178,46 @@ void GatewaySimulator::clearFaults()
 {
     std::lock_guard<std::mutex> lock(_mutex);
     _faults.clear();
+}
+
+bool GatewaySimulator::holding() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _holding;
+}
+
+void GatewaySimulator::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_holding)
+            return;
+        _releaseHeld = true;
+    }
+    _holdChanged.notify_all();
+}
+
+void GatewaySimulator::holdBack(std::vector<Bytes> replies, std::chrono::milliseconds bound)
+{
+    // The releaser of an earlier hold is past the lock once it cleared
+    // _holding (it only sends then), so joining it here cannot wait for us.
+    if (_releaser.joinable())
+        _releaser.join();
+    _held = std::move(replies);
+    _holding = true;
+    _releaseHeld = false;
+    _releaser = std::thread([this, bound] {
+        std::vector<Bytes> frames;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _holdChanged.wait_for(lock, bound, [this] { return _releaseHeld; });
+            if (!_closing)
+                frames = std::move(_held);
+            _held.clear();
+            _holding = false;
+        }
+        send(frames);
+    });
 }
 
 std::vector<GatewayRequest> GatewaySimulator::requests() const
@@ -260,7 +313,13 @@ std::vector<Bytes> GatewaySimulator::receive(const Bytes& frame)
         const Answer answer = application(from, tpdu, false);
         if (!answer.present)
             return {};
-        return {reply(withTpci(cemi::apdu(0x00, answer.apci, answer.data), 0x00))};
+        std::vector<Bytes> replies = {reply(withTpci(cemi::apdu(0x00, answer.apci, answer.data), 0x00))};
+        if (answer.hold.count() > 0)
+        {
+            holdBack(std::move(replies), answer.hold);
+            return {};
+        }
+        return replies;
     }
 
     if (!_transport.connected || _transport.peer != from)
@@ -277,6 +336,11 @@ std::vector<Bytes> GatewaySimulator::receive(const Bytes& frame)
     {
         replies.push_back(reply(withTpci(cemi::apdu(0x00, answer.apci, answer.data), cemi::tDataConnected(_transport.next))));
         _transport.next = static_cast<uint8_t>((_transport.next + 1) & 0x0F);
+    }
+    if (answer.hold.count() > 0)
+    {
+        holdBack(std::move(replies), answer.hold);
+        return {};
     }
     return replies;
 }
@@ -349,6 +413,9 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
         else
             answer.data.resize(std::max<std::size_t>(2, answer.data.size() - static_cast<std::size_t>(-fault.sizeDelta)));
     }
+    // One answer at a time is held; another meets the gateway answering at once.
+    if (faulty && fault.kind == GatewayFault::HOLD && !_holding)
+        answer.hold = std::chrono::milliseconds(std::max(1, fault.holdMs));
     return answer;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,8 +92,10 @@ struct GatewayRequest
 /// (object index, property id), after answering `skip` such requests
 /// normally: no answer at all, an answer whose data is sizeDelta bytes
 /// longer (or shorter), a refusal (function property: return code 0;
-/// property service: no elements), or a function-property answer with
-/// another return code.
+/// property service: no elements), a function-property answer with
+/// another return code, or the right answer held back (HOLD) until the test
+/// lets it go (GatewaySimulator::releaseHeld) or holdMs have passed, so that
+/// a test sees what its side does while it waits for the gateway.
 struct GatewayFault
 {
     enum Kind
@@ -100,7 +103,8 @@ struct GatewayFault
         NO_ANSWER,
         WRONG_SIZE,
         REFUSE,
-        RETURN_CODE
+        RETURN_CODE,
+        HOLD
     };
 
     Kind kind = NO_ANSWER;
@@ -110,6 +114,7 @@ struct GatewayFault
     int skip = 0;
     int sizeDelta = 1;
     uint8_t returnCode = 0;
+    int holdMs = 500;     // HOLD: the longest hold
 };
 
 /// A simulated gateway of the family, built from the KNX side only: the
@@ -132,6 +137,12 @@ struct GatewayFault
 ///   restart     A_Restart: silent for the restart time, then as after boot
 ///   broadcast   A_IndividualAddress_Read answered in programming mode
 ///
+/// A held answer (GatewayFault::HOLD) is not returned by receive: a thread
+/// of the simulator sends it (with the acknowledgement of connected data)
+/// through the sender once released, so the placement's sending thread goes
+/// on meanwhile. One answer is held at a time; the destructor drops a held
+/// answer and joins that thread.
+///
 /// Thread-safe: one lock; the sender is called without it.
 class GatewaySimulator
 {
@@ -142,6 +153,9 @@ public:
     static constexpr uint16_t DEFAULT_ADDRESS = 0x1105;
 
     explicit GatewaySimulator(uint16_t address = DEFAULT_ADDRESS, GatewayState state = GatewayState::standard());
+    ~GatewaySimulator();
+    GatewaySimulator(const GatewaySimulator&) = delete;
+    GatewaySimulator& operator=(const GatewaySimulator&) = delete;
 
     uint16_t address() const { return _address; }
     /// The gateway answers at this individual address from now on (its
@@ -168,6 +182,10 @@ public:
 
     void injectFault(const GatewayFault& fault);
     void clearFaults();
+    /// True while an answer is held back (GatewayFault::HOLD).
+    bool holding() const;
+    /// Sends the held answer now (nothing when none is held).
+    void releaseHeld();
     std::vector<GatewayRequest> requests() const;
     void clearRequests();
     /// True once at least count requests were logged; false after timeoutMs.
@@ -201,6 +219,7 @@ private:
         bool present = false;
         uint16_t apci = 0;
         Bytes data;
+        std::chrono::milliseconds hold{0};  // HOLD: the longest hold
     };
 
     Answer application(uint16_t from, const Bytes& tpdu, bool connected);
@@ -220,6 +239,8 @@ private:
     void leaveRemoteMode();
     Bytes unsolicited(uint16_t to, const Bytes& message) const;
     void send(const std::vector<Bytes>& frames);
+    /// Under the lock: replies go out from the releaser thread later.
+    void holdBack(std::vector<Bytes> replies, std::chrono::milliseconds bound);
 
     std::atomic<uint16_t> _address;
     void log(const GatewayRequest& request);
@@ -239,6 +260,12 @@ private:
     std::chrono::milliseconds _watchdog{30000};
     Clock::duration _clockOffset{0};
     Sender _sender;
+    std::vector<Bytes> _held;
+    bool _holding = false;
+    bool _releaseHeld = false;
+    bool _closing = false;
+    std::condition_variable _holdChanged;
+    std::thread _releaser;
 };
 
 } // namespace test

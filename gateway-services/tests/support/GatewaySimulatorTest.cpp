@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace ravo2 {
 namespace test {
@@ -197,6 +199,36 @@ TEST(GatewaySimulatorTest, answersTheProgrammingModeRead)
     lumora::services::IndividualAddressProgModeReadSingle read(bench.servicePort());
     read.read(300);
     EXPECT_EQ(GATEWAY, lumora::services::IndividualAddressProgModeReadSingle_Out(read).getIndividualAddress());
+}
+
+// A held answer lets a test act while its side waits for the gateway: it
+// goes out when released, or by itself once its bound has passed.
+TEST(GatewaySimulatorTest, aHeldAnswerGoesOutWhenReleasedOrAfterItsBound)
+{
+    GatewayTestBench bench(lumora::test::ServiceRoute{false, false, "DirectIndividual"});
+    GatewayFault hold;
+    hold.kind = GatewayFault::HOLD;
+    hold.propertyId = property::DEVICE_CONFIGURATION;
+    hold.holdMs = 60000;
+    bench.gateway().injectFault(hold);
+    std::atomic<bool> answered{false};
+    std::thread reader([&] {
+        lumora::services::PropertyValueRead read(bench.servicePort());
+        bench.configure(read, 30000);
+        answered = read.read(GATEWAY, 6, property::DEVICE_CONFIGURATION, 1, 1);
+    });
+    ASSERT_TRUE(lumora::test::eventually([&] { return bench.gateway().holding(); }));
+    EXPECT_FALSE(answered);
+    bench.gateway().releaseHeld();
+    reader.join();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(bench.gateway().holding());
+
+    hold.holdMs = 1;
+    bench.gateway().injectFault(hold);
+    lumora::services::PropertyValueRead read(bench.servicePort());
+    bench.configure(read, 30000);
+    EXPECT_TRUE(read.read(GATEWAY, 6, property::DEVICE_CONFIGURATION, 1, 1)) << "never released: out after its bound";
 }
 
 TEST(GatewaySimulatorTest, elementCountAtStartIndexZero)

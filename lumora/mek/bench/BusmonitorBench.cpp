@@ -37,6 +37,7 @@
 #include "access/core/KnxPacket.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
 #include "support/KnxdServer.h"
+#include "support/StallMeter.h"
 #include "support/TelegramRows.h"
 #include "utility/ValueText.h"
 
@@ -65,6 +66,7 @@
 namespace {
 
 using Packets = std::vector<lumora::connector::PacketPtr>;
+using mek::test::StallMeter;
 namespace test = mek::test;
 
 int environmentNumber(const char* name, int fallback)
@@ -265,44 +267,6 @@ double secondsOf(const std::function<void()>& work)
     work();
     return timer.nsecsElapsed() / 1e9;
 }
-
-// The longest gap between two ticks of a 1 ms timer on the GUI thread: how
-// long the event loop could not serve the user at worst.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        _timer.setInterval(1);
-        _timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_timer, &QTimer::timeout, [this]() {
-            const qint64 now = _clock.nsecsElapsed();
-            _worst = std::max(_worst, now - _last);
-            _last = now;
-        });
-    }
-
-    void start()
-    {
-        _clock.start();
-        _last = 0;
-        _worst = 0;
-        _timer.start();
-    }
-
-    /// Milliseconds.
-    double stop()
-    {
-        _timer.stop();
-        return _worst / 1e6;
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _worst = 0;
-};
 
 // Runs the event loop for the given time.
 void runEventLoop(int milliseconds)

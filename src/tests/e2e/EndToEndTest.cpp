@@ -1,7 +1,8 @@
 // The whole road of the program under a real display (Xvfb): the main
 // window connects through its port bar to knxd in a network namespace, a
 // link document runs a session with the simulated gateway on knxd's bus
-// (read, change a link, write back with restart), saves the link file, and
+// (read, change a link, write back with restart, the screen taken while the
+// gateway restarts), saves the link file, and
 // a bus-monitor page records the bus and exports it. Screenshots go to
 // screenshots/ below the working directory (the build folder).
 //
@@ -37,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
@@ -44,12 +46,15 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -153,10 +158,25 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     QTest::qWait(200);  // lets the window system draw the changed table; for the screenshot, not a check
     mek::test::saveScreenshot(&window, "main-window-session");
     {
+        // While the gateway restarts (the session's whole restart wait), the
+        // window goes on drawing: the screen, taken then, shows the write's
+        // progress dialog with its bar at 80 over the document.
+        bool restartShown = false;
+        QTimer restartWatch;
+        QObject::connect(&restartWatch, &QTimer::timeout, link, [&] {
+            QProgressDialog* progress = link->progressDialog();
+            if (restartShown || !progress || progress->value() != 80 || gateway.gateway().status().restarts != 1)
+                return;
+            QCoreApplication::processEvents();  // the bar's last value drawn
+            restartShown = QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QDir::current().filePath("screenshots/write-waits-for-restart.png"));
+        });
+        restartWatch.start(50);
         mek::test::ModalDriver driver;
         driver.thenPress(QMessageBox::Yes);
         link->form().write->click();
         EXPECT_EQ(QStringList{}, driver.seen().filter("Exception")) << "no error while writing";
+        EXPECT_TRUE(restartShown) << "the window drew nothing while the gateway restarted";
     }
     EXPECT_EQ(changed, gateway.gateway().state().channels[0].links[2]);
     EXPECT_EQ(1, gateway.gateway().status().restarts);

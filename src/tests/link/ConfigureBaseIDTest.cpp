@@ -2,6 +2,7 @@
 
 #include "support/LinkFixture.h"
 #include "support/ApciCodes.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalDriver.h"
 #include "support/RemoteSessionBench.h"
 
@@ -107,6 +108,29 @@ TEST_F(ConfigureBaseIDTest, settingTheIdWritesTheSubIdAndShowsTheCyclesReadAgain
     EXPECT_EQ(1, bench.gateway().status().restarts);
     EXPECT_EQ(1, driver.answered()) << "no error box";
     EXPECT_TRUE(dialog->isVisible()) << "writing does not close the dialog";
+}
+
+// While the gateway has not yet answered the write of the ID base, the
+// dialog handles its events under the wait cursor.
+TEST_F(ConfigureBaseIDTest, theDialogHandlesEventsWhileSetIdWaitsForTheGateway)
+{
+    bool waitCursor = false;
+    HeldAnswer held(bench.gateway(), 53, [&] {
+        waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return true;
+    });
+    ModalDriver driver;
+    answerQuestion(driver, QMessageBox::Yes);
+    field(3)->selectAll();
+    QTest::keyClicks(field(3), "4b");
+    QTest::mouseClick(setID(), Qt::LeftButton);
+    EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
+    EXPECT_TRUE(waitCursor);
+    EXPECT_EQ((Bytes{0xFF, 0x80, 0x4B, 0x00}), bench.gateway().state().idBase);
+    EXPECT_EQ(1, bench.gateway().status().restarts);
+    EXPECT_EQ("2", counter().toStdString());
+    EXPECT_EQ(1, driver.answered()) << "no error box";
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor is gone";
 }
 
 TEST_F(ConfigureBaseIDTest, theSameByteAsksButWritesNothing)

@@ -2,6 +2,8 @@
 #include "link/DisplayPage.h"
 
 #include "SlidingStackedWidget.h"
+#include "ravo2/GatewayProperties.h"
+#include "support/HeldAnswer.h"
 #include "support/LinkFixture.h"
 #include "support/ModalDriver.h"
 #include "support/RemoteSessionBench.h"
@@ -18,10 +20,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +399,95 @@ TEST_F(DisplayTest, screenshotInLearnMode)
     EXPECT_TRUE(display->grab().save(screenshotPath("learn-mode-display.png")));
 }
 
+// Every gateway action of the display, through its controls, while the
+// gateway holds its answer: the display goes on handling its events, and
+// the action then completes as before.
+struct HeldAction
+{
+    const char* name;
+    std::function<void(Display&, RemoteSessionBench&)> before;  // the state the action needs
+    uint8_t propertyId;                                          // whose answer the gateway holds
+    std::function<void(Display&, RemoteSessionBench&)> act;
+    std::function<bool(Display&, RemoteSessionBench&)> done;     // the action's effect
+};
+
+void PrintTo(const HeldAction& action, std::ostream* os) { *os << action.name; }
+
+QToolButton* control(Display& display, const char* name) { return display.findChild<QToolButton*>(name); }
+
+SlidingStackedWidget* pages(Display& display) { return display.findChild<SlidingStackedWidget*>("stackedWidget"); }
+
+void click(Display& display, const char* name) { QTest::mouseClick(control(display, name), Qt::LeftButton); }
+
+void show(Display& display, int index)
+{
+    pages(display)->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+}
+
+bool learning(RemoteSessionBench& bench, GatewayStatus::Learn learn) { return bench.gateway().status().learn == learn; }
+
+constexpr uint8_t COMMANDS = ravo2::property::REMOTE_COMMAND;
+constexpr uint8_t CHANNEL_1_LINKS = ravo2::property::CHANNEL_LINKS;
+
+const auto NOTHING = [](Display&, RemoteSessionBench&) {};
+
+class DisplayWhileHeldTest : public DisplayTest, public ::testing::WithParamInterface<HeldAction>
+{
+};
+
+TEST_P(DisplayWhileHeldTest, handlesEventsWhileTheGatewayHoldsItsAnswer)
+{
+    GetParam().before(*display, bench);
+    HeldAnswer held(bench.gateway(), GetParam().propertyId);
+    GetParam().act(*display, bench);
+    EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
+    EXPECT_TRUE(GetParam().done(*display, bench));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, DisplayWhileHeldTest,
+    ::testing::Values(
+        HeldAction{"SelectTheNextPage", NOTHING, COMMANDS,
+            [](Display& d, RemoteSessionBench&) {
+                click(d, "buttonNext");
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return pages(d)->currentIndex() == 1 && !pages(d)->isAnimating(); }, 5000));
+            },
+            [](Display&, RemoteSessionBench& b) { return b.gateway().status().selectedChannel == 1; }},
+        HeldAction{"EnterLearnModeAdd", NOTHING, COMMANDS, [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); },
+            [](Display& d, RemoteSessionBench& b) {
+                return d.learnMode() == 1 && learning(b, GatewayStatus::LEARN_ADD);
+            }},
+        HeldAction{"EnterLearnModeDelete", [](Display& d, RemoteSessionBench&) { show(d, 4); }, COMMANDS,
+            [](Display& d, RemoteSessionBench&) { click(d, "buttonDelete"); },
+            [](Display& d, RemoteSessionBench& b) {
+                return d.learnMode() == 2 && learning(b, GatewayStatus::LEARN_DELETE);
+            }},
+        HeldAction{"LeaveLearnMode", [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); }, COMMANDS,
+            [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); },
+            [](Display& d, RemoteSessionBench& b) { return d.learnMode() == 0 && learning(b, GatewayStatus::LEARN_OFF); }},
+        HeldAction{"DeleteAllLinks", [](Display& d, RemoteSessionBench&) { show(d, 4); }, COMMANDS,
+            [](Display& d, RemoteSessionBench&) { click(d, "buttonDeleteAllLinks"); },
+            [](Display&, RemoteSessionBench& b) { return b.session()->model(1)->channel(4)->link(0) == FREE; }},
+        HeldAction{"SendAnActuatorsTelegram", [](Display& d, RemoteSessionBench&) { show(d, 1); }, COMMANDS,
+            [](Display& d, RemoteSessionBench&) { click(d, "buttonSendAddLink"); },
+            [](Display&, RemoteSessionBench& b) {
+                const Commands commands = b.gateway().remoteCommands();
+                return std::find(commands.begin(), commands.end(), std::make_pair<uint8_t, uint8_t>(2, 1))
+                    != commands.end();
+            }},
+        HeldAction{"ReadTheLinksAfterLearning", [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); },
+            CHANNEL_1_LINKS,
+            [](Display& d, RemoteSessionBench& b) {
+                ASSERT_TRUE(b.gateway().teachIn(LINK_B));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return d.learnMode() == 0; }, 5000));
+            },
+            [](Display&, RemoteSessionBench& b) { return b.session()->model(1)->channel(0)->link(0) == LINK_B; }},
+        HeldAction{"CloseInLearnMode", [](Display& d, RemoteSessionBench&) { click(d, "buttonAdd"); }, COMMANDS,
+            [](Display& d, RemoteSessionBench&) { d.close(); },
+            [](Display& d, RemoteSessionBench& b) { return d.learnMode() == 0 && learning(b, GatewayStatus::LEARN_OFF); }}),
+    [](const ::testing::TestParamInfo<HeldAction>& info) { return std::string(info.param.name); });
+
 class DisplayIdBaseWrapTest : public DisplayTest
 {
 protected:
@@ -437,6 +530,13 @@ TEST(DisplaySessionTest, terminatedSessionDisablesEverythingButClose)
     EXPECT_EQ(describe(opened), describe(placesOf(display))) << "the notice takes no room from the buttons";
     display.onGesturedNext();
     EXPECT_EQ(0, display.findChild<SlidingStackedWidget*>("stackedWidget")->currentIndex());
+}
+
+// The terminated label follows the session's remote mode: a flag whose
+// reading cannot fail, so nothing is dropped on the way to the label.
+TEST(DisplaySessionTest, theRemoteModeBehindTheTerminatedLabelCannotFailToBeRead)
+{
+    EXPECT_TRUE(noexcept(std::declval<const RemoteControl&>().isRemoteMode()));
 }
 
 TEST(DisplaySessionTest, anIdBaseShorterThanFourBytesFailsTheConstruction)

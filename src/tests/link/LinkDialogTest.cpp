@@ -10,6 +10,7 @@
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
 #include "support/FakeAccessPort.h"
+#include "support/HeldAnswer.h"
 #include "support/LinkFixture.h"
 #include "support/LogCapture.h"
 #include "support/ModalDriver.h"
@@ -17,6 +18,7 @@
 #include "support/TestPortGateway.h"
 
 #include "ravo2/BusMonitorConstants.h"
+#include "ravo2/GatewayProperties.h"
 
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
@@ -37,6 +39,8 @@
 #include <QThread>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <Poco/Timer.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,11 @@ std::string enabled(const LinkDialog& dialog)
 const std::string NO_INTERFACE = "000000000";
 const std::string ATTACHED = "100000110";
 const std::string IN_SESSION = "011100001";
+const std::string IN_SESSION_STEP = "000000001";
+
+// The property of channel 0's links: the first the write sends.
+constexpr uint8_t FIRST_LINKS = ravo2::property::CHANNEL_LINKS;
+const Bytes CHANGED_LINK = {0x05, 0x11, 0x22, 0x33};
 
 /// A link document on an interface with the simulated gateway behind it,
 /// registered and opened at the process-wide port manager as the program
@@ -117,6 +126,16 @@ protected:
         document.form().startSession->click();
         ASSERT_TRUE(settled(document));
         ASSERT_TRUE(document.remoteControl()->isRemoteMode());
+    }
+
+    /// The fixture's document in a session, with CHANGED_LINK typed into the
+    /// third link of channel 1: what Write then sends first.
+    void startWithAChangedLink()
+    {
+        attach(dialog);
+        startSession(dialog);
+        ASSERT_TRUE(dialog.linkModel()->setData(dialog.linkModel()->index(0, 8),
+            QVariantList{CHANGED_LINK[0], CHANGED_LINK[1], CHANGED_LINK[2], CHANGED_LINK[3]}, Qt::EditRole));
     }
 
     mek::test::FakeAccessPort::Ptr port = std::make_shared<mek::test::FakeAccessPort>("Simulated interface");
@@ -565,6 +584,124 @@ TEST_F(LinkDialogTest, aChangedLinkIsWrittenAndTheGatewayRestarted)
     EXPECT_FALSE(dialog.progressDialog());
     EXPECT_FALSE(dialog.remoteControl()->isModified());
     EXPECT_EQ(IN_SESSION, enabled(dialog));
+}
+
+// While the gateway has not yet answered the first link write, the window
+// handles its events: the write's progress dialog is up at its start, the
+// session's buttons are off, and the tree shows the step's snapshot.
+TEST_F(LinkDialogTest, theWindowHandlesEventsWhileTheWriteWaitsForTheGateway)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithAChangedLink());
+    int shownValue = -1;
+    std::string buttons;
+    bool snapshot = false;
+    HeldAnswer held(placement.gateway(), FIRST_LINKS, [&] {
+        if (QProgressDialog* progress = dialog.progressDialog())
+            shownValue = progress->isVisible() ? progress->value() : -2;
+        buttons = enabled(dialog);
+        snapshot = dialog.linkModel()->isInSessionStep();
+        return true;
+    });
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    dialog.form().write->click();
+    EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
+    EXPECT_EQ(0, shownValue) << "the progress dialog, shown, at 0";
+    EXPECT_EQ(IN_SESSION_STEP, buttons);
+    EXPECT_TRUE(snapshot);
+    EXPECT_EQ(CHANGED_LINK, placement.gateway().state().channels[0].links[2]);
+    EXPECT_EQ(1, placement.gateway().status().restarts);
+    EXPECT_FALSE(dialog.progressDialog());
+    EXPECT_EQ(IN_SESSION, enabled(dialog));
+    EXPECT_EQ(QStringList{}, driver.seen().filter("Exception"));
+}
+
+// A keep-alive that fails while the write waits for the gateway ends the
+// session only after the write: the write runs to its end on a session
+// still in remote mode, then the session stops and says so once.
+TEST_F(LinkDialogTest, aKeepAliveFailureDuringAWriteEndsTheSessionOnceTheWriteHasEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithAChangedLink());
+    const std::shared_ptr<RemoteControl> session = dialog.remoteControl();
+    // Connected after the document, so queued behind its own reaction.
+    bool terminationDelivered = false;
+    QObject::connect(session.get(), &RemoteControl::terminated, &dialog, [&] { terminationDelivered = true; });
+    std::thread keepAlive;
+    int stage = 0;
+    bool remoteAfterTermination = false;
+    HeldAnswer held(placement.gateway(), FIRST_LINKS, [&] {
+        if (stage == 0)
+        {
+            // The gateway refuses the next keep-alive, sent from a thread of
+            // its own as the session's timer does.
+            ravo2::test::GatewayFault refusal;
+            refusal.kind = ravo2::test::GatewayFault::REFUSE;
+            refusal.propertyId = ravo2::property::REMOTE_COMMAND;
+            placement.gateway().injectFault(refusal);
+            keepAlive = std::thread([session] {
+                Poco::Timer timer;
+                session->keepAlive(timer);
+            });
+            stage = 1;
+        }
+        else if (stage == 1 && terminationDelivered)
+        {
+            remoteAfterTermination = session->isRemoteMode();
+            stage = 2;
+        }
+        return stage == 2;
+    }, 900);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    driver.thenPress(QMessageBox::Ok);
+    dialog.form().write->click();
+    if (keepAlive.joinable())
+        keepAlive.join();
+    ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
+    EXPECT_TRUE(remoteAfterTermination) << "the session was stopped under the running write";
+    EXPECT_EQ(CHANGED_LINK, placement.gateway().state().channels[0].links[2]);
+    EXPECT_EQ(1, placement.gateway().status().restarts) << "the write ran to its end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !driver.seen().filter("terminated").isEmpty(); }, 5000))
+        << driver.seen().join("; ").toStdString();
+    EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, driver.seen().filter("terminated"));
+    EXPECT_EQ(QStringList{}, driver.seen().filter("Exception"));
+    EXPECT_FALSE(session->isRemoteMode());
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+}
+
+// The interface goes (knxd gone, the port closed) while the write waits for
+// the gateway: the write ends with its error, and only then is the session
+// detached from the port.
+TEST_F(LinkDialogTest, anInterfaceClosedDuringAWriteIsDetachedOnceTheWriteHasEnded)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithAChangedLink());
+    // Connected after the document, so queued behind its own reaction.
+    bool closeDelivered = false;
+    QObject::connect(ports(), &mek::MultiAccessPortManager::closed, &dialog, [&] { closeDelivered = true; });
+    int stage = 0;
+    bool boundAfterClose = false;
+    HeldAnswer held(placement.gateway(), FIRST_LINKS, [&] {
+        if (stage == 0)
+        {
+            ports()->close(portId);
+            stage = 1;
+        }
+        else if (stage == 1 && closeDelivered)
+        {
+            boundAfterClose = dialog.remoteControl()->isOpen();
+            stage = 2;
+        }
+        return stage == 2;
+    }, 900);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    dialog.form().write->click();
+    ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
+    EXPECT_TRUE(boundAfterClose) << "the port was released under the running write";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(dialog) == NO_INTERFACE; }, 5000)) << enabled(dialog);
+    EXPECT_FALSE(dialog.remoteControl()->isOpen());
+    EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
+    EXPECT_FALSE(dialog.progressDialog());
 }
 
 TEST_F(LinkDialogTest, aGatewayThatDoesNotReturnToRemoteModeAfterTheWriteEndsTheSession)
