@@ -504,6 +504,8 @@ const MalformedCase DAMAGED_CASES[] = {
     {"CutInsideTheLastSecureDevice",
         "[General]\nVersion=0x0803\n\n[SecurityDevices]\nDeviceCount=1\nEnoId001=0x0501A2B3\nSecureSLF001=243\n",
         "misses SecureRLC001, SecureKey001 of the secure devices"},
+    {"CutRightAfterTheSecureDevicesHeader", "[General]\nVersion=0x0803\nDeviceName=Hall\n\n[SecurityDevices]\n",
+        "lacks the DeviceCount line of its last section [SecurityDevices]"},
     {"SecureDeviceWithoutItsId",
         "[General]\nVersion=0x0803\n\n[SecurityDevices]\nDeviceCount=2\nSecureSLF001=243\nSecureRLC001=0x01\n"
         "SecureKey001=0x02\nEnoId002=0x03\nSecureSLF002=1\nSecureRLC002=0x04\nSecureKey002=0x05\n",
