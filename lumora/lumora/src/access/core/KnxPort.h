@@ -21,12 +21,14 @@
 //         scoped queue registered, cEMI (converted by convertFromCemi) to the interface,
 //         then waitConfirm: the L_Data.con of that telegram -> event 10; none -> event 11
 //         and LDataConfirmTimeoutException unless lazy confirm; negative -> AccessPortException
-//   subclass receive thread -> convertToCemi -> notifyRx (KnxPort): RF filter, then AccessPort:
+//   subclass receives -> convertToCemi -> notifyRx (KnxPort): RF filter, then AccessPort:
 //         the port's own scoped queues and signals, then the stack; event 9; Reset.ind -> event 8
 //         -> onEvent starts the re-initialisation thread (writes the layer again)
 //
 // Threads: txImpl and waitConfirm run on the sender's thread (the stack's transmit
-// path); notifyRx on the subclass's receive thread, which must not block on a send;
+// path); notifyRx on the thread the subclass receives on (the USB transport's receive
+// thread; the notification worker of a KNXnet/IP connection or routing channel), which
+// must not block on a send;
 // onEvent on the notification handler's thread; the re-initialisation on the port's
 // own thread, one run at a time, under the connector mutex, and none once the
 // port's destructor has begun. Local device management

@@ -25,11 +25,14 @@
 // again.
 //
 // Threads: the caller's (open, close, send, features); the receive thread
-// (all received frames, their acknowledgements, the answer to a server's
-// DISCONNECT_REQUEST); the heartbeat timer (every 2500 ms); the inactivity
-// timer of a device-management connection; the keep-alive timer of a secure
-// session. Timers are stopped from their own callbacks by restarting them
-// with period 0, never with stop (which would wait for itself).
+// (all received frames, the sequence check and acknowledgement of data
+// requests in acknowledgeInSequence, the answer to a server's
+// DISCONNECT_REQUEST); the notification worker (the packet and event
+// signals, so the port's handlers run there); the heartbeat timer (every
+// 2500 ms); the inactivity timer of a device-management connection; the
+// keep-alive timer of a secure session. Timers are stopped from their own
+// callbacks by restarting them with period 0, never with stop (which would
+// wait for itself).
 // Locks: the connector mutex (open, close) and the request lock, a binary
 // semaphore held around each exchange and transmission (not around
 // acknowledgements, DISCONNECT_RESPONSEs and feature exchanges); the receive
