@@ -14,6 +14,7 @@
 #include <Poco/String.h>
 #include <Poco/Util/IniFileConfiguration.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -188,33 +189,48 @@ unsigned boundedCount(unsigned count, const std::string& key)
     return count;
 }
 
-// The value of General.DeviceName exactly as the file holds it: the INI
-// reader trims every value, which would take the blanks at the ends of a
-// name. The writer puts no blank around "=", so whatever follows it is the
-// name; a CR of a CR/LF line end is not part of it. The last such line wins,
-// as in the INI reader. Empty when the file has none.
-std::string rawDeviceName(const std::string& text)
+// The name in a section header line ("[name]"), as the INI reader takes it;
+// false for any other line.
+bool sectionHeader(const std::string& line, std::string& name)
 {
-    std::string section;
-    std::string name;
+    const std::string trimmed = Poco::trimLeft(line);
+    if (trimmed.empty() || trimmed[0] != '[')
+        return false;
+    name = Poco::trim(trimmed.substr(1, trimmed.find(']') - 1));
+    return true;
+}
+
+// What the INI reader does not keep of the file's text.
+struct RawText
+{
+    // The value of General.DeviceName exactly as the file holds it: the INI
+    // reader trims every value, which would take the blanks at the ends of a
+    // name. The writer puts no blank around "=", so whatever follows it is
+    // the name; a CR of a CR/LF line end is not part of it. The last such
+    // line wins, as in the INI reader. Empty when the file has none.
+    std::string deviceName;
+    // The name of the section that the file ends in; empty when it has none.
+    std::string lastSection;
+};
+
+RawText rawText(const std::string& text)
+{
+    RawText raw;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string trimmed = Poco::trimLeft(line);
-        if (!trimmed.empty() && trimmed[0] == '[')
-        {
-            section = Poco::trim(trimmed.substr(1, trimmed.find(']') - 1));
+        if (sectionHeader(line, raw.lastSection))
             continue;
-        }
-        if (trimmed.empty() || trimmed[0] == ';' || Poco::icompare(section, "General") != 0)
+        const std::string trimmed = Poco::trimLeft(line);
+        if (trimmed.empty() || trimmed[0] == ';' || Poco::icompare(raw.lastSection, "General") != 0)
             continue;
         const std::size_t equals = trimmed.find('=');
         if (equals != std::string::npos && Poco::icompare(Poco::trim(trimmed.substr(0, equals)), "DeviceName") == 0)
-            name = trimmed.substr(equals + 1);
+            raw.deviceName = trimmed.substr(equals + 1);
     }
-    return name;
+    return raw;
 }
 
 void readGeneral(const Config& config, DeviceModel& model, const std::string& deviceName)
@@ -282,20 +298,30 @@ std::size_t readChannel(const Config& config, const std::string& section, Device
     return found;
 }
 
-// Returns the numbers of the announced devices of which the file has no line.
-std::vector<unsigned> readSecurityDevices(const Config& config, DeviceModel& model)
+// What of the announced secure devices the file lacks: the numbers of those
+// of which it has no line at all, and the lines missing of the others.
+struct MissingSecureDevices
+{
+    std::vector<std::string> devices;
+    std::vector<std::string> lines;
+};
+
+MissingSecureDevices readSecurityDevices(const Config& config, DeviceModel& model)
 {
     const unsigned count = boundedCount(unsignedValue(config, "SecurityDevices.DeviceCount"), "DeviceCount");
     model.resizeSecureDevices(count);
-    std::vector<unsigned> missing;
+    MissingSecureDevices missing;
     for (unsigned n = 1; n <= count; ++n)
     {
         const std::string number = padded(n, 3);
-        bool present = false;
+        std::vector<std::string> lines;
         for (const char* key : {"EnoId", "SecureSLF", "SecureRLC", "SecureKey"})
-            present = present || config.has(std::string("SecurityDevices.") + key + number);
-        if (!present)
-            missing.push_back(n);
+            if (!config.has(std::string("SecurityDevices.") + key + number))
+                lines.push_back(key + number);
+        if (lines.size() == 4)
+            missing.devices.push_back(std::to_string(n));
+        else
+            missing.lines.insert(missing.lines.end(), lines.begin(), lines.end());
         auto device = std::make_shared<SecureDeviceData>();
         device->enoId = prefixedHexBytes(config.getString("SecurityDevices.EnoId" + number, ""));
         device->rlc = prefixedHexBytes(config.getString("SecurityDevices.SecureRLC" + number, ""));
@@ -306,12 +332,19 @@ std::vector<unsigned> readSecurityDevices(const Config& config, DeviceModel& mod
     return missing;
 }
 
-std::string numberList(const std::vector<unsigned>& numbers)
+std::string listed(const std::vector<std::string>& items)
 {
     std::string text;
-    for (unsigned number : numbers)
-        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ", ") + item;
     return text;
+}
+
+// The key of the line that a section as the writer makes it ends with.
+std::string lastKey(const std::string& section)
+{
+    const std::size_t start = section.rfind('\n', section.size() - 2) + 1;
+    return section.substr(start, section.find('=', start) - start);
 }
 
 bool isFormatSection(const std::string& section)
@@ -374,18 +407,24 @@ bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path)
     if (text.back() != '\n')
         throw Poco::DataFormatException("The link file ends inside a line, it was cut off", path);
 
-    readGeneral(*config, *model, rawDeviceName(text));
+    const RawText raw = rawText(text);
+    readGeneral(*config, *model, raw.deviceName);
 
     std::set<std::size_t> channels;
+    std::map<std::string, std::size_t> channelSections;
     for (const auto& section : sections)
         if (section.compare(0, 7, "Channel") == 0)
-            channels.insert(readChannel(*config, section, *model));
-    std::vector<unsigned> missingChannels;
+        {
+            const std::size_t number = readChannel(*config, section, *model);
+            channels.insert(number);
+            channelSections[section] = number;
+        }
+    std::vector<std::string> missingChannels;
     for (std::size_t number = 1; number <= model->channelCount(); ++number)
         if (channels.count(number) == 0)
-            missingChannels.push_back(static_cast<unsigned>(number));
+            missingChannels.push_back(std::to_string(number));
     if (!missingChannels.empty())
-        throw Poco::DataFormatException("The link file misses channel " + numberList(missingChannels) + " of the "
+        throw Poco::DataFormatException("The link file misses channel " + listed(missingChannels) + " of the "
                 + std::to_string(model->channelCount()) + " that its MaxChannels announces",
             path);
 
@@ -394,10 +433,34 @@ bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path)
             if (section == "SecurityDevices")
             {
                 const auto missing = readSecurityDevices(*config, *model);
-                if (!missing.empty())
-                    throw Poco::DataFormatException("The link file misses secure device " + numberList(missing)
+                if (!missing.devices.empty())
+                    throw Poco::DataFormatException("The link file misses secure device " + listed(missing.devices)
                             + " that its DeviceCount announces",
                         path);
+                if (!missing.lines.empty())
+                    throw Poco::DataFormatException("The link file misses " + listed(missing.lines)
+                            + " of the secure devices that its DeviceCount announces",
+                        path);
             }
+
+    // Absent keys take their defaults, but a save or a copy that stopped at a
+    // line end also leaves a file whose keys are absent: the last ones of its
+    // last section. Every section the writer makes ends with the line it
+    // writes last for what the section holds, so one that lacks it was cut.
+    std::ostringstream expected;
+    const auto channel = channelSections.find(raw.lastSection);
+    if (Poco::icompare(raw.lastSection, "General") == 0)
+        writeGeneral(*model, expected);
+    else if (channel != channelSections.end() && channel->second > 0)
+        writeChannel(*model, channel->second - 1, expected);
+    // A header without lines is no section for the INI reader, so a file cut
+    // right after "[SecurityDevices]" would read as one without secure devices.
+    else if (raw.lastSection == "SecurityDevices" && isSecurityCapableVersion(model->version()))
+        writeSecurityDevices(model->secureDevices(), expected);
+    const std::string key = expected.str().empty() ? std::string() : lastKey(expected.str());
+    if (!key.empty() && !config->has(raw.lastSection + "." + key))
+        throw Poco::DataFormatException("The link file lacks the " + key + " line of its last section ["
+                + raw.lastSection + "], it was cut off",
+            path);
     return true;
 }

@@ -30,9 +30,11 @@ bool writeLinkFile(const DeviceModel::Ptr& model, const std::string& path);
 /// Reads path (UTF-8) into a fresh model; true on success, every failure a
 /// Poco::Exception (the model is then partly filled and to be dropped). The
 /// device name is taken as written, blanks at its ends included. A file with
-/// none of the format's sections, one that ends inside a line, and one that
-/// lacks a channel of its MaxChannels or a secure device of its DeviceCount
-/// fail with a Poco::DataFormatException that says which.
+/// none of the format's sections, one that ends inside a line, one that lacks
+/// a channel of its MaxChannels or a line of a secure device of its
+/// DeviceCount, and one whose last section lacks the line that the writer
+/// ends such a section with (it was cut at a line end) fail with a
+/// Poco::DataFormatException that says which.
 bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path);
 
 #endif

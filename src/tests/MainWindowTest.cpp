@@ -188,6 +188,36 @@ TEST_F(MainWindowTest, OneUntitledLinkDocumentAppearsShortlyAfterStart)
     EXPECT_EQ(2, documents(window).size());
 }
 
+// A link file that a save or a copy stopped short of its end, at a line end,
+// opens no document: the window says why and never "File loaded".
+TEST_F(MainWindowTest, ALinkFileCutAtALineEndIsRefusedWithTheReason)
+{
+    QFile golden(TEST_DATA_DIR "/link/fixture.dvsolvane2");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray whole = golden.readAll();
+    const QByteArray lastConfiguration = "Configuration=AAAAAAAA\n";
+    ASSERT_TRUE(whole.contains(lastConfiguration));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.dvsolvane2");
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.indexOf(lastConfiguration) + lastConfiguration.size()));
+    cut.close();
+
+    MainWindow window;
+    window.show();
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    window.open(path);
+    ASSERT_EQ(1, driver.seen().size());
+    EXPECT_TRUE(driver.seen().first().contains("lacks the Flags line of its last section [Channel03]"))
+        << driver.seen().first().toStdString();
+    EXPECT_NE("File loaded", window.statusBar()->currentMessage().toStdString());
+    for (QWidget* document : documents(window))
+        if (auto* link = qobject_cast<LinkDialog*>(document))
+            EXPECT_FALSE(link->remoteControl()->model(1)) << "no document holds the cut configuration";
+}
+
 // Neither the link document nor the gateway's telegram list writes an
 // export file: Export is off for them and never reports "File exported".
 TEST_F(MainWindowTest, ExportIsOffForDocumentsThatWriteNoExportFile)

@@ -72,6 +72,24 @@ DeviceModel::Ptr fixtureModel()
     return model;
 }
 
+// A gateway before security: no flags, no channel security, no secure
+// devices; its last channel is a sensor, whose link lines end the file.
+DeviceModel::Ptr olderModel()
+{
+    auto model = std::make_shared<DeviceModel>();
+    model->setIndividualAddress(0x11F0);
+    model->setManufacturer(0x01B4);
+    model->setSerialNumber({0x00, 0xC5, 0x01, 0x02, 0x03, 0x05});
+    model->setVersion(0x0802);
+    model->setAppId(0x5A11);
+    model->setAppVersion(0x10);
+    model->setDeviceName("Stair gateway");
+    model->resizeChannels(2);
+    model->setChannel(0, makeChannel(Channel::MODE_CONTROL, "Scene", {0, 0, 0}, 2, 0, {}));
+    model->setChannel(1, makeChannel(Channel::MODE_SENSOR, "Door", {0xD5, 0x00, 0x01}, 4, 0, {LINK_A, LINK_B}));
+    return model;
+}
+
 class LinkFileTest : public ::testing::Test
 {
 protected:
@@ -105,6 +123,12 @@ TEST_F(LinkFileTest, fixtureModelWritesTheGoldenFile)
     ASSERT_TRUE(writeLinkFile(fixtureModel(), path));
     EXPECT_EQ(readText(TEST_DATA_DIR "/link/fixture.dvsolvane2"), readText(path));
     EXPECT_EQ(1u, filesInDirectory()) << "no temporary file is left behind";
+}
+
+TEST_F(LinkFileTest, olderModelWritesTheSecondGoldenFile)
+{
+    ASSERT_TRUE(writeLinkFile(olderModel(), path));
+    EXPECT_EQ(readText(TEST_DATA_DIR "/link/older.dvsolvane2"), readText(path));
 }
 
 TEST_F(LinkFileTest, roundTripKeepsEverything)
@@ -306,7 +330,8 @@ TEST_F(LinkFileTest, securityLinesAreIgnoredForAnApplicationWithoutSecurity)
 {
     auto model = readBack("[General]\nVersion=0x0803\nOriginalAppId=0x5A10\nDownloadCounter=9\nMaxChannels=1\n"
                           "[Channel01]\nConfiguration=AgECAwAA\nFlags=2\nSecureKey=0x0102\n"
-                          "[SecurityDevices]\nDeviceCount=1\nEnoId001=0x01020304\n");
+                          "[SecurityDevices]\nDeviceCount=1\nEnoId001=0x01020304\nSecureSLF001=0\nSecureRLC001=0x\n"
+                          "SecureKey001=0x\n");
     EXPECT_EQ(0u, model->downloadCounter());
     EXPECT_EQ(0u, model->channel(0)->flags());
     EXPECT_TRUE(model->channel(0)->security().key.empty());
@@ -478,31 +503,109 @@ const MalformedCase DAMAGED_CASES[] = {
     {"SecureDeviceMissing",
         "[General]\nVersion=0x0803\n\n[SecurityDevices]\nDeviceCount=2\nEnoId001=0x0501A2B3\nSecureSLF001=243\n",
         "misses secure device 2"},
+    {"CutAfterTheLastConfiguration",
+        "[General]\nMaxChannels=1\nDeviceName=Hall\n\n[Channel01]\n; Sensor [Temp] [A5-02-05]\n"
+        "Configuration=AaUCBQQDVGVtcA==\n",
+        "lacks the MaxLinks line of its last section [Channel01]"},
+    {"CutBeforeTheLastChannelsKey",
+        "[General]\nVersion=0x0803\nMaxChannels=1\nOriginalAppId=0x5A13\nDeviceName=Hall\nDownloadCounter=7\n\n"
+        "[Channel01]\nConfiguration=AtIBEgEBTGFtcA==\nMaxLinks=1\nLink1=0x01823A12\nOriginalLink1=0x01823A12\n"
+        "Flags=3\nSecureRLC=0x00000010\n",
+        "lacks the SecureKey line of its last section [Channel01]"},
+    {"CutInsideTheLastSensorsLinks",
+        "[General]\nMaxChannels=1\nDeviceName=Hall\n\n[Channel01]\nConfiguration=AaUCBQQDVGVtcA==\nMaxLinks=2\n"
+        "Link1=0x01823A10\nOriginalLink1=0x01823A10\nLink2=0x01823A11\n",
+        "lacks the OriginalLink2 line of its last section [Channel01]"},
+    {"CutInsideTheGeneralSection", "[General]\nIndAddr=0x1101\nManufacturer=436\n",
+        "lacks the DeviceName line of its last section [General]"},
+    {"CutInsideTheLastSecureDevice",
+        "[General]\nVersion=0x0803\n\n[SecurityDevices]\nDeviceCount=1\nEnoId001=0x0501A2B3\nSecureSLF001=243\n",
+        "misses SecureRLC001, SecureKey001 of the secure devices"},
+    {"CutRightAfterTheSecureDevicesHeader", "[General]\nVersion=0x0803\nDeviceName=Hall\n\n[SecurityDevices]\n",
+        "lacks the DeviceCount line of its last section [SecurityDevices]"},
+    {"SecureDeviceWithoutItsId",
+        "[General]\nVersion=0x0803\n\n[SecurityDevices]\nDeviceCount=2\nSecureSLF001=243\nSecureRLC001=0x01\n"
+        "SecureKey001=0x02\nEnoId002=0x03\nSecureSLF002=1\nSecureRLC002=0x04\nSecureKey002=0x05\n",
+        "misses EnoId001 of the secure devices"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedLinkFileTest, ::testing::ValuesIn(DAMAGED_CASES),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
 // Whatever byte a save or a copy stopped at, the part is refused when it
-// ends inside a line, and at a line end while it lacks an announced channel.
-// (A cut at a line end before MaxChannels reads as a file without channels
-// and with defaults for the rest, as such files may be meant.)
-TEST_F(LinkFileTest, everyCutOfTheGoldenFileThatLosesAChannelOrALineEndIsRefused)
+// ends inside a line. At a line end it is refused with its reason, or it is
+// a whole file by itself: what it opens as is written back as exactly the
+// text it holds (so the cut lost nothing that the file could tell). Only a
+// cut right before [SecurityDevices] is such a whole file: the file of a
+// gateway without secure devices.
+struct GoldenCase
 {
-    const std::string whole = readText(TEST_DATA_DIR "/link/fixture.dvsolvane2");
-    const std::size_t channelsAnnounced = whole.find("MaxChannels=3\n") + 14;
-    const std::size_t lastChannelComplete = whole.find("Configuration=AAAAAAAA\n") + 23;
-    ASSERT_LT(lastChannelComplete, whole.size());
-    for (std::size_t length = 1; length < whole.size(); ++length)
+    std::string name;
+    std::string file;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EveryCutOfAGoldenFile : public LinkFileTest, public ::testing::WithParamInterface<GoldenCase>
+{
+protected:
+    /// Empty when the text is refused with its reason, or opens as exactly
+    /// the text it holds (trailing empty lines aside); otherwise what went wrong.
+    std::string refusedOrWholeByItself(const std::string& text)
+    {
+        writeText(path, text);
+        auto model = std::make_shared<DeviceModel>();
+        try
+        {
+            readLinkFile(model, path);
+        }
+        catch (const Poco::DataFormatException&)
+        {
+            return std::string();
+        }
+        catch (const Poco::NotFoundException&)
+        {
+            return std::string(); // [SecurityDevices] without its DeviceCount
+        }
+        catch (const Poco::Exception& e)
+        {
+            return "refused without its reason: " + e.displayText();
+        }
+        std::string held = text;
+        while (held.size() >= 2 && held.compare(held.size() - 2, 2, "\n\n") == 0)
+            held.pop_back();
+        writeLinkFile(model, path);
+        const std::string written = readText(path);
+        return written == held ? std::string() : "opened as good, and written back as\n" + written;
+    }
+};
+
+TEST_P(EveryCutOfAGoldenFile, isRefusedOrAWholeFileByItself)
+{
+    const std::string whole = readText(std::string(TEST_DATA_DIR "/link/") + GetParam().file);
+    ASSERT_FALSE(whole.empty());
+    for (std::size_t length = 1; length <= whole.size(); ++length)
     {
         const std::string part = whole.substr(0, length);
-        if (part.back() == '\n' && (length < channelsAnnounced || length >= lastChannelComplete))
+        if (part.back() == '\n')
+        {
+            EXPECT_EQ("", refusedOrWholeByItself(part)) << "cut after " << length << " bytes:\n" << part;
             continue;
+        }
         writeText(path, part);
         EXPECT_THROW(readLinkFile(std::make_shared<DeviceModel>(), path), Poco::DataFormatException)
             << "cut after " << length << " bytes";
     }
+    writeText(path, whole);
+    EXPECT_NO_THROW(readLinkFile(std::make_shared<DeviceModel>(), path)) << "the whole file opens";
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, EveryCutOfAGoldenFile,
+    ::testing::Values(GoldenCase{"SecureGateway", "fixture.dvsolvane2"}, GoldenCase{"OlderGateway", "older.dvsolvane2"}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 TEST_F(LinkFileTest, missingFileThrowsAFileException)
 {
