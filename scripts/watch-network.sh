@@ -27,14 +27,28 @@ set -euo pipefail
 #   multicast (mDNS, a UDP datagram to ff02::1) still counts.
 filter='(udp port 3671 or ip multicast or (ip6 multicast and not icmp6 and not (ip6[6] == 0 and ip6[40] == 58)))'
 
+# The interfaces come from netlink, which answers for the network namespace
+# this script runs in. /sys/class/net shows the namespace that /sys was
+# mounted in, which need not be this one: a namespace made with
+# "unshare --net" still sees the host's interfaces there.
+# One line per interface that is up: "N: NAME[@PEER]: <FLAGS> ... link/TYPE [ADDRESS] ...".
+command -v ip >/dev/null || { echo "watch-network: missing ip (scripts/install-deps.sh installs it)" >&2; exit 1; }
+links=$(ip -o link show up)
 interfaces=()
-for dir in /sys/class/net/*; do
-  flags=$(( $(cat "$dir/flags") ))
-  # IFF_UP is 0x1, IFF_LOOPBACK 0x8.
-  if (( (flags & 0x1) && !(flags & 0x8) )); then
-    interfaces+=("$(basename "$dir")")
+sources=()
+while read -r _ name flags rest; do
+  [ -n "$name" ] || continue
+  name=${name%:}
+  name=${name%%@*}
+  case $flags in *LOOPBACK*) continue ;; esac
+  source=""
+  # What it sends on an Ethernet link carries the link's own address.
+  if [[ $rest =~ link/ether\ ([0-9a-f]{2}(:[0-9a-f]{2}){5}) ]] && [ "${BASH_REMATCH[1]}" != 00:00:00:00:00:00 ]; then
+    source=${BASH_REMATCH[1]}
   fi
-done
+  interfaces+=("$name")
+  sources+=("$source")
+done <<<"$links"
 
 if [ ${#interfaces[@]} -eq 0 ]; then
   echo "watch-network: no interface besides loopback is up; nothing can leave the machine"
@@ -64,13 +78,11 @@ trap 'stop_capture; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 args=()
-for interface in "${interfaces[@]}"; do
-  mac=$(cat "/sys/class/net/$interface/address" 2>/dev/null || true)
-  # ARPHRD_ETHER is 1.
-  if [ "$(cat "/sys/class/net/$interface/type")" = 1 ] && [ -n "$mac" ] && [ "$mac" != 00:00:00:00:00:00 ]; then
-    args+=(-i "$interface" -f "ether src $mac and $filter")
+for i in "${!interfaces[@]}"; do
+  if [ -n "${sources[$i]}" ]; then
+    args+=(-i "${interfaces[$i]}" -f "ether src ${sources[$i]} and $filter")
   else
-    args+=(-i "$interface" -f "$filter")
+    args+=(-i "${interfaces[$i]}" -f "$filter")
   fi
 done
 : >"$work/dumpcap.log"

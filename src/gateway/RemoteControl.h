@@ -48,10 +48,12 @@
 // No lock is held while a service waits for the gateway: services wait on
 // their own queues, so a keep-alive may run beside a step's read.
 //
-// Signals: the Part-given mix of Boost signals (servicePortChanged and the
-// transfer's progress notifications) and Qt signals (session events for the
-// widgets); both are emitted synchronously on the thread that causes them,
-// the Qt ones reach GUI receivers queued.
+// Signals: Boost signals where the receiver runs on the emitting thread
+// itself (servicePortChanged, and the transfer's notifications passed on as
+// they come: a step's own task counts the channels read on its pool thread,
+// which has no event loop to deliver a queued Qt signal); Qt signals for the
+// session events the widgets show. Both are emitted synchronously on the
+// thread that causes them; the Qt ones reach GUI receivers queued.
 
 #include "gateway/ConfigurationTransfer.h"
 #include "gateway/DeviceModel.h"

@@ -1,8 +1,10 @@
 // Checks the include edges of the SDK and of the Qt libraries above it
 // against the layer map in ARCHITECTURE.md at the project's root: every
 // quoted include that leaves its own folder must match one row of the table
-// below, and no folders may include each other in a circle. A new edge is a
-// design decision: add its row (with the reason) here and to the map.
+// below, every row must match an include, and no folders, subfolders
+// included, may include each other in a circle, except through an include
+// named in the table of circles. A new edge is a design decision: add its
+// row (with the reason) here and to the map.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,6 @@ const std::vector<Edge> ALLOWED{
     {"sdk/knx", "sdk/utility", "property collections and value texts"},
     // knxsecurity: Data Secure and IP Secure on bytes.
     {"sdk/knxsecurity", "sdk/frame", "secures and opens LPDU and KNXnet/IP frames"},
-    {"sdk/knxsecurity", "sdk/utility", "property collections and byte helpers"},
     // connector: packets, connectors, queues, callback threads.
     {"sdk/connector", "sdk/utility", "a connector is a property collection"},
     // stack: the layered stack on a port.
@@ -73,7 +74,6 @@ const std::vector<Edge> ALLOWED{
         "the link layer filters RF telegrams with the port's domain address filter"},
     // services: device services over the kernel or the stack.
     {"sdk/services", "sdk/connector", "services are connectors"},
-    {"sdk/services", "sdk/frame", "frames of the telegrams they build"},
     {"sdk/services", "sdk/knx", "requests and responses as formatter telegrams"},
     {"sdk/services", "sdk/kernel", "connection-oriented services run on the kernel"},
     {"sdk/services", "sdk/stack", "connectionless services run on the port's stack"},
@@ -127,7 +127,37 @@ const std::vector<Edge> ALLOWED{
     {"app/shell", "mek/lumora/access/busmonitor", "the main window opens KNX telegram lists"},
     {"app/shell", "mek/lumora/access/connection", "the main window holds the port tool bar"},
     {"app/bench", "app", "the transfer benchmark drives the session"},
-    {"app/bench", "gateway-services", "the benchmark runs the simulated gateway"},
+};
+
+// Inside one folder the subfolders need no row, but they may not include
+// each other in a circle either. Where one does on purpose, the include
+// that closes it is named here with its reason; the circle check leaves it
+// out. Mostly a folder holds the base that its subfolders build on and one
+// class on top that reaches into all of them.
+const std::vector<Edge> NAMED_CIRCLES{
+    {"sdk/frame/FrameDescriber", "sdk/frame",
+        "the description's entry point hands bytes to the description and field catalogue of each family"},
+    {"sdk/frame/ProtocolDetection", "sdk/frame",
+        "recognises the protocol of unnamed bytes by asking the frame class of each family"},
+    {"sdk/frame/ip/ServiceFrameFactory", "sdk/frame/ip",
+        "builds the service frame of each KNXnet/IP service type; the services derive from ServiceFrame"},
+    {"sdk/knx/ApplicationScaffolds", "sdk/knx/cemi/Frame",
+        "the device services' telegrams are cEMI L_Data frames, and the cEMI formatters stand on the formatter base"},
+    {"sdk/kernel/core/ProtocolStack", "sdk/kernel/ll",
+        "the protocol stack builds its link layer on the port it is given; the layer derives from ProtocolLayer"},
+    {"sdk/kernel/core/ProtocolStack", "sdk/kernel/tl",
+        "the protocol stack builds its transport layer and holds its time-outs; the layer derives from ProtocolLayer"},
+    {"sdk/access/core/PortFactory", "sdk/access/ip", "builds the KNXnet/IP ports by their type keys"},
+    {"sdk/access/core/PortFactory", "sdk/access/usb", "builds the USB port by its type key"},
+    {"sdk/access/core/KnxPortHolder", "sdk/access/ip", "finds the KNXnet/IP ports through their enumerators"},
+    {"sdk/access/core/KnxPortHolder", "sdk/access/usb", "finds the USB ports through their enumerator"},
+    {"sdk/access/ldm", "sdk/access/core",
+        "local device management is part of its port: KnxPort owns it by value, and it sends through the port and "
+        "throws the access exceptions"},
+    {"sdk/access/ip/tunneling/details", "sdk/access/ip/tunneling/KnxNetIpConnector",
+        "the layers hand frames and events to the connector that owns them, through a pointer they do not own"},
+    {"sdk/access/ip/tunneling/details", "sdk/access/ip/tunneling/KnxNetIpPacket",
+        "the socket layers pass the datagrams up as the connection's packet type"},
 };
 
 struct Library
@@ -215,6 +245,12 @@ std::string home(const std::string& path)
     return path.substr(0, end);
 }
 
+/// The folder that holds a file (the application's shell for its top-level files).
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
 bool allowed(const std::string& from, const std::string& to)
 {
     if (home(from) == home(to))
@@ -284,6 +320,26 @@ bool allowedBetweenFolders(const std::string& from, const std::string& to)
     return false;
 }
 
+bool namedInACircle(const std::string& from, const std::string& to)
+{
+    for (const auto& edge : NAMED_CIRCLES)
+        if (covers(edge.from, from) && covers(edge.to, to))
+            return true;
+    return false;
+}
+
+/// True when some include needs the row: one that it matches and that
+/// leaves the folder the row is about (the home for the layer table, the
+/// subfolder for the circles).
+bool rowMatchesAnInclude(const Edge& edge, const std::function<std::string(const std::string&)>& folder)
+{
+    for (const auto& include : projectIncludes())
+        if (covers(edge.from, include.from) && covers(edge.to, include.to)
+            && folder(include.from) != folder(include.to))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(LayeringTest, everyIncludeFollowsTheLayerMap)
@@ -294,18 +350,34 @@ TEST(LayeringTest, everyIncludeFollowsTheLayerMap)
             ADD_FAILURE() << include.from << " includes " << include.to << ": not in the layer table of LayeringTest.cpp";
 }
 
+TEST(LayeringTest, everyRowMatchesAnInclude)
+{
+    // A row that no include needs any more would allow the next include
+    // unseen.
+    for (const auto& edge : ALLOWED)
+        EXPECT_TRUE(rowMatchesAnInclude(edge, home))
+            << edge.from << " -> " << edge.to << ": no include between folders needs this row of the layer table";
+    for (const auto& edge : NAMED_CIRCLES)
+        EXPECT_TRUE(rowMatchesAnInclude(edge, folderOf))
+            << edge.from << " -> " << edge.to << ": no include between subfolders needs this row of the circles";
+}
+
 TEST(LayeringTest, noFoldersIncludeEachOtherInACircle)
 {
-    // The folder graph of the real includes. An edge that only a row naming
-    // one class allows (the named exceptions of the map) is left out: such a
-    // class includes nothing of the folder that reaches up to it.
+    // The graph of the real includes between folders, subfolders each on
+    // their own. An edge that only a row naming one class allows (the named
+    // exceptions of the map) is left out: such a class includes nothing of
+    // the folder that reaches up to it. So is an include named in the table
+    // of circles.
     std::map<std::string, std::set<std::string>> graph;
     std::map<std::pair<std::string, std::string>, std::string> example;
     for (const auto& include : projectIncludes())
     {
-        const std::string from = home(include.from);
-        const std::string to = home(include.to);
-        if (from == to || !allowedBetweenFolders(include.from, include.to))
+        const std::string from = folderOf(include.from);
+        const std::string to = folderOf(include.to);
+        if (from == to || namedInACircle(include.from, include.to))
+            continue;
+        if (home(include.from) != home(include.to) && !allowedBetweenFolders(include.from, include.to))
             continue;
         graph[from].insert(to);
         example.emplace(std::make_pair(from, to), include.from + " includes " + include.to);
@@ -372,7 +444,8 @@ TEST(LayeringTest, rowsNameExistingFoldersAndClasses)
             }
         }
     }
-    for (const auto& edge : ALLOWED)
-        for (const std::string path : {edge.from, edge.to})
-            EXPECT_TRUE(known.count(path)) << path << " names no folder or class of the four libraries";
+    for (const auto* table : {&ALLOWED, &NAMED_CIRCLES})
+        for (const auto& edge : *table)
+            for (const std::string path : {edge.from, edge.to})
+                EXPECT_TRUE(known.count(path)) << path << " names no folder or class of the four libraries";
 }

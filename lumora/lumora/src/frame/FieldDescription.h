@@ -35,6 +35,9 @@ void describeField(utility::PropertyCollection& properties, std::string_view key
         }
         catch (...)
         {
+            // Not even the placeholder could be written: the field stays
+            // absent and the other fields are still described. Describing a
+            // frame never fails the telegram it belongs to.
         }
     }
 }

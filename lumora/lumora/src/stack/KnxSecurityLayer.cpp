@@ -302,8 +302,14 @@ Bytes KnxSecurityLayer::synchroniseAndStore(uint16_t keyAddress, const Bytes& ke
     std::lock_guard<std::mutex> lock(_mutex);
     setRemoteSequenceNumberUnlocked(keyring, keyAddress, result.second);
     _syncedAddresses.insert(keyAddress);
-    setOwnSequenceNumberUnlocked(keyring, result.first);
-    return result.first;
+    // The device names the least number it accepts from us next; a number
+    // already used must not come again (the device would drop it as a
+    // replay, and it may have seen it): the own number never moves back.
+    Bytes own = getOwnSequenceNumberUnlocked(keyring);
+    if (own.empty() || isBelow(own, result.first))
+        own = result.first;
+    setOwnSequenceNumberUnlocked(keyring, own);
+    return own;
 }
 
 std::pair<Bytes, Bytes> KnxSecurityLayer::synchronise(uint16_t remote, const Bytes& key, bool groupAddressed,

@@ -98,7 +98,9 @@ private:
     Bytes getOwnSequenceNumberUnlocked(const KeyringPtr& keyring) const;
     void setOwnSequenceNumberUnlocked(const KeyringPtr& keyring, const Bytes& sequenceNumber);
     void setRemoteSequenceNumberUnlocked(const KeyringPtr& keyring, uint16_t address, const Bytes& sequenceNumber);
-    /// Synchronises with keyAddress and stores both results.
+    /// Synchronises with keyAddress and stores both results; the own number
+    /// takes the answer only when that is larger (it never moves back).
+    /// Returns the own number now in force.
     Bytes synchroniseAndStore(uint16_t keyAddress, const Bytes& key);
     /// Raises the own sequence number to the keyring's when the source changed.
     void loadOwnSequenceNumber(const KeyringPtr& keyring, uint16_t source);

@@ -20,13 +20,14 @@
 //     v                                            |
 //   transport layer  (1)   pass-through or local   | T_Data.ind -> L_Data.ind
 //     v                                            |
-//   port: send -> txImpl (cEMI to the interface)   port receive thread: AccessPort::notifyRx
+//   port: send -> txImpl (cEMI to the interface)   port's receive side: AccessPort::notifyRx
 //                                                    (port's own queues first, then receive)
 //
 // Threads: send runs on the sender's thread (or the stack's transmit thread);
-// receive runs on the port's receive thread; both directions may run at once.
-// The security layer's synchronisation waits on the sender's thread for an
-// answer that the port's receive thread delivers into a scoped queue.
+// receive runs on the thread that runs the port's notifyRx (see KnxPort.h);
+// both directions may run at once. The security layer's synchronisation waits
+// on the sender's thread for an answer that the port's receive side delivers
+// into a scoped queue.
 //
 // Ownership: the port owns its stack (shared pointer, others may share it);
 // the stack reaches its port through a pointer it does not own (the port

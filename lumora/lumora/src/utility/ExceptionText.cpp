@@ -1,6 +1,7 @@
 #include "utility/ExceptionText.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Logger.h>
 
 #include <exception>
 
@@ -24,6 +25,26 @@ std::string currentExceptionText()
     catch (...)
     {
         return "unknown exception";
+    }
+}
+
+void dropExceptions(Poco::Logger& logger, const std::string& operation, const std::function<void()>& action) noexcept
+{
+    try
+    {
+        action();
+    }
+    catch (...)
+    {
+        try
+        {
+            logger.warning(operation + " failed, dropped: " + currentExceptionText());
+        }
+        catch (...)
+        {
+            // The log line itself failed (no memory, a broken channel):
+            // nothing is left that could still tell anyone.
+        }
     }
 }
 

@@ -1,7 +1,12 @@
 #ifndef Lumora_Utility_ExceptionText_INCLUDED
 #define Lumora_Utility_ExceptionText_INCLUDED
 
+#include <functional>
 #include <string>
+
+namespace Poco {
+class Logger;
+}
 
 namespace lumora {
 namespace utility {
@@ -10,6 +15,12 @@ namespace utility {
 /// displayText of a Poco::Exception, what() of a std::exception, "unknown
 /// exception" otherwise. Call it only inside a catch block. Never throws.
 std::string currentExceptionText();
+
+/// Runs action; an exception it throws, of any kind, goes no further and is
+/// logged to logger as the warning "<operation> failed, dropped: <text>".
+/// For steps whose failure must not stop what follows them (closing the
+/// parts of a port, in its close and in its destructor). Never throws.
+void dropExceptions(Poco::Logger& logger, const std::string& operation, const std::function<void()>& action) noexcept;
 
 } // namespace utility
 } // namespace lumora

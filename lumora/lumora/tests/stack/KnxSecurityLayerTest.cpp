@@ -286,6 +286,44 @@ TEST_F(KnxSecurityLayerTest, firstIndividualTelegramSynchronisesThenUsesOwnNext)
     EXPECT_EQ(DataSecurity::encrypt(propertyRead(DEVICE), TOOL_KEY, sequence(0x4001)), port->sentFrames()[2]);
 }
 
+// The own number a device names in its sync answer is the least it accepts
+// next; a number already used stays used, or the device would see a replay.
+struct OwnNumberCase
+{
+    const char* name;
+    uint64_t stored;  // the own number the keyring holds before the sync
+    uint64_t answered;  // the own number the device's sync answer names
+    uint64_t used;  // the number the telegram goes out with
+};
+
+void PrintTo(const OwnNumberCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KnxSecurityOwnNumberTest : public KnxSecurityLayerTest, public testing::WithParamInterface<OwnNumberCase>
+{
+};
+
+TEST_P(KnxSecurityOwnNumberTest, synchronisationNeverMovesTheOwnNumberBack)
+{
+    const OwnNumberCase& c = GetParam();
+    keyring->addDevice(OWN, {TOOL_KEY, sequence(c.stored), std::nullopt, std::nullopt});
+    scriptSyncResponse(sequence(0x300), sequence(c.answered));
+    stack->send(knxPacket(propertyRead(DEVICE)));
+    const std::vector<Bytes> sent = port->sentFrames();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_TRUE(test::isSyncRequest(sent[0]));
+    EXPECT_EQ(sequence(c.used), test::secureSequenceNumber(sent[1]));
+    EXPECT_EQ(sequence(c.used + 1), keyring->getSequenceNumber(OWN));
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncAnswers, KnxSecurityOwnNumberTest,
+    testing::Values(OwnNumberCase{"AnswerBelowTheOwnNumber", 0x5000, 0x4000, 0x5000},
+        OwnNumberCase{"AnswerAboveTheOwnNumber", 0x10, 0x4000, 0x4000},
+        OwnNumberCase{"AnswerEqualToTheOwnNumber", 0x4000, 0x4000, 0x4000}),
+    [](const testing::TestParamInfo<OwnNumberCase>& info) { return std::string(info.param.name); });
+
 TEST_F(KnxSecurityLayerTest, connectSynchronisesAndGoesOutPlain)
 {
     scriptSyncResponse(sequence(0x300), sequence(0x4000));

@@ -23,10 +23,11 @@
 // ApduDecodeTest: bytes in, "frame.*" and every key with its exact type and
 // value out, and no other key. ApduClassTest: the minimum length (one byte
 // short refused with 0x7002, exactly the minimum described without "---"),
-// "---" for exactly the fields lost by shortening, initialize (the Part's
-// example, OutOfBounds on a shortened frame with the earlier writes kept), and
-// view versus owned copy. Expected values come from the protocol texts, never
-// from the layout tables.
+// "---" for exactly the fields lost by shortening, initialize (it turns the
+// row's bytes before into its bytes after, and a second call changes nothing;
+// OutOfBounds on a shortened frame with the earlier writes kept), and view
+// versus owned copy. Expected values are written out from the frame
+// formats, never taken from the layout tables under test.
 
 #include "frame/AbstractProtocolFrame.h"
 

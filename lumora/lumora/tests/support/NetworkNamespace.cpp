@@ -27,6 +27,7 @@ namespace test {
 
 const char* const NetworkNamespace::SERVER_ADDRESS = "10.231.0.1";
 const char* const NetworkNamespace::PEER_ADDRESS = "10.231.0.2";
+const char* const NetworkNamespace::ROUTED_PEER_ADDRESS = "10.232.0.1";
 
 namespace {
 
@@ -246,6 +247,23 @@ std::unique_ptr<NetworkNamespace> NetworkNamespace::splitPeer()
     return peer;
 }
 
+std::unique_ptr<NetworkNamespace> NetworkNamespace::splitPeerWithRoutedAddress()
+{
+    std::unique_ptr<NetworkNamespace> peer = splitPeer();
+    const std::string routed = std::string(ROUTED_PEER_ADDRESS) + "/32";
+    peer->runAll({{"ip", "addr", "add", routed, "dev", "lo"}});
+    runAll({{"ip", "route", "add", routed, "via", PEER_ADDRESS, "dev", "knx0"}});
+    return peer;
+}
+
+void NetworkNamespace::silenceRoutedAddress() const
+{
+    // A blackhole route on the forwarding side drops without an ICMP answer;
+    // the same route on the sending side would fail the connect at once.
+    const std::string routed = std::string(ROUTED_PEER_ADDRESS) + "/32";
+    runAll({{"ip", "addr", "del", routed, "dev", "lo"}, {"ip", "route", "add", "blackhole", routed}});
+}
+
 void NetworkNamespace::create()
 {
     // A short-lived thread makes the namespace, so that no thread of the test
@@ -451,6 +469,23 @@ void NetnsTest::SetUp()
         LUMORA_NETNS_UNAVAILABLE(e.what());
     }
     _inside = _namespace->enter();
+}
+
+std::unique_ptr<NetworkNamespace> NetnsTest::splitPeer(bool routedAddress)
+{
+    std::unique_ptr<NetworkNamespace> peer;
+    // A function of its own: the macro returns from it when it skips or fails.
+    [&] {
+        try
+        {
+            peer = routedAddress ? netns().splitPeerWithRoutedAddress() : netns().splitPeer();
+        }
+        catch (const NetnsUnavailable& e)
+        {
+            LUMORA_NETNS_UNAVAILABLE(e.what());
+        }
+    }();
+    return peer;
 }
 
 void NetnsTest::TearDown()

@@ -98,6 +98,10 @@ public:
     static const char* const SERVER_ADDRESS;
     /// Address of knx1, the other end of the veth pair.
     static const char* const PEER_ADDRESS;
+    /// An address of the split peer's loopback that this side reaches through
+    /// PEER_ADDRESS (splitPeerWithRoutedAddress); unlike PEER_ADDRESS it can be
+    /// silenced without cutting the veth pair.
+    static const char* const ROUTED_PEER_ADDRESS;
 
     /// Makes and configures the namespace; NetnsUnavailable with the reason.
     NetworkNamespace();
@@ -114,6 +118,15 @@ public:
     /// the veth pair, each seeing the other's multicast once. NetnsUnavailable
     /// when a step fails.
     std::unique_ptr<NetworkNamespace> splitPeer();
+    /// splitPeer, then ROUTED_PEER_ADDRESS on the peer's loopback and a route
+    /// to it from here over the veth pair. NetnsUnavailable when a step fails.
+    std::unique_ptr<NetworkNamespace> splitPeerWithRoutedAddress();
+    /// Call on the peer: ROUTED_PEER_ADDRESS is no longer its own, and what
+    /// arrives for it is discarded without any answer (a blackhole route), as
+    /// a host behind a firewall that drops SYNs does: a TCP connect to it from
+    /// the other side waits instead of being refused. NetnsUnavailable when a
+    /// step fails.
+    void silenceRoutedAddress() const;
 
     /// Runs function on a new thread inside the namespace and joins it;
     /// an exception of function is rethrown here.
@@ -218,6 +231,11 @@ protected:
     void TearDown() override;
 
     NetworkNamespace& netns() { return *_namespace; }
+    /// The peer split off the test's namespace (NetworkNamespace::splitPeer,
+    /// or splitPeerWithRoutedAddress when routedAddress), or none when that
+    /// fails: the test is then skipped, or failed under LUMORA_REQUIRE_NETNS=1.
+    /// A SetUp returns at once when IsSkipped() or HasFatalFailure() is then true.
+    std::unique_ptr<NetworkNamespace> splitPeer(bool routedAddress = false);
 
     std::unique_ptr<NetworkNamespace> _namespace;
     std::unique_ptr<EnteredNamespace> _inside;

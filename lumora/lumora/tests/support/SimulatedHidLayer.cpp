@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 
 namespace lumora {
 namespace test {
@@ -76,6 +77,12 @@ void SimulatedHidEndpoint::failWrites(int result, int error)
     std::lock_guard<std::mutex> lock(_mutex);
     _writeResult = result;
     _writeError = error;
+}
+
+void SimulatedHidEndpoint::throwOnWrites(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _writeThrow = text;
 }
 
 std::vector<SimulatedHidEndpoint::Bytes> SimulatedHidEndpoint::written() const
@@ -154,6 +161,8 @@ int SimulatedHidEndpoint::write(const uint8_t* data, std::size_t length, int& er
             error = _writeError;
             return _writeResult;
         }
+        if (!_writeThrow.empty())
+            throw std::runtime_error(_writeThrow);
         _written.push_back(report);
         _changed.notify_all();
         handler = _handler;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace lumora {
@@ -33,6 +34,9 @@ public:
     void unplug();
     /// Later writes return this writeReport result (e.g. WRITE_TIMEOUT); 0 = normal.
     void failWrites(int result, int error);
+    /// Later writes throw std::runtime_error with this text, as a platform
+    /// HID access may fail with no Poco exception; empty: writes work again.
+    void throwOnWrites(const std::string& text);
 
     std::vector<Bytes> written() const;
     /// True once count reports were written, false after timeoutMs.
@@ -59,6 +63,7 @@ private:
     bool _open = false;
     int _writeResult = 0;
     int _writeError = 0;
+    std::string _writeThrow;
 };
 
 /// A HID device layer of simulated devices, in the order they were added.

@@ -1,9 +1,23 @@
 #include "access/core/AccessPacket.h"
 
+#include "connector/SdkKeys.h"
 #include "frame/FrameDescriber.h"
+#include "utility/ExceptionText.h"
+
+#include <Poco/Logger.h>
 
 namespace lumora {
 namespace access {
+
+namespace {
+
+Poco::Logger& logger()
+{
+    static Poco::Logger& instance = Poco::Logger::get("lumora.access.AccessPacket");
+    return instance;
+}
+
+} // namespace
 
 AccessPacket::AccessPacket() = default;
 
@@ -25,14 +39,21 @@ void AccessPacket::toProperties(utility::PropertyCollection& properties)
     const Bytes& bytes = getBuffer();
     if (bytes.empty())
         return;
-    // Monitoring path: a packet without a protocol name, bytes that no frame
-    // class accepts or a field reader that fails leave the keys written so far.
+    // A packet made while packet properties were off carries no protocol
+    // name: it is described by its data and size alone.
+    if (!getProperties().hasProperty(keys::FRAME_PROTOCOL))
+        return;
+    const std::string protocol = getProtocol();
+    // Monitoring path: bytes that no frame class accepts or a field reader
+    // that fails leave the keys written so far; the log says why.
     try
     {
-        frame::describeFrame(properties, bytes.data(), bytes.size(), getProtocol());
+        frame::describeFrame(properties, bytes.data(), bytes.size(), protocol);
     }
     catch (...)
     {
+        logger().warning("Describing a " + (protocol.empty() ? std::string() : protocol + " ") + "packet stopped: "
+            + utility::currentExceptionText());
     }
 }
 

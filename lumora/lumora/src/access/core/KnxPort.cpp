@@ -45,16 +45,19 @@ KnxPort::~KnxPort()
 {
     try
     {
-        // A reset handler already running on the event thread reads this
-        // port's members: it ends before they go, and none starts after.
-        _slotGuard.close();
-        // Closed too, for a handler running on this very thread (the last
-        // owner let the port go inside the event slot): it must not start a
-        // run once the running one has been joined.
+        // First: a reset handler running now (or on this very thread, when
+        // the last owner let the port go inside the event slot) decides under
+        // this mutex, and from here on starts no run. The subclass is gone
+        // already; a run would work on what is left of the port.
         {
             std::lock_guard<std::mutex> lock(_reinitMutex);
             _reinitClosed = true;
         }
+        if (logger().debug())
+            logger().debug("Port destruction begun: re-initialisation closed");
+        // A handler already running on the event thread reads this port's
+        // members: it ends before they go, and none is called after.
+        _slotGuard.close();
         _eventConnection.disconnect();
         joinReinitThread();
         if (logger().debug())
@@ -368,14 +371,12 @@ void KnxPort::setTllEnabled(bool on)
 
 void KnxPort::applyKeyringId()
 {
-    try
-    {
-        applyKeyring(getAs<std::string>(keys::KNX_KEYRING_ID));
-    }
-    catch (...)
-    {
-        // No keyring chosen (an empty value included): nothing to apply.
-    }
+    // Only "no keyring chosen" is nothing to do. A failure of the keyring
+    // goes to the caller: dropped, it left the previous keys in place, and
+    // the open failed later for a reason that named none of this.
+    if (isPropertyEmpty(keys::KNX_KEYRING_ID))
+        return;
+    applyKeyring(getAs<std::string>(keys::KNX_KEYRING_ID));
 }
 
 void KnxPort::clearKeyringId()

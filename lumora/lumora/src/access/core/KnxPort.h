@@ -21,12 +21,14 @@
 //         scoped queue registered, cEMI (converted by convertFromCemi) to the interface,
 //         then waitConfirm: the L_Data.con of that telegram -> event 10; none -> event 11
 //         and LDataConfirmTimeoutException unless lazy confirm; negative -> AccessPortException
-//   subclass receive thread -> convertToCemi -> notifyRx (KnxPort): RF filter, then AccessPort:
+//   subclass receives -> convertToCemi -> notifyRx (KnxPort): RF filter, then AccessPort:
 //         the port's own scoped queues and signals, then the stack; event 9; Reset.ind -> event 8
 //         -> onEvent starts the re-initialisation thread (writes the layer again)
 //
 // Threads: txImpl and waitConfirm run on the sender's thread (the stack's transmit
-// path); notifyRx on the subclass's receive thread, which must not block on a send;
+// path); notifyRx on the thread the subclass receives on (the USB transport's receive
+// thread; the notification worker of a KNXnet/IP connection or routing channel), which
+// must not block on a send;
 // onEvent on the notification handler's thread; the re-initialisation on the port's
 // own thread, one run at a time, under the connector mutex, and none once the
 // port's destructor has begun. Local device management
@@ -160,7 +162,10 @@ public:
     /// On: remembers the layer and switches to transport layer local; off: back.
     virtual void setTllEnabled(bool on);
 
-    /// "knx.keyring_id" to applyKeyring; every exception swallowed.
+    /// "knx.keyring_id" to applyKeyring. A missing or empty value is no
+    /// keyring: nothing happens. A failure of applyKeyring (a key the keyring
+    /// lacks) passes on, so that the open or the setting that applies the
+    /// keyring reports it.
     void applyKeyringId();
     virtual void clearKeyringId();
     /// Nothing here; the KNXnet/IP ports apply the keyring's keys.

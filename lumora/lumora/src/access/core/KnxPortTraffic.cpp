@@ -146,14 +146,19 @@ void KnxPort::notifyRx(connector::Packet::Ptr packet)
     bool pass = true;
     if (knx && rf && getPropertyOrDefault(keys::KNX_FILTER_RF_DOMAIN_ADDRESS, true).convert<bool>())
     {
+        // No domain address known: the filter gets an empty one.
         std::vector<uint8_t> domain;
-        try
+        const Poco::Dynamic::Var stored = getPropertyOrDefault(keys::KNX_RF_DOMAIN_ADDRESS, Poco::Dynamic::Var());
+        if (!stored.isEmpty())
         {
-            domain = getProperty(keys::KNX_RF_DOMAIN_ADDRESS).extract<std::vector<uint8_t>>();
-        }
-        catch (...)
-        {
-            // No domain address known: the filter gets an empty one.
+            try
+            {
+                domain = stored.extract<std::vector<uint8_t>>();
+            }
+            catch (const Poco::Exception& e)
+            {
+                logger().warning("RF domain address unreadable, filtering with an empty one: " + e.displayText());
+            }
         }
         pass = RfDomainAddressFilter::accept(knx, domain);
     }

@@ -2,6 +2,7 @@
 
 #include "access/core/AccessException.h"
 #include "access/core/KnxPacket.h"
+#include "access/core/PortKeys.h"
 #include "access/core/TransportPacket.h"
 #include "access/usb/DeviceFeaturePacket.h"
 #include "access/usb/KnxUsbDeviceTable.h"
@@ -10,6 +11,7 @@
 #include "access/usb/UsbTransfer.h"
 #include "connector/ConnectorNotificationHandler.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
+#include "utility/ExceptionText.h"
 #include "utility/PropertyAttributes.h"
 #include "utility/ValueText.h"
 
@@ -158,9 +160,15 @@ void UsbPort::openImpl()
         logger().error(Poco::format("Error in openImpl(): %s", e.displayText()));
         setLastErrorAndRethrow(e);
     }
+    catch (...)
+    {
+        closeAfterFailedOpen();
+        logger().error("Error in openImpl(): " + utility::currentExceptionText());
+        throw;
+    }
 
-    // From here on the device is open: a failure must close it again, or the
-    // port would count as open without a negotiated protocol.
+    // From here on the device is open: a failure of any kind must close it
+    // again, or the port would count as open without a negotiated protocol.
     try
     {
         setProperty("knx.knx_bus_state", 0u);
@@ -168,10 +176,15 @@ void UsbPort::openImpl()
         readBusState();
         KnxPort::openImpl();
     }
-    catch (Poco::Exception& e)
+    catch (...)
     {
-        logger().error(Poco::format("Negotiation after opening the device failed: %s", e.displayText()));
+        logger().error("Negotiation after opening the device failed: " + utility::currentExceptionText());
         closeAfterFailedOpen();
+        // What the failed negotiation read (from a device that may answer
+        // otherwise by the next open, or be another one) must not decide the
+        // next open: it asks the interface again.
+        removeProperty(keys::KNX_SUPPORTED_PROTOCOLS);
+        removeProperty(keys::KNX_SUPPORTED_LAYERS);
         throw;
     }
     try
@@ -192,9 +205,9 @@ void UsbPort::closeAfterFailedOpen()
     {
         closeImpl();
     }
-    catch (Poco::Exception& closeError)
+    catch (...)
     {
-        logger().warning("Closing after a failed open failed too: " + closeError.displayText());
+        logger().warning("Closing after a failed open failed too: " + utility::currentExceptionText());
         releaseTransport();
     }
 }
@@ -217,9 +230,10 @@ void UsbPort::closeImpl()
         else
             writeProtocolImpl(KnxPort::PROTOCOL_NONE);
     }
-    catch (Poco::Exception& e)
+    catch (...)
     {
-        logger().warning(Poco::format("Warning ignore error while closing, %s", e.displayText()));
+        // Of any kind: the transport is released below all the same.
+        logger().warning("Warning ignore error while closing, " + utility::currentExceptionText());
     }
     if (!_transport)
         throw Poco::NullPointerException("transport_");

@@ -2,6 +2,7 @@
 #include "access/core/KnxPacket.h"
 #include "knx/BaseTelegramFormatter.h"
 #include "knx/GenericTelegram.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +90,12 @@ TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
     // service: the service frame refuses it after "frame.protocol" is written.
     KnxPacket knx(Bytes{0xF0, 0x01, 0x00});
     PropertyCollection description;
+    lumora::test::LogCapture log("lumora.access.AccessPacket");
     EXPECT_NO_THROW(knx.toProperties(description));
     EXPECT_EQ(3u, description.getProperty("frame.size").extract<unsigned int>());
     EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
+    // The row shows what was described; the log says why it stopped there.
+    EXPECT_EQ(1u, log.count("Describing a knx packet stopped: "));
 }
 
 TEST(AccessPacketTest, knxPacketFromTelegramHoldsTheWrittenBytes)

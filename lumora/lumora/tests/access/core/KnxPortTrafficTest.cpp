@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace lumora {
@@ -228,6 +229,49 @@ TEST(KnxPortReceiveTest, rfPortDropsTelegramsOfOtherDomains)
     EXPECT_EQ(rfIndication(other), queue.receive(WAIT_MS)->getBuffer());
 }
 
+// An RF port that cannot read its own domain address filters with an empty
+// one (every domain telegram dropped); a value that is there but unreadable
+// is a fault worth a warning, a missing one is not.
+struct UnreadableDomainCase
+{
+    const char* name;
+    std::optional<Poco::Dynamic::Var> stored;  // "knx.rf_domain_address"; none: missing
+    std::size_t warnings;
+};
+
+void PrintTo(const UnreadableDomainCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KnxPortUnreadableDomainTest : public testing::TestWithParam<UnreadableDomainCase>
+{
+};
+
+TEST_P(KnxPortUnreadableDomainTest, filtersWithAnEmptyDomainAddress)
+{
+    const Bytes own = {0x00, 0xFA, 0x01, 0x02, 0x03, 0x04};
+    auto port = std::make_shared<TestKnxPort>();
+    port->setProperty(keys::KNX_MEDIA_TYPES, static_cast<uint16_t>(0x10));
+    if (GetParam().stored)
+        port->setProperty(keys::KNX_RF_DOMAIN_ADDRESS, *GetParam().stored);
+    else
+        port->removeProperty(keys::KNX_RF_DOMAIN_ADDRESS);
+    connector::ScopedQueueConnectorRxQueue queue(*port);
+    test::LogCapture log("knx.access.KnxPort");
+    port->inject(rfIndication(own));
+    port->inject(rfIndication(own));
+    ASSERT_TRUE(port->waitUntilDelivered(WAIT_MS));
+    EXPECT_THROW(queue.receive(0), Poco::TimeoutException);
+    EXPECT_EQ(GetParam().warnings, log.count("RF domain address unreadable"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, KnxPortUnreadableDomainTest,
+    testing::Values(UnreadableDomainCase{"Missing", std::nullopt, 0},
+        UnreadableDomainCase{"Empty", Poco::Dynamic::Var(), 0},
+        UnreadableDomainCase{"Text", Poco::Dynamic::Var(std::string("00FA01020304")), 2}),
+    [](const testing::TestParamInfo<UnreadableDomainCase>& info) { return std::string(info.param.name); });
+
 TEST(KnxPortReceiveTest, transportFramesReachReceiversOnlyWhenRouted)
 {
     auto port = std::make_shared<TestKnxPort>();
@@ -303,6 +347,12 @@ TEST(KnxPortReinitTest, resetHandledWhileThePortIsDestroyedStartsNoRun)
 {
     test::LogCapture log("knx.access.KnxPort");
     auto port = std::make_shared<TestKnxPort>();
+    // Open: a run started now would re-initialise (and log it) instead of
+    // finding a closed port and doing nothing.
+    port->open();
+    // The held read below holds the port's property lock: nothing of the
+    // open may still be on its way up then (the destructor waits for it).
+    ASSERT_TRUE(port->waitUntilDelivered(WAIT_MS));
     port->enableNotification(true);
     // The reset's handler is held inside the port's event slot, where it
     // reads whether to re-initialise, while another thread lets the port go.
@@ -317,6 +367,10 @@ TEST(KnxPortReinitTest, resetHandledWhileThePortIsDestroyedStartsNoRun)
         port.reset();
         destroyed.open();
     });
+    // The handler goes on only once the destruction has begun (bounded: a
+    // destructor that closes re-initialisation late, after waiting for the
+    // handler, never gets there, and the handler then starts a run).
+    EXPECT_TRUE(log.waitFor("Port destruction begun", WAIT_MS));
     // The destructor waits for the running handler, which would otherwise go
     // on in a port that is gone: while the handler is held, the destruction
     // cannot end. Not a synchronisation: a destructor that does not wait

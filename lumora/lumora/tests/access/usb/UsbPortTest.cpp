@@ -190,11 +190,33 @@ TEST_F(UsbPortTest, failedNegotiationLeavesNothingOpen)
         EXPECT_TRUE(usb.endpoint()->waitUntilClosed(5000)) << "HID device closed, attempt " << attempt;
         EXPECT_EQ(0x1023u, lastErrorCode(*port)) << "attempt " << attempt;
     }
-    // Once the device offers cEMI, the same port opens and negotiates.
+    // Once the device offers cEMI, the same port opens and negotiates: the
+    // failed open kept nothing of what it had read.
     usb.setFeature(UsbTransfer::FEATURE_SUPPORTED_EMI_TYPES, {0x00, 0x05});
-    port->removeProperty("knx.supported_protocols");
     port->openByIndex(0);
     EXPECT_TRUE(port->isOpen());
+    EXPECT_EQ(4u, port->getProtocol());
+}
+
+TEST_F(UsbPortTest, negotiationFailingWithAnyExceptionClosesTheDevice)
+{
+    // The device opens, then every report written to it fails with an
+    // exception that is no Poco exception.
+    usb.endpoint()->throwOnWrites("HID write failed");
+    try
+    {
+        port->openByIndex(0);
+        FAIL() << "open with a device that cannot be written";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ("HID write failed", e.what());
+    }
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(usb.endpoint()->waitUntilClosed(5000)) << "HID device closed";
+    usb.endpoint()->throwOnWrites("");
+    port->openByIndex(0);
+    EXPECT_TRUE(port->isOpen()) << "a later open makes a new transport";
     EXPECT_EQ(4u, port->getProtocol());
 }
 

@@ -88,6 +88,7 @@ KnxNetIpDescriptionClient::~KnxNetIpDescriptionClient()
     }
     catch (...)
     {
+        // A destructor must not throw; the socket goes with this object.
     }
 }
 

@@ -42,6 +42,7 @@ KnxNetIpDeviceEnumerator::~KnxNetIpDeviceEnumerator()
     }
     catch (...)
     {
+        // A destructor must not throw; the socket goes with this object.
     }
 }
 

@@ -75,6 +75,8 @@ KnxNetIpRoutingChannel::~KnxNetIpRoutingChannel()
     }
     catch (...)
     {
+        // A destructor must not throw; the close records its failure itself
+        // (last error, event 0), and the socket goes with this object.
     }
 }
 
@@ -120,6 +122,8 @@ void KnxNetIpRoutingChannel::closeSocket()
     }
     catch (...)
     {
+        // The channel is closed either way: a socket that fails to close has
+        // nothing more to deliver, and the next open makes a new one.
     }
 }
 

@@ -7,9 +7,11 @@
 #include "knxsecurity/KeyringManager.h"
 #include "knxsecurity/KnxSecurityException.h"
 #include "knxsecurity/TimerSyncStateMachine.h"
+#include "utility/ExceptionText.h"
 #include "utility/PropertyAttributes.h"
 
 #include <Poco/Format.h>
+#include <Poco/Logger.h>
 #include <Poco/Net/NetworkInterface.h>
 
 #include <algorithm>
@@ -76,16 +78,9 @@ const std::string* const CONFIGURATION_KEYS[] = {
 
 constexpr uint32_t BACKBONE_KEY_SIZE = 16;
 
-template <typename Action>
-void dropExceptions(Action action)
+Poco::Logger& logger()
 {
-    try
-    {
-        action();
-    }
-    catch (...)
-    {
-    }
+    return Poco::Logger::get("knx.access.RoutingPort");
 }
 
 } // namespace
@@ -97,7 +92,7 @@ RoutingPort::RoutingPort()
 
 RoutingPort::~RoutingPort()
 {
-    dropExceptions([this] { close(); });
+    utility::dropExceptions(logger(), "Closing the routing port on destruction", [this] { close(); });
     _mainRxConnection.disconnect();
     _mainEventConnection.disconnect();
     _systemRxConnection.disconnect();
@@ -298,7 +293,12 @@ void RoutingPort::openImpl()
         const int timeToLive = static_cast<int>(getAs<unsigned>(keys::ROUTING_TIME_TO_LIVE));
         const bool secure = isSecure();
         if (secure)
+        {
+            // The keyring's key for the group in force now, or the keyring's
+            // own failure: not a later refusal of a key it never set.
+            applyKeyringId();
             checkBackboneKey();
+        }
         const std::string interfaceAddress = chooseInterfaceAddress();
         auto mainChannel =
             openChannel(group, interfaceAddress, timeToLive, false, _mainRxConnection, _mainEventConnection);
@@ -355,9 +355,9 @@ void RoutingPort::releaseParts()
     _systemRxConnection.disconnect();
     _systemEventConnection.disconnect();
     if (systemChannel)
-        dropExceptions([&] { systemChannel->close(); });
+        utility::dropExceptions(logger(), "Closing the system channel", [&] { systemChannel->close(); });
     if (mainChannel)
-        dropExceptions([&] { mainChannel->close(); });
+        utility::dropExceptions(logger(), "Closing the main channel", [&] { mainChannel->close(); });
 }
 
 void RoutingPort::closeImpl()

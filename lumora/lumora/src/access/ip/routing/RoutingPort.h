@@ -6,7 +6,8 @@
 //
 // open    -> interface chosen -> main channel (the configured group), system
 //            channel (224.0.23.12, only when the group differs) -> KNX port open
-//            tail -> timer synchronisation when secure (all-zero key refused)
+//            tail -> timer synchronisation when secure (the keyring applied
+//            first, a key it lacks failing the open; all-zero key refused)
 // send    -> txImpl: inter-frame delay -> sendFrame: auto-adapt (L_Data.ind,
 //            repeat bit, own source) -> ROUTING_INDICATION or
 //            ROUTING_SYSTEM_BROADCAST -> SECURE_WRAPPER when secure -> channel
@@ -65,6 +66,8 @@ public:
     ~RoutingPort() override;
 
     std::string getDescription() const override;
+    /// A new multicast address applies the keyring again; a backbone key the
+    /// keyring lacks for it throws (the address stays stored).
     void setPropertyChecked(const std::string& key, const Poco::Dynamic::Var& value) override;
     void getConfigurationKeys(std::set<std::string>& keys) const override;
     void resetProperties() override;

@@ -222,7 +222,7 @@ void KnxNetIpConnector::openImpl()
         }
         else
         {
-            socket = std::make_shared<TcpSocketLayer>(this, _localAddress, _remoteAddress, _port);
+            socket = std::make_shared<TcpSocketLayer>(this, _localAddress, _remoteAddress, _port, CONNECT_TIMEOUT_MS);
             transport = std::make_shared<TcpTransportLayer>(this);
         }
         std::shared_ptr<KnxNetIpSecurityLayer> security;

@@ -25,11 +25,14 @@
 // again.
 //
 // Threads: the caller's (open, close, send, features); the receive thread
-// (all received frames, their acknowledgements, the answer to a server's
-// DISCONNECT_REQUEST); the heartbeat timer (every 2500 ms); the inactivity
-// timer of a device-management connection; the keep-alive timer of a secure
-// session. Timers are stopped from their own callbacks by restarting them
-// with period 0, never with stop (which would wait for itself).
+// (all received frames, the sequence check and acknowledgement of data
+// requests in acknowledgeInSequence, the answer to a server's
+// DISCONNECT_REQUEST); the notification worker (the packet and event
+// signals, so the port's handlers run there); the heartbeat timer (every
+// 2500 ms); the inactivity timer of a device-management connection; the
+// keep-alive timer of a secure session. Timers are stopped from their own
+// callbacks by restarting them with period 0, never with stop (which would
+// wait for itself).
 // Locks: the connector mutex (open, close) and the request lock, a binary
 // semaphore held around each exchange and transmission (not around
 // acknowledgements, DISCONNECT_RESPONSEs and feature exchanges); the receive
@@ -116,9 +119,10 @@ public:
     uint8_t getSendSequenceCounter() const;
     uint8_t getHostProtocol() const { return _hostProtocol; }
 
-    /// Opens the socket layer, starts the receive thread, sets up the secure
-    /// session, runs the CONNECT exchange (2000 ms) and starts the heartbeat.
-    /// Throws the transport layer's or the status's exception.
+    /// Opens the socket layer (over TCP a connect of at most 2000 ms), starts
+    /// the receive thread, sets up the secure session, runs the CONNECT
+    /// exchange (2000 ms) and starts the heartbeat. Throws the socket's, the
+    /// transport layer's or the status's exception.
     virtual void connect();
     /// Nothing when not connected; else DISCONNECT exchange, session closed,
     /// receive thread stopped, socket closed. Warning "disconnect, The

@@ -203,6 +203,7 @@ void TunnelingConnector::setLayer(uint32_t layer)
 
 uint16_t TunnelingConnector::getTunnelIndividualAddress() const
 {
+    std::string cause;
     try
     {
         knx::TunnelingCRD crd;
@@ -210,10 +211,12 @@ uint16_t TunnelingConnector::getTunnelIndividualAddress() const
         if (crd.isValid())
             return crd.getIndividualAddress();
     }
-    catch (const Poco::Exception&)
+    catch (const Poco::Exception& e)
     {
+        cause = e.displayText();
     }
-    throw AccessPortException("The tunnel individual address could not extract from the CRD", 0x1000);
+    const std::string text = "The tunnel individual address could not extract from the CRD";
+    throw AccessPortException(cause.empty() ? text : text + ": " + cause, 0x1000);
 }
 
 } // namespace access

@@ -16,6 +16,7 @@
 #include "knxsecurity/IpSecurity.h"
 #include "knxsecurity/Keyring.h"
 #include "knxsecurity/KeyringManager.h"
+#include "utility/ExceptionText.h"
 #include "utility/PropertyAttributes.h"
 
 #include <Poco/Format.h>
@@ -44,18 +45,6 @@ std::vector<uint8_t> twoBytes(unsigned value)
     return {static_cast<uint8_t>((value >> 8) & 0xFF), static_cast<uint8_t>(value & 0xFF)};
 }
 
-template <typename Action>
-void dropExceptions(Action action)
-{
-    try
-    {
-        action();
-    }
-    catch (...)
-    {
-    }
-}
-
 } // namespace
 
 TunnelingPort::TunnelingPort() :
@@ -73,7 +62,7 @@ TunnelingPort::TunnelingPort() :
 
 TunnelingPort::~TunnelingPort()
 {
-    dropExceptions([this] { close(); });
+    utility::dropExceptions(logger(), "Closing the tunnelling port on destruction", [this] { close(); });
     _tunnelPacketConnection.disconnect();
     _managementPacketConnection.disconnect();
     _tunnelEventConnection.disconnect();
@@ -334,8 +323,8 @@ void TunnelingPort::closeImpl()
 
 void TunnelingPort::closeConnections()
 {
-    dropExceptions([this] { _tunnel.close(); });
-    dropExceptions([this] { _management.close(); });
+    utility::dropExceptions(logger(), "Closing the tunnelling connection", [this] { _tunnel.close(); });
+    utility::dropExceptions(logger(), "Closing the management connection", [this] { _management.close(); });
 }
 
 bool TunnelingPort::isOpenImpl()
@@ -493,7 +482,9 @@ void TunnelingPort::writeAdditionalIndividualAddresses(const std::vector<uint16_
     }
     catch (WriteLocalDeviceMgmtException&)
     {
-        dropExceptions([this] {
+        // The write's failure is what the caller must see; the read-back only
+        // brings the stored list in line with the interface where it can.
+        utility::dropExceptions(logger(), "Reading back the additional individual addresses", [this] {
             std::vector<uint16_t> readBack;
             getLocalDeviceManager().readAdditionalIndividualAddresses(readBack);
             setProperty(keys::KNX_IP_ADDITIONAL_INDIVIDUAL_ADDRESSES, readBack);
@@ -574,7 +565,8 @@ void TunnelingPort::setTllEnabled(bool on)
 {
     // The management connection opens with the first local transport telegram.
     if (!on)
-        dropExceptions([this] { _management.close(); });
+        utility::dropExceptions(
+            logger(), "Closing the management connection for local transport off", [this] { _management.close(); });
 }
 
 // Keyring.

@@ -11,12 +11,14 @@
 //          -> feature info on (tunnelling version 2)
 // send  -> txImpl: management and local transport message codes to the management
 //          connection, the rest to the tunnel; then the confirmation wait
-// receive -> the connections' packet signals -> notifyRx (event 9 etc.); feature
-//          info frames update bus state and tunnel address
+// receive -> the connections' packet signals -> onConnectionPacket -> notifyRx
+//          (event 9 etc.); feature info frames update bus state and tunnel address
 //
 // Threads: open/close on the caller's thread under the connector mutex; txImpl on
-// the sender's thread; the signal handlers on the connections' receive and timer
-// threads. No lock of its own: the state lives in the property collection.
+// the sender's thread; the signal handlers (onConnectionPacket, the event handlers)
+// on the connections' notification workers, which raise what the connections'
+// receive and timer threads report. No lock of its own: the state lives in the
+// property collection.
 
 #include "access/core/KnxPacket.h"
 #include "access/core/KnxPort.h"

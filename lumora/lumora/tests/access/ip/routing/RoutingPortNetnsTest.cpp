@@ -116,14 +116,9 @@ protected:
         NetnsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        try
-        {
-            peerNamespace = netns().splitPeer();
-        }
-        catch (const test::NetnsUnavailable& e)
-        {
-            LUMORA_NETNS_UNAVAILABLE(e.what());
-        }
+        peerNamespace = splitPeer();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         port = std::make_shared<RoutingPort>();
         port->setProperty(keys::ROUTING_NETWORK_INTERFACE, std::string(OWN_ADDRESS));
         probe.reset(new test::ConnectorProbe(*port));

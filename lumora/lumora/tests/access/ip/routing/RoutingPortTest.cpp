@@ -7,6 +7,9 @@
 #include "access/core/PortFactory.h"
 #include "access/core/PortKeys.h"
 #include "access/ip/routing/RoutingPort.h"
+#include "knxsecurity/Keyring.h"
+#include "knxsecurity/KeyringManager.h"
+#include "knxsecurity/KnxSecurityException.h"
 #include "utility/PropertyAttributes.h"
 
 #include "support/PrintedName.h"
@@ -153,6 +156,75 @@ TEST(RoutingPortTest, secureOpenWithClearedKeyIsRefused)
     {
         EXPECT_NE(std::string::npos, exception.message().find("all-zero key is refused")) << exception.displayText();
     }
+    EXPECT_FALSE(port.isOpen());
+}
+
+/// A keyring registered for one test, with the backbone key of one group only.
+class RegisteredKeyring
+{
+public:
+    RegisteredKeyring(const std::string& group, const Bytes& key) :
+        _id(std::string("routing-test.") + testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        auto keyring = std::make_shared<knxsecurity::Keyring>();
+        keyring->setBackboneKey(group, key);
+        knxsecurity::KeyringManager::instance().addKeyring(_id, keyring);
+    }
+    ~RegisteredKeyring() { knxsecurity::KeyringManager::instance().removeKeyring(_id); }
+    const std::string& id() const { return _id; }
+
+private:
+    std::string _id;
+};
+
+/// The open's failure: its message, or a note that it opened.
+std::string openFailure(RoutingPort& port)
+{
+    try
+    {
+        port.open();
+    }
+    catch (const Poco::Exception& exception)
+    {
+        return exception.message();
+    }
+    return "opened";
+}
+
+// The keyring's own failure, not a later one about a key it never set: a
+// stored keyring id (as a user port comes back from the settings) whose
+// keyring lacks the group's backbone key.
+TEST(RoutingPortTest, secureOpenReportsTheKeyTheKeyringLacks)
+{
+    RegisteredKeyring keyring("239.1.2.3", Bytes(16, 0x42));
+    RoutingPort port;
+    port.setProperty(keys::ROUTING_SECURITY_IS_SECURE, true);
+    port.setProperty(keys::KNX_KEYRING_ID, keyring.id());
+    EXPECT_EQ("Backbone key not found", openFailure(port));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(Bytes(16, 0), port.getBackboneKey());
+}
+
+// A group the keyring has no key for: the key of the previous group must not
+// stay behind silently, to be used with the new one.
+TEST(RoutingPortTest, groupWithoutKeyInTheKeyringIsReported)
+{
+    const Bytes key(16, 0x42);
+    RegisteredKeyring keyring("224.0.23.12", key);
+    RoutingPort port;
+    port.setProperty(keys::ROUTING_SECURITY_IS_SECURE, true);
+    port.setPropertyChecked(keys::KNX_KEYRING_ID, keyring.id());
+    ASSERT_EQ(key, port.getBackboneKey());
+    try
+    {
+        port.setPropertyChecked(keys::ROUTING_MULTICAST_ADDRESS, std::string("239.1.2.3"));
+        FAIL() << "the keyring's failure was dropped";
+    }
+    catch (const knxsecurity::KnxSecurityException& exception)
+    {
+        EXPECT_EQ("Backbone key not found", exception.message());
+    }
+    EXPECT_EQ("Backbone key not found", openFailure(port));
     EXPECT_FALSE(port.isOpen());
 }
 

@@ -11,9 +11,13 @@
 #include "support/ConnectorProbe.h"
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
+#include "support/NetworkNamespace.h"
 #include "support/ScriptedKnxNetIpServer.h"
 
 #include <Poco/Net/DatagramSocket.h>
+
+#include <chrono>
+#include <ctime>
 
 using lumora::access::KnxPacket;
 using lumora::access::TunnelingConnector;
@@ -435,9 +439,27 @@ TEST_F(KnxNetIpConnectorTest, layerChangeWhileConnectedReconnectsWithTheNewLayer
     EXPECT_TRUE(eventually([&] { return probe->hasEvent(5); }));
 }
 
-TEST_F(KnxNetIpConnectorTest, missingCrdGivesTheAddressException)
+// CRDs without a tunnel address: the exception says why, the reason the bytes
+// could not be read included.
+struct CrdCase
 {
-    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.crd = {0x02, 0x03}; });
+    const char* name;
+    Bytes crd;
+    std::string message;
+};
+
+void PrintTo(const CrdCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KnxNetIpConnectorCrdTest : public KnxNetIpConnectorTest, public ::testing::WithParamInterface<CrdCase>
+{
+};
+
+TEST_P(KnxNetIpConnectorCrdTest, crdWithoutTunnelAddressGivesTheAddressException)
+{
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.crd = GetParam().crd; });
     connectUdp();
     try
     {
@@ -447,9 +469,18 @@ TEST_F(KnxNetIpConnectorTest, missingCrdGivesTheAddressException)
     catch (const lumora::access::AccessPortException& e)
     {
         EXPECT_EQ(0x1000, e.code());
-        EXPECT_EQ("The tunnel individual address could not extract from the CRD", e.message());
+        EXPECT_EQ(GetParam().message, e.message());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Crds, KnxNetIpConnectorCrdTest,
+    ::testing::Values(CrdCase{"ManagementCrd", {0x02, 0x03},
+                          "The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer"},
+        CrdCase{"ManagementCrdOfTunnelSize", {0x04, 0x03, 0x00, 0x00},
+            "The tunnel individual address could not extract from the CRD"},
+        CrdCase{"AddressCutAfterOneByte", {0x04, 0x04, 0x11},
+            "The tunnel individual address could not extract from the CRD: Exception: Invalid Buffer"}),
+    [](const ::testing::TestParamInfo<CrdCase>& info) { return std::string(info.param.name); });
 
 TEST(DeviceConfigurationConnectorTest, managementConnectionEndsItselfWhenIdle)
 {
@@ -523,4 +554,79 @@ TEST_F(KnxNetIpConnectorTest, malformedServerRequestsAreLoggedAndIgnored)
     EXPECT_TRUE(connection.waitFor("Received unexpected frame 1328", 3000));
     EXPECT_TRUE(connector->isConnected());
     EXPECT_EQ(0u, server.count(0x0421));
+}
+
+namespace {
+
+/// CPU time of the whole process (every thread), in seconds.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// The scripted server on the split peer's routed address, which the test
+/// can silence: from then on SYNs to it vanish, as behind a firewall.
+class KnxNetIpConnectorUnreachableTest : public lumora::test::NetnsTest
+{
+protected:
+    void SetUp() override
+    {
+        NetnsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        peer = splitPeer(true);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        peer->runInside(
+            [&] { server.reset(new ScriptedKnxNetIpServer(lumora::test::NetworkNamespace::ROUTED_PEER_ADDRESS)); });
+    }
+
+    void TearDown() override
+    {
+        connector.reset();
+        if (peer)
+            peer->runInside([&] { server.reset(); });
+        peer.reset();
+        NetnsTest::TearDown();
+    }
+
+    std::unique_ptr<lumora::test::NetworkNamespace> peer;
+    std::unique_ptr<ScriptedKnxNetIpServer> server;
+    std::shared_ptr<TunnelingConnector> connector = std::make_shared<TunnelingConnector>();
+};
+
+} // namespace
+
+// The server ended the tunnel and then went out of reach: the reconnect's TCP
+// connect gives up after the connect time-out instead of the system's minutes,
+// and the receive thread, still up from the first connection, waits for the
+// new socket instead of polling for it without pause.
+TEST_F(KnxNetIpConnectorUnreachableTest, tcpReconnectToASilentServerFailsSoonWithoutSpinning)
+{
+    ConnectorProbe probe(*connector);
+    connector->storeConnectionParameters(lumora::test::NetworkNamespace::SERVER_ADDRESS, server->address(),
+        server->tcpPort(), 2, false);
+    connector->open();
+    ASSERT_TRUE(connector->isConnected());
+    server->sendDisconnectRequest();
+    ASSERT_TRUE(eventually([&] { return probe.hasEvent(4); }));
+    ASSERT_FALSE(connector->isConnected());
+    peer->silenceRoutedAddress();
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    EXPECT_THROW(connector->open(), Poco::Exception);
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    // Generous bounds, checks of "gives up" and "does not spin", not timings:
+    // the system's own connect time-out is about two minutes. A thread that
+    // spins meanwhile gets what share of a core a busy machine leaves it (a
+    // fifth and more where others build in parallel); threads that wait take
+    // next to nothing.
+    EXPECT_LT(wall, 10.0 * TunnelingConnector::CONNECT_TIMEOUT_MS / 1000.0);
+    EXPECT_LT(cpu, 0.1 * wall) << "CPU " << cpu << " s over " << wall << " s";
+    EXPECT_FALSE(connector->isConnected());
 }

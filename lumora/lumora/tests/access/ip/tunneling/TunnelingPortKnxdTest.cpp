@@ -12,6 +12,7 @@
 #include "support/ConnectorProbe.h"
 #include "support/Eventually.h"
 #include "support/KnxdServer.h"
+#include "support/LogCapture.h"
 
 #include <Poco/Exception.h>
 
@@ -133,6 +134,21 @@ TEST_F(TunnelingPortKnxdTest, ourGroupWriteShowsInTheBusMonitor)
     }
     test::stopProcess(monitor);
     EXPECT_TRUE(seen) << "vbusmonitor1 did not show the group write to 1/2/4";
+}
+
+// The server is gone: the tunnel's DISCONNECT exchange fails. The close goes
+// on and ends, and what it could not do is in the log, not lost.
+TEST_F(TunnelingPortKnxdTest, closeAfterTheServerWentLogsTheFailedDisconnect)
+{
+    test::LogCapture log("knx.access.TunnelingPort");
+    port->open();
+    ASSERT_TRUE(port->isOpen());
+    knxd().stop();
+    port->close();
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_TRUE(eventually([&] { return probe->hasEvent(4); }));
+    EXPECT_EQ(1u, log.count("Closing the tunnelling connection failed"));
+    EXPECT_EQ(Poco::Message::PRIO_WARNING, log.priorityOf("Closing the tunnelling connection failed"));
 }
 
 TEST_F(TunnelingPortKnxdTest, sendWhileClosedFailsWithPortOpenException)

@@ -11,7 +11,8 @@
 // Row, RowBlock        one telegram as shared row; the newest visible rows in memory
 //
 // Road of one telegram:
-//   port thread or GUI thread: addTelegram -> number -> describe (packet's
+//   GUI thread (queued from the port manager) or, in multi-port capture, the
+//   port's notification worker: addTelegram -> number -> describe (packet's
 //     toPropertyCollection) -> decrypt with the first keyring that can ->
 //     match the filter set (a snapshot) -> Row with all column texts -> pendingRows;
 //     the first pending row emits insert()

@@ -3,9 +3,12 @@
 
 // The layer chain of one KNXnet/IP client connection (KnxNetIpConnector):
 //
-// KnxNetIpTransportLayer (Udp/Tcp)  top: exchanges with repetitions, data
-//                                   requests and their acknowledgement, hands
-//                                   every frame to the connector's dispatch
+// KnxNetIpTransportLayer (Udp/Tcp)  top: exchanges with repetitions, the send
+//                                   sequence counter of the data requests and,
+//                                   over UDP, the wait for each one's
+//                                   acknowledgement; hands every received frame
+//                                   to the connector's dispatch (which checks and
+//                                   acknowledges received data requests)
 // KnxNetIpSecurityLayer             middle, secure connections only: the KNX IP
 //                                   Secure session, wraps and unwraps frames
 // KnxNetIpSocketLayer (Udp/Tcp)     bottom: the socket, datagrams or stream

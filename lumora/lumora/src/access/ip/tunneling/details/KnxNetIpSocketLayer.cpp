@@ -6,7 +6,7 @@
 #include <Poco/Exception.h>
 #include <Poco/Format.h>
 
-#include <thread>
+#include <chrono>
 
 namespace lumora {
 namespace access {
@@ -31,24 +31,41 @@ Poco::Logger& KnxNetIpSocketLayer::logger()
 
 namespace {
 
-/// Counts a socket change for as long as it lasts.
+/// Counts a socket change for as long as it lasts and wakes the receive
+/// thread at its end.
 class SocketChange
 {
 public:
-    explicit SocketChange(std::atomic<int>& changes) : _changes(changes) { ++_changes; }
-    ~SocketChange() { --_changes; }
+    SocketChange(std::mutex& mutex, std::condition_variable& done, int& changes) :
+        _mutex(mutex),
+        _done(done),
+        _changes(changes)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_changes;
+    }
+    ~SocketChange()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            --_changes;
+        }
+        _done.notify_all();
+    }
     SocketChange(const SocketChange&) = delete;
     SocketChange& operator=(const SocketChange&) = delete;
 
 private:
-    std::atomic<int>& _changes;
+    std::mutex& _mutex;
+    std::condition_variable& _done;
+    int& _changes;
 };
 
 } // namespace
 
 void KnxNetIpSocketLayer::open()
 {
-    const SocketChange change(_socketChanges);
+    const SocketChange change(_changesMutex, _changesDone, _socketChanges);
     Poco::Mutex::ScopedLock sendLock(_sendMutex);
     Poco::Mutex::ScopedLock receiveLock(_receiveMutex);
     Poco::Mutex::ScopedLock addressLock(_addressMutex);
@@ -58,7 +75,7 @@ void KnxNetIpSocketLayer::open()
 
 void KnxNetIpSocketLayer::close()
 {
-    const SocketChange change(_socketChanges);
+    const SocketChange change(_changesMutex, _changesDone, _socketChanges);
     Poco::Mutex::ScopedLock sendLock(_sendMutex);
     Poco::Mutex::ScopedLock receiveLock(_receiveMutex);
     Poco::Mutex::ScopedLock addressLock(_addressMutex);
@@ -103,11 +120,15 @@ bool KnxNetIpSocketLayer::receivePackets(std::vector<connector::Packet::Ptr>& pa
 {
     // The receive thread comes back here as soon as a poll ends; a mutex
     // gives no turn to a waiting thread, so an open or close (a reconnect on
-    // the sender's thread) could wait for good. It goes first.
-    if (_socketChanges > 0)
+    // the sender's thread) could wait for good. It goes first, and the
+    // receive thread waits for its end instead of asking again at once: an
+    // open may wait for a TCP connect for seconds. Bounded like a poll, so
+    // that a stop of the receive thread is seen as soon.
     {
-        std::this_thread::yield();
-        return false;
+        std::unique_lock<std::mutex> lock(_changesMutex);
+        if (!_changesDone.wait_for(
+                lock, std::chrono::milliseconds(POLL_TIMEOUT_MS), [this] { return _socketChanges == 0; }))
+            return false;
     }
     try
     {

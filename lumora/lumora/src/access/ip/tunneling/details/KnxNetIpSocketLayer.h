@@ -7,7 +7,8 @@
 #include <Poco/Mutex.h>
 #include <Poco/Net/Socket.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 namespace lumora {
@@ -45,7 +46,9 @@ public:
     /// a reconnect of the connector starts with a fresh socket.
     void open();
     /// Appends the frames received in this call; true when anything was read.
-    /// Throws the socket's Poco exceptions (logged "Error in receive: %s").
+    /// Waits at most 100 ms. While an open or close is under way it waits for
+    /// its end (bounded the same) and reads nothing. Throws the socket's Poco
+    /// exceptions (logged "Error in receive: %s").
     bool receivePackets(std::vector<connector::Packet::Ptr>& packets);
     /// Port of the socket's local address.
     virtual uint16_t getLocalPort();
@@ -70,10 +73,13 @@ protected:
 private:
     Poco::Mutex _sendMutex;
     Poco::Mutex _receiveMutex;
-    /// Set while open or close waits for the receive mutex: the receive
-    /// thread, which polls under that mutex and takes it again at once after
-    /// each poll, then stays out of it until they are done.
-    std::atomic<int> _socketChanges{0};
+    /// Opens and closes under way (counted under _changesMutex): while there
+    /// are any, the receive thread, which polls under the receive mutex and
+    /// would take it again at once after each poll, stays out of it and waits
+    /// on _changesDone. An open may wait for a TCP connect for seconds.
+    std::mutex _changesMutex;
+    std::condition_variable _changesDone;
+    int _socketChanges = 0;
     Poco::Mutex _addressMutex;
 };
 

@@ -11,8 +11,9 @@ namespace lumora {
 namespace access {
 
 TcpSocketLayer::TcpSocketLayer(KnxNetIpConnector* connector, const std::string& localAddress,
-    const std::string& remoteAddress, uint16_t remotePort) :
-    KnxNetIpSocketLayer(connector, localAddress, remoteAddress, remotePort)
+    const std::string& remoteAddress, uint16_t remotePort, int connectTimeoutMs) :
+    KnxNetIpSocketLayer(connector, localAddress, remoteAddress, remotePort),
+    _connectTimeoutMs(connectTimeoutMs)
 {
 }
 
@@ -25,7 +26,19 @@ void TcpSocketLayer::openImpl()
 {
     _pending.clear();
     _socket = Poco::Net::StreamSocket();
-    _socket.connect(Poco::Net::SocketAddress(_remoteAddress, _remotePort));
+    // Bounded: a server that drops the SYNs would hold the reconnect (and the
+    // connector's sender) for the system's connect time-out, minutes.
+    try
+    {
+        _socket.connect(Poco::Net::SocketAddress(_remoteAddress, _remotePort),
+            Poco::Timespan(static_cast<long>(_connectTimeoutMs) * 1000));
+    }
+    catch (...)
+    {
+        // Given up here: without the close the system would go on trying.
+        _socket.close();
+        throw;
+    }
     _socket.setKeepAlive(true);
 }
 

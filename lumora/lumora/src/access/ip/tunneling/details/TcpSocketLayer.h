@@ -8,8 +8,10 @@
 namespace lumora {
 namespace access {
 
-/// The socket layer over TCP: a stream socket connected to the server (the
-/// platform's connect timeout, keep-alive on), cut into KNXnet/IP frames.
+/// The socket layer over TCP: a stream socket connected to the server (within
+/// the connect time-out given, keep-alive on), cut into KNXnet/IP frames.
+/// A server that does not answer fails the open with Poco::TimeoutException
+/// after that time, not after the system's own time-out of minutes.
 /// Framing: leading bytes that do not start a valid header are skipped one
 /// by one; several frames in one read are all delivered in order; a frame
 /// split over reads is delivered when its last byte arrives. A valid header
@@ -19,7 +21,7 @@ class TcpSocketLayer : public KnxNetIpSocketLayer
 {
 public:
     TcpSocketLayer(KnxNetIpConnector* connector, const std::string& localAddress, const std::string& remoteAddress,
-        uint16_t remotePort);
+        uint16_t remotePort, int connectTimeoutMs);
     ~TcpSocketLayer() override;
 
     /// The framing step on bytes already read (public for the framing tests):
@@ -35,6 +37,7 @@ protected:
 private:
     Poco::Net::StreamSocket _socket;
     Bytes _pending;
+    int _connectTimeoutMs;
 };
 
 } // namespace access

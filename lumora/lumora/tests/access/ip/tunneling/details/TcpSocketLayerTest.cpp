@@ -41,7 +41,7 @@ class TcpFramingTest : public ::testing::TestWithParam<FramingCase>
 
 TEST_P(TcpFramingTest, deliversWholeFramesInOrder)
 {
-    TcpSocketLayer layer(nullptr, "127.0.0.1", "127.0.0.1", 3671);
+    TcpSocketLayer layer(nullptr, "127.0.0.1", "127.0.0.1", 3671, 2000);
     for (size_t i = 0; i < GetParam().reads.size(); ++i)
     {
         std::vector<lumora::connector::Packet::Ptr> packets;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, TcpFramingTest,
 // header for ever; it is a framing error instead.
 TEST(TcpFramingErrorTest, totalLengthBelowSixIsAFramingError)
 {
-    TcpSocketLayer layer(nullptr, "127.0.0.1", "127.0.0.1", 3671);
+    TcpSocketLayer layer(nullptr, "127.0.0.1", "127.0.0.1", 3671, 2000);
     std::vector<lumora::connector::Packet::Ptr> packets;
     const Bytes bad = {0x06, 0x10, 0x04, 0x21, 0x00, 0x03, 0x04, 0x01, 0x00, 0x00};
     EXPECT_THROW(layer.frame(bad.data(), bad.size(), packets), Poco::Net::NetException);
