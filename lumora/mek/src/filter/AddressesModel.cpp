@@ -7,7 +7,6 @@
 
 #include <Poco/Exception.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -81,19 +80,16 @@ bool AddressesModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     catch (const Poco::Exception& exception)
     {
-        QApplication::restoreOverrideCursor();
         showWarning(exceptionMessage(exception, QString()));
         return false;
     }
     catch (const std::exception& exception)
     {
-        QApplication::restoreOverrideCursor();
         showWarning(exceptionMessage(exception, QString()));
         return false;
     }
     catch (...)
     {
-        QApplication::restoreOverrideCursor();
         showWarning(QCoreApplication::translate("LanguageTranslation", "Unknown Exception"));
         return false;
     }

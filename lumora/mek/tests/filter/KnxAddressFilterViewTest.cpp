@@ -125,6 +125,39 @@ TEST(AddressesModel, invalidHexShowsParserText)
     EXPECT_TRUE(driver.seen().front().contains("Not a valid hexadecimal integer")) << driver.seen().front().toStdString();
 }
 
+// A wait cursor that someone else set (a running port scan's) outlives an
+// address the user typed wrong: the list shows its error and touches no
+// cursor, as it set none.
+TEST(KnxAddressFilterView, aRejectedEntryLeavesTheCursorThatSomeoneElseSet)
+{
+    KnxSourceAddressFilterView view;
+    view.setAddresses({0x1101});
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* table = child<QTableView>(&view, "addressesView");
+    const QModelIndex cell = view.addressesModel()->index(0, 1);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "the cell opens no line editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, "1.2.x");
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an entry after the key's event has returned.
+    QTest::qWaitFor([&driver] { return driver.answered() > 0; }, 5000);
+    const bool otherCursorKept = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    ASSERT_EQ(driver.seen().size(), 1) << "the wrong entry was not reported";
+    EXPECT_TRUE(driver.seen().front().startsWith("Exception|")) << driver.seen().front().toStdString();
+    EXPECT_EQ(view.addressesModel()->addresses().front(), 0x1101) << "the wrong entry replaced the address";
+    EXPECT_TRUE(otherCursorKept) << "the other cursor was taken away";
+}
+
 TEST(AddressesModel, texts)
 {
     AddressesModel model;

@@ -3,7 +3,7 @@
 #include "core/ExceptionMessage.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -116,19 +116,16 @@ void AccessPortSelectBar::onOpened(int portId, bool isOpen)
     }
     catch (const Poco::Exception& e)
     {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
             exceptionMessage(e, QString()));
     }
     catch (const std::exception& e)
     {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
             exceptionMessage(e, QString()));
     }
     catch (...)
     {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
             QCoreApplication::translate("LanguageTranslation", "Unknown Exception"));
     }

@@ -10,7 +10,7 @@
 
 #include <Poco/Format.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -262,17 +262,14 @@ void AccessPortPropertyWidget::write(const Property::Ptr& row, const char* failu
     }
     catch (const Poco::Exception& e)
     {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, title, exceptionMessage(e, failure), QMessageBox::Ok);
     }
     catch (const std::exception& e)
     {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, title, exceptionMessage(e, failure), QMessageBox::Ok);
     }
     catch (...)
     {
-        QApplication::restoreOverrideCursor();
         QMessageBox::warning(this, title,
             QCoreApplication::translate("LanguageTranslation", "%1:\nUnknown Exception").arg(failure), QMessageBox::Ok);
     }

@@ -10,7 +10,9 @@
 #include "support/LogCapture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -18,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace mek {
 namespace {
@@ -161,6 +165,55 @@ TEST_F(AccessPortSelectorTest, buttonMenuAndSharedBar)
     bar.resize(300, 40);
     test::saveScreenshot(&bar, "AccessPortSelectBar");
     bar.setHolder(nullptr);
+}
+
+/// A style that fails the first polish after it was armed, so that showing a
+/// port's new state in its button fails once.
+class FailingPolishStyle : public QProxyStyle
+{
+public:
+    void polish(QWidget* widget) override
+    {
+        if (armed)
+        {
+            armed = false;
+            throw std::runtime_error("no polish");
+        }
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+
+    bool armed = false;
+};
+
+// A wait cursor that someone else set (a running port scan's) outlives a
+// port's state that the bar cannot show: the bar reports the failure and
+// touches no cursor, as it set none.
+TEST_F(AccessPortSelectorTest, barFailingToShowAnOpenedPortLeavesTheCursorThatSomeoneElseSet)
+{
+    const int a = add("A");
+    FailingPolishStyle style;
+    AccessPortSelectButton button;
+    AccessPortSelectBar bar;
+    bar.setHolder(button.holder());
+    QWidget* portButton = bar.toolBar()->widgetForAction(bar.toolBar()->actions().at(0));
+    ASSERT_TRUE(portButton);
+    portButton->setStyle(&style);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    style.armed = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    manager()->open(a);
+    QTest::qWaitFor([&driver] { return driver.answered() > 0; }, 5000);
+    const bool otherCursorKept = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    portButton->setStyle(nullptr);
+    bar.setHolder(nullptr);
+    EXPECT_EQ(driver.seen(), QStringList{"Exception|no polish"});
+    EXPECT_TRUE(otherCursorKept) << "the other cursor was taken away";
 }
 
 TEST_F(AccessPortSelectorTest, buttonBarOpensAndClosesByButton)

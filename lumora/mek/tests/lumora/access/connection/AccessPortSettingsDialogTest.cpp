@@ -145,6 +145,49 @@ TEST_F(AccessPortSettingsDialogTest, changedAddressIsWrittenAndFailingLayerIsRep
     port->close();
 }
 
+// A wait cursor that someone else set (a running port scan's) outlives a
+// write that the interface refuses: the dialog shows the error and touches no
+// cursor, as it set none.
+TEST_F(AccessPortSettingsDialogTest, aFailedWriteLeavesTheCursorThatSomeoneElseSet)
+{
+    port->open();
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    AccessPortPropertyWidget* table = dialog.portSettings();
+    const int addressRow = rowNames(dialog).indexOf("Individual Address");
+    ASSERT_NE(addressRow, -1);
+    const QModelIndex cell = table->propertyModel()->index(addressRow, 1);
+    const QPoint centre = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "the address opens no line editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "1.2.5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return row(dialog, "Individual Address")->value().convert<unsigned int>() == 0x1205u; }, 5000))
+        << "the typed address was not taken";
+    port->failSends("interface gone");
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("buttonOK"), Qt::LeftButton);
+    const bool otherCursorKept = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    port->failSends("");
+    ASSERT_EQ(driver.seen().size(), 1) << "the failed write was not reported";
+    EXPECT_TRUE(driver.seen().front().startsWith("Exception|The individual address could not write:\n"))
+        << driver.seen().front().toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(otherCursorKept) << "the other cursor was taken away";
+    port->close();
+}
+
 TEST_F(AccessPortSettingsDialogTest, routingSerialNumberIsPaddedToSixBytes)
 {
     port->open();
