@@ -128,6 +128,8 @@ const std::vector<Edge> ALLOWED{
     {"app/shell", "mek/lumora/access/busmonitor", "the main window opens KNX telegram lists"},
     {"app/shell", "mek/lumora/access/connection", "the main window holds the port tool bar"},
     {"app/bench", "app", "the transfer benchmark drives the session"},
+    {"app/bench", "mek/lumora/access/connection",
+        "the benchmark ends the port manager's scan before it exits, as the program does"},
 };
 
 // Inside one folder the subfolders need no row, but they may not include

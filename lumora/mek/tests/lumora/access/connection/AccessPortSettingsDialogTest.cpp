@@ -42,6 +42,33 @@ protected:
         return Property::Ptr();
     }
 
+    // Shows the dialog as the active window, opens the individual address's
+    // editor with the user's clicks and types into it (Ctrl+A or Home first,
+    // then the keys and Return); returns once the editor has closed, as the
+    // table commits what was typed only after the Return key has returned.
+    void typeAddress(AccessPortSettingsDialog& dialog, bool selectAll, const QString& keys)
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        PropertyEditor* table = dialog.portSettings();
+        const int addressRow = rowNames(dialog).indexOf("Individual Address");
+        ASSERT_NE(addressRow, -1);
+        const QModelIndex cell = table->propertyModel()->index(addressRow, 1);
+        table->scrollTo(cell);
+        const QPoint centre = table->visualRect(cell).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
+            << "the address opens no line editor";
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, selectAll ? Qt::Key_A : Qt::Key_Home, selectAll ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000))
+            << "the editor stayed open after Return";
+    }
+
     std::shared_ptr<lumora::test::TestKnxPort> port;
 };
 
@@ -153,21 +180,9 @@ TEST_F(AccessPortSettingsDialogTest, aFailedWriteLeavesTheCursorThatSomeoneElseS
     port->open();
     AccessPortSettingsDialog dialog(false);
     dialog.setPort(port);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    AccessPortPropertyWidget* table = dialog.portSettings();
-    const int addressRow = rowNames(dialog).indexOf("Individual Address");
-    ASSERT_NE(addressRow, -1);
-    const QModelIndex cell = table->propertyModel()->index(addressRow, 1);
-    const QPoint centre = table->visualRect(cell).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor) << "the address opens no line editor";
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, "1.2.5");
-    QTest::keyClick(editor, Qt::Key_Return);
+    typeAddress(dialog, true, "1.2.5");
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return row(dialog, "Individual Address")->value().convert<unsigned int>() == 0x1205u; }, 5000))
         << "the typed address was not taken";
@@ -282,28 +297,9 @@ TEST_P(TypedInterfaceAddress, isWrittenAsTyped)
     port->open();
     AccessPortSettingsDialog dialog(false);
     dialog.setPort(port);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    PropertyEditor* table = dialog.portSettings();
-    const PropertyModel* model = table->propertyModel();
-    QModelIndex cell;
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, 0).data().toString() == "Individual Address")
-            cell = model->index(row, 1);
-    ASSERT_TRUE(cell.isValid());
-    table->scrollTo(cell);
-    QWidget* viewport = table->viewport();
-    const QPoint centre = table->visualRect(cell).center();
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, centre);
-    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000));
-    if (c.selectAll)
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
-    else
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Home);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), c.keys);
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    typeAddress(dialog, c.selectAll, c.keys);
+    if (HasFatalFailure())
+        return;
     test::ModalDriver driver;
     dialog.accept();
     EXPECT_EQ(QStringList{}, driver.seen());
