@@ -52,6 +52,7 @@
 #include "access/ip/tunneling/TunnelingPort.h"
 #include "connector/Packet.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -130,6 +130,7 @@ const std::vector<Edge> ALLOWED{
     {"app/bench", "app", "the transfer benchmark drives the session"},
     {"app/bench", "mek/lumora/access/connection",
         "the benchmark ends the port manager's scan before it exits, as the program does"},
+    {"app/bench", "mek/widgets", "the benchmark sets the link document's device address field"},
 };
 
 // Inside one folder the subfolders need no row, but they may not include
