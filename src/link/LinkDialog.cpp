@@ -273,7 +273,15 @@ void LinkDialog::refreshDeviceName(std::string deviceName)
         QMetaObject::invokeMethod(this, [this, deviceName] { refreshDeviceName(deviceName); }, Qt::QueuedConnection);
         return;
     }
+    showDeviceName(deviceName);
+}
+
+// A read-only name longer than its field shows its beginning, not the end
+// where setText leaves the cursor.
+void LinkDialog::showDeviceName(const std::string& deviceName)
+{
     _ui->deviceName->setText(QString::fromStdString(deviceName));
+    _ui->deviceName->setCursorPosition(0);
 }
 
 void LinkDialog::onDataChanged()
@@ -303,7 +311,7 @@ bool LinkDialog::load(const QString& path)
         const ushort address = static_cast<ushort>(model->individualAddress());
         _ui->address->setAddress(address);
         setDeviceAddress(address);
-        _ui->deviceName->setText(QString::fromStdString(model->deviceName()));
+        showDeviceName(model->deviceName());
         return true;
     }
     catch (...)

@@ -108,6 +108,7 @@ public slots:
     void increaseProgress(int progress);
     void refreshModel();
     void refreshDeviceName(std::string deviceName);
+    void showDeviceName(const std::string& deviceName);
     /// Any thread: the document became modified (queued to the GUI thread).
     void onDataChanged();
     void onIaViaProgModeFinished();

@@ -49,8 +49,10 @@ void LinkDialogForm::setupUi(QWidget* document)
     QSizePolicy stretch(QSizePolicy::Preferred, QSizePolicy::Preferred);
     stretch.setHorizontalStretch(1);
     address->setSizePolicy(stretch);
-    address->setMinimumWidth(75);
-    address->setMaximumWidth(75);
+    // 75 pixels, or what the address needs to show every digit in the font in use.
+    const int addressWidth = qMax(75, address->minimumSizeHint().width());
+    address->setMinimumWidth(addressWidth);
+    address->setMaximumWidth(addressWidth);
     addressFormat = named(new QComboBox(addressBox), "addressFormat");
     addressRead = named(new QPushButton(addressBox), "addressRead");
     addressRow->addWidget(address);

@@ -9,6 +9,7 @@
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
+#include "support/ClippedText.h"
 #include "support/FakeAccessPort.h"
 #include "support/HeldAnswer.h"
 #include "support/LinkFixture.h"
@@ -155,6 +156,36 @@ TEST_F(LinkDialogTest, anUntitledDocumentIsNamedAfterItsAddress)
     EXPECT_EQ(0x1105, dialog.remoteControl()->individualAddress());
     EXPECT_EQ(QStringList{"dvsolvane2"}, dialog.fileExtensions());
     EXPECT_EQ(QStringList{"Solvane Tool Files"}, dialog.fileDescriptions());
+}
+
+TEST_F(LinkDialogTest, theDeviceAddressShowsEveryDigit)
+{
+    dialog.newDocument();
+    dialog.form().address->setAddress(0x11F0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const mek::KnxAddressEdit& edit = *dialog.form().address->addressEdit();
+    EXPECT_EQ(QStringList(), mek::test::clippedParts(edit)) << "1.1.240 must not read as 1.1.40";
+
+    dialog.form().address->setAddress(0xFFFF);
+    EXPECT_EQ(QStringList(), mek::test::clippedParts(edit));
+    dialog.form().addressFormat->setCurrentIndex(1);
+    auto* hex = dialog.form().address->hexSpinBox()->findChild<QLineEdit*>();
+    ASSERT_TRUE(hex);
+    EXPECT_EQ("FFFF", hex->text());
+    EXPECT_TRUE(mek::test::showsWholeText(*hex)) << hex->width() << " pixels";
+}
+
+TEST_F(LinkDialogTest, aDeviceNameLongerThanItsFieldShowsItsBeginning)
+{
+    dialog.newDocument();
+    attach(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    startSession(dialog);
+    QLineEdit& name = *dialog.form().deviceName;
+    ASSERT_GT(name.fontMetrics().horizontalAdvance(name.text()), name.width()) << "a name that fits shows anyway";
+    EXPECT_TRUE(mek::test::showsItsFirstCharacter(name)) << name.text().toStdString();
 }
 
 TEST_F(LinkDialogTest, sessionButtonsFollowTheInterfaceAndTheSession)

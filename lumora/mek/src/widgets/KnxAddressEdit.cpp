@@ -27,15 +27,21 @@ struct Layout
 const Layout INDIVIDUAL{{15, 15, 255}, "."};
 const Layout GROUP{{31, 7, 255}, "/"};
 
+// The narrowest the parts and the whole field are; wider where the font needs it.
+const int PART_WIDTHS[3] = {20, 20, 25};
+const int FIELD_WIDTH = 100;
+// What a part's line edit takes beside its text: a margin of 2 pixels on each
+// side, the cursor after the last digit and the pixel kept after it.
+const int TEXT_ROOM = 6;
+
 } // namespace
 
 KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setMaximumSize(100, 20);
+    setMaximumSize(FIELD_WIDTH, 20);
     setStyleSheet("background: white");
-    const int widths[3] = {20, 20, 25};
     for (int i = 0; i < 3; ++i)
     {
         _parts[i] = new AddressEdit(this);
@@ -44,7 +50,7 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
         _parts[i]->setAlignment(Qt::AlignCenter);
         _parts[i]->installEventFilter(this);
         _parts[i]->editor()->installEventFilter(this);
-        _parts[i]->setMaximumWidth(widths[i]);
+        _parts[i]->setMaximumWidth(PART_WIDTHS[i]);
     }
     // The address is one field: Tab enters it at its first part and leaves it
     // from any part; "." and the arrow keys move between the parts.
@@ -95,7 +101,32 @@ void KnxAddressEdit::updateRanges()
         _parts[i]->setRange(0, layout.max[i]);
     for (auto* separator : _separators)
         separator->setText(layout.separator);
+    fitParts();
     updateSpinBoxes();
+}
+
+// A part narrower than its widest value scrolls it, so that 255 would read as
+// 55: each part is as wide as its widest value needs in the font in use.
+void KnxAddressEdit::fitParts()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const QFontMetrics metrics = _parts[i]->editor()->fontMetrics();
+        int widest = 0;
+        for (int value = 0; value <= _parts[i]->maximum(); ++value)
+            widest = qMax(widest, metrics.horizontalAdvance(QString::number(value)));
+        _parts[i]->setMaximumWidth(qMax(PART_WIDTHS[i], widest + TEXT_ROOM));
+    }
+    setMaximumWidth(qMax(FIELD_WIDTH, minimumSizeHint().width()));
+}
+
+void KnxAddressEdit::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // The style sheet set while the frame is built changes the style before
+    // the parts exist; the constructor fits them once they are laid out.
+    if (layout() && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitParts();
 }
 
 void KnxAddressEdit::updateSpinBoxes()

@@ -48,8 +48,11 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    /// Widens the parts and the field where the font needs more room.
+    void fitParts();
     void onPartChanged(int part, int value);
     unsigned short compose(unsigned int p1, unsigned int p2, unsigned int p3) const;
     unsigned int partOf(unsigned short address, int part) const;

@@ -1,6 +1,7 @@
 #include "filter/KnxAddressFilterView.h"
 
 #include "filter/AddressesModel.h"
+#include "support/ClippedText.h"
 #include "support/ModalDriver.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
@@ -43,6 +44,19 @@ TEST(KnxAddressFilterView, initialState)
     EXPECT_FALSE(child<QToolButton>(&view, "buttonRemove")->isEnabled());
     KnxSourceAddressFilterView source;
     EXPECT_TRUE(child<QGroupBox>(&source, "groupBoxAddressType")->isHidden());
+}
+
+TEST(KnxAddressFilterView, theNewAddressFieldShowsEveryDigit)
+{
+    KnxDestinationAddressFilterView view;
+    auto* address = child<KnxAddressSmallWidget>(&view, "addressWidget");
+    address->setAddress(0xFFFF);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(QStringList(), test::clippedParts(*address->addressEdit()));
+    child<QRadioButton>(&view, "radioGroup")->click();
+    address->setAddress(0xFFFF);
+    EXPECT_EQ(QStringList(), test::clippedParts(*address->addressEdit())) << "31/7/255";
 }
 
 TEST(KnxAddressFilterView, addingTwiceListsTwice)

@@ -1,5 +1,6 @@
 #include "widgets/KnxAddressSmallWidget.h"
 
+#include "support/ClippedText.h"
 #include "support/ModalDriver.h"
 
 #include "utility/KnxAddressFormatter.h"
@@ -231,6 +232,42 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesThePartSelected)
     EXPECT_EQ("1", first->selectedText()) << "what is typed next replaces the part";
     EXPECT_TRUE(widget.addressEdit()->part(1)->hasFocus());
 }
+
+struct WidthCase
+{
+    std::string name;
+    int addressType;
+    ushort address;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KnxAddressWidth : public ::testing::TestWithParam<WidthCase>
+{
+};
+
+// The parts are sized for the window system's font, not for one font's digits:
+// the largest address of each kind shows every digit of every part.
+TEST_P(KnxAddressWidth, theLargestAddressShowsEveryDigit)
+{
+    const WidthCase& c = GetParam();
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* address = new KnxAddressSmallWidget(&window);
+    layout->addWidget(address);
+    address->setAddressType(c.addressType);
+    address->setAddress(c.address);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(QStringList(), test::clippedParts(*address->addressEdit()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KnxAddressWidth,
+    ::testing::Values(WidthCase{"Individual", 0, 0xFFFF}, WidthCase{"Group", 1, 0xFFFF}),
+    [](const ::testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace mek
