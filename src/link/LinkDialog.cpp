@@ -448,6 +448,14 @@ void LinkDialog::changeEvent(QEvent* event)
 
 void LinkDialog::closeEvent(QCloseEvent* event)
 {
+    // A step's code runs in this document while its local event loop waits
+    // for the gateway, and that loop still delivers the window system's
+    // close: the document stays until the step has ended.
+    if (isStepRunning())
+    {
+        event->ignore();
+        return;
+    }
     mek::AbstractDocument::closeEvent(event);
     if (event->isAccepted())
         setAccessPort(-1);

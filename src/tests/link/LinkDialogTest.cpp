@@ -30,6 +30,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -733,6 +735,41 @@ TEST_F(LinkDialogTest, anInterfaceClosedDuringAWriteIsDetachedOnceTheWriteHasEnd
     EXPECT_FALSE(dialog.remoteControl()->isOpen());
     EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
     EXPECT_FALSE(dialog.progressDialog());
+}
+
+// The window system's close reaches a document while a step waits for the
+// gateway in its local event loop (here Stop, before its busy dialog shows):
+// the document, which the step's code still runs in, is not closed under it.
+// Once the step has ended it closes as always, with its save prompt.
+TEST_F(LinkDialogTest, aCloseWhileAStepWaitsForTheGatewayLeavesTheDocumentOpen)
+{
+    QMdiArea area;  // as in the main window: a closed sub-window is deleted
+    auto* document = new LinkDialog;
+    const QPointer<QMdiSubWindow> window = area.addSubWindow(document);
+    const QPointer<LinkDialog> alive(document);
+    document->newDocument();
+    attach(*document);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    startSession(*document);
+
+    bool closedDuringTheStep = true;
+    HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
+        closedDuringTheStep = window->close();
+        return true;
+    });
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Discard);
+    document->form().stopSession->click();
+    ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
+    EXPECT_FALSE(closedDuringTheStep);
+    QTest::qWait(20);  // a deferred delete would run here
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(document->remoteControl()->isRemoteMode());
+    EXPECT_EQ(ATTACHED, enabled(*document));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000));
 }
 
 TEST_F(LinkDialogTest, aGatewayThatDoesNotReturnToRemoteModeAfterTheWriteEndsTheSession)
