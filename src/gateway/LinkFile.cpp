@@ -448,6 +448,8 @@ bool readLinkFile(const DeviceModel::Ptr& model, const std::string& path)
     // last section. Every section the writer makes ends with the line it
     // writes last for what the section holds, so one that lacks it was cut.
     std::ostringstream expected;
+    // The model's lock before a channel's, in the order every save takes them.
+    const auto modelLock = model->lock();
     const auto channel = channelSections.find(raw.lastSection);
     if (Poco::icompare(raw.lastSection, "General") == 0)
         writeGeneral(*model, expected);
