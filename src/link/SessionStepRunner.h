@@ -20,7 +20,10 @@
 //                                   ended; a window-modal busy dialog shows on
 //                                   window when the step takes longer than a
 //                                   moment; returns the task's result or throws
-//                                   what it threw (write, Base ID, learn mode)
+//                                   what it threw (write, Base ID, learn mode);
+//                                   the window system's close still arrives
+//                                   there, so a document refuses it while a
+//                                   step of its session runs
 // One task at a time: a step begun while another's task still runs (from an
 // event delivered during that one) first waits for it.
 //
