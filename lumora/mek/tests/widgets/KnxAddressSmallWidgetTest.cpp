@@ -217,6 +217,34 @@ INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressTyping,
         TypingCase{"PasteOfAnotherKindIsRefused", 0, 0xFFFF, 1, "1/1/1", true, 0xFFFF}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return info.param.name; });
 
+// Where "/" needs Shift (a German keyboard: Shift+7), the Shift key's own
+// press comes between the "0" that moved on and the "/" typed after it.
+TEST(KnxAddressSmallWidgetTest, aShiftedSlashAfterAZeroIsTheSeparatorItMoved)
+{
+    KnxAddressSmallWidget widget;
+    widget.setAddressType(1);
+    widget.setAddress(0x0101);  // 0/1/1: the first part already shows the 0 typed
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    QTest::mouseClick(widget.addressEdit()->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QString("0/0/5"))
+    {
+        if (c == '/')
+        {
+            QTest::keyPress(static_cast<QWidget*>(nullptr), Qt::Key_Shift);
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Slash, Qt::ShiftModifier);
+            QTest::keyRelease(static_cast<QWidget*>(nullptr), Qt::Key_Shift, Qt::ShiftModifier);
+        }
+        else
+            QTest::keyClick(static_cast<QWidget*>(nullptr), c.toLatin1());
+    }
+    const KnxAddressEdit& shown = *widget.addressEdit();
+    EXPECT_EQ(QStringList({"0", "0", "5"}), QStringList({shown.part(1)->text(), shown.part(2)->text(), shown.part(3)->text()}));
+    EXPECT_EQ(0x0005, widget.address());
+}
+
 TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesThePartSelected)
 {
     KnxAddressSmallWidget widget;

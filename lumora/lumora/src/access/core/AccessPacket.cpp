@@ -43,11 +43,13 @@ void AccessPacket::toProperties(utility::PropertyCollection& properties)
     // name: it is described by its data and size alone.
     if (!getProperties().hasProperty(keys::FRAME_PROTOCOL))
         return;
-    const std::string protocol = getProtocol();
-    // Monitoring path: bytes that no frame class accepts or a field reader
-    // that fails leave the keys written so far; the log says why.
+    // Monitoring path: a protocol name that is no text, bytes that no frame
+    // class accepts or a field reader that fails leave the keys written so
+    // far; the log says why.
+    std::string protocol;
     try
     {
+        protocol = getProtocol();
         frame::describeFrame(properties, bytes.data(), bytes.size(), protocol);
     }
     catch (...)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using lumora::access::AccessPacket;
 using lumora::access::KnxPacket;
 using lumora::connector::Packet;
@@ -40,6 +43,24 @@ TEST(AccessPacketTest, bytesThatCannotBeDescribedStillGiveDataAndSize)
     PropertyCollection bareDescription;
     EXPECT_NO_THROW(bare.toProperties(bareDescription));
     EXPECT_EQ((Bytes{0xFF, 0x00}), bareDescription.getProperty("frame.data").extract<Bytes>());
+}
+
+TEST(AccessPacketTest, aProtocolNameThatIsNoTextStillGivesDataAndSize)
+{
+    // Anyone may set a packet's properties: a "frame.protocol" that holds a
+    // number or nothing is a description that stops, not one that throws.
+    const std::vector<std::pair<std::string, Poco::Dynamic::Var>> protocols = {
+        {"a number", Poco::Dynamic::Var(5)}, {"nothing", Poco::Dynamic::Var()}};
+    for (const auto& [held, protocol] : protocols)
+    {
+        AccessPacket packet(Bytes{0x29, 0x00});
+        packet.getProperties().setProperty("frame.protocol", protocol);
+        PropertyCollection description;
+        lumora::test::LogCapture log("lumora.access.AccessPacket");
+        EXPECT_NO_THROW(packet.toProperties(description)) << held;
+        EXPECT_EQ((Bytes{0x29, 0x00}), description.getProperty("frame.data").extract<Bytes>());
+        EXPECT_EQ(1u, log.count("Describing a packet stopped: "));
+    }
 }
 
 TEST(AccessPacketTest, constructorsMatchThePacketForms)
