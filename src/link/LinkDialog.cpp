@@ -154,14 +154,7 @@ void LinkDialog::updateButtons()
     }
     if (open)
     {
-        try
-        {
-            remote = _remoteControl->isRemoteMode();
-        }
-        catch (...)
-        {
-            mek::logCaught("solvane.link.LinkDialog", "Asking whether the gateway is in remote mode", Poco::Message::PRIO_DEBUG);
-        }
+        remote = _remoteControl->isRemoteMode();
         try
         {
             known = _remoteControl->isKnownApplication();

@@ -48,95 +48,96 @@ bool readSigned(const std::string& text, int64_t lowest, int64_t highest, int64_
     return true;
 }
 
-template <typename T>
-T parseSigned(const std::string& text)
-{
-    int64_t value = 0;
-    if (!readSigned(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), value))
-        throw Poco::SyntaxException("Not a valid integer", text);
-    return static_cast<T>(value);
-}
-
-template <typename T>
-T parseUnsigned(const std::string& text)
-{
-    uint64_t value = 0;
-    if (!readDigits(text, 10, std::numeric_limits<T>::max(), value))
-        throw Poco::SyntaxException("Not a valid unsigned integer", text);
-    return static_cast<T>(value);
-}
-
 bool readHex(const std::string& text, uint64_t limit, uint64_t& value)
 {
     return readDigits(text.size() > 2 && hasHexPrefix(text) ? text.substr(2) : text, 16, limit, value);
 }
 
 template <typename T>
-T parseHex(const std::string& text)
+bool trySigned(const std::string& text, T& value)
 {
-    uint64_t value = 0;
-    if (!readHex(text, std::numeric_limits<T>::max(), value))
-        throw Poco::SyntaxException("Not a valid hexadecimal integer", text);
-    return static_cast<T>(value);
+    int64_t result = 0;
+    if (!readSigned(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), result))
+        return false;
+    value = static_cast<T>(result);
+    return true;
+}
+
+template <typename T>
+bool tryUnsigned(const std::string& text, T& value)
+{
+    uint64_t result = 0;
+    if (!readDigits(text, 10, std::numeric_limits<T>::max(), result))
+        return false;
+    value = static_cast<T>(result);
+    return true;
+}
+
+template <typename T>
+bool tryHex(const std::string& text, T& value)
+{
+    uint64_t result = 0;
+    if (!readHex(text, std::numeric_limits<T>::max(), result))
+        return false;
+    value = static_cast<T>(result);
+    return true;
+}
+
+// The value that tryRead reads from text, or the SyntaxException "message".
+template <typename T>
+T parseOrThrow(bool (*tryRead)(const std::string&, T&), const std::string& text, const char* message)
+{
+    T value{};
+    if (!tryRead(text, value))
+        throw Poco::SyntaxException(message, text);
+    return value;
 }
 
 } // namespace
 
 int parseInteger(const std::string& text)
 {
-    return parseSigned<int>(text);
+    return parseOrThrow<int>(trySigned<int>, text, "Not a valid integer");
 }
 
 int64_t parseInteger64(const std::string& text)
 {
-    return parseSigned<int64_t>(text);
+    return parseOrThrow<int64_t>(trySigned<int64_t>, text, "Not a valid integer");
 }
 
 unsigned int parseUnsignedInteger(const std::string& text)
 {
-    return parseUnsigned<unsigned int>(text);
+    return parseOrThrow<unsigned int>(tryUnsigned<unsigned int>, text, "Not a valid unsigned integer");
 }
 
 uint64_t parseUnsignedInteger64(const std::string& text)
 {
-    return parseUnsigned<uint64_t>(text);
+    return parseOrThrow<uint64_t>(tryUnsigned<uint64_t>, text, "Not a valid unsigned integer");
 }
 
 unsigned int parseHexNumber(const std::string& text)
 {
-    return parseHex<unsigned int>(text);
+    return parseOrThrow<unsigned int>(tryHex<unsigned int>, text, "Not a valid hexadecimal integer");
 }
 
 uint64_t parseHexNumber64(const std::string& text)
 {
-    return parseHex<uint64_t>(text);
+    return parseOrThrow<uint64_t>(tryHex<uint64_t>, text, "Not a valid hexadecimal integer");
 }
 
 bool tryParseInteger(const std::string& text, int& value)
 {
-    int64_t result = 0;
-    if (!readSigned(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), result))
-        return false;
-    value = static_cast<int>(result);
-    return true;
+    return trySigned(text, value);
 }
 
 bool tryParseUnsignedInteger(const std::string& text, unsigned int& value)
 {
-    uint64_t result = 0;
-    if (!readDigits(text, 10, std::numeric_limits<unsigned int>::max(), result))
-        return false;
-    value = static_cast<unsigned int>(result);
-    return true;
+    return tryUnsigned(text, value);
 }
 
 bool tryParseHexNumber(const std::string& text, unsigned int& value)
 {
-    uint64_t result = 0;
-    if (!readHex(text, std::numeric_limits<unsigned int>::max(), result))
-        return false;
-    value = static_cast<unsigned int>(result);
-    return true;
+    return tryHex(text, value);
 }
 
 bool hasHexPrefix(const std::string& text)

@@ -3,6 +3,7 @@
 #include "core/HexString.h"
 #include "property/PropertyModel.h"
 #include "widgets/SpinBox.h"
+#include "widgets/TypedKey.h"
 
 #include "utility/NumberText.h"
 #include "utility/ValueText.h"
@@ -263,14 +264,12 @@ void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 
 bool PropertyDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* line = qobject_cast<QLineEdit*>(watched);
-    if (line && event->type() == QEvent::KeyPress && line->property(ADDRESS_EDITOR).toBool())
+    auto* line = event->type() == QEvent::KeyPress ? qobject_cast<QLineEdit*>(watched) : nullptr;
+    if (line && line->property(ADDRESS_EDITOR).toBool())
     {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
-        const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (printable && !typed.at(0).isDigit() && typed != ".")
+        if (typesACharacter(*key) && !typed.at(0).isDigit() && typed != ".")
         {
             // The mask would drop the key and the next digit would join the
             // ones before it ("1,1" becoming 11): select the part instead, so

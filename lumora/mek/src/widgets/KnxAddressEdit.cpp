@@ -1,8 +1,10 @@
 #include "widgets/KnxAddressEdit.h"
 
+
 #include "utility/KnxAddressFormatter.h"
 #include "utility/NumberText.h"
 #include "utility/ValueText.h"
+#include "widgets/TypedKey.h"
 
 #include <Poco/Exception.h>
 
@@ -50,7 +52,6 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
         _parts[i]->setAlignment(Qt::AlignCenter);
         _parts[i]->installEventFilter(this);
         _parts[i]->editor()->installEventFilter(this);
-        _parts[i]->setMaximumWidth(PART_WIDTHS[i]);
     }
     // The address is one field: Tab enters it at its first part and leaves it
     // from any part; "." and the arrow keys move between the parts.
@@ -236,7 +237,10 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     const QString text = edit->text();
     const int cursor = edit->cursorPosition();
     const bool movedOnByZero = _movedOnByZero == n && edit->selectedText() == text;
-    _movedOnByZero = 0;
+    // Only a key that types ends what the "0" began: where "/" needs Shift,
+    // the Shift key's own press comes between the "0" and the "/".
+    if (!key->text().isEmpty())
+        _movedOnByZero = 0;
     if (key->matches(QKeySequence::SelectAll))
     {
         focusPart(1, Cursor::Selected);
@@ -287,9 +291,7 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         focusPart(n + 1, Cursor::Start);
         return true;
     }
-    const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint()
-        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (typed && !fits(n, key->text()))
+    if (typesACharacter(*key) && !fits(n, key->text()))
     {
         refuse(n);
         return true;
