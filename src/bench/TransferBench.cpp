@@ -25,18 +25,25 @@
 //
 // The GUI thread: the link document's Write and the Base ID dialog's Set ID,
 // driven through their buttons on an offscreen window against the simulated
-// gateway, with the session's restart wait as in use (4 s). A 1 ms timer on
-// the GUI thread ticks meanwhile; the longest gap between two ticks is how
-// long the window could not repaint or take a click at worst:
+// gateway, with the session's restart wait as in use (4 s), and the
+// learn-mode display's Next, then Add while the page slides in, the
+// gateway's answer to the learn command held 900 ms. A 1 ms timer on the GUI
+// thread ticks meanwhile; the longest gap between two ticks is how long the
+// window could not repaint or take a click at worst:
 //   GUI stall during write: <N> ms
 //   GUI stall during Base ID write: <N> ms
+//   GUI stall during learn-mode commands: <N> ms
 //
 // Run: solvane_transfer_bench [repetitions]  (default 5; the median is shown)
 
 #include "gateway/RemoteControl.h"
+#include "SlidingStackedWidget.h"
 #include "link/ConfigureBaseID.h"
+#include "link/Display.h"
 #include "link/LinkDialog.h"
 #include "link/LinkDialogForm.h"
+#include "link/SessionStepRunner.h"
+#include "ravo2/GatewayProperties.h"
 
 #include "support/GatewaySimulator.h"
 #include "support/KnxdServer.h"
@@ -76,6 +83,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using ravo2::test::Bytes;
+using ravo2::test::GatewayFault;
 using ravo2::test::GatewaySimulator;
 using ravo2::test::GatewayState;
 
@@ -327,6 +335,7 @@ void reportGuiStalls()
     port->open();
     document->form().startSession->click();
     const auto settled = [&] { return !document->isStepRunning() && !document->progressDialog(); };
+    const auto stepsEnded = [&] { return !SessionStepRunner::of(*document->remoteControl()).isRunning(); };
     if (!waitUntil(settled, 60000) || !document->remoteControl()->isRemoteMode())
     {
         std::printf("GUI stalls: not measured (the session did not start)\n");
@@ -357,6 +366,7 @@ void reportGuiStalls()
         driver.thenPress(QMessageBox::Yes);
         meter.start();
         dialog.findChild<QPushButton*>("setID")->click();
+        waitUntil(stepsEnded, 60000);
         const double stall = meter.stop();
         std::printf("GUI stall during Base ID write: %.0f ms\n", stall);
         if (placement.gateway().status().restarts != 2 || driver.answered() != 1
@@ -364,8 +374,33 @@ void reportGuiStalls()
             std::fprintf(stderr, "warning: the Base ID write did not complete: %s\n",
                 driver.seen().join("; ").toStdString().c_str());
     }
+    {
+        // Next, then Add while the page slides in; the gateway holds its
+        // answer to the learn command 900 ms, and the slide ends meanwhile.
+        Display display(document.get(), document->remoteControl());
+        display.show();
+        waitUntil(stepsEnded, 10000);
+        auto* pages = display.findChild<SlidingStackedWidget*>("stackedWidget");
+        GatewayFault hold;
+        hold.kind = GatewayFault::HOLD;
+        hold.propertyId = ravo2::property::REMOTE_COMMAND;
+        hold.holdMs = 900;
+        meter.start();
+        display.findChild<QToolButton*>("buttonNext")->click();
+        placement.gateway().injectFault(hold);
+        display.findChild<QToolButton*>("buttonAdd")->click();
+        waitUntil([&] { return stepsEnded() && !pages->isAnimating(); }, 10000);
+        const double stall = meter.stop();
+        std::printf("GUI stall during learn-mode commands: %.0f ms\n", stall);
+        if (display.learnMode() != 1 || placement.gateway().status().selectedChannel != 1)
+            std::fprintf(stderr, "warning: the learn-mode commands did not complete\n");
+        display.reject();
+        waitUntil([&] { return stepsEnded() && !display.isVisible(); }, 10000);
+    }
     document->form().stopSession->click();
+    waitUntil(settled, 10000);
     document->setAccessPort(-1);
+    waitUntil(settled, 10000);
     document.reset();
     port->close();
 }

@@ -30,11 +30,15 @@
 //   operations, sendLink, and stopSession (Stop, a failed keep-alive, the
 //   interface going while the session is in remote mode);
 // - the GUI thread: setServicePort/releaseServicePort, only between steps
-//   (the step runner holds them back while a step runs, so no step sees its
-//   port released under it; the session has left remote mode by then,
-//   except when a document is destroyed in remote mode without having been
-//   closed: its release then leaves remote mode on the GUI thread); the
-//   models, flags and comparisons for display, also during a step;
+//   (the step runner holds them back while a step runs, so no step sees the
+//   session let go of its port under it; the session has left remote mode
+//   by then, except when a document is destroyed in remote mode without
+//   having been closed: its release then leaves remote mode on the GUI
+//   thread); the models, flags and comparisons for display, also during a
+//   step. The port itself belongs to the port manager, which may close it
+//   under a running step (the user closes the interface): that step's
+//   requests then fail with the port's error, the step ends with it, and
+//   the session lets go of the port after it;
 // - the keep-alive timer's thread (POCO's default pool): keepAlive; its
 //   failure reaches the link document as terminated(), queued;
 // - a notification worker of the port (the thread that raises its received

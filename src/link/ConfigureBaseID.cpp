@@ -4,9 +4,9 @@
 #include "gateway/RemoteControl.h"
 #include "link/SessionStepRunner.h"
 
+#include "core/ScopedWaitCursor.h"
 #include "utility/NumberText.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -84,7 +84,9 @@ ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl>
 
     _bytes[2]->setInputMask(">hh; ");
     connect(this, &ConfigureBaseID::counterChanged, this, &ConfigureBaseID::updateGUI);
-    refresh(false);
+    // The first refresh without force reads nothing its opener has not made
+    // known already: it needs no step.
+    showRefreshed();
 }
 
 ConfigureBaseID::~ConfigureBaseID() = default;
@@ -103,16 +105,28 @@ void ConfigureBaseID::setTexts()
     _close->setText(tr("Close"));
 }
 
-void ConfigureBaseID::refresh(bool force)
+void ConfigureBaseID::refresh(bool force, const std::function<void()>& then)
 {
-    _steps->runCommand(
-        [this, force] {
-            _session->readIdBase(false);
-            _session->readRemainingCycles(force);
-            _session->copyIdBaseToReference();
-            _session->copyRemainingCyclesToReference();
+    const std::shared_ptr<RemoteControl> session = _session;
+    _steps->start(this,
+        [session, force] {
+            session->readIdBase(false);
+            session->readRemainingCycles(force);
+            return QVariant();
+        },
+        [this, then](const QFuture<QVariant>& ended) {
+            if (runReported(this, [&] { SessionStepRunner::resultOf(ended); }))
+                showRefreshed();
+            if (then)
+                then();
         },
         this);
+}
+
+void ConfigureBaseID::showRefreshed()
+{
+    _session->copyIdBaseToReference();
+    _session->copyRemainingCyclesToReference();
     showValues(_session->idBase(), _session->remainingCycles());
 }
 
@@ -138,9 +152,20 @@ void ConfigureBaseID::updateGUI()
     _setID->setEnabled(_remaining != 0);
 }
 
-void ConfigureBaseID::writeBaseId(uint8_t subId)
+void ConfigureBaseID::writeBaseId(uint8_t subId, const std::function<void()>& then)
 {
-    runReported(this, [&] { _steps->runCommand([this, subId] { _session->writeIdBase(subId); }, this); });
+    const std::shared_ptr<RemoteControl> session = _session;
+    _steps->start(this,
+        [session, subId] {
+            session->writeIdBase(subId);
+            return QVariant();
+        },
+        [this, then](const QFuture<QVariant>& ended) {
+            runReported(this, [&] { SessionStepRunner::resultOf(ended); });
+            if (then)
+                then();
+        },
+        this);
 }
 
 void ConfigureBaseID::on_setID_clicked()
@@ -157,19 +182,22 @@ void ConfigureBaseID::on_setID_clicked()
     question.setDefaultButton(QMessageBox::Yes);
     if (question.exec() != QMessageBox::Yes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The wait cursor lasts from the parse to the end of the refresh, in
+    // whichever callback that ends.
+    auto waitCursor = std::make_shared<mek::ScopedWaitCursor>();
+    unsigned int subId = 0;
     try
     {
-        const unsigned int subId = lumora::utility::parseHexNumber(_bytes[2]->text().toStdString());
-        writeBaseId(static_cast<uint8_t>(subId & 0xFFu));
-        refresh(true);
-        QApplication::restoreOverrideCursor();
+        subId = lumora::utility::parseHexNumber(_bytes[2]->text().toStdString());
     }
     catch (...)
     {
-        QApplication::restoreOverrideCursor();
+        waitCursor.reset();
         reportCurrentException(this);
+        return;
     }
+    // A failed write is reported and the cycles are read again all the same.
+    writeBaseId(static_cast<uint8_t>(subId & 0xFFu), [this, waitCursor] { refresh(true, [waitCursor] {}); });
 }
 
 void ConfigureBaseID::changeEvent(QEvent* event)

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,25 +19,31 @@ class SessionStepRunner;
 /// times it can still be written, and writes a new third byte (the sub-ID;
 /// the other three bytes are the device's). GUI thread; every read and
 /// write of the gateway runs as a step of the session's step runner (the
-/// write with the device's restart), which the dialog waits for under the
-/// wait cursor while it goes on painting.
+/// write with the device's restart): the slot starts it and returns, the
+/// dialog stays busy (its input refused, a busy dialog after a moment, the
+/// wait cursor while Set ID runs) until the step has ended, and the step's
+/// end goes on. Its opener makes the ID base and the cycles known first.
 class ConfigureBaseID : public QDialog
 {
     Q_OBJECT
 
 public:
-    /// Reads what the dialog shows; errors of this first read propagate.
+    /// Shows what the session knows (showRefreshed); errors propagate.
     ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session);
     ~ConfigureBaseID() override;
 
-    /// Reads the ID base when it is not yet known and the remaining cycles
-    /// when force is set, copies both into the reference model and shows them.
-    void refresh(bool force);
+    /// A step that reads the ID base when it is not yet known and the
+    /// remaining cycles when force is set; then showRefreshed, or the error
+    /// reported; then then().
+    void refresh(bool force, const std::function<void()>& then = {});
+    /// Copies the ID base and the cycles into the reference model and shows them.
+    void showRefreshed();
     /// "counter" shows cycles; the four fields the ID base when it has 4 bytes
     /// (else a "Base ID is 4 Octets" box); counterChanged() in both cases.
     void showValues(const std::vector<uint8_t>& idBase, uint8_t cycles);
-    /// Writes the sub-ID; an error is reported, not passed on.
-    void writeBaseId(uint8_t subId);
+    /// A step that writes the sub-ID; an error is reported, not passed on;
+    /// then then().
+    void writeBaseId(uint8_t subId, const std::function<void()>& then = {});
 
 signals:
     void counterChanged();

@@ -11,6 +11,7 @@
 #include "link/SessionStepRunner.h"
 
 #include "core/HexString.h"
+#include "core/ScopedWaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
@@ -138,6 +140,9 @@ Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
     connect(_buttonPrevious, &QToolButton::clicked, _stackedWidget, &SlidingStackedWidget::slideInPrev);
     connect(_buttonNext, &QToolButton::clicked, _stackedWidget, &SlidingStackedWidget::slideInNext);
     connect(_session.get(), &RemoteControl::terminated, this, &Display::onTerminated);
+    // However the session ends (the document stops it after a failed
+    // keep-alive, the interface goes), the display follows once it has.
+    connect(_session.get(), &RemoteControl::disconnected, this, &Display::updateGui);
     connect(_session.get(), &RemoteControl::learnOk, this, &Display::onLearnEvent);
     connect(_session.get(), &RemoteControl::learnFailed, this, &Display::onLearnEvent);
 
@@ -202,7 +207,7 @@ void Display::setTexts()
 void Display::buildPages()
 {
     const std::vector<Channel::Ptr> channels = _session->model(0)->channels();
-    _steps->runCommand([this] { _session->readIdBase(false); }, this);
+    // Known before the display is built (its opener reads it as a step).
     const std::vector<uint8_t> idBase = _session->idBase();
     for (std::size_t i = 0; i < channels.size(); ++i)
     {
@@ -268,16 +273,34 @@ DisplayPage* Display::currentPage() const { return qobject_cast<DisplayPage*>(_s
 
 void Display::updatePageDetails(int index)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    runReported(this, [&] {
-        if (!qobject_cast<DisplayPage*>(_stackedWidget->widget(index)))
-            throw std::runtime_error(QObject::tr("Runtime error, expected a DisplayPage").toStdString());
-        _steps->runCommand([this, index] { _session->selectChannel(index); }, this);
-    });
-    const Channel::Ptr channel = _session->channel(static_cast<std::size_t>(std::max(index, 0)));
-    _channelUsable = index >= 0 && channel && (channel->isSensor() || channel->isActuator());
-    updateGui();
-    QApplication::restoreOverrideCursor();
+    const bool isPage = qobject_cast<DisplayPage*>(_stackedWidget->widget(index)) != nullptr;
+    const std::string notAPage = QObject::tr("Runtime error, expected a DisplayPage").toStdString();
+    const std::shared_ptr<RemoteControl> session = _session;
+    const auto waitCursor = std::make_shared<mek::ScopedWaitCursor>();
+    runStep(
+        [session, index, isPage, notAPage] {
+            if (!isPage)
+                throw std::runtime_error(notAPage);
+            session->selectChannel(index);
+        },
+        [this, index, waitCursor](bool) {
+            const Channel::Ptr channel = _session->channel(static_cast<std::size_t>(std::max(index, 0)));
+            _channelUsable = index >= 0 && channel && (channel->isSensor() || channel->isActuator());
+            updateGui();
+        });
+}
+
+void Display::runStep(std::function<void()> command, std::function<void(bool succeeded)> then)
+{
+    _steps->start(this,
+        [command = std::move(command)] {
+            command();
+            return QVariant();
+        },
+        [this, then = std::move(then)](const QFuture<QVariant>& ended) {
+            then(runReported(this, [&] { SessionStepRunner::resultOf(ended); }));
+        },
+        this);
 }
 
 bool Display::currentChannelCarriesLinks() const
@@ -330,7 +353,7 @@ void Display::updateGui()
     _buttonDelete->setIcon(QIcon(_learnMode == 2 ? ":/images/cancel.png" : ":/images/delete.png"));
     _buttonDelete->setToolTip(_learnMode == 2 ? tr("Exit Learn Mode") : tr("Enter Learn Mode (Delete Link)"));
 
-    const bool remote = _session->isRemoteMode();
+    const bool remote = isSessionUsable();
     _terminatedLabel->setVisible(!remote);
     if (!remote)
     {
@@ -342,24 +365,28 @@ void Display::updateGui()
 
 void Display::toggleLearnMode(int mode)
 {
+    const std::shared_ptr<RemoteControl> session = _session;
     if (_learnMode == 0)
     {
-        if (runReported(this, [&] {
-                _steps->runCommand([this, mode] {
-                    if (mode == 1)
-                        _session->enterLearnModeAdd();
-                    else
-                        _session->enterLearnModeDelete();
-                }, this);
-            }))
-            _learnMode = mode;
+        runStep(
+            [session, mode] {
+                if (mode == 1)
+                    session->enterLearnModeAdd();
+                else
+                    session->enterLearnModeDelete();
+            },
+            [this, mode](bool entered) {
+                if (entered)
+                    _learnMode = mode;
+                updateGui();
+            });
+        return;
     }
-    else
-    {
-        runReported(this, [&] { _steps->runCommand([this] { _session->leaveLearnMode(); }, this); });
-        _learnMode = 0;
-    }
-    updateGui();
+    runStep([session] { session->leaveLearnMode(); },
+        [this](bool) {
+            _learnMode = 0;
+            updateGui();
+        });
 }
 
 void Display::on_buttonAdd_clicked() { toggleLearnMode(1); }
@@ -368,13 +395,16 @@ void Display::on_buttonDelete_clicked() { toggleLearnMode(2); }
 
 void Display::on_buttonDeleteAllLinks_clicked()
 {
-    runReported(this, [&] { _steps->runCommand([this] { _session->deleteAllLinks(); }, this); });
-    const int index = _stackedWidget->currentIndex();
-    const Channel::Ptr channel = _session->channel(static_cast<std::size_t>(std::max(index, 0)));
-    if (DisplayPage* page = currentPage())
-        if (channel)
-            fillLinkButtons(channel, page);
-    updateGui();
+    const std::shared_ptr<RemoteControl> session = _session;
+    runStep([session] { session->deleteAllLinks(); },
+        [this](bool) {
+            const int index = _stackedWidget->currentIndex();
+            const Channel::Ptr channel = _session->channel(static_cast<std::size_t>(std::max(index, 0)));
+            if (DisplayPage* page = currentPage())
+                if (channel)
+                    fillLinkButtons(channel, page);
+            updateGui();
+        });
 }
 
 void Display::on_buttonSendAddLink_clicked()
@@ -384,63 +414,93 @@ void Display::on_buttonSendAddLink_clicked()
         return;
     page->setSendActuatorLinkIsStarted();
     const uint8_t slot = page->checkedLinkButton();
-    runReported(this, [&] { _steps->runCommand([this, slot] { _session->sendLink(slot); }, this); });
-    QTimer::singleShot(1000, page, &DisplayPage::setSendActuatorLinkIsDone);
+    const std::shared_ptr<RemoteControl> session = _session;
+    const QPointer<DisplayPage> sending(page);
+    runStep([session, slot] { session->sendLink(slot); },
+        [sending](bool) {
+            if (sending)
+                QTimer::singleShot(1000, sending, &DisplayPage::setSendActuatorLinkIsDone);
+        });
 }
 
-void Display::onTerminated() { updateGui(); }
+void Display::onTerminated()
+{
+    // The session is lost from now on, whether or not it has been stopped yet.
+    _sessionLost = true;
+    updateGui();
+}
 
 void Display::onLearnEvent()
 {
-    _learnMode = 0;
     const int index = _stackedWidget->currentIndex();
-    if (index >= 0)
+    if (index < 0)
     {
-        const auto channelIndex = static_cast<std::size_t>(index);
-        runReported(this, [&] {
-            _steps->runCommand([this, channelIndex] {
-                _session->readChannelLinks(channelIndex, true);
-                _session->setReferenceLinks(channelIndex, _session->channelLinks(channelIndex));
-            }, this);
-        });
-        const Channel::Ptr channel = _session->channel(channelIndex);
-        if (carriesLinks(channel) && currentPage())
-            fillLinkButtons(channel, currentPage());
+        _learnMode = 0;
+        updateGui();
+        return;
     }
-    updateGui();
+    const auto channelIndex = static_cast<std::size_t>(index);
+    const std::shared_ptr<RemoteControl> session = _session;
+    runStep(
+        [session, channelIndex] {
+            session->readChannelLinks(channelIndex, true);
+            session->setReferenceLinks(channelIndex, session->channelLinks(channelIndex));
+        },
+        [this, channelIndex](bool) {
+            _learnMode = 0;
+            const Channel::Ptr channel = _session->channel(channelIndex);
+            if (carriesLinks(channel) && currentPage())
+                fillLinkButtons(channel, currentPage());
+            updateGui();
+        });
 }
 
 void Display::onGesturedPrev()
 {
-    if (_session->isRemoteMode() && _learnMode == 0)
+    if (isSessionUsable() && _learnMode == 0)
         _stackedWidget->slideInPrev();
 }
 
 void Display::onGesturedNext()
 {
-    if (_session->isRemoteMode() && _learnMode == 0)
+    if (isSessionUsable() && _learnMode == 0)
         _stackedWidget->slideInNext();
 }
 
-void Display::leaveLearnModeOnClose()
+bool Display::isSessionUsable() const
 {
-    if (_learnMode == 0)
-        return;
-    runReported(this, [&] { _steps->runCommand([this] { _session->leaveLearnMode(); }, this); });
-    _learnMode = 0;
+    return !_sessionLost && _session->isRemoteMode();
 }
 
 void Display::done(int result)
 {
-    // Escape, reject() and accept() end the dialog here without a close event.
-    leaveLearnModeOnClose();
-    QDialog::done(result);
+    // Escape, reject(), accept() and the close all end the dialog here. It
+    // goes once the gateway has left a learn mode and the steps that run
+    // have ended: their ends belong to this dialog.
+    if (_closing)
+        return;
+    _closing = true;
+    if (_learnMode == 0)
+    {
+        _steps->afterStep(this, [this, result] {
+            _closing = false;
+            QDialog::done(result);
+        });
+        return;
+    }
+    const std::shared_ptr<RemoteControl> session = _session;
+    runStep([session] { session->leaveLearnMode(); },
+        [this, result](bool) {
+            _learnMode = 0;
+            _closing = false;
+            QDialog::done(result);
+        });
 }
 
 void Display::closeEvent(QCloseEvent* event)
 {
-    leaveLearnModeOnClose();
-    event->accept();
+    reject();
+    event->setAccepted(!isVisible());
 }
 
 void Display::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class DisplayPage;
@@ -23,9 +24,17 @@ class VyxMouseGestureFilter;
 /// gateway, whose learn modes (add, delete), deletion of all links and
 /// sending of an actuator's telegram the buttons drive. While a learn mode
 /// runs the page can't change; the gateway's end of it reads the channel's
-/// links again. GUI thread; every command and read of the gateway runs as a
-/// step of the session's step runner, which the dialog waits for while it
-/// goes on painting. The session's signals arrive queued.
+/// links again.
+///
+/// GUI thread. Every command and read of the gateway runs as a step of the
+/// session's step runner: the slot starts it and returns, the dialog stays
+/// busy (its input refused, a busy dialog after a moment) until the step
+/// has ended, and the step's end goes on with the outcome. A step begun
+/// while another runs (a page that slides in during a learn command) waits
+/// its turn. Closing waits for the running steps and leaves a learn mode
+/// first. The session's signals arrive queued; once the session is lost
+/// (terminated) or has left remote mode, everything but Close is off,
+/// whatever the order of the two.
 class Display : public QDialog
 {
     Q_OBJECT
@@ -53,7 +62,8 @@ public slots:
     void onGesturedNext();
     void updateGui();
 
-    /// Leaves a running learn mode on the gateway, then ends the dialog.
+    /// Leaves a running learn mode on the gateway and lets the running
+    /// steps end, then ends the dialog.
     void done(int result) override;
 
 protected:
@@ -68,15 +78,20 @@ private:
     void fixGeometry();
     void disconnectPages();
     void toggleLearnMode(int mode);
-    /// Every way the display closes leaves the gateway's learn mode.
-    void leaveLearnModeOnClose();
+    /// Runs command as a step of the session; then(succeeded) on the GUI
+    /// thread once it has ended, after its error, if any, was reported.
+    void runStep(std::function<void()> command, std::function<void(bool succeeded)> then);
     bool currentChannelCarriesLinks() const;
+    /// In remote mode and not lost.
+    bool isSessionUsable() const;
 
     std::shared_ptr<RemoteControl> _session;
     SessionStepRunner* _steps;  // not owned: the session's
     VyxMouseGestureFilter* _gestureFilter;
     int _learnMode = 0;
     bool _channelUsable = false;
+    bool _sessionLost = false;
+    bool _closing = false;  // done() waits for the gateway
 
     QLabel* _pageLabel;
     QComboBox* _pageCombo;

@@ -9,6 +9,7 @@
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
 #include "link/SessionStepRunner.h"
+#include "link/StepProgressDialog.h"
 
 #include "access/core/KnxPort.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -74,6 +75,7 @@ LinkDialog::~LinkDialog()
 {
     // A task still running uses this document; let it end first. Its end
     // is then no more this document's to handle.
+    _steps->disconnect(this);
     _steps->waitForTask();
     _servicePortConnection.disconnect();
     // Here, with no event loop to wait in, the session is left on this thread.
@@ -118,9 +120,21 @@ void LinkDialog::wire()
     });
     connect(remote, &RemoteControl::busMonitorIndication, this, &LinkDialog::onTelegramReceived);
     connect(remote, &RemoteControl::busMonitorIndication, _linkModel.get(), &LinkModel::onTelegramReceived);
-    // No session button while any step of the session runs (also the Base
-    // ID dialog's and the learn-mode display's).
-    connect(_steps, &SessionStepRunner::runningChanged, this, &LinkDialog::updateButtons);
+    // Every step of the session may rewrite the gateway models, also the
+    // Base ID dialog's and the learn-mode display's: while any runs, the
+    // tree answers from a snapshot and no session button is on.
+    connect(_steps, &SessionStepRunner::runningChanged, this, [this](bool running) {
+        if (running)
+            _linkModel->beginSessionStep();
+        else
+            _linkModel->endSessionStep();
+        updateButtons();
+    });
+}
+
+QProgressDialog* LinkDialog::progressDialog() const
+{
+    return _progressDialog.get();
 }
 
 bool LinkDialog::isStepRunning() const
@@ -399,7 +413,12 @@ void LinkDialog::bindAccessPort(int portId)
             port = std::dynamic_pointer_cast<lumora::access::KnxPort>(
                 mek::MultiAccessPortManager::instance()->getAccessPort(portId, true));
         else if (_remoteControl->isRemoteMode())
-            stopSession();  // leaving remote mode talks to the gateway: a step of its own
+        {
+            // Leaving remote mode talks to the gateway: a step of its own,
+            // and the port goes once it has ended.
+            stopSession([this] { bindAccessPort(-1); });
+            return;
+        }
         _remoteControl->setServicePort(port);
     }
     catch (...)
@@ -441,9 +460,8 @@ void LinkDialog::changeEvent(QEvent* event)
 
 void LinkDialog::closeEvent(QCloseEvent* event)
 {
-    // A step's code runs in this document while its local event loop waits
-    // for the gateway, and that loop still delivers the window system's
-    // close: the document stays until the step has ended.
+    // A step's end is handled by this document: it stays until the session's
+    // steps have ended (the user closes again then).
     if (isStepRunning())
     {
         event->ignore();

@@ -11,22 +11,29 @@
 // reference model, Save writes it, Write sends it.
 //
 // Session steps: every step that talks to the gateway runs as one task of
-// the session's step runner (SessionStepRunner) on Qt's global thread pool
-// behind a window-modal progress dialog; the runner reports its end on the
-// GUI thread, where the step's finished slot shows the outcome and starts
-// the next step:
+// the session's step runner (SessionStepRunner) on Qt's global thread pool;
+// the runner reports its end on the GUI thread, where the step's finished
+// slot shows the outcome and starts the next step. Nothing waits in a loop
+// of its own:
 //   Start: check device -> (device type check) -> read configuration | read values
 //          -> resolve conflicts -> tree rebuilt -> buttons
 //   Read Learn: device address -> (question) -> LED off
 //   Refresh: links and security data again
 //   Write: secure devices, links, channel security, restart with its wait
-//          and the reads after it, in one task; the slot waits for its end
-//          in the runner's event loop (progress 0..100 meanwhile)
-// While a step runs the session's buttons are off, and the link tree
-// answers from a snapshot (the task rewrites the models); it is rebuilt
-// when the step ends. A session that ends meanwhile (terminated keep-alive,
-// interface closed) is stopped or released only after the step: the runner
-// holds both back until then.
+//          and the reads after it, in one task (progress 0..100 meanwhile)
+//   Stop: leaves remote mode on the gateway
+//   Base ID dialog, learn-mode display: the ID base (and the write cycles)
+//          made known, then the dialog runs, its own steps on the same runner
+// Start, Read Learn, Refresh and Write show a window-modal progress dialog
+// from their start; Stop and the dialogs' opening keep the document's window
+// busy (input refused, a busy dialog after a moment). While any step of the
+// session runs (also the Base ID dialog's and the display's) the session's
+// buttons are off, and the link tree answers from a snapshot (the tasks
+// rewrite the models); it is rebuilt when the last step has ended. A session
+// that ends meanwhile (terminated keep-alive, interface closed) is stopped
+// or unbound only after the running step: the runner holds both back until
+// then. The window system's close reaches the document during a step (no
+// loop holds it back) and is refused until the step has ended.
 //
 // Threads: the GUI thread, except the task bodies; task results, errors
 // (inside the future) and every notification of the models reach the
@@ -40,7 +47,6 @@
 
 #include <boost/signals2/connection.hpp>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +56,7 @@ class LinkModel;
 class QProgressDialog;
 class RemoteControl;
 class SessionStepRunner;
+class StepProgressDialog;
 struct LinkDialogForm;
 
 class LinkDialog : public mek::AbstractDocument
@@ -82,7 +89,7 @@ public:
     const LinkDialogForm& form() const { return *_ui; }
     bool isRefreshPending() const { return _refreshPending; }
     /// The progress dialog of the running step; null between steps.
-    QProgressDialog* progressDialog() const { return _progressDialog.get(); }
+    QProgressDialog* progressDialog() const;
     /// True while a step of the session runs (until its end was handled).
     bool isStepRunning() const;
 
@@ -140,7 +147,13 @@ private:
     void startRefresh();
     void startReadDeviceAddress();
     void startSwitchLedOff();
-    void writeToDevice();
+    /// Asks first; then (also when the answer is No) runs then.
+    void confirmWrite(const std::function<void()>& then);
+    void writeToDevice(const std::function<void()>& then);
+    /// Makes sure of what a dialog of the session shows when it opens (a
+    /// step: prepare), then runs it (open) unless that failed.
+    void openSessionDialog(const std::function<void()>& prepare, const std::function<void()>& open);
+    void openDisplay();
 
     /// Wait cursor, progress dialog (a new one, or the shown one relabelled),
     /// link tree frozen, buttons off, task started on the step runner, whose
@@ -156,18 +169,18 @@ private:
     /// What onTerminated does once no step runs.
     void endTerminatedSession();
     /// RemoteControl::stopSession as a step (it leaves remote mode on the
-    /// gateway); waits for it in the step runner's event loop.
-    void stopSession();
+    /// gateway); then, on the GUI thread once it has ended, whatever the outcome.
+    void stopSession(const std::function<void()>& then = {});
     /// Runs step inside the session error report; true when it succeeded.
     bool reported(const std::function<void()>& step);
 
     std::unique_ptr<LinkDialogForm> _ui;
     bool _modified = false;
-    std::atomic<bool> _refreshPending{false};
+    bool _refreshPending = false;
     std::shared_ptr<RemoteControl> _remoteControl;
     std::shared_ptr<LinkModel> _linkModel;
     BusMonitorDialog* _telegramList;  // owned by the dock widget
-    std::shared_ptr<QProgressDialog> _progressDialog;
+    std::shared_ptr<StepProgressDialog> _progressDialog;
     SessionStepRunner* _steps;  // not owned: the session's
     QFuture<QVariant> _endedStep;  // the task whose end the finished slot handles
     bool _terminationPending = false;

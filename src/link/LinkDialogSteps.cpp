@@ -12,6 +12,7 @@
 #include "link/LinkModel.h"
 #include "link/LinkTableView.h"
 #include "link/SessionStepRunner.h"
+#include "link/StepProgressDialog.h"
 
 #include "utility/ValueText.h"
 #include "widgets/KnxAddressSmallWidget.h"
@@ -20,10 +21,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 
-#include <algorithm>
 
 namespace {
 
@@ -46,16 +45,13 @@ void LinkDialog::startStep(const QString& label, bool newDialog, const std::func
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (newDialog || !_progressDialog)
     {
-        _progressDialog = SessionStepRunner::newProgressDialog(label, 0, _ui->linkView);
+        _progressDialog = StepProgressDialog::make(label, 0, _ui->linkView);
         _progressDialog->show();
     }
     else
     {
         _progressDialog->setLabelText(label);
     }
-    // The task rewrites the gateway models: the tree answers from a snapshot
-    // until the step has ended.
-    _linkModel->beginSessionStep();
     _steps->start(this, task, [this, finished](const QFuture<QVariant>& ended) {
         _endedStep = ended;
         (this->*finished)();
@@ -67,7 +63,6 @@ bool LinkDialog::finishStep(bool keepDialog, QVariant& result)
     if (!keepDialog)
         releaseProgressDialog();
     QApplication::restoreOverrideCursor();
-    _linkModel->endSessionStep();
     return reported([&] { result = SessionStepRunner::resultOf(_endedStep); });
 }
 
@@ -78,9 +73,8 @@ void LinkDialog::releaseProgressDialog()
 
 void LinkDialog::increaseProgress(int progress)
 {
-    // A bar that was never set (value -1) starts from 0.
     if (_progressDialog)
-        _progressDialog->setValue(std::max(0, _progressDialog->value()) + progress);
+        _progressDialog->addProgress(progress);
 }
 
 void LinkDialog::on_startSession_clicked()
@@ -103,8 +97,7 @@ void LinkDialog::onCheckDeviceChangedFinished()
     QVariant changed;
     if (!finishStep(true, changed))
     {
-        on_stopSession_clicked();
-        releaseProgressDialog();
+        stopSession([this] { releaseProgressDialog(); });
         return;
     }
     if (changed.toBool())
@@ -174,7 +167,7 @@ void LinkDialog::onStartSessionReadConfigurationFinished()
     QVariant read;
     if (!finishStep(false, read) || !read.toBool())
     {
-        on_stopSession_clicked();
+        stopSession();
         return;
     }
     resolveConflicts();
@@ -206,7 +199,7 @@ void LinkDialog::onStartSessionReadValuesFinished()
     QVariant none;
     if (!finishStep(false, none))
     {
-        on_stopSession_clicked();
+        stopSession();
         return;
     }
     resolveConflicts();
@@ -266,13 +259,24 @@ void LinkDialog::resolveConflicts()
 
 void LinkDialog::on_stopSession_clicked()
 {
-    reported([this] { stopSession(); });
-    updateButtons();
+    stopSession();
 }
 
-void LinkDialog::stopSession()
+void LinkDialog::stopSession(const std::function<void()>& then)
 {
-    _steps->runCommand([this] { _remoteControl->stopSession(); }, this);
+    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    _steps->start(this,
+        [session] {
+            session->stopSession();
+            return QVariant();
+        },
+        [this, then](const QFuture<QVariant>& ended) {
+            reported([&] { SessionStepRunner::resultOf(ended); });
+            updateButtons();
+            if (then)
+                then();
+        },
+        this);
 }
 
 void LinkDialog::onTerminated()
@@ -289,9 +293,9 @@ void LinkDialog::onTerminated()
 void LinkDialog::endTerminatedSession()
 {
     _terminationPending = false;
-    reported([this] { stopSession(); });
-    updateButtons();
-    QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+    stopSession([this] {
+        QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+    });
 }
 
 void LinkDialog::onValidated(bool configured)
@@ -328,7 +332,6 @@ void LinkDialog::startRefresh()
             _remoteControl->copyLinksToReference();
             _remoteControl->copyChannelSecurityToReference();
             _remoteControl->copySecureDevicesToReference();
-            _refreshPending = false;
             return QVariant();
         },
         &LinkDialog::onRefreshDataFinished);
@@ -337,7 +340,8 @@ void LinkDialog::startRefresh()
 void LinkDialog::onRefreshDataFinished()
 {
     QVariant none;
-    finishStep(false, none);
+    if (finishStep(false, none))
+        _refreshPending = false;
     updateButtons();
 }
 
@@ -393,58 +397,65 @@ void LinkDialog::onSwitchProgModeFinished()
 
 void LinkDialog::on_write_clicked()
 {
-    reported([this] {
-        if (confirmed(this, tr("Are you sure you want to write the links and security data to the device?"),
-                tr("This function will additionally reset the device.")))
-            writeToDevice();
-    });
+    reported([this] { confirmWrite({}); });
 }
 
-void LinkDialog::writeToDevice()
+void LinkDialog::confirmWrite(const std::function<void()>& then)
 {
-    _progressDialog = SessionStepRunner::newProgressDialog(QString(), 100, this);
-    _progressDialog->setLabelText(tr("Writing ..."));
-    _progressDialog->setValue(0);
+    const bool confirmedWrite = confirmed(this,
+        tr("Are you sure you want to write the links and security data to the device?"),
+        tr("This function will additionally reset the device."));
+    if (confirmedWrite)
+        writeToDevice(then);
+    else if (then)
+        then();
+}
+
+void LinkDialog::writeToDevice(const std::function<void()>& then)
+{
+    _progressDialog = StepProgressDialog::make(tr("Writing ..."), 100, this);
+    _progressDialog->setProgress(0);
     // Emitted by the task on its pool thread: queued, in order, to the bar.
     connect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
     _progressDialog->show();
-    _linkModel->beginSessionStep();
-    const auto release = [this] {
-        disconnect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
-        releaseProgressDialog();
-    };
     const auto setProgress = [this](int value) {
         QMetaObject::invokeMethod(this, [this, value] {
             if (_progressDialog)
-                _progressDialog->setValue(value);
+                _progressDialog->setProgress(value);
         }, Qt::QueuedConnection);
     };
-    try
-    {
-        // The restart's wait and every telegram run on the pool; the window
-        // repaints and shows the bar meanwhile.
-        _steps->runCommand([this, setProgress] {
-            _remoteControl->writeSecureDevices();
-            _remoteControl->writeChannelLinks();
-            _remoteControl->writeChannelSecurity();
+    // The restart's wait and every telegram run on the pool; the window
+    // repaints and shows the bar meanwhile.
+    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    _steps->start(this,
+        [session, setProgress] {
+            session->writeSecureDevices();
+            session->writeChannelLinks();
+            session->writeChannelSecurity();
             setProgress(80);
-            _remoteControl->restartDevice();
+            session->restartDevice();
             setProgress(100);
+            return QVariant();
+        },
+        [this, then](const QFuture<QVariant>& ended) {
+            disconnect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
+            releaseProgressDialog();
+            try
+            {
+                SessionStepRunner::resultOf(ended);
+            }
+            catch (const Poco::Exception& exception)
+            {
+                QMessageBox::critical(this, "Exception", QString::fromStdString(exception.displayText()));
+            }
+            catch (const std::exception& exception)
+            {
+                QMessageBox::critical(this, "Exception", QString::fromLocal8Bit(exception.what()));
+            }
+            updateButtons();
+            if (then)
+                then();
         });
-        release();
-    }
-    catch (const Poco::Exception& exception)
-    {
-        release();
-        QMessageBox::critical(this, "Exception", QString::fromStdString(exception.displayText()));
-    }
-    catch (const std::exception& exception)
-    {
-        release();
-        QMessageBox::critical(this, "Exception", QString::fromLocal8Bit(exception.what()));
-    }
-    _linkModel->endSessionStep();
-    updateButtons();
 }
 
 void LinkDialog::resetModifiedLinks()
@@ -477,22 +488,56 @@ void LinkDialog::on_remoteControl_clicked()
                                       "their original values?"));
             box.exec();
             if (box.clickedButton() == write)
-                on_write_clicked();
-            else if (box.clickedButton() == reset)
+                return confirmWrite([this] { openDisplay(); });
+            if (box.clickedButton() == reset)
                 resetModifiedLinks();
             else
                 return;
         }
-        Display display(this, _remoteControl);
-        display.exec();
+        openDisplay();
     });
+}
+
+void LinkDialog::openDisplay()
+{
+    // The display's pages show the channels' sender ids: the ID base is
+    // known before it is built.
+    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    openSessionDialog([session] { session->readIdBase(false); },
+        [this] {
+            Display display(this, _remoteControl);
+            display.exec();
+        });
 }
 
 void LinkDialog::on_configureBaseID_clicked()
 {
-    reported([this] {
-        ConfigureBaseID dialog(this, _remoteControl);
-        dialog.setModal(true);
-        dialog.exec();
-    });
+    // The dialog shows the ID base and the remaining write cycles as it opens.
+    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    openSessionDialog(
+        [session] {
+            session->readIdBase(false);
+            session->readRemainingCycles(false);
+        },
+        [this] {
+            ConfigureBaseID dialog(this, _remoteControl);
+            dialog.setModal(true);
+            dialog.exec();
+        });
+}
+
+void LinkDialog::openSessionDialog(const std::function<void()>& prepare, const std::function<void()>& open)
+{
+    _steps->start(this,
+        [prepare] {
+            prepare();
+            return QVariant();
+        },
+        [this, open](const QFuture<QVariant>& ended) {
+            reported([&] {
+                SessionStepRunner::resultOf(ended);
+                open();
+            });
+        },
+        this);
 }

@@ -1,14 +1,12 @@
 #include "link/SessionStepRunner.h"
 
 #include "gateway/RemoteControl.h"
+#include "link/BusyWindow.h"
 #include "link/QtExceptionHolder.h"
 
 #include "core/ExceptionMessage.h"
 
-#include <QEventLoop>
 #include <QFutureWatcher>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 SessionStepRunner& SessionStepRunner::of(RemoteControl& session)
@@ -24,16 +22,39 @@ SessionStepRunner::SessionStepRunner(RemoteControl* session) : QObject(session)
 
 SessionStepRunner::~SessionStepRunner()
 {
+    _waiting.clear();
     waitForTask();
 }
 
-QFuture<QVariant> SessionStepRunner::launch(Task task)
+void SessionStepRunner::start(QObject* context, Task task, Finished finished, QWidget* window)
 {
-    // A second task would talk to the gateway beside the first.
-    waitForTask();
-    if (_steps++ == 0)
-        emit runningChanged(true);
-    _task = QtConcurrent::run([task = std::move(task)]() -> QVariant {
+    Entry entry{QPointer<QObject>(context), std::move(task), std::move(finished), Action(), nullptr};
+    if (window)
+        entry.busy = std::make_shared<BusyWindow>(window, tr("Waiting for the gateway ..."), BUSY_DIALOG_DELAY_MS);
+    if (!_taskRunning)
+        return launch(std::move(entry));
+    _waiting.push_back(std::move(entry));
+    updateRunning();
+}
+
+void SessionStepRunner::afterStep(QObject* context, Action action)
+{
+    if (!_taskRunning && _waiting.empty())
+    {
+        action();
+        return;
+    }
+    _waiting.push_back(Entry{QPointer<QObject>(context), Task(), Finished(), std::move(action), nullptr});
+    updateRunning();
+}
+
+void SessionStepRunner::launch(Entry entry)
+{
+    _taskRunning = true;
+    // Before the task can change the models: whoever shows them takes a
+    // snapshot now.
+    updateRunning();
+    _task = QtConcurrent::run([task = entry.task]() -> QVariant {
         try
         {
             return task();
@@ -43,102 +64,68 @@ QFuture<QVariant> SessionStepRunner::launch(Task task)
             throw QtExceptionHolder();
         }
     });
-    return _task;
-}
-
-void SessionStepRunner::start(QObject* context, Task task, Finished finished)
-{
-    const QFuture<QVariant> future = launch(std::move(task));
     auto* watcher = new QFutureWatcher<QVariant>(this);
-    const QPointer<QObject> guard(context);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, guard, finished, future] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, entry = std::move(entry)]() mutable {
         watcher->deleteLater();
-        // Counted out first: the end of the step is handled now, and a step
-        // started from it counts on its own.
-        endStep();
-        if (guard)
-            finished(future);
-        scheduleActions();
+        onTaskEnded(entry);
     });
-    watcher->setFuture(future);
+    watcher->setFuture(_task);
 }
 
-QVariant SessionStepRunner::run(Task task, QWidget* window)
+void SessionStepRunner::onTaskEnded(Entry& entry)
 {
-    const QFuture<QVariant> future = launch(std::move(task));
+    const QFuture<QVariant> ended = _task;
+    _taskRunning = false;
+    ++_ending;
+    // The window takes input again, and the busy dialog is gone, before
+    // what comes next (a box, a dialog, the next step).
+    entry.busy.reset();
+    if (entry.context)
+        guarded("Handling the end of a session step", [&] { entry.finished(ended); });
+    // What finished held (a wait cursor, a continuation) goes now, not with
+    // the watcher.
+    entry.finished = Finished();
+    --_ending;
+    runWaiting();
+    updateRunning();
+}
+
+void SessionStepRunner::runWaiting()
+{
+    while (!_taskRunning && !_waiting.empty())
     {
-        std::shared_ptr<QProgressDialog> busy;
-        QTimer showBusy;
-        if (window)
-        {
-            busy = newProgressDialog(tr("Waiting for the gateway ..."), 0, window);
-            showBusy.setSingleShot(true);
-            connect(&showBusy, &QTimer::timeout, busy.get(), &QWidget::show);
-            showBusy.start(BUSY_DIALOG_DELAY_MS);
-        }
-        QEventLoop loop;
-        QFutureWatcher<QVariant> watcher;
-        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        // User input waits for the end of the step: a click meanwhile would
-        // start gateway work of its own in the middle of this one.
-        if (!future.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        Entry next = std::move(_waiting.front());
+        _waiting.pop_front();
+        if (!next.context)
+            continue;
+        if (next.task)
+            launch(std::move(next));
+        else
+            guarded("Running what waited for the session's steps", next.action);
     }
-    endStep();
-    scheduleActions();
-    return resultOf(future);
 }
 
-void SessionStepRunner::runCommand(const std::function<void()>& command, QWidget* window)
+void SessionStepRunner::guarded(const char* operation, const std::function<void()>& code)
 {
-    run(
-        [command] {
-            command();
-            return QVariant();
-        },
-        window);
-}
-
-void SessionStepRunner::endStep()
-{
-    if (--_steps == 0)
-        emit runningChanged(false);
-}
-
-void SessionStepRunner::afterStep(QObject* context, Action action)
-{
-    if (!isRunning() && _actions.empty())
+    // What goes on after a step reports its own errors; anything that
+    // escapes it still must not leave the runner half-way.
+    try
     {
-        action();
+        code();
+    }
+    catch (...)
+    {
+        mek::logCaught("solvane.link.SessionStepRunner", operation);
+    }
+}
+
+void SessionStepRunner::updateRunning()
+{
+    const bool running = _taskRunning || _ending > 0 || !_waiting.empty();
+    if (running == _running)
         return;
-    }
-    _actions.push_back({QPointer<QObject>(context), std::move(action)});
-    scheduleActions();
-}
-
-void SessionStepRunner::scheduleActions()
-{
-    if (isRunning() || _actions.empty() || _actionsQueued)
-        return;
-    // From the event loop: after what the caller still does with the step's
-    // end (its reports, the next step of a chain).
-    _actionsQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        _actionsQueued = false;
-        runActions();
-    }, Qt::QueuedConnection);
-}
-
-void SessionStepRunner::runActions()
-{
-    while (!isRunning() && !_actions.empty())
-    {
-        const PendingAction next = _actions.front();
-        _actions.pop_front();
-        if (next.context)
-            next.action();
-    }
+    _running = running;
+    emit runningChanged(running);
 }
 
 void SessionStepRunner::waitForTask()
@@ -165,17 +152,4 @@ QVariant SessionStepRunner::resultOf(const QFuture<QVariant>& task)
     {
         holder.rethrow();
     }
-}
-
-std::shared_ptr<QProgressDialog> SessionStepRunner::newProgressDialog(const QString& label, int maximum, QWidget* parent)
-{
-    auto dialog = std::shared_ptr<QProgressDialog>(
-        new QProgressDialog(label, QString(), 0, maximum, parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
-        [](QProgressDialog* shown) {
-            shown->hide();
-            shown->deleteLater();
-        });
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setCancelButton(nullptr);
-    return dialog;
 }

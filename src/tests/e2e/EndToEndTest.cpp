@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -175,6 +176,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
         mek::test::ModalDriver driver;
         driver.thenPress(QMessageBox::Yes);
         link->form().write->click();
+        ASSERT_TRUE(settled(*link, 60000));
         EXPECT_EQ(QStringList{}, driver.seen().filter("Exception")) << "no error while writing";
         EXPECT_TRUE(restartShown) << "the window drew nothing while the gateway restarted";
     }
@@ -190,6 +192,44 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     auto saved = std::make_shared<DeviceModel>();
     ASSERT_TRUE(readLinkFile(saved, linkFile.toStdString()));
     EXPECT_EQ(changed, saved->channel(0)->link(2));
+
+    // The learn-mode display, opened from the document, stays open 15 s
+    // while the gateway reports what it hears; the screen is taken then
+    // (the display alone over the main window, no busy dialog left behind),
+    // and a click of the window system on its Close closes it.
+    {
+        QStringList otherDialogs;
+        bool closed = false;
+        mek::test::ModalDriver driver;
+        driver.then([&](QWidget* display) {
+            QTimer reports;
+            uint8_t rssi = 30;
+            QObject::connect(&reports, &QTimer::timeout, [&] {
+                gateway.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+                    {0x08, 0x00, 0x00, 0x09, 0xD5, rssi++, 0x01, 0x82, 0x3A, 0x10});
+            });
+            reports.start(500);
+            QTest::qWait(15000);
+            reports.stop();
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && qobject_cast<QDialog*>(widget) && widget != display)
+                    otherDialogs << widget->metaObject()->className();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QDir::current().filePath("screenshots/learn-mode-display-after-15-s.png"));
+            auto* close = display->findChild<QPushButton*>("pushClose");
+            const QPoint at = close->mapToGlobal(close->rect().center());
+            QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                             "click", "1"});
+            closed = QTest::qWaitFor([&] { return !display->isVisible(); }, 10000);
+            if (!closed)
+                qobject_cast<QDialog*>(display)->reject();  // the run must not hang in the display
+        });
+        link->form().remoteControl->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !link->isStepRunning(); }, 60000));
+        EXPECT_EQ(QStringList{}, otherDialogs) << "a dialog besides the display";
+        EXPECT_TRUE(closed) << "the display's Close";
+        EXPECT_TRUE(link->remoteControl()->isRemoteMode());
+    }
 
     // Record the bus in a telegram list of the connected port and export it.
     auto* page = qobject_cast<mek::BusMonitorPage*>(window.newTelegramFile());
@@ -213,6 +253,7 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     // Stop the session and leave: the window closes without questions about
     // the saved link file; the list asks, and is discarded.
     link->form().stopSession->click();
+    ASSERT_TRUE(settled(*link, 10000));
     EXPECT_FALSE(gateway.gateway().status().remoteMode);
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Discard);

@@ -1,4 +1,5 @@
 #include "link/ConfigureBaseID.h"
+#include "link/SessionStepRunner.h"
 
 #include "support/LinkFixture.h"
 #include "support/ApciCodes.h"
@@ -46,6 +47,12 @@ protected:
 
     QLineEdit* field(int n) const { return dialog->findChild<QLineEdit*>(QString("lineEdit_%1").arg(n)); }
     QPushButton* setID() const { return dialog->findChild<QPushButton*>("setID"); }
+    // Clicks Set ID and waits, as a user does, for the gateway.
+    void clickSetId()
+    {
+        QTest::mouseClick(setID(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !SessionStepRunner::of(bench.remote()).isRunning(); }, 20000));
+    }
     QString counter() const { return dialog->findChild<QLabel*>("counter")->text(); }
     bool idBaseWritten()
     {
@@ -97,7 +104,7 @@ TEST_F(ConfigureBaseIDTest, settingTheIdWritesTheSubIdAndShowsTheCyclesReadAgain
     answerQuestion(driver, QMessageBox::Yes);
     field(3)->selectAll();
     QTest::keyClicks(field(3), "4b");
-    QTest::mouseClick(setID(), Qt::LeftButton);
+    clickSetId();
     EXPECT_EQ("Are you sure you want to configure the device's EnOcean Base ID?", question.toStdString());
     EXPECT_EQ("You can only change the Base ID a limited number of times. Setting the Base ID will reduce the "
               "Remaining Cycle count to 2",
@@ -123,7 +130,7 @@ TEST_F(ConfigureBaseIDTest, theDialogHandlesEventsWhileSetIdWaitsForTheGateway)
     answerQuestion(driver, QMessageBox::Yes);
     field(3)->selectAll();
     QTest::keyClicks(field(3), "4b");
-    QTest::mouseClick(setID(), Qt::LeftButton);
+    clickSetId();
     EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_TRUE(waitCursor);
     EXPECT_EQ((Bytes{0xFF, 0x80, 0x4B, 0x00}), bench.gateway().state().idBase);
@@ -137,7 +144,7 @@ TEST_F(ConfigureBaseIDTest, theSameByteAsksButWritesNothing)
 {
     ModalDriver driver;
     answerQuestion(driver, QMessageBox::Yes);
-    QTest::mouseClick(setID(), Qt::LeftButton);
+    clickSetId();
     EXPECT_FALSE(question.isEmpty());
     EXPECT_FALSE(idBaseWritten());
     EXPECT_EQ(3, bench.gateway().state().remainingCycles);
@@ -149,7 +156,7 @@ TEST_F(ConfigureBaseIDTest, answeringNoWritesNothing)
     ModalDriver driver;
     answerQuestion(driver, QMessageBox::No);
     field(3)->setText("55");
-    QTest::mouseClick(setID(), Qt::LeftButton);
+    clickSetId();
     EXPECT_FALSE(idBaseWritten());
     EXPECT_TRUE(bench.gateway().requests().empty());
 }
@@ -160,7 +167,7 @@ TEST_F(ConfigureBaseIDTest, anEmptyFieldIsAParseErrorAndWritesNothing)
     answerQuestion(driver, QMessageBox::Yes);
     driver.thenPress(QMessageBox::Ok);
     field(3)->clear();
-    QTest::mouseClick(setID(), Qt::LeftButton);
+    clickSetId();
     ASSERT_EQ(2, driver.seen().size()) << "the question, then the error";
     EXPECT_TRUE(driver.seen()[1].startsWith("Exception|")) << driver.seen()[1].toStdString();
     EXPECT_TRUE(driver.seen()[1].contains("Not a valid hexadecimal integer"));
@@ -180,7 +187,7 @@ TEST_F(ConfigureBaseIDTest, aSilentGatewayIsReportedAndTheDialogStays)
     answerQuestion(driver, QMessageBox::Yes);
     driver.thenPress(QMessageBox::Ok);
     field(3)->setText("77");
-    QTest::mouseClick(setID(), Qt::LeftButton);
+    clickSetId();
     ASSERT_EQ(2, driver.seen().size());
     EXPECT_EQ("Exception|The remote device did not respond. Please check the individual address",
         driver.seen()[1].toStdString());

@@ -1,5 +1,6 @@
 #include "link/Display.h"
 #include "link/DisplayPage.h"
+#include "link/SessionStepRunner.h"
 
 #include "SlidingStackedWidget.h"
 #include "ravo2/GatewayProperties.h"
@@ -7,6 +8,7 @@
 #include "support/LinkFixture.h"
 #include "support/ModalDriver.h"
 #include "support/RemoteSessionBench.h"
+#include "support/WindowSystemInput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -69,6 +71,13 @@ ravo2::test::GatewayState displayState(Bytes idBase = {0xFF, 0x80, 0x12, 0x00})
     return state;
 }
 
+// The session's steps have ended (the display's included), as a user
+// waits for them.
+bool settled(RemoteSessionBench& bench)
+{
+    return QTest::qWaitFor([&] { return !SessionStepRunner::of(bench.remote()).isRunning(); }, 10000);
+}
+
 QStringList buttonTexts(const DisplayPage* page)
 {
     QStringList texts;
@@ -89,6 +98,7 @@ protected:
         display = std::make_unique<Display>(nullptr, bench.session());
         display->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(display.get()));
+        ASSERT_TRUE(settled(bench)) << "the first page's channel is selected";
     }
 
     QToolButton* button(const char* name) const { return display->findChild<QToolButton*>(name); }
@@ -96,11 +106,19 @@ protected:
     DisplayPage* page(int index) const { return qobject_cast<DisplayPage*>(stack()->widget(index)); }
     QString label(int index, const char* name) const { return page(index)->findChild<QLabel*>(name)->text(); }
 
-    // Shows page index at once (no slide) as the page combo would.
+    // Shows page index at once (no slide) as the page combo would, and
+    // waits until its channel is selected.
     void showPage(int index)
     {
         stack()->setCurrentIndex(index);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(settled(bench));
+    }
+
+    // Clicks the button and waits, as a user does, for the gateway.
+    void press(const char* name)
+    {
+        QTest::mouseClick(button(name), Qt::LeftButton);
+        ASSERT_TRUE(settled(bench));
     }
 
     // The names of the enabled controls among the seven the display manages.
@@ -173,7 +191,7 @@ TEST_F(DisplayTest, actuatorWithoutLinksOffersItsActionsToSend)
     EXPECT_EQ((QStringList{"buttonNext", "buttonPrevious", "buttonSendAddLink", "pageCombo"}), enabledControls());
     page(1)->linkButtons()[2]->setChecked(true);
     bench.gateway().clearRequests();
-    QTest::mouseClick(button("buttonSendAddLink"), Qt::LeftButton);
+    press("buttonSendAddLink");
     EXPECT_EQ((Commands{{2, 3}}), bench.gateway().remoteCommands());
     EXPECT_TRUE(page(1)->findChild<QFrame*>("linkSendFrame")->isVisible());
     EXPECT_TRUE(waitFor([&] { return !page(1)->findChild<QFrame*>("linkSendFrame")->isVisible(); }));
@@ -181,7 +199,7 @@ TEST_F(DisplayTest, actuatorWithoutLinksOffersItsActionsToSend)
 
 TEST_F(DisplayTest, learningALinkEndsWithTheLinksReadAgain)
 {
-    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    press("buttonAdd");
     EXPECT_EQ(1, display->learnMode());
     EXPECT_EQ((QStringList{"buttonAdd"}), enabledControls());
     EXPECT_EQ("Exit Learn Mode", button("buttonAdd")->toolTip().toStdString());
@@ -204,7 +222,7 @@ TEST_F(DisplayTest, aFailedLearnEndsLearnModeTheSameWay)
 {
     showPage(4);
     bench.gateway().clearRequests();
-    QTest::mouseClick(button("buttonDelete"), Qt::LeftButton);
+    press("buttonDelete");
     EXPECT_EQ(2, display->learnMode());
     EXPECT_EQ((QStringList{"buttonDelete"}), enabledControls());
     ASSERT_TRUE(bench.gateway().teachIn(LINK_B));  // not linked: the gateway refuses
@@ -215,12 +233,13 @@ TEST_F(DisplayTest, aFailedLearnEndsLearnModeTheSameWay)
 
 TEST_F(DisplayTest, leavingLearnModeByTheButtonAndByClosing)
 {
-    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
-    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    press("buttonAdd");
+    press("buttonAdd");
     EXPECT_EQ(0, display->learnMode());
-    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    press("buttonAdd");
     bench.gateway().clearRequests();
     display->close();
+    ASSERT_TRUE(waitFor([&] { return !display->isVisible(); })) << "the display goes once learn mode is left";
     EXPECT_EQ((Commands{{5, 0}}), bench.gateway().remoteCommands()) << "closing leaves learn mode once";
     EXPECT_EQ(0, display->learnMode());
 }
@@ -241,12 +260,12 @@ class DisplayClosingTest : public DisplayTest, public ::testing::WithParamInterf
 
 TEST_P(DisplayClosingTest, leavesLearnModeOnTheGateway)
 {
-    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    press("buttonAdd");
     ASSERT_EQ(1, display->learnMode());
     ASSERT_EQ(GatewayStatus::LEARN_ADD, bench.gateway().status().learn);
     bench.gateway().clearRequests();
     GetParam().close(*display);
-    EXPECT_FALSE(display->isVisible());
+    EXPECT_TRUE(waitFor([&] { return !display->isVisible(); }));
     EXPECT_EQ((Commands{{5, 0}}), bench.gateway().remoteCommands()) << "learn mode is left once";
     EXPECT_EQ(GatewayStatus::LEARN_OFF, bench.gateway().status().learn);
     EXPECT_EQ(0, display->learnMode());
@@ -265,7 +284,7 @@ TEST_F(DisplayTest, deletingAllLinksReadsThemAgain)
 {
     showPage(4);
     bench.gateway().clearRequests();
-    QTest::mouseClick(button("buttonDeleteAllLinks"), Qt::LeftButton);
+    press("buttonDeleteAllLinks");
     EXPECT_EQ((Commands{{4, 1}}), bench.gateway().remoteCommands());
     EXPECT_EQ((QStringList{"Free", "Free"}), buttonTexts(page(4)));
     EXPECT_EQ(FREE, bench.session()->model(1)->channel(4)->link(0));
@@ -276,14 +295,18 @@ TEST_F(DisplayTest, pagesChangeByButtonsComboAndSwipes)
 {
     QTest::mouseClick(button("buttonNext"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return stack()->currentIndex() == 1 && !stack()->isAnimating(); }));
+    ASSERT_TRUE(settled(bench));
     EXPECT_EQ(1, display->findChild<QComboBox*>("pageCombo")->currentIndex());
     EXPECT_EQ(1, bench.gateway().status().selectedChannel);
     display->onGesturedNext();
     ASSERT_TRUE(waitFor([&] { return stack()->currentIndex() == 2 && !stack()->isAnimating(); }));
+    ASSERT_TRUE(settled(bench));
     display->onGesturedPrev();
     ASSERT_TRUE(waitFor([&] { return stack()->currentIndex() == 1 && !stack()->isAnimating(); }));
+    ASSERT_TRUE(settled(bench));  // the display takes no click while the gateway selects the page's channel
     QTest::mouseClick(button("buttonPrevious"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return stack()->currentIndex() == 0 && !stack()->isAnimating(); }));
+    ASSERT_TRUE(settled(bench));
     EXPECT_EQ(0, bench.gateway().status().selectedChannel);
 }
 
@@ -346,20 +369,22 @@ TEST_P(DisplayGeometryTest, sizeAndButtonPlacesStayWhileTheStateChanges)
 
 std::function<void(Display&, RemoteSessionBench&)> clickOn(const char* name)
 {
-    return [name](Display& display, RemoteSessionBench&) {
+    return [name](Display& display, RemoteSessionBench& bench) {
         QTest::mouseClick(display.findChild<QAbstractButton*>(name), Qt::LeftButton);
+        ASSERT_TRUE(settled(bench));
     };
 }
 
 // Next, then the wait until the page has slid in.
 std::function<void(Display&, RemoteSessionBench&)> nextPage()
 {
-    return [](Display& display, RemoteSessionBench&) {
+    return [](Display& display, RemoteSessionBench& bench) {
         auto* stack = display.findChild<SlidingStackedWidget*>("stackedWidget");
         const int target = stack->currentIndex() + 1;
         QTest::mouseClick(display.findChild<QAbstractButton*>("buttonNext"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return stack->currentIndex() == target && !stack->isAnimating(); }, 5000));
+        ASSERT_TRUE(settled(bench));
     };
 }
 
@@ -393,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, DisplayGeometryTest, ::testing::ValuesIn(STATE_W
 
 TEST_F(DisplayTest, screenshotInLearnMode)
 {
-    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    press("buttonAdd");
     ASSERT_EQ(1, display->learnMode());
     QCoreApplication::processEvents();  // the layout of the learn-mode frame
     EXPECT_TRUE(display->grab().save(screenshotPath("learn-mode-display.png")));
@@ -439,8 +464,10 @@ class DisplayWhileHeldTest : public DisplayTest, public ::testing::WithParamInte
 TEST_P(DisplayWhileHeldTest, handlesEventsWhileTheGatewayHoldsItsAnswer)
 {
     GetParam().before(*display, bench);
+    ASSERT_TRUE(settled(bench));
     HeldAnswer held(bench.gateway(), GetParam().propertyId);
     GetParam().act(*display, bench);
+    ASSERT_TRUE(settled(bench));
     EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_TRUE(GetParam().done(*display, bench));
 }
@@ -556,9 +583,224 @@ TEST(DisplaySessionTest, selectingOutsideRemoteModeIsReported)
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Ok);
     Display display(nullptr, makeSession(model));
-    ASSERT_EQ(1, driver.seen().size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.seen().size() == 1; }, 5000));
     EXPECT_EQ("Exception|Exception: Not in remote control mode", driver.seen()[0].toStdString());
     EXPECT_TRUE(display.findChild<QLabel*>("terminatedLabel")->isVisibleTo(&display));
+}
+
+} // namespace
+
+namespace {
+
+// Input that a user gives while a step of the display waits for the gateway:
+// Add clicked again and Escape pressed while the gateway has not yet
+// answered the learn command. The display is busy: the input is refused,
+// and it is not acted on once the gateway has answered (no leave command,
+// the display stays).
+TEST_F(DisplayTest, inputGivenWhileAStepRunsIsRefusedNotActedOnAfterIt)
+{
+    bench.gateway().clearRequests();
+    bool posted = false;
+    HeldAnswer held(bench.gateway(), COMMANDS, [&] {
+        if (!posted)
+        {
+            postClick(button("buttonAdd"));
+            postKey(display.get(), Qt::Key_Escape);
+            posted = true;
+        }
+        // The answer goes out once the event loop has taken the input.
+        return !windowSystemInputPending();
+    });
+    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    ASSERT_TRUE(settled(bench));
+    ASSERT_TRUE(held.handled()) << "the input waited while the gateway held its answer";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(windowSystemInputPending());
+    EXPECT_EQ(1, display->learnMode());
+    EXPECT_TRUE(display->isVisible());
+    EXPECT_EQ(GatewayStatus::LEARN_ADD, bench.gateway().status().learn);
+    EXPECT_EQ((Commands{{2, 0}}), bench.gateway().remoteCommands());
+}
+
+// Next, then Add while the page slides in: the slide ends while the gateway
+// holds its answer to the learn command, and selecting the new page's
+// channel waits its turn without holding up the GUI thread; the two
+// commands reach the gateway in that order.
+TEST_F(DisplayTest, aStepBegunWhileAnotherRunsWaitsItsTurnWithoutBlockingTheWindow)
+{
+    bench.gateway().clearRequests();
+    bool slidInWhileHeld = false;
+    HeldAnswer held(bench.gateway(), COMMANDS, [&] {
+        slidInWhileHeld = stack()->currentIndex() == 1 && !stack()->isAnimating();
+        return slidInWhileHeld;
+    }, 900);
+    QTest::mouseClick(button("buttonNext"), Qt::LeftButton);
+    ASSERT_TRUE(stack()->isAnimating());
+    QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return stack()->currentIndex() == 1 && !stack()->isAnimating(); }));
+    ASSERT_TRUE(settled(bench));
+    EXPECT_TRUE(slidInWhileHeld) << "the GUI thread stopped while the learn command waited for the gateway";
+    EXPECT_EQ((Commands{{2, 0}, {1, 2}}), bench.gateway().remoteCommands());
+    EXPECT_EQ(1, bench.gateway().status().selectedChannel);
+}
+
+} // namespace
+
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "ravo2/BusMonitorConstants.h"
+#include "support/KnxdServer.h"
+#include "support/TunnelGateway.h"
+
+#include "access/core/PortFactory.h"
+#include "access/core/PortKeys.h"
+#include "access/ip/tunneling/TunnelingPort.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace {
+
+// The learn-mode display as a user opens it: a link document on a
+// tunnelling port to knxd, the simulated gateway another tunnel client of
+// the same knxd, Start, then the document's display button.
+class DisplayOnKnxdTest : public lumora::test::KnxdTest
+{
+protected:
+    void SetUp() override
+    {
+        KnxdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
+        port = std::dynamic_pointer_cast<lumora::access::TunnelingPort>(
+            lumora::access::PortFactory::instance()->create("knx.ip.tunneling"));
+        ASSERT_TRUE(port);
+        port->setIpAddress(knxd().serverAddress());
+        port->setServerPort(knxd().port());
+        port->setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE,
+            std::string(lumora::test::NetworkNamespace::SERVER_ADDRESS));
+        document = std::make_unique<LinkDialog>();
+        document->newDocument();
+        document->resize(900, 600);
+        document->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(document.get()));
+        portId = ports()->addUserPort(port);
+        ports()->open(portId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
+        document->form().address->setAddress(gateway->address());
+        document->form().startSession->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !document->isStepRunning() && !document->progressDialog(); }, 60000));
+        ASSERT_TRUE(document->remoteControl()->isRemoteMode());
+    }
+
+    void TearDown() override
+    {
+        document.reset();
+        if (portId >= 0)
+        {
+            ports()->close(portId);
+            ports()->removeUserPort(portId);
+        }
+        port.reset();
+        gateway.reset();
+        KnxdTest::TearDown();
+    }
+
+    static mek::MultiAccessPortManager* ports() { return mek::MultiAccessPortManager::instance(); }
+
+    std::unique_ptr<ravo2::test::TunnelGateway> gateway;
+    std::shared_ptr<lumora::access::TunnelingPort> port;
+    std::unique_ptr<LinkDialog> document;
+    int portId = -1;
+};
+
+/// "class: text" of every visible top-level window but the given ones.
+QStringList otherWindows(const std::vector<const QWidget*>& known)
+{
+    QStringList others;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        if (!widget->isVisible() || std::find(known.begin(), known.end(), widget) != known.end())
+            continue;
+        QString text = widget->windowTitle();
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+            text = progress->labelText();
+        others << QString("%1: %2").arg(widget->metaObject()->className(), text);
+    }
+    return others;
+}
+
+// Left open for 15 s while the gateway reports the devices it hears, the
+// display shows no other dialog (a busy dialog of a step that ended while
+// the display was built would show, modal, a few seconds after it opened),
+// and its buttons and Close, clicked through the window system, still work.
+TEST_F(DisplayOnKnxdTest, theOpenDisplayStaysUsableWhileTheGatewayReports)
+{
+    QStringList shownMeanwhile;
+    bool selected = false;
+    bool learning = false;
+    bool left = false;
+    bool closed = false;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        auto* display = qobject_cast<Display*>(modal);
+        if (!display)
+        {
+            ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        auto* pages = display->findChild<SlidingStackedWidget*>("stackedWidget");
+        ravo2::test::GatewaySimulator& simulated = gateway->gateway();
+        QTimer reports;
+        uint8_t rssi = 30;
+        QObject::connect(&reports, &QTimer::timeout, [&] {
+            simulated.report(ravo2::BusMonitorConstants::ENO_UP,
+                {0x08, 0x00, 0x00, 0x09, 0xD5, rssi++, 0x01, 0x82, 0x3A, 0x10});
+        });
+        reports.start(500);
+        // What a user sees while the display stays open.
+        for (int second = 0; second < 15; ++second)
+        {
+            QTest::qWait(1000);
+            for (const QString& window : otherWindows({display, document.get()}))
+                if (!shownMeanwhile.contains(window))
+                    shownMeanwhile << window;
+        }
+        reports.stop();
+        postClick(display->findChild<QToolButton*>("buttonNext"));
+        selected = QTest::qWaitFor(
+            [&] {
+                return pages->currentIndex() == 1 && !pages->isAnimating() && simulated.status().selectedChannel == 1
+                    && !QApplication::overrideCursor();  // the selection's wait cursor
+            },
+            10000);
+        postClick(display->findChild<QToolButton*>("buttonAdd"));
+        learning = QTest::qWaitFor([&] { return display->learnMode() == 1; }, 10000)
+            && simulated.status().learn == ravo2::test::GatewayStatus::LEARN_ADD;
+        postClick(display->findChild<QToolButton*>("buttonAdd"));
+        left = QTest::qWaitFor([&] { return display->learnMode() == 0; }, 10000)
+            && simulated.status().learn == ravo2::test::GatewayStatus::LEARN_OFF;
+        postClick(display->findChild<QPushButton*>("pushClose"));
+        closed = QTest::qWaitFor([&] { return !display->isVisible(); }, 10000);
+        if (!closed)
+            display->done(QDialog::Rejected);  // the test must not hang in the display's exec
+    });
+    document->form().remoteControl->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !document->isStepRunning(); }, 60000));
+    EXPECT_TRUE(closed) << "Close";
+    EXPECT_EQ(QStringList{}, shownMeanwhile);
+    EXPECT_TRUE(selected) << "Next";
+    EXPECT_TRUE(learning) << "Add";
+    EXPECT_TRUE(left) << "Add again";
+    EXPECT_EQ(QStringList{}, otherWindows({document.get()}));
+    EXPECT_TRUE(document->remoteControl()->isRemoteMode());
 }
 
 } // namespace

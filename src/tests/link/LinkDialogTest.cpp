@@ -17,6 +17,7 @@
 #include "support/ModalDriver.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
+#include "support/WindowSystemInput.h"
 
 #include "ravo2/BusMonitorConstants.h"
 #include "ravo2/GatewayProperties.h"
@@ -200,6 +201,7 @@ TEST_F(LinkDialogTest, sessionButtonsFollowTheInterfaceAndTheSession)
     startSession(dialog);
     EXPECT_EQ(IN_SESSION, enabled(dialog)) << "the reference equals the gateway: nothing to write";
     dialog.form().stopSession->click();
+    ASSERT_TRUE(settled(dialog));
     EXPECT_EQ(ATTACHED, enabled(dialog));
     ports()->close(portId);
     EXPECT_TRUE(QTest::qWaitFor([&] { return enabled(dialog) == NO_INTERFACE; }, 5000));
@@ -362,6 +364,7 @@ TEST_F(LinkDialogTest, openingTheLearnDisplayLeavesASavedDocumentUnmodified)
         qobject_cast<QDialog*>(modal)->reject();
     });
     dialog.form().remoteControl->click();
+    ASSERT_TRUE(settled(dialog));
     ASSERT_EQ(QStringList{"Display"}, shown);
     EXPECT_TRUE(highlighted) << "the report reached the link table";
     QCoreApplication::processEvents();
@@ -585,6 +588,7 @@ TEST_F(LinkDialogTest, startWithAFileOfTheSameGatewayReadsOnlyTheValues)
     startSession(dialog);
     ASSERT_TRUE(dialog.saveFile(path));
     dialog.form().stopSession->click();
+    ASSERT_TRUE(settled(dialog));
 
     LinkDialog again;
     ASSERT_TRUE(again.loadFile(path));
@@ -610,6 +614,7 @@ TEST_F(LinkDialogTest, aChangedLinkIsWrittenAndTheGatewayRestarted)
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Yes);
     dialog.form().write->click();
+    ASSERT_TRUE(settled(dialog));
     EXPECT_EQ(changed, placement.gateway().state().channels[0].links[2]);
     EXPECT_EQ(1, placement.gateway().status().restarts);
     ASSERT_GE(progress.count(), 1);
@@ -638,6 +643,7 @@ TEST_F(LinkDialogTest, theWindowHandlesEventsWhileTheWriteWaitsForTheGateway)
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Yes);
     dialog.form().write->click();
+    ASSERT_TRUE(settled(dialog));
     EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_EQ(0, shownValue) << "the progress dialog, shown, at 0";
     EXPECT_EQ(IN_SESSION_STEP, buttons);
@@ -688,6 +694,7 @@ TEST_F(LinkDialogTest, aKeepAliveFailureDuringAWriteEndsTheSessionOnceTheWriteHa
     driver.thenPress(QMessageBox::Yes);
     driver.thenPress(QMessageBox::Ok);
     dialog.form().write->click();
+    ASSERT_TRUE(settled(dialog));
     if (keepAlive.joinable())
         keepAlive.join();
     ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
@@ -729,6 +736,7 @@ TEST_F(LinkDialogTest, anInterfaceClosedDuringAWriteIsDetachedOnceTheWriteHasEnd
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Yes);
     dialog.form().write->click();
+    ASSERT_TRUE(settled(dialog));
     ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_TRUE(boundAfterClose) << "the port was released under the running write";
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(dialog) == NO_INTERFACE; }, 5000)) << enabled(dialog);
@@ -738,9 +746,9 @@ TEST_F(LinkDialogTest, anInterfaceClosedDuringAWriteIsDetachedOnceTheWriteHasEnd
 }
 
 // The window system's close reaches a document while a step waits for the
-// gateway in its local event loop (here Stop, before its busy dialog shows):
-// the document, which the step's code still runs in, is not closed under it.
-// Once the step has ended it closes as always, with its save prompt.
+// gateway (here Stop, before its busy dialog shows): the document, whose
+// code handles the step's end, is not closed under it. Once the step has
+// ended it closes as always, with its save prompt.
 TEST_F(LinkDialogTest, aCloseWhileAStepWaitsForTheGatewayLeavesTheDocumentOpen)
 {
     QMdiArea area;  // as in the main window: a closed sub-window is deleted
@@ -761,6 +769,7 @@ TEST_F(LinkDialogTest, aCloseWhileAStepWaitsForTheGatewayLeavesTheDocumentOpen)
     mek::test::ModalDriver driver;
     driver.thenPress(QMessageBox::Discard);
     document->form().stopSession->click();
+    ASSERT_TRUE(settled(*document));
     ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_FALSE(closedDuringTheStep);
     QTest::qWait(20);  // a deferred delete would run here
@@ -838,6 +847,7 @@ TEST_F(LinkDialogTest, aFileThatDiffersFromTheGatewayOpensTheConflictEditor)
     dialog.remoteControl()->model(1)->channel(0)->setLink(2, local);
     ASSERT_TRUE(dialog.saveFile(path));
     dialog.form().stopSession->click();
+    ASSERT_TRUE(settled(dialog));
 
     LinkDialog again;
     ASSERT_TRUE(again.loadFile(path));
@@ -868,6 +878,7 @@ TEST_F(LinkDialogTest, theRemoteControlDisplayAsksAboutPendingChangesFirst)
         qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Abort)->click();
     });
     dialog.form().remoteControl->click();
+    ASSERT_TRUE(settled(dialog));
     EXPECT_EQ(QStringList{"QMessageBox"}, shown) << "Abort opens no display";
 
     driver.then([&](QWidget* modal) {
@@ -881,6 +892,7 @@ TEST_F(LinkDialogTest, theRemoteControlDisplayAsksAboutPendingChangesFirst)
         qobject_cast<QDialog*>(modal)->reject();
     });
     dialog.form().remoteControl->click();
+    ASSERT_TRUE(settled(dialog));
     EXPECT_EQ((QStringList{"QMessageBox", "QMessageBox", "Display"}), shown);
     EXPECT_EQ(gatewayLink, dialog.remoteControl()->model(1)->channel(0)->link(0)) << "Reset takes the gateway's links";
 
@@ -889,6 +901,7 @@ TEST_F(LinkDialogTest, theRemoteControlDisplayAsksAboutPendingChangesFirst)
         qobject_cast<QDialog*>(modal)->reject();
     });
     dialog.form().configureBaseID->click();
+    ASSERT_TRUE(settled(dialog));
     EXPECT_EQ("ConfigureBaseID", shown.last());
 }
 
@@ -930,6 +943,218 @@ TEST(LinkDialogLanguage, aLanguageSwitchRetranslatesTheDocumentAndKeepsTheListsN
     QCoreApplication::processEvents();
     EXPECT_EQ("Device Address", document.form().addressBox->title());
     EXPECT_EQ("Commands", list->findChild<QGroupBox*>("groupBox_2")->title());
+}
+
+} // namespace
+
+#include "SlidingStackedWidget.h"
+#include "link/DisplayPage.h"
+
+namespace {
+
+// A click on the greyed Stop and Space on the focused "Bus Monitor View"
+// button, given while the write waits for the gateway: the window is busy,
+// and neither is acted on once the write has ended (the session goes on,
+// the dock stays hidden).
+TEST_F(LinkDialogTest, inputGivenDuringAWriteIsNotActedOnAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithAChangedLink());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.form().toggleBusMonitor->setFocus();
+    bool posted = false;
+    HeldAnswer held(placement.gateway(), FIRST_LINKS, [&] {
+        if (!posted)
+        {
+            postClick(dialog.form().stopSession);
+            postKey(&dialog, Qt::Key_Space);
+            posted = true;
+        }
+        // The answer goes out once the event loop has taken the input.
+        return !windowSystemInputPending();
+    }, 900);
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    dialog.form().write->click();
+    ASSERT_TRUE(settled(dialog));
+    ASSERT_TRUE(held.handled()) << "the input waited while the gateway held its answer";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(windowSystemInputPending());
+    EXPECT_TRUE(dialog.remoteControl()->isRemoteMode()) << "Stop clicked during the write stopped the session";
+    EXPECT_TRUE(placement.gateway().status().remoteMode);
+    EXPECT_TRUE(dialog.form().dockWidget->isHidden()) << "Space pressed during the write toggled the bus monitor";
+    EXPECT_EQ(IN_SESSION, enabled(dialog));
+    EXPECT_EQ(CHANGED_LINK, placement.gateway().state().channels[0].links[2]);
+}
+
+// The keep-alive fails while the learn-mode display, opened from the
+// document, is open: the document stops the session and says so, and the
+// display shows its notice with everything but Close off, whatever order the
+// session's end and the notice reach it in; Add then sends nothing.
+TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
+{
+    attach(dialog);
+    startSession(dialog);
+    const std::shared_ptr<RemoteControl> session = dialog.remoteControl();
+    QStringList enabledAfterwards;
+    QStringList said;
+    bool notice = false;
+    bool leftRemoteMode = false;
+    std::size_t commandsAfterwards = 0;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        auto* display = qobject_cast<Display*>(modal);
+        if (!display)
+        {
+            ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
+            return;
+        }
+        // The gateway refuses the next keep-alive, sent from a thread of its
+        // own as the session's timer does.
+        ravo2::test::GatewayFault refusal;
+        refusal.kind = ravo2::test::GatewayFault::REFUSE;
+        refusal.propertyId = ravo2::property::REMOTE_COMMAND;
+        placement.gateway().injectFault(refusal);
+        std::thread keepAlive([session] {
+            Poco::Timer timer;
+            session->keepAlive(timer);
+        });
+        keepAlive.join();
+        // The document stops the session and says so in a box over the
+        // display, answered here (the driver answers one dialog at a time).
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            {
+                said << box->windowTitle() + "|" + box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(10);
+        leftRemoteMode = QTest::qWaitFor([&] { return !said.isEmpty() && !session->isRemoteMode(); }, 10000);
+        answer.stop();
+        QCoreApplication::processEvents();  // what reached the display queued
+        notice = display->findChild<QLabel*>("terminatedLabel")->isVisible();
+        for (QWidget* widget : display->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)
+                    || qobject_cast<SlidingStackedWidget*>(widget))
+                && !qobject_cast<QRadioButton*>(widget) && widget->isEnabled())
+                enabledAfterwards << widget->objectName();
+        const std::size_t before = placement.gateway().remoteCommands().size();
+        postClick(display->findChild<QToolButton*>("buttonAdd"));
+        QTest::qWait(300);  // a command the click started would reach the gateway meanwhile
+        commandsAfterwards = placement.gateway().remoteCommands().size() - before;
+        display->findChild<QPushButton*>("pushClose")->click();
+    });
+    dialog.show();
+    dialog.form().remoteControl->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !dialog.isStepRunning(); }, 20000));
+    EXPECT_TRUE(leftRemoteMode);
+    EXPECT_TRUE(notice) << "the display does not say that the session ended";
+    EXPECT_EQ(QStringList{"pushClose"}, enabledAfterwards);
+    EXPECT_EQ(0u, commandsAfterwards) << "Add sent a command after the session had ended";
+    EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, said);
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+}
+
+// The window system's close (the title bar's button) given while Stop waits
+// for the gateway: the document refuses it, and it does not come back once
+// the step has ended: the document stays open.
+TEST_F(LinkDialogTest, theWindowSystemsCloseDuringAStepIsRefusedNotDeliveredAfterIt)
+{
+    attach(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    startSession(dialog);
+    bool posted = false;
+    bool openWhileHeld = false;
+    HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
+        if (!posted)
+        {
+            postClose(&dialog);
+            posted = true;
+        }
+        openWhileHeld = dialog.isVisible();
+        return !windowSystemInputPending();
+    }, 900);
+    dialog.form().stopSession->click();
+    ASSERT_TRUE(settled(dialog));
+    ASSERT_TRUE(held.handled()) << "the close waited while the gateway held its answer";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openWhileHeld);
+    EXPECT_TRUE(dialog.isVisible()) << "the close given during the step closed the document after it";
+    EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+}
+
+// A secure device the gateway hears asks for a refresh; Refresh reads the
+// links and security data again, and once it has ended nothing is pending.
+TEST_F(LinkDialogTest, refreshReadsAgainAndEndsThePendingRefresh)
+{
+    attach(dialog);
+    startSession(dialog);
+    ASSERT_FALSE(dialog.isRefreshPending());
+    const std::vector<SecureDeviceData::Ptr> devices = dialog.remoteControl()->secureDevices();
+    ASSERT_FALSE(devices.empty()) << "the standard gateway has secure devices";
+    lumora::utility::PropertyCollection report;
+    report.setProperty("raw.TelegramType", 0);
+    report.setProperty("raw.Id", devices.front()->snapshot().enoId);
+    dialog.onTelegramReceived(report);
+    ASSERT_TRUE(dialog.isRefreshPending());
+    ASSERT_TRUE(dialog.form().refresh->isEnabled());
+    placement.gateway().clearRequests();
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Yes);
+    dialog.form().refresh->click();
+    ASSERT_TRUE(settled(dialog));
+    EXPECT_FALSE(placement.gateway().requests().empty()) << "nothing was read again";
+    EXPECT_FALSE(dialog.isRefreshPending());
+    EXPECT_FALSE(dialog.form().refresh->isEnabled());
+    EXPECT_EQ(QStringList{}, driver.seen().filter("Exception"));
+}
+
+// Every step of the session shows the document's tree its snapshot, also
+// the display's (here: delete all links, whose gateway answer is held) and
+// the Base ID dialog's.
+TEST_F(LinkDialogTest, theDialogsStepsShowTheTreeItsSnapshot)
+{
+    placement.gateway().configure([](ravo2::test::GatewayState& state) {
+        state.channels[1].links = {LIGHT_SWITCH, FREE};
+    });
+    attach(dialog);
+    startSession(dialog);
+    bool snapshotDuringDelete = false;
+    bool snapshotDuringBaseId = false;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        // Channel 2, an actuator with links: they can be deleted.
+        modal->findChild<SlidingStackedWidget*>("stackedWidget")->setCurrentIndex(1);
+        // Selected once the gateway has answered and the wait cursor is gone.
+        QTest::qWaitFor(
+            [&] { return placement.gateway().status().selectedChannel == 1 && !QApplication::overrideCursor(); },
+            5000);
+        HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
+            snapshotDuringDelete = dialog.linkModel()->isInSessionStep();
+            return true;
+        });
+        QTest::mouseClick(modal->findChild<QToolButton*>("buttonDeleteAllLinks"), Qt::LeftButton);
+        QTest::qWaitFor([&] { return held.handled(); }, 5000);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialog.form().remoteControl->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !dialog.isStepRunning(); }, 20000));
+    EXPECT_TRUE(snapshotDuringDelete);
+    EXPECT_FALSE(dialog.linkModel()->isInSessionStep()) << "the snapshot ends with the steps";
+
+    driver.then([&](QWidget* modal) {
+        snapshotDuringBaseId = dialog.linkModel()->isInSessionStep();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialog.form().configureBaseID->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 2 && !dialog.isStepRunning(); }, 20000));
+    EXPECT_TRUE(snapshotDuringBaseId) << "the Base ID dialog copies into the models the tree shows";
+    EXPECT_FALSE(dialog.linkModel()->isInSessionStep());
 }
 
 } // namespace

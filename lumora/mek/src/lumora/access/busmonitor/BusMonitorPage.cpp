@@ -1,6 +1,7 @@
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 
 #include "core/ExceptionMessage.h"
+#include "core/ScopedWaitCursor.h"
 #include "filter/Filter.h"
 #include "filter/FilterView.h"
 #include "lumora/access/busmonitor/BusmonitorHeader.h"
@@ -77,17 +78,6 @@ QGroupBox* toolGroup(QWidget* parent, const char* name, const char* title, const
 const std::pair<int, int> columnWidths[] = {{0, 50}, {1, 30}, {2, 400}, {4, 30}, {5, 150}, {6, 120}, {7, 40},
     {8, 40}, {9, 80}, {10, 80}, {11, 50}, {12, 40}, {13, 45}, {14, 50}, {15, 40}, {16, 100}, {17, 200}, {18, 100},
     {19, 500}, {20, 300}};
-
-// The wait cursor of one operation: restored exactly once when the operation
-// ends, also by an exception, and before its error is shown.
-class ScopedWaitCursor
-{
-public:
-    ScopedWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ScopedWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-};
 
 int64_t epochMicroseconds(int64_t uuidTime)
 {
@@ -510,7 +500,7 @@ void BusMonitorPage::onFilterApply()
     runShowingException(this, [this]() {
         std::vector<std::string> errors;
         {
-            const ScopedWaitCursor waitCursor;
+            const mek::ScopedWaitCursor waitCursor;
             try
             {
                 model()->setFilters(_filterView->filters());

@@ -1,0 +1,81 @@
+#include "link/BusyWindow.h"
+
+#include "link/StepProgressDialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// What Qt keeps from a window behind a modal dialog.
+bool isRefusedInput(QEvent::Type type)
+{
+    switch (type)
+    {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BusyWindow::BusyWindow(QWidget* window, const QString& label, int delayMs)
+    : _window(window ? window->window() : nullptr), _label(label)
+{
+    qApp->installEventFilter(this);
+    _showDialog.setSingleShot(true);
+    connect(&_showDialog, &QTimer::timeout, this, &BusyWindow::showDialog);
+    if (_window)
+        _showDialog.start(delayMs);
+}
+
+BusyWindow::~BusyWindow()
+{
+    qApp->removeEventFilter(this);
+    _showDialog.stop();
+    _dialog.reset();
+}
+
+void BusyWindow::showDialog()
+{
+    if (!_window)
+        return;
+    _dialog = StepProgressDialog::make(_label, 0, _window);
+    _dialog->show();
+}
+
+bool BusyWindow::isInWindow(QObject* receiver) const
+{
+    if (!_window)
+        return false;
+    if (auto* widget = qobject_cast<QWidget*>(receiver))
+        return widget->window() == _window;
+    if (auto* window = qobject_cast<QWindow*>(receiver))
+        return _window->windowHandle() == window;
+    return false;
+}
+
+bool BusyWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isRefusedInput(event->type()) || !isInWindow(watched))
+        return false;
+    // Accepted, the override keeps the key from the shortcuts (QShortcut
+    // and QAction are no widgets of the window); the key press that follows
+    // is refused here.
+    event->accept();
+    return true;
+}

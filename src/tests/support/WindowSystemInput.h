@@ -1,0 +1,30 @@
+#ifndef Solvane_Tests_Support_WindowSystemInput_INCLUDED
+#define Solvane_Tests_Support_WindowSystemInput_INCLUDED
+
+#include <QPoint>
+#include <Qt>
+
+class QWidget;
+
+namespace solvane {
+namespace test {
+
+// Input as the window system gives it: queued for the event loop, which
+// delivers it when it next looks at the window system's events. QTest sends
+// its events at once, past every loop, so it cannot show what an event loop
+// holds back or refuses; these can. The widget's window must be shown.
+
+/// A left click (press and release) at pos in widget (its centre when null).
+void postClick(QWidget* widget, QPoint pos = QPoint());
+/// A key press and release, with the text the key types, to widget's window
+/// (its focus widget takes it).
+void postKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// The window system's close of widget's window (its close button).
+void postClose(QWidget* widget);
+/// True while input posted so is still waiting for the event loop.
+bool windowSystemInputPending();
+
+} // namespace test
+} // namespace solvane
+
+#endif
