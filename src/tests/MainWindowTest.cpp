@@ -407,9 +407,146 @@ INSTANTIATE_TEST_SUITE_P(Desktops, MainWindowHelpTest,
 
 } // namespace
 
-#include "support/KnxdServer.h"
+#include "LanguageManager.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkTableView.h"
+#include "support/ClippedText.h"
+
+#include "widgets/KnxAddressSmallWidget.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+struct FirstStartCase
+{
+    std::string name;
+    QString language;
+};
+
+void PrintTo(const FirstStartCase& c, std::ostream* os) { *os << c.name; }
+
+/// The main window as at the program's first start (no stored geometry), in
+/// the case's interface language, set as the program sets a stored one.
+class MainWindowFirstStartTest : public MainWindowTest, public ::testing::WithParamInterface<FirstStartCase>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LanguageManager::instance()->setLanguage(GetParam().language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_EQ(GetParam().language, LanguageManager::instance()->language());
+    }
+
+    void TearDown() override
+    {
+        LanguageManager::instance()->setLanguage("en_US");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        MainWindowTest::TearDown();
+    }
+};
+
+struct Placed
+{
+    QString name;
+    QRect rect;  // in the document's coordinates
+};
+
+std::vector<Placed> placed(QWidget& document, const std::vector<QWidget*>& widgets)
+{
+    std::vector<Placed> result;
+    for (QWidget* widget : widgets)
+        result.push_back({widget->objectName(), QRect(widget->mapTo(&document, QPoint(0, 0)), widget->size())});
+    return result;
+}
+
+/// Every pair of the widgets that overlap, as "A overlaps B".
+QStringList overlaps(QWidget& document, const std::vector<QWidget*>& widgets)
+{
+    const std::vector<Placed> rects = placed(document, widgets);
+    QStringList found;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            if (rects[i].rect.intersects(rects[j].rect))
+                found << rects[i].name + " overlaps " + rects[j].name;
+    return found;
+}
+
+/// The widgets smaller than their minimum size hint, as "NAME: WxH below WxH".
+QStringList squeezed(const std::vector<QWidget*>& widgets)
+{
+    QStringList found;
+    for (QWidget* widget : widgets)
+    {
+        const QSize least = widget->minimumSizeHint();
+        if (widget->width() < least.width() || widget->height() < least.height())
+            found << QString("%1: %2x%3 below %4x%5")
+                         .arg(widget->objectName())
+                         .arg(widget->width())
+                         .arg(widget->height())
+                         .arg(least.width())
+                         .arg(least.height());
+    }
+    return found;
+}
+
+// At the first start's 640 x 480 the link document is wider and higher than
+// the area: its controls keep their sizes and the area scrolls to them.
+TEST_P(MainWindowFirstStartTest, theLinkDocumentKeepsItsControlsWholeInTheFirstStartWindow)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    auto* document = qobject_cast<LinkDialog*>(documents(window).front());
+    ASSERT_NE(nullptr, document);
+    // Layouts settle in a few turns of the event loop (each may post the next).
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+
+    EXPECT_EQ(QSize(640, 480), window.size());
+    const LinkDialogForm& form = document->form();
+    const std::vector<QWidget*> controls{form.address, form.addressFormat, form.addressRead, form.startSession,
+        form.stopSession, form.remoteControl, form.configureBaseID, form.write, form.refresh, form.deviceName,
+        form.toggleBusMonitor, form.linkView};
+    EXPECT_EQ(QStringList(), overlaps(*document, controls));
+    EXPECT_EQ(QStringList(),
+        overlaps(*document, {form.addressBox, form.sessionBox, form.nameBox, form.busMonitorBox, form.linkView}));
+    EXPECT_EQ(QStringList(), squeezed(controls));
+    EXPECT_EQ(QStringList(), mek::test::clippedButtons(*document));
+
+    // What does not fit is reached by scrolling the area.
+    QMdiSubWindow* sub = window.mdiArea()->subWindowList().front();
+    const QSize view = window.mdiArea()->viewport()->size();
+    if (sub->width() > view.width())
+    {
+        EXPECT_TRUE(window.mdiArea()->horizontalScrollBar()->isVisible());
+        EXPECT_GE(window.mdiArea()->horizontalScrollBar()->maximum(), sub->width() - view.width());
+    }
+    if (sub->height() > view.height())
+    {
+        EXPECT_TRUE(window.mdiArea()->verticalScrollBar()->isVisible());
+        EXPECT_GE(window.mdiArea()->verticalScrollBar()->maximum(), sub->height() - view.height());
+    }
+    EXPECT_FALSE(mek::test::saveScreenshot(&window, QString("first-start-%1").arg(GetParam().language)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowFirstStartTest,
+    ::testing::Values(FirstStartCase{"English", "en_US"}, FirstStartCase{"German", "de"}),
+    [](const ::testing::TestParamInfo<FirstStartCase>& info) { return info.param.name; });
+
+} // namespace
+
+#include "support/KnxdServer.h"
+
 #include <QThreadPool>
 
 namespace {
