@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -344,16 +345,29 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+/// The desktop's launcher of documents as the test puts it first on the path:
+/// none, or an "xdg-open" that writes its arguments into "argument" in its
+/// folder, waits there for the file "go" (bounded) and exits with its code.
+enum class Launcher
+{
+    None,
+    FindsNoViewer,  // status 3, as xdg-open when no program opens PDF files
+    OpensTheManual, // status 0
+};
+
 struct HelpCase
 {
     std::string name;
-    bool viewer;  // a program that opens PDF files is there
+    bool viewer;  // the desktop's handler of files stands in for a PDF viewer
+    Launcher launcher;
+    bool warned;  // F1 ends with the warning that names the manual
 };
 
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 
-// F1 in the main window, on a desktop where no program on the path opens a
-// file; the viewer, when there is one, is the desktop's handler of files.
+// F1 in the main window, on a desktop whose path holds no program but the
+// launcher of the case; the viewer, when there is one, is the desktop's
+// handler of files.
 class MainWindowHelpTest : public MainWindowTest, public ::testing::WithParamInterface<HelpCase>
 {
 protected:
@@ -361,20 +375,56 @@ protected:
     {
         MainWindowTest::SetUp();
         _path = qgetenv("PATH");
-        ASSERT_TRUE(_emptyFolder.isValid());
-        qputenv("PATH", QFile::encodeName(_emptyFolder.path()));
+        ASSERT_TRUE(_folder.isValid());
+        qputenv("PATH", QFile::encodeName(_folder.path()));
+        if (GetParam().launcher != Launcher::None)
+            writeLauncher(GetParam().launcher == Launcher::OpensTheManual ? 0 : 3);
     }
 
     void TearDown() override
     {
+        release();
         QDesktopServices::unsetUrlHandler("file");
         qputenv("PATH", _path);
         MainWindowTest::TearDown();
     }
 
+    /// What the launcher was started with, one argument a line; empty until it ran.
+    QString launcherArguments() const
+    {
+        QFile file(_folder.filePath("argument"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    /// Lets the launcher end.
+    void release()
+    {
+        QFile go(_folder.filePath("go"));
+        go.open(QIODevice::WriteOnly);
+    }
+
 private:
+    void writeLauncher(int status)
+    {
+        QFile script(_folder.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // Its own tools come from the system's folders: the path holds only this one.
+        script.write(QString("#!/bin/sh\n"
+                             "PATH=/usr/bin:/bin\n"
+                             "here=$(dirname \"$0\")\n"
+                             "printf '%s\\n' \"$@\" > \"$here/argument.part\"\n"
+                             "mv \"$here/argument.part\" \"$here/argument\"\n"
+                             "i=0\n"
+                             "while [ ! -e \"$here/go\" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                             "exit %1\n")
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+
     QByteArray _path;
-    QTemporaryDir _emptyFolder;
+    QTemporaryDir _folder;
 };
 
 TEST_P(MainWindowHelpTest, f1OpensTheManualOrNamesTheFileItCouldNotOpen)
@@ -391,18 +441,34 @@ TEST_P(MainWindowHelpTest, f1OpensTheManualOrNamesTheFileItCouldNotOpen)
     driver.thenPress(QMessageBox::Ok);
     QTest::keyClick(&window, Qt::Key_F1);
     QCoreApplication::processEvents();
-    if (GetParam().viewer)
+    if (GetParam().launcher != Launcher::None)
     {
-        EXPECT_EQ(QList<QUrl>{QUrl::fromLocalFile(manual)}, viewer.opened);
+        // The window goes on while the launcher runs; only its end decides.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !launcherArguments().isEmpty(); }, 10000))
+            << "F1 starts the desktop's launcher";
+        EXPECT_EQ(QUrl::fromLocalFile(manual).toEncoded() + "\n", launcherArguments().toUtf8());
+        EXPECT_EQ(1, window.findChildren<QProcess*>().size()) << "the window watches the running launcher";
+        EXPECT_TRUE(driver.seen().isEmpty()) << "nothing is said before the launcher ends";
+        release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChildren<QProcess*>().isEmpty(); }, 10000))
+            << "the launcher ends";
+    }
+    EXPECT_EQ(GetParam().viewer ? QList<QUrl>{QUrl::fromLocalFile(manual)} : QList<QUrl>{}, viewer.opened);
+    if (!GetParam().warned)
+    {
         EXPECT_TRUE(driver.seen().isEmpty()) << driver.seen().join("; ").toStdString();
         return;
     }
     ASSERT_EQ(1, driver.seen().size()) << "F1 says that the manual could not be opened";
-    EXPECT_TRUE(driver.seen()[0].contains(QDir::toNativeSeparators(manual))) << driver.seen()[0].toStdString();
+    EXPECT_EQ("Help|The manual could not be opened. Open it with a PDF viewer:\n" + QDir::toNativeSeparators(manual),
+        driver.seen()[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MainWindowHelpTest,
-    ::testing::Values(HelpCase{"WithoutPdfViewer", false}, HelpCase{"WithPdfViewer", true}),
+    ::testing::Values(HelpCase{"WithoutPdfViewer", false, Launcher::None, true},
+        HelpCase{"WithPdfViewer", true, Launcher::None, false},
+        HelpCase{"LauncherFindsNoPdfViewer", false, Launcher::FindsNoViewer, true},
+        HelpCase{"LauncherOpensTheManual", false, Launcher::OpensTheManual, false}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
 
 } // namespace
