@@ -21,7 +21,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -247,11 +249,48 @@ QString MainWindow::manualPath(const QString& language)
 void MainWindow::openManual()
 {
     const QString path = manualPath(_language);
-    // Without the file, or without a program that opens PDF files, the
-    // desktop says nothing but a line on the error output: the user is told
-    // which file to open.
-    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QFileInfo::exists(path))
+    {
+        reportManualNotOpened(path);
         return;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    // The desktop's launcher is the program Qt's desktop services would start
+    // for a file, but they start it detached and drop its exit status: a
+    // launcher that finds no program for PDF files (xdg-open exits with 3)
+    // would leave F1 without a word. Started here, its end is watched while
+    // the window goes on.
+    const QString launcher = QStandardPaths::findExecutable("xdg-open");
+    if (launcher.isEmpty())
+    {
+        // Without the launcher the desktop says nothing but a line on the
+        // error output: the user is told which file to open.
+        if (!QDesktopServices::openUrl(url))
+            reportManualNotOpened(path);
+        return;
+    }
+    auto* process = new QProcess(this);
+    // Its messages go where a detached launcher's would: to the program's output.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+        [this, process, path](int exitCode, QProcess::ExitStatus exitStatus) {
+            process->deleteLater();
+            if (exitStatus != QProcess::NormalExit || exitCode != 0)
+                reportManualNotOpened(path);
+        });
+    // A launcher that cannot start reports no end.
+    connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        reportManualNotOpened(path);
+    });
+    process->start(launcher, {QString::fromUtf8(url.toEncoded())});
+}
+
+void MainWindow::reportManualNotOpened(const QString& path)
+{
     QMessageBox::warning(this, tr("Help"),
         tr("The manual could not be opened. Open it with a PDF viewer:\n%1").arg(QDir::toNativeSeparators(path)));
 }

@@ -50,7 +50,12 @@ public slots:
     QWidget* newTelegramFile();
     void about();
     /// Opens the manual of the interface language with the desktop's PDF
-    /// viewer; when it can't, a message names the file.
+    /// viewer: through the desktop's launcher (xdg-open) when the path has
+    /// one, whose end is awaited on the event loop (the window does not
+    /// wait), else through Qt's desktop services. When the file is missing,
+    /// nothing opens it or the launcher fails (exit status other than 0, a
+    /// crash, no start), a message names the file. A launcher still running
+    /// belongs to the window and ends with it.
     void openManual();
     void openLanguageDialog();
     void onPortOpened(int portId);
@@ -67,6 +72,8 @@ private:
     void createToolBars();
     void retranslateUi();
     void retranslateActions();
+    /// The "Help" warning that names the manual the user may open by hand.
+    void reportManualNotOpened(const QString& path);
     /// Detaches every link document from its port; true lets the close go ahead.
     bool detachLinkDocuments();
 

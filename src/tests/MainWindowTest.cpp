@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -344,16 +345,29 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+/// The desktop's launcher of documents as the test puts it first on the path:
+/// none, or an "xdg-open" that writes its arguments into "argument" in its
+/// folder, waits there for the file "go" (bounded) and exits with its code.
+enum class Launcher
+{
+    None,
+    FindsNoViewer,  // status 3, as xdg-open when no program opens PDF files
+    OpensTheManual, // status 0
+};
+
 struct HelpCase
 {
     std::string name;
-    bool viewer;  // a program that opens PDF files is there
+    bool viewer;  // the desktop's handler of files stands in for a PDF viewer
+    Launcher launcher;
+    bool warned;  // F1 ends with the warning that names the manual
 };
 
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 
-// F1 in the main window, on a desktop where no program on the path opens a
-// file; the viewer, when there is one, is the desktop's handler of files.
+// F1 in the main window, on a desktop whose path holds no program but the
+// launcher of the case; the viewer, when there is one, is the desktop's
+// handler of files.
 class MainWindowHelpTest : public MainWindowTest, public ::testing::WithParamInterface<HelpCase>
 {
 protected:
@@ -361,20 +375,56 @@ protected:
     {
         MainWindowTest::SetUp();
         _path = qgetenv("PATH");
-        ASSERT_TRUE(_emptyFolder.isValid());
-        qputenv("PATH", QFile::encodeName(_emptyFolder.path()));
+        ASSERT_TRUE(_folder.isValid());
+        qputenv("PATH", QFile::encodeName(_folder.path()));
+        if (GetParam().launcher != Launcher::None)
+            writeLauncher(GetParam().launcher == Launcher::OpensTheManual ? 0 : 3);
     }
 
     void TearDown() override
     {
+        release();
         QDesktopServices::unsetUrlHandler("file");
         qputenv("PATH", _path);
         MainWindowTest::TearDown();
     }
 
+    /// What the launcher was started with, one argument a line; empty until it ran.
+    QString launcherArguments() const
+    {
+        QFile file(_folder.filePath("argument"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    /// Lets the launcher end.
+    void release()
+    {
+        QFile go(_folder.filePath("go"));
+        go.open(QIODevice::WriteOnly);
+    }
+
 private:
+    void writeLauncher(int status)
+    {
+        QFile script(_folder.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // Its own tools come from the system's folders: the path holds only this one.
+        script.write(QString("#!/bin/sh\n"
+                             "PATH=/usr/bin:/bin\n"
+                             "here=$(dirname \"$0\")\n"
+                             "printf '%s\\n' \"$@\" > \"$here/argument.part\"\n"
+                             "mv \"$here/argument.part\" \"$here/argument\"\n"
+                             "i=0\n"
+                             "while [ ! -e \"$here/go\" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                             "exit %1\n")
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+
     QByteArray _path;
-    QTemporaryDir _emptyFolder;
+    QTemporaryDir _folder;
 };
 
 TEST_P(MainWindowHelpTest, f1OpensTheManualOrNamesTheFileItCouldNotOpen)
@@ -391,25 +441,178 @@ TEST_P(MainWindowHelpTest, f1OpensTheManualOrNamesTheFileItCouldNotOpen)
     driver.thenPress(QMessageBox::Ok);
     QTest::keyClick(&window, Qt::Key_F1);
     QCoreApplication::processEvents();
-    if (GetParam().viewer)
+    if (GetParam().launcher != Launcher::None)
     {
-        EXPECT_EQ(QList<QUrl>{QUrl::fromLocalFile(manual)}, viewer.opened);
+        // The window goes on while the launcher runs; only its end decides.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !launcherArguments().isEmpty(); }, 10000))
+            << "F1 starts the desktop's launcher";
+        EXPECT_EQ(QUrl::fromLocalFile(manual).toEncoded() + "\n", launcherArguments().toUtf8());
+        EXPECT_EQ(1, window.findChildren<QProcess*>().size()) << "the window watches the running launcher";
+        EXPECT_TRUE(driver.seen().isEmpty()) << "nothing is said before the launcher ends";
+        release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChildren<QProcess*>().isEmpty(); }, 10000))
+            << "the launcher ends";
+    }
+    EXPECT_EQ(GetParam().viewer ? QList<QUrl>{QUrl::fromLocalFile(manual)} : QList<QUrl>{}, viewer.opened);
+    if (!GetParam().warned)
+    {
         EXPECT_TRUE(driver.seen().isEmpty()) << driver.seen().join("; ").toStdString();
         return;
     }
     ASSERT_EQ(1, driver.seen().size()) << "F1 says that the manual could not be opened";
-    EXPECT_TRUE(driver.seen()[0].contains(QDir::toNativeSeparators(manual))) << driver.seen()[0].toStdString();
+    EXPECT_EQ("Help|The manual could not be opened. Open it with a PDF viewer:\n" + QDir::toNativeSeparators(manual),
+        driver.seen()[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MainWindowHelpTest,
-    ::testing::Values(HelpCase{"WithoutPdfViewer", false}, HelpCase{"WithPdfViewer", true}),
+    ::testing::Values(HelpCase{"WithoutPdfViewer", false, Launcher::None, true},
+        HelpCase{"WithPdfViewer", true, Launcher::None, false},
+        HelpCase{"LauncherFindsNoPdfViewer", false, Launcher::FindsNoViewer, true},
+        HelpCase{"LauncherOpensTheManual", false, Launcher::OpensTheManual, false}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+
+} // namespace
+
+#include "LanguageManager.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkTableView.h"
+#include "support/ClippedText.h"
+
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+struct FirstStartCase
+{
+    std::string name;
+    QString language;
+};
+
+void PrintTo(const FirstStartCase& c, std::ostream* os) { *os << c.name; }
+
+/// The main window as at the program's first start (no stored geometry), in
+/// the case's interface language, set as the program sets a stored one.
+class MainWindowFirstStartTest : public MainWindowTest, public ::testing::WithParamInterface<FirstStartCase>
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LanguageManager::instance()->setLanguage(GetParam().language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_EQ(GetParam().language, LanguageManager::instance()->language());
+    }
+
+    void TearDown() override
+    {
+        LanguageManager::instance()->setLanguage("en_US");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        MainWindowTest::TearDown();
+    }
+};
+
+struct Placed
+{
+    QString name;
+    QRect rect;  // in the document's coordinates
+};
+
+std::vector<Placed> placed(QWidget& document, const std::vector<QWidget*>& widgets)
+{
+    std::vector<Placed> result;
+    for (QWidget* widget : widgets)
+        result.push_back({widget->objectName(), QRect(widget->mapTo(&document, QPoint(0, 0)), widget->size())});
+    return result;
+}
+
+/// Every pair of the widgets that overlap, as "A overlaps B".
+QStringList overlaps(QWidget& document, const std::vector<QWidget*>& widgets)
+{
+    const std::vector<Placed> rects = placed(document, widgets);
+    QStringList found;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            if (rects[i].rect.intersects(rects[j].rect))
+                found << rects[i].name + " overlaps " + rects[j].name;
+    return found;
+}
+
+/// The widgets smaller than their minimum size hint, as "NAME: WxH below WxH".
+QStringList squeezed(const std::vector<QWidget*>& widgets)
+{
+    QStringList found;
+    for (QWidget* widget : widgets)
+    {
+        const QSize least = widget->minimumSizeHint();
+        if (widget->width() < least.width() || widget->height() < least.height())
+            found << QString("%1: %2x%3 below %4x%5")
+                         .arg(widget->objectName())
+                         .arg(widget->width())
+                         .arg(widget->height())
+                         .arg(least.width())
+                         .arg(least.height());
+    }
+    return found;
+}
+
+// At the first start's 640 x 480 the link document is wider and higher than
+// the area: its controls keep their sizes and the area scrolls to them.
+TEST_P(MainWindowFirstStartTest, theLinkDocumentKeepsItsControlsWholeInTheFirstStartWindow)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    auto* document = qobject_cast<LinkDialog*>(documents(window).front());
+    ASSERT_NE(nullptr, document);
+    // Layouts settle in a few turns of the event loop (each may post the next).
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+
+    EXPECT_EQ(QSize(640, 480), window.size());
+    const LinkDialogForm& form = document->form();
+    const std::vector<QWidget*> controls{form.address, form.addressFormat, form.addressRead, form.startSession,
+        form.stopSession, form.remoteControl, form.configureBaseID, form.write, form.refresh, form.deviceName,
+        form.toggleBusMonitor, form.linkView};
+    EXPECT_EQ(QStringList(), overlaps(*document, controls));
+    EXPECT_EQ(QStringList(),
+        overlaps(*document, {form.addressBox, form.sessionBox, form.nameBox, form.busMonitorBox, form.linkView}));
+    EXPECT_EQ(QStringList(), squeezed(controls));
+    EXPECT_EQ(QStringList(), mek::test::clippedButtons(*document));
+
+    // What does not fit is reached by scrolling the area.
+    QMdiSubWindow* sub = window.mdiArea()->subWindowList().front();
+    const QSize view = window.mdiArea()->viewport()->size();
+    if (sub->width() > view.width())
+    {
+        EXPECT_TRUE(window.mdiArea()->horizontalScrollBar()->isVisible());
+        EXPECT_GE(window.mdiArea()->horizontalScrollBar()->maximum(), sub->width() - view.width());
+    }
+    if (sub->height() > view.height())
+    {
+        EXPECT_TRUE(window.mdiArea()->verticalScrollBar()->isVisible());
+        EXPECT_GE(window.mdiArea()->verticalScrollBar()->maximum(), sub->height() - view.height());
+    }
+    EXPECT_FALSE(mek::test::saveScreenshot(&window, QString("first-start-%1").arg(GetParam().language)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowFirstStartTest,
+    ::testing::Values(FirstStartCase{"English", "en_US"}, FirstStartCase{"German", "de"}),
+    [](const ::testing::TestParamInfo<FirstStartCase>& info) { return info.param.name; });
 
 } // namespace
 
 #include "support/KnxdServer.h"
 
-#include <QComboBox>
 #include <QThreadPool>
 
 namespace {

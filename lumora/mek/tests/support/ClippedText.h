@@ -3,6 +3,7 @@
 
 #include "widgets/KnxAddressEdit.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -37,6 +38,30 @@ inline QStringList clippedParts(const KnxAddressEdit& edit)
         QLineEdit& line = *edit.part(n)->editor();
         if (!showsWholeText(line))
             clipped << QString("part %1: %2 in %3 pixels").arg(n).arg(line.text()).arg(line.width());
+    }
+    return clipped;
+}
+
+/// The shown buttons below root (root included) that are narrower or lower
+/// than they ask to be, so that a push button cuts its text at both ends
+/// ("ad Lea") and a tool button shortens it ("..."), as "NAME: TEXT in WxH,
+/// needs WxH". Empty when every shown button shows its whole text.
+inline QStringList clippedButtons(QWidget& root)
+{
+    QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
+    if (auto* self = qobject_cast<QAbstractButton*>(&root))
+        buttons.prepend(self);
+    QStringList clipped;
+    for (QAbstractButton* button : buttons)
+    {
+        const QSize needed = button->sizeHint();
+        if (button->isVisible() && (button->width() < needed.width() || button->height() < needed.height()))
+            clipped << QString("%1: %2 in %3x%4, needs %5x%6")
+                           .arg(button->objectName(), button->text())
+                           .arg(button->width())
+                           .arg(button->height())
+                           .arg(needed.width())
+                           .arg(needed.height());
     }
     return clipped;
 }
