@@ -10,6 +10,7 @@
 #include "stack/StackException.h"
 #include "support/ApciCodes.h"
 #include "support/DataSecureFrames.h"
+#include "support/LogCapture.h"
 #include "support/TestKnxPort.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,24 @@ TEST_F(KnxSecurityLayerTest, syncResponseFromAnotherDeviceIsIgnored)
     EXPECT_THROW(stack->send(knxPacket(propertyRead(DEVICE))), Poco::TimeoutException);
     ASSERT_EQ(1u, port->sentFrames().size());
     EXPECT_TRUE(layer().getRemoteSequenceNumber(DEVICE).empty());
+}
+
+// A telegram of the device that cannot be read as a sync response while the
+// layer waits for one is skipped, and the log says why: the wait goes on for
+// the answer behind it.
+TEST_F(KnxSecurityLayerTest, unreadableTelegramWhileWaitingForTheSyncResponseIsLogged)
+{
+    test::LogCapture log("lumora.stack.SecureSyncResponseFilter");
+    const Bytes unreadable =
+        cemi::lData(cemi::L_DATA_IND, DEVICE, OWN, false, cemi::apdu(0, A_PROPERTY_VALUE_RESPONSE, {0x00}));
+    port->addRule(test::isSyncRequest, [=](const Bytes& request) {
+        return std::vector<Bytes>{unreadable, test::syncResponse(request, TOOL_KEY, sequence(0x300), sequence(0x4000))};
+    });
+    stack->send(knxPacket(propertyRead(DEVICE)));
+    EXPECT_EQ(sequence(0x300), layer().getRemoteSequenceNumber(DEVICE));
+    ASSERT_EQ(2u, port->sentFrames().size());
+    EXPECT_EQ(DataSecurity::encrypt(propertyRead(DEVICE), TOOL_KEY, sequence(0x4000)), port->sentFrames()[1]);
+    EXPECT_EQ(1u, log.count("A telegram of 1.1.5 was skipped while waiting for its sync response: "));
 }
 
 TEST_F(KnxSecurityLayerTest, eachSynchronisationUsesAFreshChallenge)
