@@ -60,8 +60,8 @@ connector::Packet::Ptr SecureSyncResponseFilter::receiveOne(long timeoutMs)
     {
         // The wait goes on for the answer behind it; this line tells why this
         // telegram was not it.
-        poco_information(logger(), "A telegram of " + utility::formatIndividualAddress(_remote)
-            + " was skipped while waiting for its sync response: " + utility::currentExceptionText());
+        poco_information(logger(), "A telegram was skipped while waiting for the sync response of "
+            + utility::formatIndividualAddress(_remote) + ": " + utility::currentExceptionText());
         return connector::Packet::Ptr();
     }
 }

@@ -418,7 +418,7 @@ TEST_F(KnxSecurityLayerTest, unreadableTelegramWhileWaitingForTheSyncResponseIsL
     EXPECT_EQ(sequence(0x300), layer().getRemoteSequenceNumber(DEVICE));
     ASSERT_EQ(2u, port->sentFrames().size());
     EXPECT_EQ(DataSecurity::encrypt(propertyRead(DEVICE), TOOL_KEY, sequence(0x4000)), port->sentFrames()[1]);
-    EXPECT_EQ(1u, log.count("A telegram of 1.1.5 was skipped while waiting for its sync response: "));
+    EXPECT_EQ(1u, log.count("A telegram was skipped while waiting for the sync response of 1.1.5: "));
 }
 
 TEST_F(KnxSecurityLayerTest, eachSynchronisationUsesAFreshChallenge)
