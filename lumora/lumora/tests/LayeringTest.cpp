@@ -3,8 +3,10 @@
 // quoted include that leaves its own folder must match one row of the table
 // below, every row must match an include, and no folders, subfolders
 // included, may include each other in a circle, except through an include
-// named in the table of circles. A new edge is a design decision: add its
-// row (with the reason) here and to the map.
+// named in the table of circles. Every include counts in that check; a class
+// that a row names stands there for itself, with what it reaches through
+// its own folder. A new edge is a design decision: add its row (with the
+// reason) here and to the map.
 
 #include <gtest/gtest.h>
 
@@ -314,14 +316,29 @@ bool namesClass(const std::string& path)
     return false;
 }
 
-/// True when a row between folders or libraries allows the edge, not only a
-/// row that names one class.
-bool allowedBetweenFolders(const std::string& from, const std::string& to)
+/// The classes that rows of the layer table name (the named exceptions of
+/// the map, such as the port's packet type that the stack may include).
+const std::vector<std::string>& namedClasses()
 {
-    for (const auto& edge : ALLOWED)
-        if (!namesClass(edge.from) && !namesClass(edge.to) && covers(edge.from, from) && covers(edge.to, to))
-            return true;
-    return false;
+    static const std::vector<std::string> classes = [] {
+        std::set<std::string> found;
+        for (const auto& edge : ALLOWED)
+            for (const std::string path : {edge.from, edge.to})
+                if (namesClass(path))
+                    found.insert(path);
+        return std::vector<std::string>(found.begin(), found.end());
+    }();
+    return classes;
+}
+
+/// The node of a file in the circle check: the class a row names, or else
+/// the folder that holds the file.
+std::string nodeOf(const std::string& path)
+{
+    for (const auto& name : namedClasses())
+        if (covers(name, path))
+            return name;
+    return folderOf(path);
 }
 
 bool namedInACircle(const std::string& from, const std::string& to)
@@ -368,23 +385,48 @@ TEST(LayeringTest, everyRowMatchesAnInclude)
 
 TEST(LayeringTest, noFoldersIncludeEachOtherInACircle)
 {
-    // The graph of the real includes between folders, subfolders each on
-    // their own. An edge that only a row naming one class allows (the named
-    // exceptions of the map) is left out: such a class includes nothing of
-    // the folder that reaches up to it. So is an include named in the table
-    // of circles.
+    // The graph of every include between folders, subfolders each on their
+    // own; only an include named in the table of circles is left out. A
+    // class that a row names (the named exceptions of the map) is a node of
+    // its own: the promise of such a row is that the class reaches nothing
+    // of the folders that include it, so it counts with every file it
+    // reaches through its own folder, and the folder keeps the rest.
     std::map<std::string, std::set<std::string>> graph;
     std::map<std::pair<std::string, std::string>, std::string> example;
-    for (const auto& include : projectIncludes())
-    {
-        const std::string from = folderOf(include.from);
-        const std::string to = folderOf(include.to);
-        if (from == to || namedInACircle(include.from, include.to))
-            continue;
-        if (home(include.from) != home(include.to) && !allowedBetweenFolders(include.from, include.to))
-            continue;
+    const auto addEdge = [&](const std::string& from, const std::string& to, const Include& include) {
         graph[from].insert(to);
         example.emplace(std::make_pair(from, to), include.from + " includes " + include.to);
+    };
+    for (const auto& include : projectIncludes())
+    {
+        const std::string from = nodeOf(include.from);
+        const std::string to = nodeOf(include.to);
+        if (from == folderOf(include.from) && from != to && !namedInACircle(include.from, include.to))
+            addEdge(from, to, include);
+    }
+    for (const auto& name : namedClasses())
+    {
+        // The class's own files, then the files of its folder that they reach
+        // (each once, so the walk ends); their includes elsewhere are its edges.
+        std::set<std::string> reached;
+        for (const auto& include : projectIncludes())
+            if (covers(name, include.from))
+                reached.insert(include.from);
+        std::vector<std::string> files(reached.begin(), reached.end());
+        for (std::size_t next = 0; next < files.size(); ++next)
+            for (const auto& include : projectIncludes())
+            {
+                if (include.from != files[next] || namedInACircle(include.from, include.to))
+                    continue;
+                const std::string to = nodeOf(include.to);
+                if (to == folderOf(name))
+                {
+                    if (reached.insert(include.to).second)
+                        files.push_back(include.to);
+                }
+                else if (to != name)
+                    addEdge(name, to, include);
+            }
     }
     std::map<std::string, int> state; // 1 on the current path, 2 done
     std::vector<std::string> path;

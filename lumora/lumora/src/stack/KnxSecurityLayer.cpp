@@ -260,9 +260,10 @@ KnxSecurityLayer::Bytes KnxSecurityLayer::takeOwnSequenceNumber(const KeyringPtr
 
 void KnxSecurityLayer::loadOwnSequenceNumber(const KeyringPtr& keyring, uint16_t source)
 {
-    if (_loadedFor != 0 && _loadedFor == source)
-        return;
     std::lock_guard<std::mutex> lock(_mutex);
+    const bool sameSource = _loadedFor != 0 && _loadedFor == source;
+    if (sameSource && _loadedKeyring.lock() == keyring)
+        return;
     Bytes largest = SEQUENCE_NUMBER_ONE;
     if (keyring->hasSequenceNumber(source))
     {
@@ -273,8 +274,14 @@ void KnxSecurityLayer::loadOwnSequenceNumber(const KeyringPtr& keyring, uint16_t
     const Bytes own = getOwnSequenceNumberUnlocked(keyring);
     if (isBelow(largest, own))
         largest = own;
+    // A keyring registered again under the same id may hold an older number
+    // than the one in use: the numbers this source has used stay used, or
+    // the devices would drop the next telegrams as replays.
+    if (sameSource && isBelow(largest, _ownSequenceNumber))
+        largest = _ownSequenceNumber;
     setOwnSequenceNumberUnlocked(keyring, largest);
     _loadedFor = source;
+    _loadedKeyring = keyring;
 }
 
 bool KnxSecurityLayer::acceptRemoteSequenceNumber(uint16_t address, const Bytes& sequenceNumber)

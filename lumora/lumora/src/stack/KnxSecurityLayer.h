@@ -102,7 +102,9 @@ private:
     /// takes the answer only when that is larger (it never moves back).
     /// Returns the own number now in force.
     Bytes synchroniseAndStore(uint16_t keyAddress, const Bytes& key);
-    /// Raises the own sequence number to the keyring's when the source changed.
+    /// Raises the own sequence number to the keyring's when the source or the
+    /// keyring changed; for the same source it never moves back (a keyring
+    /// registered again under the same id with an older number).
     void loadOwnSequenceNumber(const KeyringPtr& keyring, uint16_t source);
     /// Replay check and store of a received tool-access sequence number.
     bool acceptRemoteSequenceNumber(uint16_t address, const Bytes& sequenceNumber);
@@ -117,7 +119,9 @@ private:
     /// Addresses whose stored number came from a synchronisation: the next
     /// telegram of that device may carry exactly that number.
     std::set<uint16_t> _syncedAddresses;
-    std::atomic<uint16_t> _loadedFor{0};
+    /// The source and the keyring the own number was last loaded for (under _mutex).
+    uint16_t _loadedFor = 0;
+    std::weak_ptr<knxsecurity::Keyring> _loadedKeyring;
     std::atomic<bool> _localTransport{false};
 };
 

@@ -3,12 +3,23 @@
 #include "frame/knx/LPDU.h"
 #include "frame/knx/SecureApdu.h"
 #include "frame/knx/Transport.h"
+#include "utility/ExceptionText.h"
 #include "utility/ReceivePacketIf.h"
+#include "utility/ValueText.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Logger.h>
 
 namespace lumora {
 namespace stack {
 
 namespace {
+
+Poco::Logger& logger()
+{
+    static Poco::Logger& instance = Poco::Logger::get("lumora.stack.SecureSyncResponseFilter");
+    return instance;
+}
 
 // Secure APDU: APCI 0x3F1 in bits 1-0 of byte 0 and byte 1, SCF at byte 2.
 const uint8_t SECURE_APCI_HIGH = 0x03;
@@ -40,8 +51,17 @@ connector::Packet::Ptr SecureSyncResponseFilter::receiveOne(long timeoutMs)
         _template.assign(packet->getBuffer());
         return packet;
     }
+    catch (const Poco::TimeoutException&)
+    {
+        // Nothing arrived in time: no answer, and the caller's deadline decides.
+        return connector::Packet::Ptr();
+    }
     catch (...)
     {
+        // The wait goes on for the answer behind it; this line tells why this
+        // telegram was not it.
+        poco_information(logger(), "A telegram was skipped while waiting for the sync response of "
+            + utility::formatIndividualAddress(_remote) + ": " + utility::currentExceptionText());
         return connector::Packet::Ptr();
     }
 }

@@ -32,6 +32,9 @@ public:
     /// Receives one packet (waiting up to timeoutMs): the packet when it is
     /// an accepted response, whose bytes are then copied into the template;
     /// otherwise, and on any exception (the receive timeout included), empty.
+    /// A failure other than the time-out (a telegram of the remote that
+    /// cannot be read as a secured APDU) is logged at information level to
+    /// "lumora.stack.SecureSyncResponseFilter" first.
     connector::Packet::Ptr receiveOne(long timeoutMs);
 
 private:

@@ -10,6 +10,7 @@
 #include "stack/StackException.h"
 #include "support/ApciCodes.h"
 #include "support/DataSecureFrames.h"
+#include "support/LogCapture.h"
 #include "support/TestKnxPort.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,49 @@ INSTANTIATE_TEST_SUITE_P(SyncAnswers, KnxSecurityOwnNumberTest,
         OwnNumberCase{"AnswerEqualToTheOwnNumber", 0x4000, 0x4000, 0x4000}),
     [](const testing::TestParamInfo<OwnNumberCase>& info) { return std::string(info.param.name); });
 
+// A keyring registered again under the same id (a keyring file loaded anew)
+// may hold an older own number than the one already used: a used number
+// stays used, as after a synchronisation.
+struct ReloadCase
+{
+    const char* name;
+    uint64_t reloaded;  // the own number the keyring registered again holds
+    uint64_t used;  // the number the next telegram goes out with
+};
+
+void PrintTo(const ReloadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KnxSecurityReloadTest : public KnxSecurityLayerTest, public testing::WithParamInterface<ReloadCase>
+{
+};
+
+TEST_P(KnxSecurityReloadTest, keyringRegisteredAgainNeverMovesTheOwnNumberBack)
+{
+    const ReloadCase& c = GetParam();
+    keyring->addDevice(OWN, {{}, sequence(0x20), std::nullopt, std::nullopt});
+    stack->send(knxPacket(cemi::groupWrite(OWN, SECURE_GROUP, 1)));
+    stack->send(knxPacket(cemi::groupWrite(OWN, SECURE_GROUP, 0)));
+    ASSERT_EQ(2u, port->sentFrames().size());
+    ASSERT_EQ(sequence(0x21), test::secureSequenceNumber(port->sentFrames()[1]));
+
+    auto again = std::make_shared<knxsecurity::Keyring>();
+    again->setGroupKey(SECURE_GROUP, GROUP_KEY);
+    again->addDevice(OWN, {{}, sequence(c.reloaded), std::nullopt, std::nullopt});
+    knxsecurity::KeyringManager::instance().addKeyring(keyringId, again);
+    stack->send(knxPacket(cemi::groupWrite(OWN, SECURE_GROUP, 1)));
+    ASSERT_EQ(3u, port->sentFrames().size());
+    EXPECT_EQ(sequence(c.used), test::secureSequenceNumber(port->sentFrames()[2]));
+    EXPECT_EQ(sequence(c.used + 1), again->getSequenceNumber(OWN));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyrings, KnxSecurityReloadTest,
+    testing::Values(ReloadCase{"OlderNumber", 0x05, 0x22}, ReloadCase{"NumberInUse", 0x22, 0x22},
+        ReloadCase{"NewerNumber", 0x50, 0x50}),
+    [](const testing::TestParamInfo<ReloadCase>& info) { return std::string(info.param.name); });
+
 TEST_F(KnxSecurityLayerTest, connectSynchronisesAndGoesOutPlain)
 {
     scriptSyncResponse(sequence(0x300), sequence(0x4000));
@@ -357,6 +401,24 @@ TEST_F(KnxSecurityLayerTest, syncResponseFromAnotherDeviceIsIgnored)
     EXPECT_THROW(stack->send(knxPacket(propertyRead(DEVICE))), Poco::TimeoutException);
     ASSERT_EQ(1u, port->sentFrames().size());
     EXPECT_TRUE(layer().getRemoteSequenceNumber(DEVICE).empty());
+}
+
+// A telegram of the device that cannot be read as a sync response while the
+// layer waits for one is skipped, and the log says why: the wait goes on for
+// the answer behind it.
+TEST_F(KnxSecurityLayerTest, unreadableTelegramWhileWaitingForTheSyncResponseIsLogged)
+{
+    test::LogCapture log("lumora.stack.SecureSyncResponseFilter");
+    const Bytes unreadable =
+        cemi::lData(cemi::L_DATA_IND, DEVICE, OWN, false, cemi::apdu(0, A_PROPERTY_VALUE_RESPONSE, {0x00}));
+    port->addRule(test::isSyncRequest, [=](const Bytes& request) {
+        return std::vector<Bytes>{unreadable, test::syncResponse(request, TOOL_KEY, sequence(0x300), sequence(0x4000))};
+    });
+    stack->send(knxPacket(propertyRead(DEVICE)));
+    EXPECT_EQ(sequence(0x300), layer().getRemoteSequenceNumber(DEVICE));
+    ASSERT_EQ(2u, port->sentFrames().size());
+    EXPECT_EQ(DataSecurity::encrypt(propertyRead(DEVICE), TOOL_KEY, sequence(0x4000)), port->sentFrames()[1]);
+    EXPECT_EQ(1u, log.count("A telegram was skipped while waiting for the sync response of 1.1.5: "));
 }
 
 TEST_F(KnxSecurityLayerTest, eachSynchronisationUsesAFreshChallenge)

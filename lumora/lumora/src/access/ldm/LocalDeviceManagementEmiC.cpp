@@ -7,6 +7,7 @@
 #include "frame/knx/MessageCode.h"
 #include "knx/KnxTexts.h"
 #include "knx/cemi/M_Prop.h"
+#include "utility/ExceptionText.h"
 
 #include <Poco/Format.h>
 #include <Poco/Latin1Encoding.h>
@@ -405,6 +406,9 @@ bool LocalDeviceManagementEmiC::readRfDomainAddressWorkaround(Bytes& out)
     }
     catch (...)
     {
+        // The caller throws the first failure again; this one is only told here.
+        logger().warning(
+            "Reading the RF domain address via PID_DOMAIN_ADDRESS failed: " + utility::currentExceptionText());
         return false;
     }
 }
@@ -422,6 +426,9 @@ bool LocalDeviceManagementEmiC::writeRfDomainAddressWorkaround(const Bytes& byte
     }
     catch (...)
     {
+        // The caller throws the first failure again; this one is only told here.
+        logger().warning(
+            "Writing the RF domain address via PID_DOMAIN_ADDRESS failed: " + utility::currentExceptionText());
         return false;
     }
 }

@@ -4,7 +4,9 @@
 #include "access/hid/UsbDriverImpl.h"
 #include "access/usb/KnxUsbDeviceTable.h"
 #include "access/usb/UsbPort.h"
+#include "utility/ExceptionText.h"
 
+#include <Poco/Format.h>
 #include <Poco/Logger.h>
 
 namespace lumora {
@@ -97,7 +99,12 @@ bool probe(const std::string& type, unsigned index, utility::PropertyCollection&
     }
     catch (...)
     {
-        // the port's open logged why
+        // With the device and the type: the port's open logs its own failure
+        // too, but a port that could not be made at all (an unknown type, or
+        // one that is no USB port) is told of only here.
+        Poco::Logger::get("lumora.access.UsbPortEnumerator")
+            .information(Poco::format("Probing USB device %u as \"%s\" failed: %s", index, type,
+                utility::currentExceptionText()));
         return false;
     }
 }

@@ -309,6 +309,23 @@ TEST_F(EmiCFixture, rfInterfaceWithTheOldMaskVersionKeepsItsDomainInTheDomainAdd
     EXPECT_EQ(1u, log.count("Use workaround write RF domain address via PID_DOMAIN_ADDRESS."));
 }
 
+// An RF interface of the old mask version without PID_DOMAIN_ADDRESS either:
+// the first failure is thrown again, and the log says why the work-around
+// did not help.
+TEST_F(EmiCFixture, failedRfDomainWorkaroundLogsItsOwnFailure)
+{
+    interface().setProperty(DEVICE, 83, 2, {0x20, 0xF0});
+    interface().removeProperty(DEVICE, 70);
+    port->removeProperty("knx.mask_version");
+    test::LogCapture log("knx.access.LocalDeviceManagementEmiC");
+    Bytes domain;
+    EXPECT_THROW(management.readRfDomainAddress(domain), InvalidTelegramException);
+    EXPECT_THROW(management.writeRfDomainAddress({6, 5, 4, 3, 2, 1}), Poco::Exception);
+    EXPECT_EQ(1u, log.count("Reading the RF domain address via PID_DOMAIN_ADDRESS failed: "));
+    EXPECT_EQ(1u, log.count("Writing the RF domain address via PID_DOMAIN_ADDRESS failed: "));
+    EXPECT_EQ(Poco::Message::PRIO_WARNING, log.priorityOf("via PID_DOMAIN_ADDRESS failed: "));
+}
+
 TEST_F(EmiCFixture, programmingModeKeepsTheOtherBits)
 {
     interface().setProperty(DEVICE, 54, 1, {0x80});

@@ -3,6 +3,7 @@
 #include "access/usb/KnxUsbDeviceTable.h"
 #include "access/usb/UsbPort.h"
 #include "access/usb/UsbPortEnumerator.h"
+#include "support/LogCapture.h"
 #include "support/SimulatedKnxUsbInterface.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ using lumora::access::KnxPortHolder;
 using lumora::access::UsbPort;
 using lumora::io::usb::UsbDriverImpl;
 using lumora::test::hidDeviceInfo;
+using lumora::test::LogCapture;
 using lumora::test::ScopedHidLayer;
 using lumora::test::SimulatedHidLayer;
 using lumora::test::SimulatedKnxUsbInterface;
@@ -98,6 +100,20 @@ TEST_F(UsbPortEnumeratorTest, probeOfAnotherPortTypeFails)
     EXPECT_FALSE(UsbPortEnumerator::probe("knx.ip.routing", 0, description));
     EXPECT_FALSE(UsbPortEnumerator::probe("knx.usb", 5, description));
     EXPECT_TRUE(UsbPortEnumerator::probe("knx.usb", 0, description));
+}
+
+// A port that cannot be made at all has no open that could have logged why.
+TEST_F(UsbPortEnumeratorTest, probeLogsWhyItMadeNoPort)
+{
+    layer->addDevice(hidDeviceInfo("/dev/hidraw0", 0x0E77, 0x0104), first.endpoint());
+    UsbPortEnumerator::setupDeviceFilter();
+    UsbDriverImpl::enumerate();
+    LogCapture log("lumora.access.UsbPortEnumerator");
+    PropertyCollection description;
+    EXPECT_FALSE(UsbPortEnumerator::probe("knx.ip.routing", 0, description));
+    EXPECT_FALSE(UsbPortEnumerator::probe("knx.no_such_port", 0, description));
+    EXPECT_EQ(1u, log.count("Probing USB device 0 as \"knx.ip.routing\" failed: Exception: Not a usb port type"));
+    EXPECT_EQ(1u, log.count("Probing USB device 0 as \"knx.no_such_port\" failed: "));
 }
 
 TEST_F(UsbPortEnumeratorTest, holderKeepsTheFoundUsbDescriptions)

@@ -169,11 +169,24 @@ void RoutingPort::setPropertyChecked(const std::string& key, const Poco::Dynamic
     const std::string group = value.convert<std::string>();
     if (hasProperty(key) && !isPropertyEmpty(key) && getAs<std::string>(key) == group)
         return;
+    // The new group with the old group's key would be half a setting: when
+    // the keyring has no key for the new group, the old group and its key stay.
+    const Poco::Dynamic::Var previousGroup = getProperty(key);
+    const Poco::Dynamic::Var previousKey = getProperty(keys::ROUTING_SECURITY_BACKBONE_KEY);
     setProperty(key, group);
+    try
+    {
+        applyKeyringId();
+    }
+    catch (...)
+    {
+        setProperty(key, previousGroup);
+        setProperty(keys::ROUTING_SECURITY_BACKBONE_KEY, previousKey);
+        throw;
+    }
     const auto sync = timerSync();
     if (isSecure() && sync)
         sync->onTimer();
-    applyKeyringId();
 }
 
 void RoutingPort::getConfigurationKeys(std::set<std::string>& configurationKeys) const

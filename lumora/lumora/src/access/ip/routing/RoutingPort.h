@@ -67,7 +67,7 @@ public:
 
     std::string getDescription() const override;
     /// A new multicast address applies the keyring again; a backbone key the
-    /// keyring lacks for it throws (the address stays stored).
+    /// keyring lacks for it throws, and the previous address and key stay.
     void setPropertyChecked(const std::string& key, const Poco::Dynamic::Var& value) override;
     void getConfigurationKeys(std::set<std::string>& keys) const override;
     void resetProperties() override;

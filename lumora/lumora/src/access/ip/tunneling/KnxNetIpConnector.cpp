@@ -7,6 +7,7 @@
 #include "access/ip/tunneling/details/TcpSocketLayer.h"
 #include "access/ip/tunneling/details/UdpSocketLayer.h"
 #include "knxnetip-formats/KnxNetIpFrames.h"
+#include "utility/ExceptionText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Format.h>
@@ -393,9 +394,13 @@ void KnxNetIpConnector::disconnect()
         stopRxThread();
         socketLayer()->close();
     }
-    catch (const Poco::Exception& e)
+    catch (...)
     {
-        logger().warning(Poco::format("disconnect, The connection could not disconnect. (%s)", e.displayText()));
+        // Of any kind: terminate swallows what passes on from here, and its
+        // callers (heartbeat, failed transmission, inactivity) do not look
+        // at its result, so this line is all that tells of it.
+        logger().warning(
+            Poco::format("disconnect, The connection could not disconnect. (%s)", utility::currentExceptionText()));
         // The session ends with the connection even when the server did not
         // answer, or its keep-alive would go on to a server that is gone.
         if (security)
@@ -410,9 +415,9 @@ void KnxNetIpConnector::closeSecureSession(KnxNetIpSecurityLayer& security)
     {
         security.close();
     }
-    catch (const Poco::Exception& e)
+    catch (...)
     {
-        logger().warning(Poco::format("Closing the secure session failed: %s", e.displayText()));
+        logger().warning("Closing the secure session failed: " + utility::currentExceptionText());
     }
 }
 
@@ -426,6 +431,7 @@ bool KnxNetIpConnector::terminate()
     }
     catch (...)
     {
+        // disconnect logged it, whatever its kind.
         disconnected = false;
     }
     notifyEvent(EVENT_TERMINATED);

@@ -126,11 +126,11 @@ public:
     virtual void connect();
     /// Nothing when not connected; else DISCONNECT exchange, session closed,
     /// receive thread stopped, socket closed. Warning "disconnect, The
-    /// connection could not disconnect. (%s)" and rethrow on failure; the
-    /// secure session is closed then too (its own failure only logged).
+    /// connection could not disconnect. (%s)" and rethrow on a failure of any
+    /// kind; the secure session is closed then too (its own failure only logged).
     virtual void disconnect();
-    /// Events 3, disconnect (failures swallowed), 5, 4; whether the
-    /// disconnect succeeded.
+    /// Events 3, disconnect (its failures swallowed, after disconnect logged
+    /// them), 5, 4; whether the disconnect succeeded.
     bool terminate();
     /// Restarts the heartbeat timer with period 0 (safe from its own thread).
     void stopHeartbeat();

@@ -205,9 +205,10 @@ TEST(RoutingPortTest, secureOpenReportsTheKeyTheKeyringLacks)
     EXPECT_EQ(Bytes(16, 0), port.getBackboneKey());
 }
 
-// A group the keyring has no key for: the key of the previous group must not
-// stay behind silently, to be used with the new one.
-TEST(RoutingPortTest, groupWithoutKeyInTheKeyringIsReported)
+// A group the keyring has no key for is refused as a whole: the key of the
+// previous group must not stay behind silently, to be used with the new one,
+// and a setting reported as failed must not have taken effect either.
+TEST(RoutingPortTest, groupWithoutKeyInTheKeyringIsRefusedAndTheOldGroupStays)
 {
     const Bytes key(16, 0x42);
     RegisteredKeyring keyring("224.0.23.12", key);
@@ -224,8 +225,9 @@ TEST(RoutingPortTest, groupWithoutKeyInTheKeyringIsReported)
     {
         EXPECT_EQ("Backbone key not found", exception.message());
     }
-    EXPECT_EQ("Backbone key not found", openFailure(port));
-    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ("224.0.23.12", port.getAs<std::string>(keys::ROUTING_MULTICAST_ADDRESS));
+    EXPECT_EQ(key, port.getBackboneKey());
+    EXPECT_TRUE(utility::isPropertyReadOnly(port, keys::ROUTING_SECURITY_BACKBONE_KEY));
 }
 
 TEST(RoutingPortTest, factoryMakesRoutingPorts)

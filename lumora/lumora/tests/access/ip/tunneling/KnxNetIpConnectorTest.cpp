@@ -6,6 +6,7 @@
 #include "access/core/KnxPacket.h"
 #include "access/ip/tunneling/DeviceConfigurationConnector.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
+#include "connector/ConnectorNotificationHandler.h"
 #include "connector/ScopedQueueConnectorRxQueue.h"
 
 #include "support/ConnectorProbe.h"
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 
 using lumora::access::KnxPacket;
 using lumora::access::TunnelingConnector;
@@ -326,6 +328,29 @@ TEST_F(KnxNetIpConnectorTest, failingHeartbeatEndsTheConnection)
     ASSERT_TRUE(eventually([&] { return probe->hasEvent(4); }, 12000));
     EXPECT_EQ((std::vector<unsigned long>{3, 5, 4}), probe->events());
     EXPECT_FALSE(connector->isConnected());
+}
+
+// A failed transmission ends the connection through terminate, whose result
+// nobody reads: what its disconnect fails with must reach the log, of any
+// kind. Here a transmit observer that throws a standard exception when the
+// DISCONNECT_REQUEST goes out (the synchronous notification handler runs it
+// on the sender's thread).
+TEST_F(KnxNetIpConnectorTest, disconnectFailureOfAnyKindIsLogged)
+{
+    connector->setNotificationHandler(std::unique_ptr<lumora::connector::ConnectorNotificationHandler>(
+        new lumora::connector::ConnectorNotificationHandler(*connector)));
+    connectUdp();
+    boost::signals2::scoped_connection observer =
+        connector->getTxPacketSignal().connect([](lumora::connector::Packet::Ptr packet) {
+            if (ScriptedKnxNetIpServer::serviceOf(packet->getBuffer()) == 0x0209)
+                throw std::runtime_error("transmit observer failed");
+        });
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.ackStatus = 0x21; });
+    probe->clear();
+    EXPECT_THROW(connector->send(std::make_shared<KnxPacket>(GROUP_WRITE_REQ)), Poco::Exception);
+    EXPECT_EQ((std::vector<unsigned long>{3, 5, 4}), probe->events());
+    EXPECT_EQ(1u, connectionLog.count("disconnect, The connection could not disconnect. (transmit observer failed)"));
+    observer.disconnect();
 }
 
 TEST_F(KnxNetIpConnectorTest, sendingAnotherPacketTypeEndsTheConnection)

@@ -7,6 +7,8 @@
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/SocketAddress.h>
 
+#include <cerrno>
+
 namespace lumora {
 namespace access {
 
@@ -40,11 +42,23 @@ void TcpSocketLayer::openImpl()
         throw;
     }
     _socket.setKeepAlive(true);
+    _socket.setSendTimeout(Poco::Timespan(static_cast<long>(SEND_TIMEOUT_MS) * 1000));
 }
 
 void TcpSocketLayer::sendImpl(const Bytes& bytes)
 {
-    _socket.sendBytes(bytes.data(), static_cast<int>(bytes.size()));
+    try
+    {
+        _socket.sendBytes(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    catch (const Poco::IOException& e)
+    {
+        // The send time-out ends the send as "would block": say what it is.
+        if (e.code() != EWOULDBLOCK && e.code() != EAGAIN)
+            throw;
+        throw Poco::TimeoutException(
+            Poco::format("The KNXnet/IP server took no data for %d ms", static_cast<int>(SEND_TIMEOUT_MS)));
+    }
 }
 
 bool TcpSocketLayer::receivePacketsImpl(std::vector<connector::Packet::Ptr>& packets)

@@ -12,6 +12,9 @@ namespace access {
 /// the connect time-out given, keep-alive on), cut into KNXnet/IP frames.
 /// A server that does not answer fails the open with Poco::TimeoutException
 /// after that time, not after the system's own time-out of minutes.
+/// A send waits at most SEND_TIMEOUT_MS for room in the stream (a server that
+/// stops reading fills it), then fails with Poco::TimeoutException: the send
+/// holds the send mutex, and close waits behind it.
 /// Framing: leading bytes that do not start a valid header are skipped one
 /// by one; several frames in one read are all delivered in order; a frame
 /// split over reads is delivered when its last byte arrives. A valid header
@@ -20,6 +23,8 @@ namespace access {
 class TcpSocketLayer : public KnxNetIpSocketLayer
 {
 public:
+    static constexpr int SEND_TIMEOUT_MS = 2000;
+
     TcpSocketLayer(KnxNetIpConnector* connector, const std::string& localAddress, const std::string& remoteAddress,
         uint16_t remotePort, int connectTimeoutMs);
     ~TcpSocketLayer() override;

@@ -1,10 +1,19 @@
-// Cutting the TCP byte stream into KNXnet/IP frames.
+// Cutting the TCP byte stream into KNXnet/IP frames, and the bound of a send.
 
+#include "access/ip/tunneling/TunnelingConnector.h"
 #include "access/ip/tunneling/details/TcpSocketLayer.h"
+
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <Poco/Net/NetException.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 using lumora::access::TcpSocketLayer;
 using Bytes = std::vector<uint8_t>;
@@ -75,6 +84,88 @@ TEST(TcpFramingErrorTest, totalLengthBelowSixIsAFramingError)
     const Bytes bad = {0x06, 0x10, 0x04, 0x21, 0x00, 0x03, 0x04, 0x01, 0x00, 0x00};
     EXPECT_THROW(layer.frame(bad.data(), bad.size(), packets), Poco::Net::NetException);
     EXPECT_TRUE(packets.empty());
+}
+
+/// Runs a thread until it is done, within a bound. A server that reads
+/// nothing holds a send that has no bound of its own for good: then the
+/// server starts reading, so that the thread ends and can be joined.
+bool finishesWithoutReading(std::thread& thread, const std::atomic<bool>& done, Poco::Net::StreamSocket& server)
+{
+    const bool finished = lumora::test::eventually([&] { return done.load(); }, 20000);
+    if (!finished)
+    {
+        server.setReceiveTimeout(Poco::Timespan(0, 100000));
+        uint8_t buffer[65536];
+        while (!done)
+        {
+            try
+            {
+                server.receiveBytes(buffer, sizeof(buffer));
+            }
+            catch (const Poco::TimeoutException&)
+            {
+            }
+        }
+    }
+    thread.join();
+    return finished;
+}
+
+// A server that accepts and then reads nothing: its receive buffer (made
+// small here) and our send buffer fill up. The send that finds no room must
+// give up, not hold the send mutex for good, and a close behind a waiting
+// send must return.
+TEST(TcpSocketLayerSendTest, sendToAServerThatReadsNothingIsBoundedAndCloseReturns)
+{
+    Poco::Net::ServerSocket listener;
+    listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0), true);
+    listener.setReceiveBufferSize(4096);
+    listener.listen(1);
+    auto connector = std::make_shared<lumora::access::TunnelingConnector>();
+    TcpSocketLayer layer(connector.get(), "127.0.0.1", "127.0.0.1", listener.address().port(), 2000);
+    layer.open();
+    Poco::Net::StreamSocket server = listener.acceptConnection();
+    const Bytes chunk(64 * 1024, 0x55);
+
+    std::atomic<bool> filled{false};
+    std::string failure = "every send went out";
+    std::thread filler([&] {
+        try
+        {
+            for (int i = 0; i < 1000; ++i)
+                layer.send(chunk);
+        }
+        catch (const Poco::TimeoutException&)
+        {
+            failure = "timed out";
+        }
+        catch (const Poco::Exception& e)
+        {
+            failure = e.displayText();
+        }
+        filled = true;
+    });
+    EXPECT_TRUE(finishesWithoutReading(filler, filled, server)) << "a send without room never returned";
+    EXPECT_EQ("timed out", failure);
+
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        try
+        {
+            layer.send(chunk);
+        }
+        catch (const Poco::Exception&)
+        {
+        }
+        sent = true;
+    });
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        layer.close();
+        closed = true;
+    });
+    EXPECT_TRUE(finishesWithoutReading(closer, closed, server)) << "close waited behind a send for good";
+    EXPECT_TRUE(finishesWithoutReading(sender, sent, server));
 }
 
 } // namespace
