@@ -377,6 +377,16 @@ void reportGuiStalls()
     {
         // Next, then Add while the page slides in; the gateway holds its
         // answer to the learn command 900 ms, and the slide ends meanwhile.
+        // Add needs a free slot on the first page: the write filled them all.
+        placement.gateway().configure([](GatewayState& state) { state.channels[0].links.back() = Bytes(4, 0xFF); });
+        const std::shared_ptr<RemoteControl> session = document->remoteControl();
+        SessionStepRunner::of(*session).start(document.get(),
+            [session] {
+                session->readChannelLinks(0, true);
+                return QVariant();
+            },
+            [](const QFuture<QVariant>&) {});
+        waitUntil(stepsEnded, 10000);
         Display display(document.get(), document->remoteControl());
         display.show();
         waitUntil(stepsEnded, 10000);
