@@ -224,7 +224,11 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
             if (!closed)
                 qobject_cast<QDialog*>(display)->reject();  // the run must not hang in the display
         });
-        link->form().remoteControl->click();
+        // Clicked through the window system, as a person clicks.
+        QToolButton* open = link->form().remoteControl;
+        const QPoint at = open->mapToGlobal(open->rect().center());
+        QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                         "click", "1"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !link->isStepRunning(); }, 60000));
         EXPECT_EQ(QStringList{}, otherDialogs) << "a dialog besides the display";
         EXPECT_TRUE(closed) << "the display's Close";

@@ -792,7 +792,8 @@ TEST_F(DisplayOnKnxdTest, theOpenDisplayStaysUsableWhileTheGatewayReports)
         if (!closed)
             display->done(QDialog::Rejected);  // the test must not hang in the display's exec
     });
-    document->form().remoteControl->click();
+    // Clicked through the window system, as the event loop delivers a click.
+    postClick(document->form().remoteControl);
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !document->isStepRunning(); }, 60000));
     EXPECT_TRUE(closed) << "Close";
     EXPECT_EQ(QStringList{}, shownMeanwhile);

@@ -1022,7 +1022,8 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
         });
         keepAlive.join();
         // The document stops the session and says so in a box over the
-        // display, answered here (the driver answers one dialog at a time).
+        // display; every box is answered here (the driver answers one dialog
+        // at a time).
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -1033,7 +1034,6 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
         });
         answer.start(10);
         leftRemoteMode = QTest::qWaitFor([&] { return !said.isEmpty() && !session->isRemoteMode(); }, 10000);
-        answer.stop();
         QCoreApplication::processEvents();  // what reached the display queued
         notice = display->findChild<QLabel*>("terminatedLabel")->isVisible();
         for (QWidget* widget : display->findChildren<QWidget*>())
@@ -1046,6 +1046,8 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
         QTest::qWait(300);  // a command the click started would reach the gateway meanwhile
         commandsAfterwards = placement.gateway().remoteCommands().size() - before;
         display->findChild<QPushButton*>("pushClose")->click();
+        QTest::qWaitFor([&] { return !display->isVisible(); }, 5000);
+        answer.stop();
     });
     dialog.show();
     dialog.form().remoteControl->click();
