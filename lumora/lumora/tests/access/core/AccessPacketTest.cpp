@@ -119,6 +119,28 @@ TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
     EXPECT_EQ(1u, log.count("Describing a knx packet stopped: "));
 }
 
+// The bus monitor describes every packet it captures: packets that cannot
+// be described are logged once per kind of failure (the place and the
+// exception's type), not once per packet or per bad value.
+TEST(AccessPacketTest, packetsThatCannotBeDescribedAreLoggedOncePerKind)
+{
+    lumora::test::LogCapture log("lumora.access.AccessPacket");
+    for (int i = 0; i < 100; ++i)
+    {
+        KnxPacket cut(Bytes{0xF0, 0x01, static_cast<unsigned char>(i)});
+        PropertyCollection description;
+        EXPECT_NO_THROW(cut.toProperties(description));
+        EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
+    }
+    EXPECT_EQ(1u, log.count("Describing a knx packet stopped: ")) << log.texts().size() << " lines";
+
+    AccessPacket numbered(Bytes{0x29, 0x00});
+    numbered.getProperties().setProperty("frame.protocol", Poco::Dynamic::Var(5));
+    PropertyCollection description;
+    numbered.toProperties(description);
+    EXPECT_EQ(1u, log.count("Describing a packet stopped: ")) << "another kind is told";
+}
+
 TEST(AccessPacketTest, knxPacketFromTelegramHoldsTheWrittenBytes)
 {
     // A telegram with a raw payload: message code 0x29, then the payload.
