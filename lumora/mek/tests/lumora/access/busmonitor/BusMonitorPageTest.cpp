@@ -815,9 +815,9 @@ class BusMonitorPageFailedApplyTest : public BusMonitorPageTest, public ::testin
 TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWere)
 {
     const FailedApplyCase& c = GetParam();
-    captureGroupWrites(20);  // groups 0/0/0 (2048) to 0/0/19
+    captureGroupWrites(100);  // groups 0/0/0 (2048) to 0/0/99, one batch for the writer
     auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
-    ASSERT_TRUE(lumora::test::eventually([&]() { return store.count() == 20; }, 10000));
+    ASSERT_TRUE(lumora::test::eventually([&]() { return store.count() == 100; }, 10000));
     Filters applied = model()->filters();
     AbstractFilter::Ptr low = parseFilterExpression("destination < 2053");
     low->settings().name = "Low groups";
@@ -829,7 +829,7 @@ TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWer
         page.filterView()->onApply();
         ASSERT_EQ(0, driver.answered()) << driver.seen().join("; ").toStdString();
     }
-    ASSERT_EQ(15, model()->rowCount());
+    ASSERT_EQ(95, model()->rowCount());
     const std::vector<std::string> before = filterNames(model()->filters());
 
     Filters next = model()->filters();
@@ -852,8 +852,8 @@ TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWer
     EXPECT_NE(-1, driver.seen().front().indexOf(c.cause)) << driver.seen().front().toStdString();
     EXPECT_EQ(before, filterNames(model()->filters())) << "the list took filters it did not apply";
     EXPECT_EQ(before, filterNames(page.filterView()->filters())) << "the filter list shows filters not in effect";
-    EXPECT_EQ(15, model()->rowCount());
-    EXPECT_EQ(15, store.visibleCount());
+    EXPECT_EQ(95, model()->rowCount());
+    EXPECT_EQ(95, store.visibleCount());
     EXPECT_FALSE(QApplication::overrideCursor());
 
     const QString path = dir.filePath("saved.qlog");
@@ -861,7 +861,7 @@ TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWer
     BusMonitorPage reopened;
     ASSERT_TRUE(reopened.loadFile(path));
     EXPECT_EQ(before, filterNames(reopened.model()->filters())) << "the file holds filters its rows never had";
-    EXPECT_EQ(15, reopened.model()->rowCount());
+    EXPECT_EQ(95, reopened.model()->rowCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, BusMonitorPageFailedApplyTest, ::testing::ValuesIn(FAILED_APPLIES),
@@ -1000,7 +1000,7 @@ TEST_F(BusMonitorPageTest, savingThroughASymbolicLinkWritesTheLinkedList)
 
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link became a file of its own";
     EXPECT_EQ(QFileInfo(linked).absoluteFilePath(), QFileInfo(link).symLinkTarget());
-    EXPECT_EQ("5\n", test::sqlite3(linked, "select count (*) from telegram_log;")) << "the linked list is the old one";
+    EXPECT_EQ(QString("5\n"), test::sqlite3(linked, "select count (*) from telegram_log;")) << "the linked list is the old one";
     EXPECT_EQ(QStringList({"current.qlog", "lists"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name));
     EXPECT_EQ(QStringList({"week.qlog"}), QDir(dir.filePath("lists")).entryList(QDir::Files | QDir::Hidden, QDir::Name));
 }
