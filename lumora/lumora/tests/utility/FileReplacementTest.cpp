@@ -447,9 +447,10 @@ TEST_F(FileReplacementTest, savedFileReachesTheDiskWithItsFolder)
     // Numbers the descriptors of the folder as they are opened, then looks
     // for a flush of one of them after the rename onto the list.
     std::istringstream lines(readText(log));
-    const std::regex folderOpened("openat\\(AT_FDCWD, \"" + lists + "/?\", [^)]*O_DIRECTORY[^)]*\\) = ([0-9]+)");
-    const std::regex renamed("rename[a-z0-9]*\\(.*\"" + lists + "/list\"[^)]*\\) = 0");
-    const std::regex flushed("f(data)?sync\\(([0-9]+)\\) = 0");
+    const std::regex folderOpened("openat\\(AT_FDCWD, \"" + lists + "/?\", [^)]*O_DIRECTORY[^)]*\\) *= ([0-9]+)");
+    const std::regex renamed("rename[a-z0-9]*\\(.*\"" + lists + "/list\"[^)]*\\) *= 0");
+    // strace pads short calls with blanks before the result.
+    const std::regex flushed("f(data)?sync\\(([0-9]+)\\) *= 0");
     std::set<std::string> folderDescriptors;
     bool afterRename = false;
     bool folderFlushed = false;
