@@ -57,6 +57,7 @@ TEST(AccessPacketTest, aProtocolNameThatIsNoTextStillGivesDataAndSize)
         packet.getProperties().setProperty("frame.protocol", protocol);
         PropertyCollection description;
         lumora::test::LogCapture log("lumora.access.AccessPacket");
+        AccessPacket::forgetDescriptionFailures();
         EXPECT_NO_THROW(packet.toProperties(description)) << held;
         EXPECT_EQ((Bytes{0x29, 0x00}), description.getProperty("frame.data").extract<Bytes>());
         EXPECT_EQ(1u, log.count("Describing a packet stopped: "));
@@ -112,6 +113,7 @@ TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
     KnxPacket knx(Bytes{0xF0, 0x01, 0x00});
     PropertyCollection description;
     lumora::test::LogCapture log("lumora.access.AccessPacket");
+    AccessPacket::forgetDescriptionFailures();
     EXPECT_NO_THROW(knx.toProperties(description));
     EXPECT_EQ(3u, description.getProperty("frame.size").extract<unsigned int>());
     EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
@@ -125,6 +127,7 @@ TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
 TEST(AccessPacketTest, packetsThatCannotBeDescribedAreLoggedOncePerKind)
 {
     lumora::test::LogCapture log("lumora.access.AccessPacket");
+    AccessPacket::forgetDescriptionFailures();
     for (int i = 0; i < 100; ++i)
     {
         KnxPacket cut(Bytes{0xF0, 0x01, static_cast<unsigned char>(i)});
