@@ -936,7 +936,7 @@ struct StoredTextCase
     const char* key;
     const char* text;
     const char* securityService;  // the row's "Sec-Service" column
-    bool detailFails;             // the detail view refuses the row
+    bool detailFails;             // selecting the row with the detail view open shows the error
 };
 
 void PrintTo(const StoredTextCase& c, std::ostream* os)
@@ -946,9 +946,9 @@ void PrintTo(const StoredTextCase& c, std::ostream* os)
 
 const StoredTextCase STORED_TEXTS[] = {
     {"securityFieldDigits", "apdu.scf", "2", "S-Sync.req", false},
-    {"securityFieldPlusSign", "apdu.scf", "+2", "", false},
-    {"securityFieldLeadingBlank", "apdu.scf", " 2", "", false},
-    {"securityFieldThousandsSeparator", "apdu.scf", "0,003", "", false},
+    {"securityFieldPlusSign", "apdu.scf", "+2", "", true},
+    {"securityFieldLeadingBlank", "apdu.scf", " 2", "", true},
+    {"securityFieldThousandsSeparator", "apdu.scf", "0,003", "", true},
     {"messageCodeDigits", "message_code", "41", "S-Sync.req", false},
     {"messageCodePlusSign", "message_code", "+41", "S-Sync.req", true},
     {"messageCodeTrailingBlank", "message_code", "41 ", "S-Sync.req", true},
@@ -978,8 +978,10 @@ TEST_P(BusMonitorPageStoredTextTest, isReadAsTheLivePathReadsNumbers)
     view()->setCurrentIndex(model()->index(0, Column::TELEGRAM));
     EXPECT_EQ(c.detailFails ? 1 : 0, driver.answered()) << driver.seen().join("; ").toStdString();
     if (c.detailFails && !driver.seen().isEmpty())
+    {
         EXPECT_NE(-1, driver.seen().front().indexOf(QString("Not a valid unsigned integer: ") + c.text))
             << driver.seen().front().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BusMonitorPageStoredTextTest, ::testing::ValuesIn(STORED_TEXTS),
