@@ -178,7 +178,9 @@ TEST_P(StoredNumber, isReadAsDigitsOnlyWithinItsType)
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(c.kept, ports[0].hasProperty(c.key));
     if (c.kept && ports[0].hasProperty(c.key))
+    {
         EXPECT_EQ(c.text.toStdString(), ports[0].getProperty(c.key).convert<std::string>());
+    }
     EXPECT_TRUE(ports[0].hasProperty(lumora::keys::TUNNELING_IP_ADDRESS)) << "the other entries stay";
     if (c.kept)
         EXPECT_TRUE(log.texts().empty()) << ::testing::PrintToString(log.texts());
