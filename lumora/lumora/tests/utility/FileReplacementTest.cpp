@@ -356,30 +356,29 @@ void PrintTo(const RefusingFolderCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The file "list" in the folder "locked" below root: the folder is root's
+// and closed to others, the file open to all. Its path.
+std::string lockedList(const std::string& root)
+{
+    const std::string locked = root + "/locked";
+    Poco::File(locked).createDirectory();
+    ::chmod(locked.c_str(), 0755);
+    writeText(locked + "/list", "old");
+    ::chmod((locked + "/list").c_str(), 0666);
+    return locked + "/list";
+}
+
 const RefusingFolderCase REFUSING_FOLDERS[] = {
     {"folderWithoutTheRightToAddAFile",
-        [](const std::string& root) {
-            // The folder is root's and closed to others, the file open to all.
-            const std::string locked = root + "/locked";
-            Poco::File(locked).createDirectory();
-            ::chmod(locked.c_str(), 0755);
-            writeText(locked + "/list", "old");
-            ::chmod((locked + "/list").c_str(), 0666);
-            return std::make_pair(locked + "/list", locked);
-        },
+        [](const std::string& root) { return std::make_pair(lockedList(root), root + "/locked"); },
         "Permission denied"},
     {"linkIntoAFolderWithoutTheRightToAddAFile",
         [](const std::string& root) {
-            const std::string locked = root + "/locked";
             const std::string open = root + "/open";
-            Poco::File(locked).createDirectory();
             Poco::File(open).createDirectory();
-            ::chmod(locked.c_str(), 0755);
             ::chmod(open.c_str(), 0777);
-            writeText(locked + "/list", "old");
-            ::chmod((locked + "/list").c_str(), 0666);
-            makeLink(locked + "/list", open + "/list");
-            return std::make_pair(open + "/list", locked);
+            makeLink(lockedList(root), open + "/list");
+            return std::make_pair(open + "/list", root + "/locked");
         },
         "Permission denied"},
     {"parentIsAFile",

@@ -99,6 +99,16 @@ std::vector<std::string> filterNames(const Filters& filters)
     return names;
 }
 
+// The set with a Hide filter of this name and expression added at its end.
+Filters withHideFilter(Filters filters, const char* name, const char* expression)
+{
+    AbstractFilter::Ptr hide = parseFilterExpression(expression);
+    hide->settings().name = name;
+    hide->settings().action = Hide;
+    filters.add(hide);
+    return filters;
+}
+
 class BusMonitorPageTest : public ::testing::Test
 {
 protected:
@@ -119,6 +129,16 @@ protected:
         for (int i = 0; i < count; ++i)
             model()->addTelegram(test::groupWritePacket(0x1101, uint16_t(0x0800 + i % 100), uint16_t(i)), 0);
         QCoreApplication::processEvents();
+    }
+
+    /// count group writes (groups 0/0/0 to 0/0/99, in turn) that the writer
+    /// has stored by the time it returns (give it a batch, 100 or more).
+    SqliteRowStore& captureStoredGroupWrites(int count)
+    {
+        captureGroupWrites(count);
+        auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
+        EXPECT_TRUE(lumora::test::eventually([&]() { return store.count() == count; }, 10000)) << "not stored";
+        return store;
     }
 
     BusMonitorModel* model() { return page.model(); }
@@ -754,15 +774,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, BusMonitorPageErrorCursorTest, ::testing::Value
 // and the table shows what the stored list holds, its previous decisions.
 TEST_F(BusMonitorPageTest, applyThatTheStoredListCannotCommitIsReported)
 {
-    captureGroupWrites(100);
-    auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
-    ASSERT_TRUE(lumora::test::eventually([&]() { return store.count() == 100; }, 10000));
-    Filters filters = model()->filters();
-    AbstractFilter::Ptr hide = parseFilterExpression("destination < 2053");
-    hide->settings().name = "Low groups";
-    hide->settings().action = Hide;
-    filters.add(hide);
-    page.filterView()->setGlobalFilters(filters);
+    SqliteRowStore& store = captureStoredGroupWrites(100);
+    ASSERT_EQ(100, store.count());
+    page.filterView()->setGlobalFilters(withHideFilter(model()->filters(), "Low groups", "destination < 2053"));
 
     sqlite3* reader = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(store.temporaryPath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr));
@@ -815,15 +829,9 @@ class BusMonitorPageFailedApplyTest : public BusMonitorPageTest, public ::testin
 TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWere)
 {
     const FailedApplyCase& c = GetParam();
-    captureGroupWrites(100);  // groups 0/0/0 (2048) to 0/0/99, one batch for the writer
-    auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
-    ASSERT_TRUE(lumora::test::eventually([&]() { return store.count() == 100; }, 10000));
-    Filters applied = model()->filters();
-    AbstractFilter::Ptr low = parseFilterExpression("destination < 2053");
-    low->settings().name = "Low groups";
-    low->settings().action = Hide;
-    applied.add(low);
-    page.filterView()->setGlobalFilters(applied);
+    SqliteRowStore& store = captureStoredGroupWrites(100);  // groups 2048 to 2147
+    ASSERT_EQ(100, store.count());
+    page.filterView()->setGlobalFilters(withHideFilter(model()->filters(), "Low groups", "destination < 2053"));
     {
         test::ModalDriver driver;
         page.filterView()->onApply();
@@ -832,12 +840,7 @@ TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWer
     ASSERT_EQ(95, model()->rowCount());
     const std::vector<std::string> before = filterNames(model()->filters());
 
-    Filters next = model()->filters();
-    AbstractFilter::Ptr high = parseFilterExpression("destination > 2060");
-    high->settings().name = "High groups";
-    high->settings().action = Hide;
-    next.add(high);
-    page.filterView()->setGlobalFilters(next);
+    page.filterView()->setGlobalFilters(withHideFilter(model()->filters(), "High groups", "destination > 2060"));
 
     sqlite3* other = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(store.temporaryPath().c_str(), &other));
