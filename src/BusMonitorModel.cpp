@@ -4,6 +4,7 @@
 #include "gateway/RemoteControl.h"
 
 #include "access/core/KnxPacket.h"
+#include "utility/NumberText.h"
 
 #include <Poco/Logger.h>
 
@@ -38,18 +39,28 @@ uint32_t bigEndian(const std::vector<uint8_t>& bytes)
 }
 
 /// Row properties come back as texts from a stored list; these readers take
-/// both forms and give the fallback for what does not convert.
-int intProperty(const lumora::utility::PropertyCollection& properties, const std::string& key, int fallback)
+/// both forms, a text as digits only (a stored list shows what the live one
+/// did), and say when a value does not read.
+template <typename T>
+bool readNumber(const lumora::utility::PropertyCollection& properties, const std::string& key, T& value)
 {
     try
     {
-        return properties.hasProperty(key) ? properties.getProperty(key).convert<int>() : fallback;
+        value = lumora::utility::numberValue<T>(properties.getProperty(key));
+        return true;
     }
     catch (const Poco::Exception&)
     {
         mek::logCaught("BusmonitorModel", "Reading number " + key + " of a report", Poco::Message::PRIO_DEBUG);
-        return fallback;
+        return false;
     }
+}
+
+/// The fallback for a value that is missing or does not read.
+int intProperty(const lumora::utility::PropertyCollection& properties, const std::string& key, int fallback)
+{
+    int value = fallback;
+    return properties.hasProperty(key) && readNumber(properties, key, value) ? value : fallback;
 }
 
 void copyIfPresent(const lumora::utility::PropertyCollection& from, const std::string& fromKey,
@@ -239,8 +250,8 @@ QVariant BusMonitorModel::enoData(const QModelIndex& index, int role) const
     const lumora::utility::PropertyCollection& properties = row->properties;
     if (role == Qt::BackgroundRole)
     {
-        if (properties.hasProperty("eno.id")
-            && !isKnownId(properties.getProperty("eno.id").convert<uint32_t>()))
+        uint32_t id = 0;
+        if (properties.hasProperty("eno.id") && !(readNumber(properties, "eno.id", id) && isKnownId(id)))
             return QColor("lightgray");
         return mek::BusMonitorModel::data(index, role);
     }
@@ -266,7 +277,13 @@ QVariant BusMonitorModel::enoData(const QModelIndex& index, int role) const
             return QObject::tr("Unknown");
         if (isKnxKind(type))
             return QString::asprintf("GO nr: %d", intProperty(properties, "eno.knx.group_object", 0));
-        return idText(properties.getPropertyOrDefault("eno.id", 0u).convert<uint32_t>());
+    {
+        // An id that does not read is shown as unreadable, never as another id.
+        uint32_t id = 0;
+        if (properties.hasProperty("eno.id") && !readNumber(properties, "eno.id", id))
+            return QString("---");
+        return idText(id);
+    }
     case EEP_COLUMN:
         return eepText(properties);
     case RSSI_COLUMN:

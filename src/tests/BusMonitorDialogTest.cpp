@@ -10,6 +10,7 @@
 #include "support/NetworkNamespace.h"
 #include "support/QtPrinters.h"
 #include "support/SmallDisk.h"
+#include "support/TelegramRows.h"
 
 #include "lumora/access/busmonitor/TelegramView.h"
 
@@ -211,6 +212,58 @@ TEST_F(BusMonitorDialogTest, aStoredListShowsTheSameColumnsAndEveryEnOceanRowGre
     EXPECT_EQ(QColor("lightgray"), loaded.data(loaded.index(0, 0), Qt::BackgroundRole).value<QColor>());
     EXPECT_FALSE(loaded.data(loaded.index(1, 0), Qt::BackgroundRole).isValid());
 }
+
+// A stored list shows what the live list showed: the numbers of a report,
+// which the file holds as texts, are read as digits only. A sign, a blank
+// or a thousands separator makes the value unreadable ("Unknown" type, an
+// id of "---"), never another number.
+struct StoredReportCase
+{
+    const char* name;
+    const char* key;
+    const char* text;
+    QString type;
+    QString id;
+};
+
+void PrintTo(const StoredReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StoredReportCase STORED_REPORTS[] = {
+    {"typeDigits", "eno.telegram_type", "0", "Eno Data", "01 8A 2B 3C"},
+    {"typeWithPlusSign", "eno.telegram_type", "+0", "Unknown", "Unknown"},
+    {"typeWithLeadingBlank", "eno.telegram_type", " 0", "Unknown", "Unknown"},
+    {"idDigits", "eno.id", "25832252", "Eno Data", "01 8A 2B 3C"},
+    {"idWithThousandsSeparators", "eno.id", "25,832,252", "Eno Data", "---"},
+    {"idWithPlusSign", "eno.id", "+25832252", "Eno Data", "---"},
+};
+
+class BusMonitorStoredReportTest : public BusMonitorDialogTest, public ::testing::WithParamInterface<StoredReportCase>
+{
+};
+
+TEST_P(BusMonitorStoredReportTest, isReadAsTheLivePathReadsNumbers)
+{
+    const StoredReportCase& c = GetParam();
+    model().addIndication(report(constants::ENO_UP, enOcean(0xF6, 60, {0x01, 0x8A, 0x2B, 0x3C})));
+    ASSERT_EQ("Eno Data", text(0, BusMonitorModel::TYPE_COLUMN));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reports.svlog");
+    ASSERT_TRUE(dialog->saveFile(path));
+    mek::test::sqlite3(path, QString("update telegram_prop set val = '%1' where attr = '%2';").arg(c.text, c.key));
+
+    BusMonitorDialog stored{nullptr};
+    ASSERT_TRUE(stored.loadFile(path));
+    BusMonitorModel& loaded = *stored.model();
+    ASSERT_EQ(1, loaded.rowCount());
+    EXPECT_EQ(c.type, loaded.data(loaded.index(0, BusMonitorModel::TYPE_COLUMN)).toString());
+    EXPECT_EQ(c.id, loaded.data(loaded.index(0, BusMonitorModel::ID_COLUMN)).toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BusMonitorStoredReportTest, ::testing::ValuesIn(STORED_REPORTS),
+    [](const ::testing::TestParamInfo<StoredReportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BusMonitorDialogTest, rssiOutsideTheFourLevelsHasNoIcon)
 {

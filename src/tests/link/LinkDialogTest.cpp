@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -370,6 +371,31 @@ TEST_F(LinkDialogTest, openingTheLearnDisplayLeavesASavedDocumentUnmodified)
     QCoreApplication::processEvents();
     EXPECT_FALSE(dialog.isModified());
     EXPECT_EQ(0, modified.count());
+}
+
+// A link file saved through a symbolic link is written into the file the
+// link names; the link stays a link and nothing is left beside the file.
+TEST_F(LinkDialogTest, savingThroughASymbolicLinkWritesTheLinkedFile)
+{
+    ASSERT_TRUE(dialog.loadFile(TEST_DATA_DIR "/link/fixture.dvsolvane2"));
+    dialog.remoteControl()->model(1)->setIndividualAddress(0x1203);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("gateways"));
+    const QString linked = dir.filePath("gateways/hall.dvsolvane2");
+    const QString link = dir.filePath("hall.dvsolvane2");
+    QFile old(linked);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[General]\nDeviceName=old\n");
+    old.close();
+    ASSERT_TRUE(QFile::link("gateways/hall.dvsolvane2", link));
+
+    ASSERT_TRUE(dialog.saveFile(link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link became a file of its own";
+    auto again = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(again, linked.toStdString()));
+    EXPECT_EQ(0x1203u, again->individualAddress()) << "the linked file keeps the old configuration";
+    EXPECT_EQ(QStringList{"hall.dvsolvane2"},
+        QDir(dir.filePath("gateways")).entryList(QDir::Files | QDir::Hidden | QDir::System));
 }
 
 // A save that fails tells the user why, leaves the cause in the log and

@@ -28,6 +28,19 @@ std::string currentExceptionText()
     }
 }
 
+void logCaught(Poco::Logger& logger, const std::string& operation, Poco::Message::Priority priority) noexcept
+{
+    try
+    {
+        if (logger.is(priority))
+            logger.log(Poco::Message(logger.name(), operation + " failed: " + currentExceptionText(), priority));
+    }
+    catch (...)
+    {
+        // Logging is the last resort here: nothing is left to tell.
+    }
+}
+
 void dropExceptions(Poco::Logger& logger, const std::string& operation, const std::function<void()>& action) noexcept
 {
     try

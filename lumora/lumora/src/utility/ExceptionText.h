@@ -1,6 +1,8 @@
 #ifndef Lumora_Utility_ExceptionText_INCLUDED
 #define Lumora_Utility_ExceptionText_INCLUDED
 
+#include <Poco/Message.h>
+
 #include <functional>
 #include <string>
 
@@ -15,6 +17,12 @@ namespace utility {
 /// displayText of a Poco::Exception, what() of a std::exception, "unknown
 /// exception" otherwise. Call it only inside a catch block. Never throws.
 std::string currentExceptionText();
+
+/// For a catch block that goes on without the exception being handled:
+/// logs "<operation> failed: <text>" (currentExceptionText) to logger at
+/// priority. Only inside a catch block; never throws.
+void logCaught(Poco::Logger& logger, const std::string& operation,
+    Poco::Message::Priority priority = Poco::Message::PRIO_WARNING) noexcept;
 
 /// Runs action; an exception it throws, of any kind, goes no further and is
 /// logged to logger as the warning "<operation> failed, dropped: <text>".

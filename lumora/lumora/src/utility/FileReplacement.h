@@ -10,9 +10,15 @@ namespace utility {
 
 /// Saving a file so that a failure never damages what was there: the content
 /// goes into a new temporary file beside the target, which is flushed to the
-/// disk and renamed over the target only when it is whole. A failure (a full
-/// disk, a size limit, no right to create or rename the file) removes the
-/// temporary file and leaves the target as it was, or absent when it was.
+/// disk and renamed over the target only when it is whole; then the folder is
+/// flushed too, since it holds the new name. A failure (a full disk, a size
+/// limit, no right to create or rename the file) removes the temporary file
+/// and leaves the target as it was, or absent when it was. A folder that
+/// refuses the temporary file is named in the message.
+///
+/// A target that is a symbolic link stays one: the file it names (through
+/// further links, at most 40) is the one replaced, in its own folder. A
+/// circle of links fails with "Too many levels of symbolic links".
 ///
 /// The functions run on the caller's thread and keep no state.
 

@@ -1,9 +1,11 @@
 #include "utility/NumberText.h"
 
+#include <Poco/Dynamic/Var.h>
 #include <Poco/Exception.h>
 
 #include <cctype>
 #include <limits>
+#include <type_traits>
 
 namespace lumora {
 namespace utility {
@@ -124,6 +126,40 @@ uint64_t parseHexNumber64(const std::string& text)
 {
     return parseOrThrow<uint64_t>(tryHex<uint64_t>, text, "Not a valid hexadecimal integer");
 }
+
+template <typename T>
+T parseNumber(const std::string& text)
+{
+    if constexpr (std::is_signed<T>::value)
+        return parseOrThrow<T>(trySigned<T>, text, "Not a valid integer");
+    else
+        return parseOrThrow<T>(tryUnsigned<T>, text, "Not a valid unsigned integer");
+}
+
+template <typename T>
+T numberValue(const Poco::Dynamic::Var& value)
+{
+    if (value.type() == typeid(std::string))
+        return parseNumber<T>(value.extract<std::string>());
+    return value.convert<T>();
+}
+
+template int8_t parseNumber<int8_t>(const std::string&);
+template int16_t parseNumber<int16_t>(const std::string&);
+template int32_t parseNumber<int32_t>(const std::string&);
+template int64_t parseNumber<int64_t>(const std::string&);
+template uint8_t parseNumber<uint8_t>(const std::string&);
+template uint16_t parseNumber<uint16_t>(const std::string&);
+template uint32_t parseNumber<uint32_t>(const std::string&);
+template uint64_t parseNumber<uint64_t>(const std::string&);
+template int8_t numberValue<int8_t>(const Poco::Dynamic::Var&);
+template int16_t numberValue<int16_t>(const Poco::Dynamic::Var&);
+template int32_t numberValue<int32_t>(const Poco::Dynamic::Var&);
+template int64_t numberValue<int64_t>(const Poco::Dynamic::Var&);
+template uint8_t numberValue<uint8_t>(const Poco::Dynamic::Var&);
+template uint16_t numberValue<uint16_t>(const Poco::Dynamic::Var&);
+template uint32_t numberValue<uint32_t>(const Poco::Dynamic::Var&);
+template uint64_t numberValue<uint64_t>(const Poco::Dynamic::Var&);
 
 bool tryParseInteger(const std::string& text, int& value)
 {

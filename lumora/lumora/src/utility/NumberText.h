@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <string>
 
+namespace Poco {
+namespace Dynamic {
+class Var;
+}
+} // namespace Poco
+
 namespace lumora {
 namespace utility {
 
@@ -22,6 +28,19 @@ unsigned int parseUnsignedInteger(const std::string& text);
 uint64_t parseUnsignedInteger64(const std::string& text);
 unsigned int parseHexNumber(const std::string& text);
 uint64_t parseHexNumber64(const std::string& text);
+
+/// The text as a number of the integer type T (int8_t to int64_t, uint8_t to
+/// uint64_t), read as parseInteger64 or parseUnsignedInteger64 read it; a
+/// value beyond T is refused with the same exception.
+template <typename T>
+T parseNumber(const std::string& text);
+
+/// The number a value holds, as T (types as for parseNumber): a text, as
+/// every value of a stored telegram list is, through parseNumber; any other
+/// value through its own conversion (Poco::RangeException beyond T), as the
+/// values of a live telegram are. A stored list shows what the live one did.
+template <typename T>
+T numberValue(const Poco::Dynamic::Var& value);
 
 /// As parseInteger, false instead of the exception.
 bool tryParseInteger(const std::string& text, int& value);

@@ -8,11 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace u = lumora::utility;
 
@@ -141,6 +153,319 @@ TEST_F(FileReplacementTest, copyReplacesTheTargetAndKeepsItsPermissions)
     EXPECT_EQ(bytes, readText(target));
     EXPECT_EQ(0644u, modeOf(target));
     EXPECT_EQ(2u, files().size());
+}
+
+// Saving through a symbolic link writes the file the link names, in that
+// file's folder; the link stays a link. Each case makes its links in the
+// test's folder "links" and the linked file in the folder "lists".
+struct LinkCase
+{
+    const char* name;
+    std::function<std::string(const std::string& links, const std::string& lists)> makeLinks;  // the path saved to
+    const char* linkedFile;  // the file in "lists" that the save writes
+    bool existedBefore;      // false: the link was dangling, the save creates its file
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void makeLink(const std::string& target, const std::string& link)
+{
+    if (::symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("symlink " + link);
+}
+
+// What a link names; empty for anything else.
+std::string linkTarget(const std::string& link)
+{
+    std::vector<char> text(4096);
+    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+    return n > 0 ? std::string(text.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+const LinkCase LINKS[] = {
+    {"absoluteLinkIntoAnotherFolder",
+        [](const std::string& links, const std::string& lists) {
+            makeLink(lists + "/list", links + "/list");
+            return links + "/list";
+        },
+        "list", true},
+    {"relativeLinkIntoAnotherFolder",
+        [](const std::string& links, const std::string&) {
+            makeLink("../lists/list", links + "/list");
+            return links + "/list";
+        },
+        "list", true},
+    {"chainOfTwoLinks",
+        [](const std::string& links, const std::string& lists) {
+            makeLink("second", links + "/first");
+            makeLink(lists + "/list", links + "/second");
+            return links + "/first";
+        },
+        "list", true},
+    {"danglingLink",
+        [](const std::string& links, const std::string&) {
+            makeLink("../lists/new", links + "/list");
+            return links + "/list";
+        },
+        "new", false},
+};
+
+class FileReplacementLinkTest : public FileReplacementTest, public ::testing::WithParamInterface<LinkCase>
+{
+protected:
+    std::vector<std::string> namesIn(const std::string& path) const
+    {
+        std::vector<std::string> names;
+        Poco::File(path).list(names);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(FileReplacementLinkTest, replacesTheLinkedFileAndKeepsTheLink)
+{
+    const LinkCase& c = GetParam();
+    const std::string links = folder.path() + "/links";
+    const std::string lists = folder.path() + "/lists";
+    Poco::File(links).createDirectories();
+    Poco::File(lists).createDirectories();
+    const std::string linked = lists + "/" + c.linkedFile;
+    if (c.existedBefore)
+    {
+        writeText(linked, "old contents of the linked file");
+        ASSERT_EQ(0, ::chmod(linked.c_str(), 0640));
+    }
+    const std::string path = c.makeLinks(links, lists);
+    const std::vector<std::string> linksBefore = namesIn(links);
+    const std::string linkText = linkTarget(path);
+    ASSERT_FALSE(linkText.empty());
+
+    const std::string source = folder.path() + "/source";
+    writeText(source, "new");
+    ASSERT_EQ(0, ::chmod(source.c_str(), 0600));
+    u::replaceFileWithCopy(source, path);
+
+    struct stat info{};
+    ASSERT_EQ(0, ::lstat(path.c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(linkText, linkTarget(path));
+    EXPECT_EQ("new", readText(linked)) << "the linked file keeps the old contents";
+    EXPECT_EQ(c.existedBefore ? 0640u : 0600u, modeOf(linked));
+    EXPECT_EQ(linksBefore, namesIn(links)) << "nothing left beside the link";
+    EXPECT_EQ(std::vector<std::string>{c.linkedFile}, namesIn(lists)) << "nothing left beside the linked file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FileReplacementLinkTest, ::testing::ValuesIn(LINKS),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// Links that name each other name no file: the save is refused and the
+// links stay as they are.
+TEST_F(FileReplacementTest, aCircleOfLinksIsRefused)
+{
+    makeLink("second", folder.path() + "/first");
+    makeLink("first", folder.path() + "/second");
+    try
+    {
+        u::replaceFile(folder.path() + "/first", 0644, writeNew);
+        FAIL() << "no exception";
+    }
+    catch (const Poco::WriteFileException& e)
+    {
+        EXPECT_NE(std::string::npos, e.displayText().find("Too many levels of symbolic links")) << e.displayText();
+    }
+    struct stat info{};
+    ASSERT_EQ(0, ::lstat((folder.path() + "/first").c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(2u, files().size());
+}
+
+// The text of what action threw (displayText), run in a child process
+// that has given up root's rights (user and group "nobody"), as a user
+// without rights on a folder saves; "no exception" when it threw nothing.
+// The child is bounded: it is killed after 30 s.
+std::string failureAsNobody(const std::function<void()>& action)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        const uid_t nobody = 65534;
+        std::string text = "no exception";
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
+            || ::setresuid(nobody, nobody, nobody) != 0)
+            text = "the child kept root's rights";
+        else
+        {
+            try
+            {
+                action();
+            }
+            catch (const Poco::Exception& e)
+            {
+                text = e.displayText();
+            }
+            catch (...)
+            {
+                text = "another exception";
+            }
+        }
+        const ssize_t written = ::write(channel[1], text.data(), text.size());
+        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string text;
+    pollfd readable{channel[0], POLLIN, 0};
+    char buffer[512];
+    for (int round = 0; round < 300 && ::poll(&readable, 1, 100) >= 0;)
+    {
+        if (readable.revents == 0)
+        {
+            ++round;
+            continue;
+        }
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
+// A folder that refuses the new file is named in the message: the file the
+// user saves to may well be one they may write.
+struct RefusingFolderCase
+{
+    const char* name;
+    // Makes the files under root and gives the path saved to and the folder
+    // that refuses.
+    std::function<std::pair<std::string, std::string>(const std::string& root)> prepare;
+    const char* cause;
+};
+
+void PrintTo(const RefusingFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The file "list" in the folder "locked" below root: the folder is root's
+// and closed to others, the file open to all. Its path.
+std::string lockedList(const std::string& root)
+{
+    const std::string locked = root + "/locked";
+    Poco::File(locked).createDirectory();
+    ::chmod(locked.c_str(), 0755);
+    writeText(locked + "/list", "old");
+    ::chmod((locked + "/list").c_str(), 0666);
+    return locked + "/list";
+}
+
+const RefusingFolderCase REFUSING_FOLDERS[] = {
+    {"folderWithoutTheRightToAddAFile",
+        [](const std::string& root) { return std::make_pair(lockedList(root), root + "/locked"); },
+        "Permission denied"},
+    {"linkIntoAFolderWithoutTheRightToAddAFile",
+        [](const std::string& root) {
+            const std::string open = root + "/open";
+            Poco::File(open).createDirectory();
+            ::chmod(open.c_str(), 0777);
+            makeLink(lockedList(root), open + "/list");
+            return std::make_pair(open + "/list", root + "/locked");
+        },
+        "Permission denied"},
+    {"parentIsAFile",
+        [](const std::string& root) {
+            writeText(root + "/plain", "old");
+            return std::make_pair(root + "/plain/list", root + "/plain");
+        },
+        "Not a directory"},
+};
+
+class FileReplacementRefusingFolderTest : public FileReplacementTest,
+                                          public ::testing::WithParamInterface<RefusingFolderCase>
+{
+};
+
+TEST_P(FileReplacementRefusingFolderTest, theMessageNamesTheFolder)
+{
+    const RefusingFolderCase& c = GetParam();
+    ASSERT_EQ(0, ::chmod(folder.path().c_str(), 0755));
+    const auto [path, refusing] = c.prepare(folder.path());
+    const std::string text = failureAsNobody([&path = path]() { u::replaceFile(path, 0644, writeNew); });
+    EXPECT_NE(std::string::npos, text.find("the folder " + refusing + ": " + c.cause)) << text;
+    EXPECT_EQ(0u, text.find("Cannot write file: " + path + ": ")) << text;
+    EXPECT_NE("new", readText(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FileReplacementRefusingFolderTest, ::testing::ValuesIn(REFUSING_FOLDERS),
+    [](const ::testing::TestParamInfo<RefusingFolderCase>& info) { return std::string(info.param.name); });
+
+// Run by savedFileReachesTheDiskWithItsFolder under strace: one save into
+// the folder named by the environment.
+TEST(FileReplacementTraced, DISABLED_savesIntoTheFolderOfTheEnvironment)
+{
+    const char* folder = std::getenv("LUMORA_TRACED_SAVE_FOLDER");
+    if (!folder)
+        GTEST_SKIP() << "runs only under savedFileReachesTheDiskWithItsFolder";
+    u::replaceFile(std::string(folder) + "/list", 0644, writeNew);
+    EXPECT_EQ("new", readText(std::string(folder) + "/list"));
+}
+
+std::string ownExecutable()
+{
+    std::vector<char> path(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return n > 0 ? std::string(path.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+// A power cut right after the save must not take the new name with it: the
+// folder, which holds the name, is flushed after the rename, as the file
+// itself before it. strace watches the save in a child process.
+TEST_F(FileReplacementTest, savedFileReachesTheDiskWithItsFolder)
+{
+    if (std::system("strace -V > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    const std::string log = folder.path() + "/trace";
+    const std::string lists = folder.path() + "/lists";
+    Poco::File(lists).createDirectories();
+    const std::string command = "LUMORA_TRACED_SAVE_FOLDER='" + lists
+        + "' strace -f -qq -e trace=openat,rename,renameat,renameat2,fsync,fdatasync -o '" + log + "' '"
+        + ownExecutable() + "' --gtest_also_run_disabled_tests"
+        + " --gtest_filter=FileReplacementTraced.DISABLED_savesIntoTheFolderOfTheEnvironment > /dev/null 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << readText(log);
+    ASSERT_EQ("new", readText(lists + "/list"));
+
+    // Numbers the descriptors of the folder as they are opened, then looks
+    // for a flush of one of them after the rename onto the list.
+    std::istringstream lines(readText(log));
+    const std::regex folderOpened("openat\\(AT_FDCWD, \"" + lists + "/?\", [^)]*O_DIRECTORY[^)]*\\) *= ([0-9]+)");
+    const std::regex renamed("rename[a-z0-9]*\\(.*\"" + lists + "/list\"[^)]*\\) *= 0");
+    // strace pads short calls with blanks before the result.
+    const std::regex flushed("f(data)?sync\\(([0-9]+)\\) *= 0");
+    std::set<std::string> folderDescriptors;
+    bool afterRename = false;
+    bool folderFlushed = false;
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::smatch match;
+        if (std::regex_search(line, match, folderOpened))
+            folderDescriptors.insert(match[1]);
+        else if (std::regex_search(line, renamed))
+            afterRename = true;
+        else if (afterRename && std::regex_search(line, match, flushed) && folderDescriptors.count(match[2]))
+            folderFlushed = true;
+    }
+    EXPECT_TRUE(afterRename) << readText(log);
+    EXPECT_TRUE(folderFlushed) << readText(log);
 }
 
 } // namespace

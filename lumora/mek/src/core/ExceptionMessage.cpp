@@ -1,5 +1,7 @@
 #include "core/ExceptionMessage.h"
 
+#include "utility/ExceptionText.h"
+
 #include <Poco/Logger.h>
 
 #include <QApplication>
@@ -54,31 +56,11 @@ void logCaught(const std::string& loggerName, const std::string& operation, Poco
 {
     try
     {
-        Poco::Logger& logger = Poco::Logger::get(loggerName);
-        if (!logger.is(priority))
-            return;
-        std::string text;
-        try
-        {
-            throw;
-        }
-        catch (const Poco::Exception& exception)
-        {
-            text = exception.displayText();
-        }
-        catch (const std::exception& exception)
-        {
-            text = exception.what();
-        }
-        catch (...)
-        {
-            text = "unknown exception";
-        }
-        logger.log(Poco::Message(loggerName, operation + " failed: " + text, priority));
+        lumora::utility::logCaught(Poco::Logger::get(loggerName), operation, priority);
     }
     catch (...)
     {
-        // Logging is the last resort here: nothing is left to tell.
+        // No logger to be had: nothing is left to tell.
     }
 }
 

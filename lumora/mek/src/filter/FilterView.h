@@ -15,8 +15,9 @@
 // filters() to the telegram model. Revert reloads the rows from the applied set.
 // Cancelling one cell editor (Escape) drops only that edit. GUI thread only.
 
-#include "core/OncePerKindLog.h"
 #include "filter/Filter.h"
+
+#include "utility/OncePerKindLog.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -118,7 +119,7 @@ private:
     bool _modified = false;
     Filters _applied;
     std::vector<FilterEntry> _rows;
-    mutable OncePerKindLog _dataFailures{"mek.lumora.filter.FilterView"};  // data() runs on every repaint
+    mutable lumora::utility::OncePerKindLog _dataFailures{"mek.lumora.filter.FilterView"};  // data() runs on every repaint
 };
 
 /// Combo-box editors for the Active, Action and Color cells; each choice is

@@ -3,6 +3,7 @@
 #include "connector/SdkKeys.h"
 #include "frame/FrameDescriber.h"
 #include "utility/ExceptionText.h"
+#include "utility/OncePerKindLog.h"
 
 #include <Poco/Logger.h>
 
@@ -14,6 +15,14 @@ namespace {
 Poco::Logger& logger()
 {
     static Poco::Logger& instance = Poco::Logger::get("lumora.access.AccessPacket");
+    return instance;
+}
+
+// Every captured packet is described: a failure is told once per kind (its
+// place and exception type), not once per packet.
+utility::OncePerKindLog& describeFailures()
+{
+    static utility::OncePerKindLog instance("lumora.access.AccessPacket");
     return instance;
 }
 
@@ -54,9 +63,15 @@ void AccessPacket::toProperties(utility::PropertyCollection& properties)
     }
     catch (...)
     {
-        logger().warning("Describing a " + (protocol.empty() ? std::string() : protocol + " ") + "packet stopped: "
-            + utility::currentExceptionText());
+        const std::string place = "Describing a " + (protocol.empty() ? std::string() : protocol + " ") + "packet";
+        if (describeFailures().isNewKind(place))
+            logger().warning(place + " stopped: " + utility::currentExceptionText());
     }
+}
+
+void AccessPacket::forgetDescriptionFailures()
+{
+    describeFailures().forget();
 }
 
 } // namespace access

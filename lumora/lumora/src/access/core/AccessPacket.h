@@ -23,8 +23,12 @@ public:
     /// Monitoring path, never throws for bad bytes: always writes
     /// "frame.data" and "frame.size"; for a packet with bytes it then adds
     /// what describing the bytes as a frame of the packet's protocol yields,
-    /// and any failure of that description is swallowed.
+    /// and any failure of that description is swallowed: logged (logger
+    /// "lumora.access.AccessPacket") once per kind of failure in the process.
     void toProperties(utility::PropertyCollection& properties) override;
+
+    /// Tests: the next failure of each kind is logged again.
+    static void forgetDescriptionFailures();
 };
 
 } // namespace access

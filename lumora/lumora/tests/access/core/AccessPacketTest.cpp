@@ -57,6 +57,7 @@ TEST(AccessPacketTest, aProtocolNameThatIsNoTextStillGivesDataAndSize)
         packet.getProperties().setProperty("frame.protocol", protocol);
         PropertyCollection description;
         lumora::test::LogCapture log("lumora.access.AccessPacket");
+        AccessPacket::forgetDescriptionFailures();
         EXPECT_NO_THROW(packet.toProperties(description)) << held;
         EXPECT_EQ((Bytes{0x29, 0x00}), description.getProperty("frame.data").extract<Bytes>());
         EXPECT_EQ(1u, log.count("Describing a packet stopped: "));
@@ -112,11 +113,35 @@ TEST(AccessPacketTest, failedDescriptionKeepsTheKeysWrittenBefore)
     KnxPacket knx(Bytes{0xF0, 0x01, 0x00});
     PropertyCollection description;
     lumora::test::LogCapture log("lumora.access.AccessPacket");
+    AccessPacket::forgetDescriptionFailures();
     EXPECT_NO_THROW(knx.toProperties(description));
     EXPECT_EQ(3u, description.getProperty("frame.size").extract<unsigned int>());
     EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
     // The row shows what was described; the log says why it stopped there.
     EXPECT_EQ(1u, log.count("Describing a knx packet stopped: "));
+}
+
+// The bus monitor describes every packet it captures: packets that cannot
+// be described are logged once per kind of failure (the place and the
+// exception's type), not once per packet or per bad value.
+TEST(AccessPacketTest, packetsThatCannotBeDescribedAreLoggedOncePerKind)
+{
+    lumora::test::LogCapture log("lumora.access.AccessPacket");
+    AccessPacket::forgetDescriptionFailures();
+    for (int i = 0; i < 100; ++i)
+    {
+        KnxPacket cut(Bytes{0xF0, 0x01, static_cast<unsigned char>(i)});
+        PropertyCollection description;
+        EXPECT_NO_THROW(cut.toProperties(description));
+        EXPECT_EQ("zebo", description.getPropertyString("frame.protocol"));
+    }
+    EXPECT_EQ(1u, log.count("Describing a knx packet stopped: ")) << log.texts().size() << " lines";
+
+    AccessPacket numbered(Bytes{0x29, 0x00});
+    numbered.getProperties().setProperty("frame.protocol", Poco::Dynamic::Var(5));
+    PropertyCollection description;
+    numbered.toProperties(description);
+    EXPECT_EQ(1u, log.count("Describing a packet stopped: ")) << "another kind is told";
 }
 
 TEST(AccessPacketTest, knxPacketFromTelegramHoldsTheWrittenBytes)

@@ -507,8 +507,11 @@ void BusMonitorPage::onFilterApply()
             }
             catch (...)
             {
-                // The table follows whatever the list holds now, then the error shows.
+                // The table and the filter list follow what the list holds
+                // now (a failed Apply leaves its filters), then the error shows.
                 model()->resetRowCount();
+                _filterView->setGlobalFilters(model()->filters());
+                updateShowActions();
                 throw;
             }
             model()->setModified(true);

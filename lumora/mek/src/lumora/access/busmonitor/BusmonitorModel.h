@@ -26,9 +26,10 @@
 // that capture threads match are never changed.
 
 #include "core/MetaTypes.h"
-#include "core/OncePerKindLog.h"
 #include "lumora/access/busmonitor/Row.h"
 #include "lumora/access/busmonitor/SqliteRowStore.h"
+
+#include "utility/OncePerKindLog.h"
 
 #include <QAbstractTableModel>
 
@@ -119,7 +120,7 @@ private:
     int _shownRowCount = 0;
     std::atomic<int> _numberCounter{0};
     bool _modifiedFlag = false;
-    mutable OncePerKindLog _dataFailures{"mek.BusmonitorModel"};  // data() runs on every repaint
+    mutable lumora::utility::OncePerKindLog _dataFailures{"mek.BusmonitorModel"};  // data() runs on every repaint
 };
 
 } // namespace mek

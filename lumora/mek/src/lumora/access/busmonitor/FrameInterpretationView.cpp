@@ -118,7 +118,7 @@ void buildFieldTree(const TelegramProperties& properties, const TreeItem::Ptr& p
 void addCemiFrameItems(const TelegramProperties& properties, const TreeItem::Ptr& parent)
 {
     const TreeItem::Ptr frame = addFieldItem(parent, "KNX cEMI", sizeText(properties, ""), dataText(properties, ""));
-    const auto messageCode = properties.getProperty("message_code").convert<uint8_t>();
+    const auto messageCode = lumora::utility::numberValue<uint8_t>(properties.getProperty("message_code"));
     addFieldItem(frame, "MessageCode", lumora::utility::formatValue(messageCode, true, false),
         lumora::knx::getMessageCodeName(messageCode));
 
@@ -141,9 +141,9 @@ void addZeboFrameItems(const TelegramProperties& properties, const TreeItem::Ptr
     addFieldItem(frame, "NumberOfItems", properties.getProperty("number_of_items").convert<std::string>(),
         std::string());
 
-    const auto service = properties.getProperty("sub_service").convert<uint8_t>();
-    const auto startItem = properties.getProperty("start_item").convert<uint16_t>();
-    const auto count = properties.getProperty("number_of_items").convert<uint16_t>();
+    const auto service = lumora::utility::numberValue<uint8_t>(properties.getProperty("sub_service"));
+    const auto startItem = lumora::utility::numberValue<uint16_t>(properties.getProperty("start_item"));
+    const auto count = lumora::utility::numberValue<uint16_t>(properties.getProperty("number_of_items"));
     const std::vector<uint8_t> body = zeboBody(properties.getProperty("data"));
 
     TelegramProperties bodyProperties;
@@ -173,7 +173,8 @@ void addPropertyItems(const std::vector<std::string>& names, const FieldAttribut
             addPropertyItem(name, attributes, properties, prefix, protocol, parent);
             continue;
         }
-        const int count = properties.getPropertyOrDefault(joinPropertyKey(prefix, name), 0).convert<int>();
+        const int count =
+            lumora::utility::numberValue<int>(properties.getPropertyOrDefault(joinPropertyKey(prefix, name), 0));
         for (int i = 0; i < count; ++i)
             addPropertyItem(std::to_string(i) + name.substr(1), attributes, properties, prefix, protocol, parent);
     }

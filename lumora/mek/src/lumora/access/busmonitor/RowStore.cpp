@@ -228,12 +228,9 @@ int RowStore::pendingCount() const
 
 void RowStore::setFilters(const Filters& filters, bool apply)
 {
-    if (&filters != _filters.get())
-    {
-        FilterSet copy = std::make_shared<const Filters>(filters.clone());
-        std::lock_guard<std::mutex> lock(_filterMutex);
-        _filters = copy;
-    }
+    const FilterSet previous = filterSet();
+    if (&filters != previous.get())
+        installFilters(std::make_shared<const Filters>(filters.clone()));
     if (!apply)
         return;
     {
@@ -247,10 +244,19 @@ void RowStore::setFilters(const Filters& filters, bool apply)
     }
     catch (...)
     {
+        // The stored rows keep the decisions of the previous set: so does the
+        // list, and so does the file that closing writes.
+        installFilters(previous);
         setBlockBase();
         throw;
     }
     setBlockBase();
+}
+
+void RowStore::installFilters(const FilterSet& filters)
+{
+    std::lock_guard<std::mutex> lock(_filterMutex);
+    _filters = filters;
 }
 
 const Filters& RowStore::filters() const

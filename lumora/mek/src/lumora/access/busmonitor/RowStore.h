@@ -97,14 +97,15 @@ public:
 
     /// Replaces the filter set by a copy of its own (deep, so that later edits
     /// of the caller's filters never reach readers of this set); with apply,
-    /// re-filters the stored rows.
+    /// re-filters the stored rows. When re-filtering fails as a whole (the
+    /// stored rows keep their decisions), the previous set is the store's
+    /// again and the failure is thrown.
     void setFilters(const Filters& filters, bool apply);
     /// The filter set; owner's thread (valid until its next setFilters).
     const Filters& filters() const;
     /// The filters that the last setFilters with apply could not apply to the
-    /// stored rows, one text each naming the filter and the reason, led by the
-    /// reason when none could be applied (the stored rows kept their previous
-    /// decisions); empty when every active filter was applied. Owner's thread.
+    /// stored rows, one text each naming the filter and the reason; empty when
+    /// every active filter was applied. Owner's thread.
     const std::vector<std::string>& filterErrors() const { return _filterErrors; }
     /// A snapshot of the filter set for any thread.
     FilterSet filterSet() const;
@@ -135,6 +136,7 @@ private:
     void setBlockBase();
     /// The visible pending row at a row index, for a caller holding mutex.
     RowPtr pendingRowAt(int index) const;
+    void installFilters(const FilterSet& filters);
 
     bool _isOpen = false;
     std::atomic<bool> _storeProperties{true};

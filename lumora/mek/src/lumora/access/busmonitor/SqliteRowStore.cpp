@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 
 namespace mek {
@@ -490,6 +491,7 @@ void SqliteRowStore::applyFilters()
     const FilterSet filters = filterSet();
     std::vector<std::string> errors;
     std::string writeError;
+    std::exception_ptr failure;
     {
         // One hold of the database mutex from taking the pending rows to the
         // rebuilt row map: the writer cannot slip a batch with the old
@@ -497,13 +499,23 @@ void SqliteRowStore::applyFilters()
         Lock lock(_databaseMutex);
         TelegramListDatabase& db = writableOwnerDatabase(lock);
         writeError = writePending(db);
-        errors = db.applyFilters(*filters);
-        _sequential = db.testSequentialNumbering();
-        rebuildRowMap(db);
+        try
+        {
+            errors = db.applyFilters(*filters);
+            _sequential = db.testSequentialNumbering();
+            rebuildRowMap(db);
+        }
+        catch (const Poco::Exception&)
+        {
+            // Every row kept its decision: the mode and the row map still hold.
+            failure = std::current_exception();
+        }
     }
-    setFilterErrors(errors);
     if (!writeError.empty())
         reportError("Unable to write telegrams: " + writeError);
+    if (failure)
+        std::rethrow_exception(failure);
+    setFilterErrors(errors);
 }
 
 bool SqliteRowStore::isSequential()

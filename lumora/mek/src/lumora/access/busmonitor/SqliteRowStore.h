@@ -67,6 +67,9 @@ public:
     void notifyWriter() override;
     RowPtr readRow(int index) override;
     void readProperties(int index, lumora::utility::PropertyCollection& properties) override;
+    /// Writes the pending rows, then re-filters every stored row in one
+    /// transaction; when that transaction fails, every row keeps its decision
+    /// and the failure is thrown (TelegramListDatabase::applyFilters).
     void applyFilters() override;
     void reopen() override;
 

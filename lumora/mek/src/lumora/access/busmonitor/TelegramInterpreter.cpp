@@ -6,6 +6,7 @@
 #include "knx/MessageCodes.h"
 #include "knx/PropertyNames.h"
 #include "lumora/access/busmonitor/AbbreviationHolder.h"
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Format.h>
@@ -57,11 +58,11 @@ bool holdsInteger(const TelegramProperties& properties, const std::string& key)
     return !value.isEmpty() && value.isInteger();
 }
 
-// Throws the dynamic value's conversion error for a text such as "---".
+// Throws the strict number reader's error for a text such as "---" or "+5".
 uint32_t number(const TelegramProperties& properties, const std::string& key, uint32_t defaultValue = 0)
 {
     const Var value = valueOf(properties, key);
-    return value.isEmpty() ? defaultValue : value.convert<uint32_t>();
+    return value.isEmpty() ? defaultValue : lumora::utility::numberValue<uint32_t>(value);
 }
 
 bool equals(const TelegramProperties& properties, const std::string& key, uint32_t expected)
@@ -129,7 +130,7 @@ const std::initializer_list<const char*> GROUP_M = {
 
 uint32_t secondField(const TelegramProperties& properties, const std::string& prefix, const std::string& field)
 {
-    return properties.getProperty(prefix + field).convert<uint32_t>();
+    return lumora::utility::numberValue<uint32_t>(properties.getProperty(prefix + field));
 }
 
 std::string fieldValueName(const std::string& frameName, const std::string& field, uint32_t value,
@@ -233,7 +234,7 @@ QString getServiceText(const TelegramProperties& properties)
     const std::string name = text(properties, "frame.name");
     if (getProtocolText(properties) == "KNXnet/IP" && properties.hasProperty("header.service_type"))
         return QString::fromStdString(lumora::knx::getKnxNetIpServiceName(
-            properties.getProperty("header.service_type").convert<uint16_t>()));
+            lumora::utility::numberValue<uint16_t>(properties.getProperty("header.service_type"))));
     if (name == "TunnellingRequest" || name == "DeviceConfigurationRequest")
         return QString::fromStdString(name);
     if (holdsInteger(properties, "message_code"))
@@ -292,7 +293,7 @@ std::string getAckText(const Var& value)
 {
     if (value.isEmpty())
         return std::string();
-    switch (value.convert<uint32_t>())
+    switch (lumora::utility::numberValue<uint32_t>(value))
     {
     case 0xCC: return "ACK";
     case 0x0C: return "NACK";

@@ -68,6 +68,7 @@ const char* const INSERT_FILTER =
     "insert into filter ( id, active, action, font_style, user_id, name, color, expression ) VALUES ( NULL, "
     ":active, :action, :font_style, :user_id, :name, :color, :expression )";
 const char* const VISIBLE = "is_filtered = 0 or (is_filtered = 1 and is_visible = 1)";
+const char* const FILTERS_NOT_APPLIED = "The filters could not be applied; the list keeps the filters it had";
 
 // The nineteen text columns from protocol to telegram_string, in column order.
 QString Row::*const TEXT_COLUMNS[] = {&Row::protocol, &Row::messageCode, &Row::captureInterface, &Row::service,
@@ -442,12 +443,18 @@ std::vector<std::string> TelegramListDatabase::applyFilters(const Filters& filte
 {
     std::vector<std::string> failures;
     std::string whole;
-    // Without its transaction the run would leave some rows with the new
-    // decisions and some with the old: nothing runs, and the whole Apply fails.
-    if (!execute("BEGIN", "Begin of the filter decisions failed: ", &whole))
-        return {whole};
-    execute("update telegram_log set is_filtered = 0 where is_filtered = 1",
-        "Update rows to clear filter state failed: ");
+    // The run writes from its first statement on: begun as a writer, it is
+    // refused here, before any row changed, when another program writes the file.
+    if (!execute("BEGIN IMMEDIATE", "Begin of the filter decisions failed: ", &whole))
+        throw Poco::Exception(FILTERS_NOT_APPLIED, whole);
+    // Rows that kept the decisions of the previous set would look as if the
+    // new one had decided them: without the clearing, nothing is applied.
+    if (!execute("update telegram_log set is_filtered = 0 where is_filtered = 1",
+            "Update rows to clear filter state failed: ", &whole))
+    {
+        execute("ROLLBACK", "Rollback of the filter decisions failed: ");
+        throw Poco::Exception(FILTERS_NOT_APPLIED, whole);
+    }
     for (const auto& filter : filters)
     {
         if (!filter->settings().active)
@@ -490,10 +497,8 @@ std::vector<std::string> TelegramListDatabase::applyFilters(const Filters& filte
     }
     if (!execute("COMMIT", "Commit of the filter decisions failed: ", &whole))
     {
-        // Every row keeps the decision it had, while live filtering follows
-        // the new set: the whole Apply failed, not only single filters.
         execute("ROLLBACK", "Rollback of the filter decisions failed: ");
-        failures.insert(failures.begin(), whole);
+        throw Poco::Exception(FILTERS_NOT_APPLIED, whole);
     }
     return failures;
 }

@@ -23,7 +23,8 @@ namespace mek {
 /// gives each of its threads one of its own and serialises them.
 ///
 /// Statements that fail are logged and passed over, except writing rows,
-/// which is all or nothing per batch and says whether it committed.
+/// which is all or nothing per batch and says whether it committed, and the
+/// transaction of applyFilters.
 /// Logger "mek.lumora.access.busmonitor.SqliteRowStore".
 class TelegramListDatabase
 {
@@ -83,8 +84,9 @@ public:
     /// statement in order, in one transaction. A filter whose statement cannot
     /// be built or run decides no row; the result names each such filter
     /// ("<name> (<expression>): <reason>"), empty when all were applied. When
-    /// the transaction cannot begin or commit, every row keeps its previous
-    /// decision and the result starts with why.
+    /// the transaction cannot begin, the clearing fails or the commit fails,
+    /// every row keeps its previous decision: Poco::Exception "The filters
+    /// could not be applied; the list keeps the filters it had: <why>".
     std::vector<std::string> applyFilters(const Filters& filters);
 
 private:

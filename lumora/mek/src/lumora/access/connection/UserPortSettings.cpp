@@ -8,6 +8,7 @@
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
 
+#include <cstdint>
 #include <set>
 
 namespace mek {
@@ -29,27 +30,34 @@ QString entryKey(const char* group, const std::string& key)
 }
 
 // A number the settings file holds as text is digits only (a "-" for the
-// signed types): Qt's own conversion would take a sign or blanks around it.
-bool isNumberText(const QVariant& value, int typeId)
+// signed types) and within its type: Qt's own conversion would take a sign or
+// blanks around it, and would cut a larger value down to the type's width.
+// Refused with Poco::SyntaxException naming the key, the type and the text.
+void checkNumberText(const QVariant& value, int typeId, const std::string& key, const QString& typeName)
 {
-    static const std::set<int> SIGNED{QMetaType::Int, QMetaType::Short, QMetaType::Long, QMetaType::LongLong,
-        QMetaType::SChar};
-    static const std::set<int> UNSIGNED{QMetaType::UInt, QMetaType::UShort, QMetaType::ULong, QMetaType::ULongLong,
-        QMetaType::UChar};
-    if (value.userType() != QMetaType::QString || (!SIGNED.count(typeId) && !UNSIGNED.count(typeId)))
-        return true;
+    if (value.userType() != QMetaType::QString)
+        return;
     const std::string text = value.toString().toStdString();
     try
     {
-        if (SIGNED.count(typeId))
-            lumora::utility::parseInteger64(text);
-        else
-            lumora::utility::parseUnsignedInteger64(text);
-        return true;
+        switch (typeId)
+        {
+        case QMetaType::SChar: lumora::utility::parseNumber<int8_t>(text); break;
+        case QMetaType::Short: lumora::utility::parseNumber<int16_t>(text); break;
+        case QMetaType::Int: lumora::utility::parseNumber<int32_t>(text); break;
+        case QMetaType::Long:
+        case QMetaType::LongLong: lumora::utility::parseNumber<int64_t>(text); break;
+        case QMetaType::UChar: lumora::utility::parseNumber<uint8_t>(text); break;
+        case QMetaType::UShort: lumora::utility::parseNumber<uint16_t>(text); break;
+        case QMetaType::UInt: lumora::utility::parseNumber<uint32_t>(text); break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: lumora::utility::parseNumber<uint64_t>(text); break;
+        default: break;
+        }
     }
-    catch (const Poco::SyntaxException&)
+    catch (const Poco::SyntaxException& e)
     {
-        return false; // an unreadable entry is left out, as one of an unknown type
+        throw Poco::SyntaxException(key + " is no " + typeName.toStdString() + ": " + e.message());
     }
 }
 
@@ -99,7 +107,10 @@ void UserPortSettings::loadUserPort(QSettings& settings, lumora::utility::Proper
             const QString typeName = settings.value(entryKey(TYPE_NAME_GROUP, key)).toString();
             const int typeId = QMetaType::type(typeName.toLatin1().constData());
             QVariant value = settings.value(entryKey(VALUE_GROUP, key));
-            if (typeId == QMetaType::UnknownType || !isNumberText(value, typeId) || !value.convert(typeId))
+            if (typeId == QMetaType::UnknownType)
+                continue;
+            checkNumberText(value, typeId, key, typeName);
+            if (!value.convert(typeId))
                 continue;
             collection.setProperty(key, qVariantToVar(value));
         }

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -62,6 +63,52 @@ lumora::connector::PacketPtr at(const lumora::connector::PacketPtr& packet, int6
     return packet;
 }
 
+// Runs statements on a telegram-list file through a connection of the
+// test's own, as another program would; false when one fails.
+bool runSql(const std::string& file, const char* statements)
+{
+    sqlite3* connection = nullptr;
+    const bool opened = sqlite3_open(file.c_str(), &connection) == SQLITE_OK;
+    const bool done = opened && sqlite3_exec(connection, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(connection);
+    return done;
+}
+
+// A telegram list file of count group writes, saved as the page saves it,
+// then changed by statements as a list from elsewhere may be.
+void writeStoredList(const QString& path, int count, const char* statements)
+{
+    {
+        SqliteRowStore store;
+        store.create();
+        for (const RowPtr& row : test::groupWriteRows(1, count))
+            store.addRow(row);
+        store.saveStore(path.toStdString());
+        store.closeStore();
+    }
+    ASSERT_TRUE(runSql(path.toStdString(), statements)) << statements;
+}
+
+// Name, expression and active flag of every filter of a set, in order.
+std::vector<std::string> filterNames(const Filters& filters)
+{
+    std::vector<std::string> names;
+    for (const auto& filter : filters)
+        names.push_back(filter->settings().name + " (" + filter->settings().expression + ")"
+            + (filter->settings().active ? "" : " off"));
+    return names;
+}
+
+// The set with a Hide filter of this name and expression added at its end.
+Filters withHideFilter(Filters filters, const char* name, const char* expression)
+{
+    AbstractFilter::Ptr hide = parseFilterExpression(expression);
+    hide->settings().name = name;
+    hide->settings().action = Hide;
+    filters.add(hide);
+    return filters;
+}
+
 class BusMonitorPageTest : public ::testing::Test
 {
 protected:
@@ -82,6 +129,16 @@ protected:
         for (int i = 0; i < count; ++i)
             model()->addTelegram(test::groupWritePacket(0x1101, uint16_t(0x0800 + i % 100), uint16_t(i)), 0);
         QCoreApplication::processEvents();
+    }
+
+    /// count group writes (groups 0/0/0 to 0/0/99, in turn) that the writer
+    /// has stored by the time it returns (give it a batch, 100 or more).
+    SqliteRowStore& captureStoredGroupWrites(int count)
+    {
+        captureGroupWrites(count);
+        auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
+        EXPECT_TRUE(lumora::test::eventually([&]() { return store.count() == count; }, 10000)) << "not stored";
+        return store;
     }
 
     BusMonitorModel* model() { return page.model(); }
@@ -717,15 +774,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, BusMonitorPageErrorCursorTest, ::testing::Value
 // and the table shows what the stored list holds, its previous decisions.
 TEST_F(BusMonitorPageTest, applyThatTheStoredListCannotCommitIsReported)
 {
-    captureGroupWrites(100);
-    auto& store = dynamic_cast<SqliteRowStore&>(model()->store());
-    ASSERT_TRUE(lumora::test::eventually([&]() { return store.count() == 100; }, 10000));
-    Filters filters = model()->filters();
-    AbstractFilter::Ptr hide = parseFilterExpression("destination < 2053");
-    hide->settings().name = "Low groups";
-    hide->settings().action = Hide;
-    filters.add(hide);
-    page.filterView()->setGlobalFilters(filters);
+    SqliteRowStore& store = captureStoredGroupWrites(100);
+    ASSERT_EQ(100, store.count());
+    page.filterView()->setGlobalFilters(withHideFilter(model()->filters(), "Low groups", "destination < 2053"));
 
     sqlite3* reader = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(store.temporaryPath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr));
@@ -742,6 +793,82 @@ TEST_F(BusMonitorPageTest, applyThatTheStoredListCannotCommitIsReported)
     EXPECT_EQ(100, store.visibleCount());
     EXPECT_FALSE(QApplication::overrideCursor());
 }
+
+// A failed Apply leaves the list as it was and says so: the filter set
+// stays the one in effect (the filter list shows it), the rows keep their
+// decisions, and a save writes that set with them. Each case makes the
+// working file refuse the Apply for real, through a connection of its own.
+struct FailedApplyCase
+{
+    const char* name;
+    const char* refuse;  // statements on the other connection, held open during the Apply
+    const char* undo;    // statements on it afterwards
+    const char* cause;   // part of the message shown
+};
+
+void PrintTo(const FailedApplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const FailedApplyCase FAILED_APPLIES[] = {
+    {"anotherProgramWritesTheList", "BEGIN IMMEDIATE; insert into filter (name) values ('other');", "ROLLBACK",
+        "Begin of the filter decisions failed"},
+    {"aTriggerRefusesTheClearing",
+        "create trigger refuse_clearing before update of is_filtered on telegram_log when new.is_filtered = 0 "
+        "begin select raise(abort, 'clearing refused'); end",
+        "drop trigger refuse_clearing", "Update rows to clear filter state failed"},
+    {"anotherProgramReadsTheList", "BEGIN; select count (*) from telegram_log;", "ROLLBACK",
+        "Commit of the filter decisions failed"},
+};
+
+class BusMonitorPageFailedApplyTest : public BusMonitorPageTest, public ::testing::WithParamInterface<FailedApplyCase>
+{
+};
+
+TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWere)
+{
+    const FailedApplyCase& c = GetParam();
+    SqliteRowStore& store = captureStoredGroupWrites(100);  // groups 2048 to 2147
+    ASSERT_EQ(100, store.count());
+    page.filterView()->setGlobalFilters(withHideFilter(model()->filters(), "Low groups", "destination < 2053"));
+    {
+        test::ModalDriver driver;
+        page.filterView()->onApply();
+        ASSERT_EQ(0, driver.answered()) << driver.seen().join("; ").toStdString();
+    }
+    ASSERT_EQ(95, model()->rowCount());
+    const std::vector<std::string> before = filterNames(model()->filters());
+
+    page.filterView()->setGlobalFilters(withHideFilter(model()->filters(), "High groups", "destination > 2060"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(store.temporaryPath().c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, c.refuse, nullptr, nullptr, nullptr)) << sqlite3_errmsg(other);
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    page.filterView()->onApply();
+    sqlite3_exec(other, c.undo, nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(1, driver.seen().size()) << "Apply said nothing";
+    EXPECT_NE(-1, driver.seen().front().indexOf(c.cause)) << driver.seen().front().toStdString();
+    EXPECT_EQ(before, filterNames(model()->filters())) << "the list took filters it did not apply";
+    EXPECT_EQ(before, filterNames(page.filterView()->filters())) << "the filter list shows filters not in effect";
+    EXPECT_EQ(95, model()->rowCount());
+    EXPECT_EQ(95, store.visibleCount());
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    const QString path = dir.filePath("saved.qlog");
+    ASSERT_TRUE(page.saveFile(path));
+    BusMonitorPage reopened;
+    ASSERT_TRUE(reopened.loadFile(path));
+    EXPECT_EQ(before, filterNames(reopened.model()->filters())) << "the file holds filters its rows never had";
+    EXPECT_EQ(95, reopened.model()->rowCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, BusMonitorPageFailedApplyTest, ::testing::ValuesIn(FAILED_APPLIES),
+    [](const ::testing::TestParamInfo<FailedApplyCase>& info) { return std::string(info.param.name); });
 
 // A list from elsewhere whose stored security field is no number: each kind
 // of failure to show its row is logged once, not on every repaint.
@@ -776,6 +903,111 @@ TEST_F(BusMonitorPageTest, aRowThatCannotBeShownIsLoggedOncePerKind)
     EXPECT_EQ("0003", model()->index(2, Column::NUM).data().toString()) << "the rows around it show";
     EXPECT_EQ(1u, log.count("Showing a telegram row failed: ")) << ::testing::PrintToString(log.texts());
     EXPECT_EQ(1u, log.count("Reading a telegram cell failed: ")) << ::testing::PrintToString(log.texts());
+}
+
+// A list from elsewhere in which every row holds another bad value in its
+// security field: the log tells each kind of failure once, whatever the
+// values, also past the number of kinds it remembers.
+TEST_F(BusMonitorPageTest, manyDifferentBadValuesAreLoggedOncePerKind)
+{
+    const QString path = dir.filePath("foreign.qlog");
+    writeStoredList(path, 80,
+        "insert into telegram_prop (telegram_id, attr, val) select id, 'apdu.frame.name', 'SecureApdu' from telegram_log;"
+        "insert into telegram_prop (telegram_id, attr, val) select id, 'apdu.scf', 'bad ' || number from telegram_log;");
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    ASSERT_TRUE(page.loadFile(path));
+    ASSERT_EQ(80, model()->rowCount());
+    page.show();
+    for (int repaint = 0; repaint < 3; ++repaint)
+    {
+        view()->viewport()->repaint();
+        for (int row = 0; row < model()->rowCount(); ++row)
+            for (int role : {Qt::DisplayRole, Qt::BackgroundRole})
+                model()->index(row, Column::PROTOCOL).data(role);
+    }
+    EXPECT_EQ(1u, log.count("Showing a telegram row failed: ")) << log.texts().size() << " lines";
+    EXPECT_EQ(1u, log.count("Reading a telegram cell failed: ")) << log.texts().size() << " lines";
+}
+
+// A stored list shows what the live list showed: a number the file holds
+// as text is read as the live path reads numbers, digits only. A sign, a
+// blank or a thousands separator makes the value unreadable (the row or the
+// detail view cannot show it), never another number.
+struct StoredTextCase
+{
+    const char* name;
+    const char* key;
+    const char* text;
+    const char* securityService;  // the row's "Sec-Service" column
+    bool detailFails;             // selecting the row with the detail view open shows the error
+};
+
+void PrintTo(const StoredTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StoredTextCase STORED_TEXTS[] = {
+    {"securityFieldDigits", "apdu.scf", "2", "S-Sync.req", false},
+    {"securityFieldPlusSign", "apdu.scf", "+2", "", true},
+    {"securityFieldLeadingBlank", "apdu.scf", " 2", "", true},
+    {"securityFieldThousandsSeparator", "apdu.scf", "0,003", "", true},
+    {"messageCodeDigits", "message_code", "41", "S-Sync.req", false},
+    {"messageCodePlusSign", "message_code", "+41", "S-Sync.req", true},
+    {"messageCodeTrailingBlank", "message_code", "41 ", "S-Sync.req", true},
+};
+
+class BusMonitorPageStoredTextTest : public BusMonitorPageTest, public ::testing::WithParamInterface<StoredTextCase>
+{
+};
+
+TEST_P(BusMonitorPageStoredTextTest, isReadAsTheLivePathReadsNumbers)
+{
+    const StoredTextCase& c = GetParam();
+    const QString path = dir.filePath("foreign.qlog");
+    const std::string statements = std::string(
+        "insert into telegram_prop (telegram_id, attr, val) select id, 'apdu.frame.name', 'SecureApdu' from telegram_log;"
+        "insert into telegram_prop (telegram_id, attr, val) select id, 'apdu.scf', '2' from telegram_log;")
+        + "update telegram_prop set val = '" + c.text + "' where attr = '" + c.key + "';";
+    writeStoredList(path, 1, statements.c_str());
+    ASSERT_TRUE(page.loadFile(path));
+    ASSERT_EQ(1, model()->rowCount());
+    EXPECT_EQ(c.securityService, model()->index(0, Column::SEC_SERVICE).data().toString().toStdString());
+
+    page.show();
+    child<QToolButton>("buttonDetailView")->click();
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    view()->setCurrentIndex(model()->index(0, Column::TELEGRAM));
+    EXPECT_EQ(c.detailFails ? 1 : 0, driver.answered()) << driver.seen().join("; ").toStdString();
+    if (c.detailFails && !driver.seen().isEmpty())
+    {
+        EXPECT_NE(-1, driver.seen().front().indexOf(QString("Not a valid unsigned integer: ") + c.text))
+            << driver.seen().front().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BusMonitorPageStoredTextTest, ::testing::ValuesIn(STORED_TEXTS),
+    [](const ::testing::TestParamInfo<StoredTextCase>& info) { return std::string(info.param.name); });
+
+// A list saved through a symbolic link is written into the file the link
+// names; the link stays, and the list that was there is replaced whole.
+TEST_F(BusMonitorPageTest, savingThroughASymbolicLinkWritesTheLinkedList)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("lists"));
+    const QString linked = dir.filePath("lists/week.qlog");
+    const QString link = dir.filePath("current.qlog");
+    captureGroupWrites(2);
+    ASSERT_TRUE(page.saveFile(linked));
+    ASSERT_TRUE(QFile::link("lists/week.qlog", link));
+    captureGroupWrites(3);
+    ASSERT_TRUE(page.saveFile(link));
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link became a file of its own";
+    EXPECT_EQ(QFileInfo(linked).absoluteFilePath(), QFileInfo(link).symLinkTarget());
+    EXPECT_EQ(QString("5\n"), test::sqlite3(linked, "select count (*) from telegram_log;")) << "the linked list is the old one";
+    EXPECT_EQ(QStringList({"current.qlog", "lists"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name));
+    EXPECT_EQ(QStringList({"week.qlog"}), QDir(dir.filePath("lists")).entryList(QDir::Files | QDir::Hidden, QDir::Name));
 }
 
 // Runs in a child process on a small disk of its own (see

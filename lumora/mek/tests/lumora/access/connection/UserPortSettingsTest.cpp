@@ -3,6 +3,7 @@
 #include "core/RGBType.h"
 
 #include "access/core/PortKeys.h"
+#include "support/LogCapture.h"
 
 #include <QTemporaryDir>
 
@@ -146,11 +147,14 @@ TEST_F(UserPortSettingsTest, emptyStoreAndMissingGroup)
     EXPECT_EQ(settings.value("AccessPortManager/userports/size").toInt(), 0);
 }
 
-// A number the settings file holds as text is read as digits only: a sign,
-// a blank or a comma makes that one entry unreadable, never another number.
+// A number the settings file holds as text is read as digits only, and
+// only when its property's type can hold it: a sign, a blank, a comma or a
+// value beyond the type makes that one entry unreadable, never another
+// number. An entry refused is logged with the key and the reason.
 struct StoredNumberCase
 {
     std::string name;
+    std::string key;
     QString text;
     bool kept;
 };
@@ -161,25 +165,46 @@ class StoredNumber : public UserPortSettingsTest, public ::testing::WithParamInt
 {
 };
 
-TEST_P(StoredNumber, isReadAsDigitsOnly)
+TEST_P(StoredNumber, isReadAsDigitsOnlyWithinItsType)
 {
+    const StoredNumberCase& c = GetParam();
     store({{0, std::make_shared<ConfiguredConnector>()}});
     {
         QSettings settings(path(), QSettings::IniFormat);
-        settings.setValue("AccessPortManager/userports/1/value/knx.ip.tunneling.server_port", GetParam().text);
+        settings.setValue(QString::fromStdString("AccessPortManager/userports/1/value/" + c.key), c.text);
     }
+    lumora::test::LogCapture log("mek.lumora.access.UserPortSettings");
     const auto ports = load();
     ASSERT_EQ(ports.size(), 1u);
-    EXPECT_EQ(GetParam().kept, ports[0].hasProperty(lumora::keys::TUNNELING_SERVER_PORT));
-    if (GetParam().kept)
-        EXPECT_EQ(3671, ports[0].getProperty(lumora::keys::TUNNELING_SERVER_PORT).convert<int>());
+    EXPECT_EQ(c.kept, ports[0].hasProperty(c.key));
+    if (c.kept && ports[0].hasProperty(c.key))
+    {
+        EXPECT_EQ(c.text.toStdString(), ports[0].getProperty(c.key).convert<std::string>());
+    }
     EXPECT_TRUE(ports[0].hasProperty(lumora::keys::TUNNELING_IP_ADDRESS)) << "the other entries stay";
+    if (c.kept)
+        EXPECT_TRUE(log.texts().empty()) << ::testing::PrintToString(log.texts());
+    else
+    {
+        ASSERT_EQ(1u, log.count("Error in load user port property ")) << ::testing::PrintToString(log.texts());
+        EXPECT_EQ(1u, log.count(c.key)) << "the log names the entry";
+        EXPECT_EQ(1u, log.count(": " + c.text.toStdString())) << "the log gives the text";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoredNumber,
-    ::testing::Values(StoredNumberCase{"Digits", "3671", true}, StoredNumberCase{"PlusSign", "+3671", false},
-        StoredNumberCase{"LeadingBlank", " 3671", false}, StoredNumberCase{"TrailingBlank", "3671 ", false},
-        StoredNumberCase{"ThousandsComma", "3,671", false}),
+    ::testing::Values(StoredNumberCase{"Digits", lumora::keys::TUNNELING_SERVER_PORT, "3671", true},
+        StoredNumberCase{"PlusSign", lumora::keys::TUNNELING_SERVER_PORT, "+3671", false},
+        StoredNumberCase{"LeadingBlank", lumora::keys::TUNNELING_SERVER_PORT, " 3671", false},
+        StoredNumberCase{"TrailingBlank", lumora::keys::TUNNELING_SERVER_PORT, "3671 ", false},
+        StoredNumberCase{"ThousandsComma", lumora::keys::TUNNELING_SERVER_PORT, "3,671", false},
+        StoredNumberCase{"ServerPortAtItsLargest", lumora::keys::TUNNELING_SERVER_PORT, "65535", true},
+        StoredNumberCase{"ServerPortBeyondItsType", lumora::keys::TUNNELING_SERVER_PORT, "70000", false},
+        StoredNumberCase{"UserIdAtItsLargest", lumora::keys::TUNNELING_SECURITY_USER_ID, "255", true},
+        StoredNumberCase{"UserIdBeyondItsType", lumora::keys::TUNNELING_SECURITY_USER_ID, "300", false},
+        StoredNumberCase{"IntAtItsSmallest", lumora::keys::KNX_LAYER, "-2147483648", true},
+        StoredNumberCase{"IntBeyondItsType", lumora::keys::KNX_LAYER, "4294967297", false},
+        StoredNumberCase{"UnsignedIntBeyondItsType", lumora::keys::KNX_L_DATA_CONFIRM_TIMEOUT, "4294967296", false}),
     [](const ::testing::TestParamInfo<StoredNumberCase>& info) { return info.param.name; });
 
 } // namespace

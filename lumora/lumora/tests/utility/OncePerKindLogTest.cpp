@@ -1,4 +1,4 @@
-#include "core/OncePerKindLog.h"
+#include "utility/OncePerKindLog.h"
 
 #include "support/LogCapture.h"
 
@@ -11,10 +11,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace mek {
+namespace lumora {
+namespace utility {
 namespace {
 
-const char* const LOGGER = "mek.test.OncePerKindLog";
+const char* const LOGGER = "lumora.test.OncePerKindLog";
 
 struct KindCase
 {
@@ -51,7 +52,8 @@ protected:
 };
 
 // A catch-all that runs on every repaint tells each failure once: the same
-// failure again is dropped, another failure or another operation is told.
+// failure again, also with another value in its text, is dropped; another
+// operation is told.
 TEST_P(OncePerKindLogTest, logsEachKindOnce)
 {
     lumora::test::LogCapture capture(LOGGER);
@@ -64,13 +66,38 @@ TEST_P(OncePerKindLogTest, logsEachKindOnce)
 
     fail(log, "Showing a cell", 0);
     EXPECT_EQ(1u, capture.count("Showing a cell failed: "));
-    fail(log, "Showing a row", 1);
-    const bool textVaries = std::string(GetParam().text) != "unknown exception";
-    EXPECT_EQ(textVaries ? 3u : 2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
+    for (int value = 1; value < 2 * static_cast<int>(OncePerKindLog::MAX_KINDS); ++value)
+        fail(log, "Showing a row", value);
+    EXPECT_EQ(2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OncePerKindLogTest, ::testing::ValuesIn(KINDS),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// The kind is the place and the exception's type: another type at the same
+// place is told, and forgetting lets each kind be told again.
+TEST(OncePerKindLogTypeTest, anotherTypeIsAnotherKindAndForgettingTellsAgain)
+{
+    lumora::test::LogCapture capture(LOGGER);
+    OncePerKindLog log(LOGGER);
+    auto fail = [&log](const std::function<void()>& raise) {
+        try
+        {
+            raise();
+        }
+        catch (...)
+        {
+            log.logCaught("Reading a cell");
+        }
+    };
+    fail([]() { throw Poco::SyntaxException("Not a valid unsigned integer", "x1"); });
+    fail([]() { throw Poco::SyntaxException("Not a valid unsigned integer", "x2"); });
+    fail([]() { throw Poco::RangeException("Value too large", "300"); });
+    EXPECT_EQ(2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
+    log.forget();
+    fail([]() { throw Poco::SyntaxException("Not a valid unsigned integer", "x3"); });
+    EXPECT_EQ(1u, capture.count("x3"));
+}
 
 // Memory stays bounded however many kinds there are: past the remembered
 // ones, a new kind is still told, each time.
@@ -84,16 +111,17 @@ TEST(OncePerKindLogLimitTest, kindsPastTheLimitAreStillLogged)
         {
             try
             {
-                throw std::runtime_error("kind " + std::to_string(n));
+                throw std::runtime_error("failure");
             }
             catch (...)
             {
-                log.logCaught("Showing a row");
+                log.logCaught("Showing row " + std::to_string(n));
             }
         }
     EXPECT_EQ(static_cast<std::size_t>(kinds) + 1, capture.texts().size());
-    EXPECT_EQ(2u, capture.count("kind " + std::to_string(kinds - 1)));
+    EXPECT_EQ(2u, capture.count("Showing row " + std::to_string(kinds - 1) + " failed"));
 }
 
 } // namespace
-} // namespace mek
+} // namespace utility
+} // namespace lumora
