@@ -43,7 +43,6 @@
 #include "link/LinkDialog.h"
 #include "link/LinkDialogForm.h"
 #include "link/SessionStepRunner.h"
-#include "ravo2/GatewayProperties.h"
 
 #include "support/GatewaySimulator.h"
 #include "support/KnxdServer.h"
@@ -393,7 +392,7 @@ void reportGuiStalls()
         auto* pages = display.findChild<SlidingStackedWidget*>("stackedWidget");
         GatewayFault hold;
         hold.kind = GatewayFault::HOLD;
-        hold.propertyId = ravo2::property::REMOTE_COMMAND;
+        hold.propertyId = RemoteControl::REMOTE_COMMAND_PROPERTY;
         hold.holdMs = 900;
         meter.start();
         display.findChild<QToolButton*>("buttonNext")->click();
