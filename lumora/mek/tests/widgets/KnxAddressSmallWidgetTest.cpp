@@ -452,6 +452,7 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsEdited)
     EXPECT_EQ("the format list", row.focusName());
     EXPECT_TRUE(showsRed(*edit->part(2))) << "the line's 6 was refused";
     EXPECT_EQ("Line: 0 to 15", edit->part(2)->toolTip());
+    test::saveScreenshot(&row.window, "KnxAddressRefusedKeyMark");
     for (int n : {1, 3})
     {
         EXPECT_FALSE(showsRed(*edit->part(n))) << "part " << n;
