@@ -1865,6 +1865,37 @@ Möchten Sie die Änderungen speichern?</translation>
     </message>
 </context>
 <context>
+    <name>mek::KnxAddressEdit</name>
+    <message>
+        <source>Area</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Teilnehmer</translation>
+    </message>
+    <message>
+        <source>Main group</source>
+        <translation>Hauptgruppe</translation>
+    </message>
+    <message>
+        <source>Middle group</source>
+        <translation>Mittelgruppe</translation>
+    </message>
+    <message>
+        <source>Sub-group</source>
+        <translation>Untergruppe</translation>
+    </message>
+    <message>
+        <source>%1: 0 to %2</source>
+        <translation>%1: 0 bis %2</translation>
+    </message>
+</context>
+<context>
     <name>mek::LogView</name>
     <message>
         <source>&amp;Copy selected</source>

@@ -126,16 +126,22 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
         << "the link document is attached to the connected interface";
     window.mdiArea()->subWindowList().front()->showMaximized();
     // The gateway is knxd's first tunnel client; its address is typed as a
-    // person types it: click the field's first part, Ctrl+A, the address.
+    // person types it: a click into the field's first part, then part by
+    // part with Tab to the next part, and Tab out of the field.
     ASSERT_EQ(0x11F0, gateway.address());
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     mek::KnxAddressEdit* address = link->form().address->addressEdit();
+    ASSERT_EQ(0xFFFF, address->address()) << "a new document shows 15.15.255";
     QTest::mouseClick(address->part(1)->editor(), Qt::LeftButton);
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.1.240");
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    for (const char* part : {"1", "1", "240"})
+    {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), part);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    }
     ASSERT_EQ(gateway.address(), link->remoteControl()->individualAddress()) << "the address typed";
+    EXPECT_EQ(link->form().addressFormat, QApplication::focusWidget()) << "Tab from the last part leaves the field";
+    mek::test::saveScreenshot(&window, "device-address-typed");
 
     // Start: device check, then the configuration is read behind the progress dialog.
     link->form().startSession->click();

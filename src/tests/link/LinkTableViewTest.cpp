@@ -52,6 +52,29 @@ protected:
         return nullptr;
     }
 
+    /// Clicks at a point of the view, one right after the other, through
+    /// the window as the window system delivers them: the window gives each
+    /// press to the widget under the mouse (the editor, once it is open) and
+    /// makes a press that follows the one before at once a double click.
+    void clickThroughWindow(QPoint inView, int clicks)
+    {
+        for (int i = 0; i < clicks; ++i)
+        {
+            QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, inView);
+            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval; // the next click follows at once
+        }
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // a later click starts anew
+    }
+
+    /// The cell's centre in the view's coordinates, with the view the active window.
+    QPoint activeCentre(const QModelIndex& index)
+    {
+        view.scrollTo(index);
+        QApplication::setActiveWindow(&view);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+        return view.viewport()->mapTo(&view, view.visualRect(index).center());
+    }
+
     void commit(QLineEdit* editor)
     {
         QTest::keyClick(editor, Qt::Key_Return);
@@ -217,6 +240,54 @@ TEST_F(LinkTableViewTest, editKeptForACellThatTheStepRemovedIsLoggedNotMisplaced
         for (const Bytes& link : session->model(1)->channel(static_cast<std::size_t>(row))->links())
             EXPECT_NE((Bytes{0x0A, 0x1B, 0x2C, 0x3D}), link);
     EXPECT_EQ(1u, log.count("Edit made during a session step dropped"));
+}
+
+// However a link's editor opens, it starts with the whole value selected,
+// so that the id typed replaces the old one, all of it.
+struct OpeningCase
+{
+    std::string name;
+    int clicks; ///< on the cell, one right after the other
+    bool editKey; ///< F2 after the clicks
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkEditorOpeningTest : public LinkTableViewTest, public ::testing::WithParamInterface<OpeningCase>
+{
+};
+
+TEST_P(LinkEditorOpeningTest, typingReplacesTheWholeValue)
+{
+    clickThroughWindow(activeCentre(cell(1, 7)), GetParam().clicks);
+    if (GetParam().editKey)
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(nullptr, editor) << "no editor has the focus";
+    EXPECT_EQ("FF FF FF FF", editor->text().toStdString());
+    EXPECT_EQ(editor->text(), editor->selectedText()) << "cursor at " << editor->cursorPosition();
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "01823A13");
+    EXPECT_EQ("01 82 3A 13", editor->text().toStdString());
+    commit(editor);
+    EXPECT_EQ((Bytes{0x01, 0x82, 0x3A, 0x13}), session->model(1)->channel(1)->link(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LinkEditorOpeningTest,
+    ::testing::Values(OpeningCase{"DoubleClick", 2, false}, OpeningCase{"ClickThenDoubleClick", 3, false},
+        OpeningCase{"ClickThenEditKey", 1, true}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
+
+// A click into the open editor that comes later, on its own, places the
+// cursor as in any line edit.
+TEST_F(LinkTableViewTest, aLaterClickIntoTheOpenEditorPlacesTheCursor)
+{
+    clickThroughWindow(activeCentre(cell(1, 7)), 3);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(nullptr, editor) << "no editor has the focus";
+    ASSERT_EQ(editor->text(), editor->selectedText());
+    clickThroughWindow(editor->mapTo(&view, QPoint(1, editor->height() / 2)), 1);
+    EXPECT_EQ("", editor->selectedText().toStdString());
+    EXPECT_EQ(0, editor->cursorPosition());
 }
 
 TEST_F(LinkTableViewTest, emptiedSlfEditorStoresZero)

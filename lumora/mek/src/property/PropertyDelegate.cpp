@@ -83,6 +83,48 @@ std::vector<unsigned char> bytesOfText(QString text)
     return bytes;
 }
 
+// The mask keeps its places: a full stop typed into a part would only move
+// the cursor past the next separator, and the digits typed after it would
+// overwrite the old ones one by one ("1" over "15" staying 15). The full stop
+// ends the part the cursor is in instead: what is left of the part goes, and
+// the next part is selected, so that what is typed next replaces it. A cursor
+// just after a separator ends the part before it (the mask moves on by itself
+// once a part is full, and the full stop typed then is meant for that part).
+// False in the last part, which no full stop ends.
+bool endAddressPart(QLineEdit& line)
+{
+    const QString shown = line.displayText();
+    const int cursor = line.hasSelectedText() ? line.selectionEnd() : line.cursorPosition();
+    const int end = shown.indexOf('.', qMax(0, cursor - 1));
+    if (end < 0)
+        return false;
+    if (cursor < end)
+    {
+        line.setSelection(cursor, end - cursor);
+        line.del(); // the mask blanks the places; they read back as nothing
+    }
+    int next = shown.indexOf('.', end + 1);
+    if (next < 0)
+        next = shown.size();
+    line.setSelection(end + 1, next - end - 1);
+    return true;
+}
+
+// The mask would drop the key and the next digit would join the ones before
+// it ("1,1" becoming 11): a beep, and the part of the cursor selected, so that
+// what is typed next replaces it.
+void refuseAddressKey(QLineEdit& line)
+{
+    QApplication::beep();
+    const QString shown = line.displayText();
+    const int cursor = line.cursorPosition();
+    const int start = cursor > 0 ? shown.lastIndexOf('.', cursor - 1) + 1 : 0;
+    int end = shown.indexOf('.', cursor);
+    if (end < 0)
+        end = shown.size();
+    line.setSelection(start, end - start);
+}
+
 } // namespace
 
 QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -268,20 +310,10 @@ bool PropertyDelegate::eventFilter(QObject* watched, QEvent* event)
     if (line && line->property(ADDRESS_EDITOR).toBool())
     {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QString typed = key->text();
-        if (typesACharacter(*key) && !typed.at(0).isDigit() && typed != ".")
+        if (typesACharacter(*key) && !key->text().at(0).isDigit())
         {
-            // The mask would drop the key and the next digit would join the
-            // ones before it ("1,1" becoming 11): select the part instead, so
-            // that what is typed next replaces it.
-            QApplication::beep();
-            const QString shown = line->displayText();
-            const int cursor = line->cursorPosition();
-            const int start = cursor > 0 ? shown.lastIndexOf('.', cursor - 1) + 1 : 0;
-            int end = shown.indexOf('.', cursor);
-            if (end < 0)
-                end = shown.size();
-            line->setSelection(start, end - start);
+            if (key->text() != "." || !endAddressPart(*line))
+                refuseAddressKey(*line);
             return true;
         }
     }

@@ -21,8 +21,10 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 protected:
-    /// Refuses a key that an individual address's text cannot take, with the
-    /// part it was typed into selected; everything else as the base class.
+    /// In an individual address's text: a full stop ends the part it is typed
+    /// in and selects the next one; a key that the text cannot take (a full
+    /// stop in the last part too) is refused with the part it was typed into
+    /// selected. Everything else as the base class.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:

@@ -1,6 +1,5 @@
 #include "widgets/KnxAddressEdit.h"
 
-
 #include "utility/KnxAddressFormatter.h"
 #include "utility/NumberText.h"
 #include "utility/ValueText.h"
@@ -10,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,10 +24,20 @@ struct Layout
 {
     int max[3];
     const char* separator;
+    const char* names[3];
 };
 
-const Layout INDIVIDUAL{{15, 15, 255}, "."};
-const Layout GROUP{{31, 7, 255}, "/"};
+const Layout INDIVIDUAL{{15, 15, 255}, ".",
+    {QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Area"), QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Line"),
+        QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Device")}};
+const Layout GROUP{{31, 7, 255}, "/",
+    {QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Main group"), QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Middle group"),
+        QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Sub-group")}};
+
+const Layout& layoutOf(int addressType)
+{
+    return addressType == 0 ? INDIVIDUAL : GROUP;
+}
 
 // The narrowest the parts and the whole field are; wider where the font needs it.
 const int PART_WIDTHS[3] = {20, 20, 25};
@@ -52,12 +62,11 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
         _parts[i]->setAlignment(Qt::AlignCenter);
         _parts[i]->installEventFilter(this);
         _parts[i]->editor()->installEventFilter(this);
+        connect(_parts[i]->editor(), &QLineEdit::textEdited, this, [this, i] { setMarked(i + 1, false); });
     }
-    // The address is one field: Tab enters it at its first part and leaves it
-    // from any part; "." and the arrow keys move between the parts.
+    // Tab enters the field at its first part and moves on part by part (each
+    // selected as it is entered); Tab from the last part leaves the field.
     setFocusProxy(_parts[0]);
-    _parts[1]->setFocusPolicy(Qt::ClickFocus);
-    _parts[2]->setFocusPolicy(Qt::ClickFocus);
     _parts[2]->setContentsMargins(0, 0, 0, 0);
     for (auto& separator : _separators)
     {
@@ -97,7 +106,7 @@ void KnxAddressEdit::setAddressType(int type)
 
 void KnxAddressEdit::updateRanges()
 {
-    const Layout& layout = _addressType == 0 ? INDIVIDUAL : GROUP;
+    const Layout& layout = layoutOf(_addressType);
     for (int i = 0; i < 3; ++i)
         _parts[i]->setRange(0, layout.max[i]);
     for (auto* separator : _separators)
@@ -207,6 +216,19 @@ void KnxAddressEdit::refuse(int n)
 {
     QApplication::beep();
     part(n)->editor()->selectAll();
+    setMarked(n, true);
+}
+
+// A beep alone is gone by the time the user looks at the field; the mark
+// stays on the part until the part is edited again.
+void KnxAddressEdit::setMarked(int n, bool marked)
+{
+    AddressEdit* target = part(n);
+    if (marked == !target->toolTip().isEmpty())
+        return;
+    target->setStyleSheet(marked ? "color: red" : "");
+    target->setToolTip(
+        marked ? tr("%1: 0 to %2").arg(tr(layoutOf(_addressType).names[n - 1])).arg(target->maximum()) : QString());
 }
 
 void KnxAddressEdit::pasteAddress(int n, const QString& text)
@@ -214,6 +236,8 @@ void KnxAddressEdit::pasteAddress(int n, const QString& text)
     try
     {
         setAddress(lu::KnxAddressFormatter(_addressType != 0).parse(text.toStdString()));
+        for (int i = 1; i <= 3; ++i)
+            setMarked(i, false);
         focusPart(3, Cursor::End); // where typing the whole address would have ended
     }
     catch (const Poco::Exception&)
@@ -230,23 +254,42 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
             n = i + 1;
     if (n == 0)
         return QFrame::eventFilter(watched, event);
-    if (event->type() != QEvent::KeyPress)
+    switch (event->type())
+    {
+    case QEvent::FocusIn:
+        // A click gives the focus on its press, which then places the cursor:
+        // the part is selected once the click is over.
+        _clickedInto = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason ? n : 0;
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+    case QEvent::MouseButtonRelease:
+        if (_clickedInto == n)
+            part(n)->editor()->selectAll();
+        _clickedInto = 0;
+        return false;
+    case QEvent::KeyPress:
+        _clickedInto = 0;
+        return keyPressed(n, *static_cast<QKeyEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
+{
     QLineEdit* edit = part(n)->editor();
     const QString text = edit->text();
     const int cursor = edit->cursorPosition();
     const bool movedOnByZero = _movedOnByZero == n && edit->selectedText() == text;
     // Only a key that types ends what the "0" began: where "/" needs Shift,
     // the Shift key's own press comes between the "0" and the "/".
-    if (!key->text().isEmpty())
+    if (!key.text().isEmpty())
         _movedOnByZero = 0;
-    if (key->matches(QKeySequence::SelectAll))
+    if (key.matches(QKeySequence::SelectAll))
     {
         focusPart(1, Cursor::Selected);
         return true;
     }
-    if (key->matches(QKeySequence::Paste))
+    if (key.matches(QKeySequence::Paste))
     {
         const QString pasted = QApplication::clipboard()->text().trimmed();
         if (pasted.contains('.') || pasted.contains('/'))
@@ -257,7 +300,7 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
             return false;
         return true;
     }
-    if (key->text() == "." || key->text() == "/")
+    if (key.text() == "." || key.text() == "/")
     {
         if (movedOnByZero)
             return true;
@@ -267,31 +310,32 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
             focusPart(n + 1, Cursor::Selected);
         return true;
     }
-    if (key->text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
+    if (key.text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
     {
         edit->setText("0");
+        setMarked(n, false);
         focusPart(n + 1, Cursor::Selected);
         _movedOnByZero = n + 1;
         return true;
     }
-    if (key->key() == Qt::Key_Backspace && n > 1 && (text.isEmpty() || cursor == 0))
+    if (key.key() == Qt::Key_Backspace && n > 1 && (text.isEmpty() || cursor == 0))
     {
         if (text.isEmpty())
             edit->setText("0");
         focusPart(n - 1, Cursor::End);
         return true;
     }
-    if (key->key() == Qt::Key_Left && n > 1 && cursor == 0)
+    if (key.key() == Qt::Key_Left && n > 1 && cursor == 0)
     {
         focusPart(n - 1, Cursor::End);
         return true;
     }
-    if (key->key() == Qt::Key_Right && n < 3 && (text.isEmpty() || cursor == text.size()))
+    if (key.key() == Qt::Key_Right && n < 3 && (text.isEmpty() || cursor == text.size()))
     {
         focusPart(n + 1, Cursor::Start);
         return true;
     }
-    if (typesACharacter(*key) && !fits(n, key->text()))
+    if (typesACharacter(key) && !fits(n, key.text()))
     {
         refuse(n);
         return true;

@@ -6,16 +6,23 @@
 #include <QFrame>
 #include <QLabel>
 
+class QKeyEvent;
+
 namespace mek {
 
 /// A framed field for a 16-bit KNX address in three parts: an individual
 /// address area.line.device (addressType 0) or a group address main/middle/sub
-/// (any other type), with keyboard navigation between the parts ("." or "/"
-/// moves on to the next part with its text selected, Backspace and Left at the
-/// start move back). Ctrl+A selects the address from its first part, so that
+/// (any other type), with keyboard navigation between the parts: Tab and
+/// Shift+Tab move to the next and the previous part with its text selected,
+/// and leave the field from its last and its first part; "." or "/" moves on
+/// to the next part with its text selected, Backspace and Left at the start
+/// move back. A click into a part that is not being edited selects the part,
+/// so that the first key types over it; a click into the part being edited
+/// places the cursor. Ctrl+A selects the address from its first part, so that
 /// a whole address can be typed over it; a whole address pasted into any part
 /// replaces the address. A key that a part cannot take is refused with a beep
-/// and leaves the part selected, so that the digits around it never merge.
+/// and leaves the part selected, so that the digits around it never merge; the
+/// part shows red text and a tip with its range until it is edited again.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -65,8 +72,13 @@ private:
     void focusPart(int part, Cursor cursor);
     /// True when the part may hold the text that typing or pasting gives.
     bool fits(int part, const QString& inserted) const;
-    /// Refuses a key or a paste: a beep, and the part's text selected.
+    /// The navigation and the checks of a key typed into the part.
+    bool keyPressed(int part, const QKeyEvent& key);
+    /// Refuses a key or a paste: a beep, the part's text selected and marked.
     void refuse(int part);
+    /// Shows (red text, a tip with the part's range) or takes away the mark
+    /// of a refused key on the part.
+    void setMarked(int part, bool marked);
     /// Takes a whole address pasted into the part, or refuses it.
     void pasteAddress(int part, const QString& text);
 
@@ -75,6 +87,7 @@ private:
     unsigned short _address = 0x1101;
     int _addressType = 0;
     int _movedOnByZero = 0; // the part a "0" moved on to; a separator typed next is the one meant
+    int _clickedInto = 0;   // the part a click is giving the focus to; selected when the click ends
 };
 
 } // namespace mek

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -116,7 +118,7 @@ TEST(KnxAddressSmallWidgetTest, hexEditKeepsPartsInStepAndSameAddressEmitsNothin
 
 
 // Typing an address the natural way, as a person does: click a part, Ctrl+A
-// (the whole address), type it (or paste it), Tab. The field shows exactly
+// (the whole address), type it (or paste it), Tab out. The field shows exactly
 // that address and reports it. A key a part cannot take is refused and the
 // part selected, so that digits typed after it replace the part instead of
 // joining the digits before the refused key.
@@ -178,7 +180,13 @@ TEST_P(KnxAddressTyping, givesExactlyTheAddressTyped)
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(static_cast<QWidget*>(nullptr), c.keys);
     }
-    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    // Tab moves on part by part and leaves the field from its last part.
+    int part = 3;
+    while (part > 0 && !edit->part(part)->hasFocus())
+        --part;
+    ASSERT_NE(0, part) << "the focus left the field before Tab";
+    for (; part <= 3; ++part)
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
     EXPECT_TRUE(w.next->hasFocus());
 
     const KnxAddressEdit& shown = *edit;
@@ -259,6 +267,207 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesThePartSelected)
     EXPECT_EQ("1", first->text());
     EXPECT_EQ("1", first->selectedText()) << "what is typed next replaces the part";
     EXPECT_TRUE(widget.addressEdit()->part(1)->hasFocus());
+}
+
+// The address field in a window as the link document has it: a field
+// before it, then the address, its format list, a button and one more field.
+struct FieldRow
+{
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    KnxAddressSmallWidget* address = new KnxAddressSmallWidget(&window);
+    QComboBox* format = new QComboBox(&window);
+    QPushButton* read = new QPushButton("Read Learn", &window);
+    QLineEdit* after = new QLineEdit(&window);
+
+    FieldRow(int addressType, ushort start)
+    {
+        auto* layout = new QHBoxLayout(&window);
+        for (QWidget* widget : std::initializer_list<QWidget*>{before, address, format, read, after})
+            layout->addWidget(widget);
+        format->addItems({"Decimal", "Hexadecimal"});
+        address->setAddressType(addressType);
+        address->setAddress(start);
+    }
+
+    bool show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    QStringList parts() const
+    {
+        const KnxAddressEdit& edit = *address->addressEdit();
+        return {edit.part(1)->text(), edit.part(2)->text(), edit.part(3)->text()};
+    }
+
+    /// The part (1 to 3) that has the focus, 0 when the focus is outside the field.
+    int focusedPart() const
+    {
+        for (int n = 1; n <= 3; ++n)
+            if (address->addressEdit()->part(n)->hasFocus())
+                return n;
+        return 0;
+    }
+
+    /// The name of the widget that has the focus, for the failure texts.
+    QString focusName() const
+    {
+        const int part = focusedPart();
+        if (part != 0)
+            return QString("part %1").arg(part);
+        const QWidget* focus = QApplication::focusWidget();
+        return focus == before ? "the field before" : focus == format ? "the format list"
+            : focus == read    ? "the button"
+            : focus == after   ? "the last field"
+                               : "another widget";
+    }
+};
+
+// Whether a shown widget draws something red: the mark of a refused key.
+bool showsRed(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                return true;
+        }
+    return false;
+}
+
+// An address typed part by part as a person does it: into the field (by a
+// click into its first part or by Tab from the field before), the parts
+// with Tab (or backwards with Shift+Tab) between them, and Tab (Shift+Tab)
+// from the last part out of the field. Each Tab into a part selects its
+// text, so that what is typed replaces it.
+struct PartByPartCase
+{
+    std::string name;
+    int addressType;
+    ushort start;
+    bool tabIn;         ///< Tab from the field before, else a click into the first part
+    QStringList steps;  ///< "Tab", "Backtab" or the text typed
+    ushort expected;
+    QString focusAfter; ///< where the focus ends
+};
+
+void PrintTo(const PartByPartCase& c, std::ostream* os) { *os << c.name; }
+
+class KnxAddressPartByPart : public ::testing::TestWithParam<PartByPartCase>
+{
+};
+
+TEST_P(KnxAddressPartByPart, givesTheAddressTypedAndLeavesFromTheLastPart)
+{
+    const PartByPartCase& c = GetParam();
+    FieldRow row(c.addressType, c.start);
+    ASSERT_TRUE(row.show());
+    KnxAddressEdit* edit = row.address->addressEdit();
+    if (c.tabIn)
+    {
+        QTest::mouseClick(row.before, Qt::LeftButton);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    }
+    else
+        QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    ASSERT_EQ(1, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+    QStringList seen;
+    for (const QString& step : c.steps)
+    {
+        if (step == "Tab")
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        else if (step == "Backtab")
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(static_cast<QWidget*>(nullptr), step);
+        seen << row.focusName();
+        const int part = row.focusedPart();
+        if (part != 0 && step.endsWith("tab", Qt::CaseInsensitive))
+        {
+            const QLineEdit& line = *edit->part(part)->editor();
+            EXPECT_EQ(line.text(), line.selectedText()) << "part " << part << " is entered with its text selected";
+        }
+    }
+    EXPECT_EQ(c.focusAfter, row.focusName()) << "focus after each step: " << seen.join(", ").toStdString();
+    EXPECT_EQ(c.expected, row.address->address()) << "shows " << row.parts().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressPartByPart,
+    ::testing::Values(
+        PartByPartCase{"IndividualClickedIn", 0, 0xFFFF, false, {"1", "Tab", "1", "Tab", "240", "Tab"}, 0x11F0,
+            "the format list"},
+        PartByPartCase{"IndividualTabbedIn", 0, 0xFFFF, true, {"1", "Tab", "1", "Tab", "240", "Tab"}, 0x11F0,
+            "the format list"},
+        PartByPartCase{"GroupClickedIn", 1, 0x0001, false, {"31", "Tab", "7", "Tab", "255", "Tab"}, 0xFFFF,
+            "the format list"},
+        PartByPartCase{"TheLastPartStaysUntilTab", 0, 0xFFFF, false, {"1", "Tab", "1", "Tab", "240"}, 0x11F0,
+            "part 3"},
+        PartByPartCase{"BackwardsWithShiftTab", 0, 0xFFFF, false,
+            {"Tab", "Tab", "240", "Backtab", "1", "Backtab", "1", "Backtab"}, 0x11F0, "the field before"}),
+    [](const ::testing::TestParamInfo<PartByPartCase>& info) { return info.param.name; });
+
+// A click into a part that is not being edited selects it, so that the
+// first key types over it; a click into the part being edited places the
+// cursor where it lands.
+TEST(KnxAddressSmallWidgetTest, theFirstKeyAfterAClickTypes)
+{
+    for (int n = 1; n <= 3; ++n)
+    {
+        FieldRow row(0, 0xFFFF);
+        ASSERT_TRUE(row.show());
+        KnxAddressEdit* edit = row.address->addressEdit();
+        QTest::mouseClick(edit->part(n)->editor(), Qt::LeftButton);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), "11");
+        EXPECT_EQ("11", edit->part(n)->text()) << "part " << n;
+        EXPECT_EQ(n, row.focusedPart());
+    }
+    FieldRow row(0, 0xFFFF);
+    ASSERT_TRUE(row.show());
+    QLineEdit* device = row.address->addressEdit()->part(3)->editor();
+    QTest::mouseClick(device, Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "2");
+    QTest::mouseClick(device, Qt::LeftButton, Qt::NoModifier, QPoint(device->width() - 1, device->height() / 2));
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "5");
+    EXPECT_EQ("25", device->text()) << "the second click put the cursor after the 2";
+    EXPECT_EQ(0xFF19, row.address->address());
+}
+
+// A key that a part cannot take leaves a mark on the part (red text and a
+// tip with the part's range) that outlasts the moves to the other parts,
+// until the part is edited again.
+TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsEdited)
+{
+    FieldRow row(0, 0xFFFF);
+    ASSERT_TRUE(row.show());
+    KnxAddressEdit* edit = row.address->addressEdit();
+    QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.16.5");
+    EXPECT_EQ(0x1105, row.address->address()) << "shows " << row.parts().join(' ').toStdString();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    EXPECT_EQ("the format list", row.focusName());
+    EXPECT_TRUE(showsRed(*edit->part(2))) << "the line's 6 was refused";
+    EXPECT_EQ("Line: 0 to 15", edit->part(2)->toolTip());
+    test::saveScreenshot(&row.window, "KnxAddressRefusedKeyMark");
+    for (int n : {1, 3})
+    {
+        EXPECT_FALSE(showsRed(*edit->part(n))) << "part " << n;
+        EXPECT_EQ("", edit->part(n)->toolTip()) << "part " << n;
+    }
+
+    QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "2");
+    EXPECT_TRUE(showsRed(*edit->part(2))) << "another part's edit leaves the mark";
+    QTest::mouseClick(edit->part(2)->editor(), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "3");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    EXPECT_FALSE(showsRed(*edit->part(2))) << "the part was edited";
+    EXPECT_EQ("", edit->part(2)->toolTip());
+    EXPECT_EQ(0x2305, row.address->address());
 }
 
 struct WidthCase

@@ -21,6 +21,14 @@ namespace {
 namespace keys = lumora::keys;
 using Bytes = std::vector<unsigned char>;
 
+/// What the user presses in the opened editor before the address.
+enum class FirstKey
+{
+    SelectAll, ///< Ctrl+A
+    Home,
+    None ///< types over what the editor opened with
+};
+
 class AccessPortSettingsDialogTest : public ::testing::Test
 {
 protected:
@@ -43,10 +51,10 @@ protected:
     }
 
     // Shows the dialog as the active window, opens the individual address's
-    // editor with the user's clicks and types into it (Ctrl+A or Home first,
-    // then the keys and Return); returns once the editor has closed, as the
+    // editor with the user's clicks and types into it (the first key, then
+    // the keys and Return); returns once the editor has closed, as the
     // table commits what was typed only after the Return key has returned.
-    void typeAddress(AccessPortSettingsDialog& dialog, bool selectAll, const QString& keys)
+    void typeAddress(AccessPortSettingsDialog& dialog, FirstKey first, const QString& keys)
     {
         dialog.show();
         QApplication::setActiveWindow(&dialog);
@@ -62,7 +70,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
             << "the address opens no line editor";
         QWidget* editor = QApplication::focusWidget();
-        QTest::keyClick(editor, selectAll ? Qt::Key_A : Qt::Key_Home, selectAll ? Qt::ControlModifier : Qt::NoModifier);
+        if (first == FirstKey::SelectAll)
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        else if (first == FirstKey::Home)
+            QTest::keyClick(editor, Qt::Key_Home);
         QTest::keyClicks(editor, keys);
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000))
@@ -180,7 +191,7 @@ TEST_F(AccessPortSettingsDialogTest, aFailedWriteLeavesTheCursorThatSomeoneElseS
     port->open();
     AccessPortSettingsDialog dialog(false);
     dialog.setPort(port);
-    typeAddress(dialog, true, "1.2.5");
+    typeAddress(dialog, FirstKey::SelectAll, "1.2.5");
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -273,13 +284,16 @@ TEST_F(AccessPortSettingsDialogTest, anotherPortOfTheTunnelingTypeHasNoSecurityR
 }
 
 // The interface's address typed into its row as a person does: the row's
-// editor opens on a double click, Ctrl+A (or not), the address, Enter, OK.
+// editor opens on a double click with the whole address selected; Ctrl+A,
+// Home or nothing, the address, Enter, OK. A full stop ends the part it is
+// typed in (its old digits after the cursor go) and selects the next part.
 // A stray key is refused and leaves the part selected, so digits typed after
 // it replace the part instead of joining the digits before it.
 struct TypedAddressCase
 {
     std::string name;
-    bool selectAll;
+    unsigned shown; ///< the interface's address when the dialog opens
+    FirstKey first;
     QString keys;
     unsigned written;
 };
@@ -295,12 +309,13 @@ TEST_P(TypedInterfaceAddress, isWrittenAsTyped)
 {
     const TypedAddressCase& c = GetParam();
     port->open();
+    port->setProperty(keys::KNX_INDIVIDUAL_ADDRESS, c.shown);
     AccessPortSettingsDialog dialog(false);
     dialog.setPort(port);
-    typeAddress(dialog, c.selectAll, c.keys);
+    test::ModalDriver driver; // a refused address shows its box on Return
+    typeAddress(dialog, c.first, c.keys);
     if (HasFatalFailure())
         return;
-    test::ModalDriver driver;
     dialog.accept();
     EXPECT_EQ(QStringList{}, driver.seen());
     EXPECT_EQ(c.written, port->getIndividualAddress());
@@ -308,11 +323,17 @@ TEST_P(TypedInterfaceAddress, isWrittenAsTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypedInterfaceAddress,
-    ::testing::Values(TypedAddressCase{"WholeAddressAfterSelectAll", true, "1.1.240", 0x11F0u},
-        TypedAddressCase{"WholeAddressOverTheOldOne", false, "1.1.240", 0x11F0u},
-        TypedAddressCase{"ShortParts", true, "2.3.4", 0x2304u},
-        TypedAddressCase{"CommaIsRefused", true, "1,1.1.5", 0x1105u},
-        TypedAddressCase{"LetterIsRefused", true, "1.x1.5", 0x1105u}),
+    ::testing::Values(TypedAddressCase{"WholeAddressAfterSelectAll", 0x11FFu, FirstKey::SelectAll, "1.1.240", 0x11F0u},
+        TypedAddressCase{"WholeAddressOverTheOldOne", 0x11FFu, FirstKey::Home, "1.1.240", 0x11F0u},
+        TypedAddressCase{"ShortParts", 0x11FFu, FirstKey::SelectAll, "2.3.4", 0x2304u},
+        TypedAddressCase{"CommaIsRefused", 0x11FFu, FirstKey::SelectAll, "1,1.1.5", 0x1105u},
+        TypedAddressCase{"LetterIsRefused", 0x11FFu, FirstKey::SelectAll, "1.x1.5", 0x1105u},
+        TypedAddressCase{"FullStopInTheLastPartIsRefused", 0x11FFu, FirstKey::SelectAll, "1.1.2.40", 0x1128u},
+        TypedAddressCase{"ShortPartsOverTwoDigitPartsAfterHome", 0xFFFFu, FirstKey::Home, "1.1.240", 0x11F0u},
+        TypedAddressCase{"ShortPartsOverMixedPartsAfterHome", 0xC364u, FirstKey::Home, "1.1.5", 0x1105u},
+        TypedAddressCase{"WholePartThenFullStopAfterHome", 0xC364u, FirstKey::Home, "15.1.240", 0xF1F0u},
+        TypedAddressCase{"OverTheOpenedEditor", 0xFFFFu, FirstKey::None, "1.1.240", 0x11F0u},
+        TypedAddressCase{"ShortPartsOverTheOpenedEditor", 0xC364u, FirstKey::None, "1.1.5", 0x1105u}),
     [](const ::testing::TestParamInfo<TypedAddressCase>& info) { return info.param.name; });
 
 } // namespace
