@@ -53,8 +53,6 @@
 #include "support/TestPortGateway.h"
 #include "support/TunnelGateway.h"
 
-#include "access/core/PortFactory.h"
-#include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingPort.h"
 #include "connector/Packet.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -245,11 +243,7 @@ std::vector<Run> runThroughKnxd(const GatewayState& state, int repetitions)
     std::vector<Run> runs;
     for (int i = 0; i < repetitions; ++i)
     {
-        auto port = std::dynamic_pointer_cast<lumora::access::TunnelingPort>(
-            lumora::access::PortFactory::instance()->create("knx.ip.tunneling"));
-        port->setIpAddress(knxd.serverAddress());
-        port->setServerPort(knxd.port());
-        port->setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE, std::string(lumora::test::NetworkNamespace::SERVER_ADDRESS));
+        auto port = knxd.tunnelingPort();
         gateway.gateway().configure([&state](GatewayState& held) { held = state; });
         runs.push_back(runSession(port, gateway.address(), [] { return std::size_t(0); }));
     }

@@ -9,8 +9,6 @@
 #include "support/RemoteSessionBench.h"
 #include "support/TunnelGateway.h"
 
-#include "access/core/PortFactory.h"
-#include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingPort.h"
 #include "services/ServicesException.h"
 
@@ -36,13 +34,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         gateway.reset(new ravo2::test::TunnelGateway(knxd().serverAddress(), knxd().port()));
-        port = std::dynamic_pointer_cast<lumora::access::TunnelingPort>(
-            lumora::access::PortFactory::instance()->create("knx.ip.tunneling"));
+        port = knxd().tunnelingPort();
         ASSERT_TRUE(port);
-        port->setIpAddress(knxd().serverAddress());
-        port->setServerPort(knxd().port());
-        port->setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE,
-            std::string(lumora::test::NetworkNamespace::SERVER_ADDRESS));
     }
 
     void TearDown() override

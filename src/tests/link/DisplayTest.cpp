@@ -653,8 +653,6 @@ TEST_F(DisplayTest, aStepBegunWhileAnotherRunsWaitsItsTurnWithoutBlockingTheWind
 #include "support/KnxdServer.h"
 #include "support/TunnelGateway.h"
 
-#include "access/core/PortFactory.h"
-#include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingPort.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
@@ -676,13 +674,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
-        port = std::dynamic_pointer_cast<lumora::access::TunnelingPort>(
-            lumora::access::PortFactory::instance()->create("knx.ip.tunneling"));
+        port = knxd().tunnelingPort();
         ASSERT_TRUE(port);
-        port->setIpAddress(knxd().serverAddress());
-        port->setServerPort(knxd().port());
-        port->setProperty(lumora::keys::KNX_IP_NETWORK_INTERFACE,
-            std::string(lumora::test::NetworkNamespace::SERVER_ADDRESS));
         document = std::make_unique<LinkDialog>();
         document->newDocument();
         document->resize(900, 600);

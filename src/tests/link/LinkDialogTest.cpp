@@ -143,6 +143,14 @@ protected:
             QVariantList{CHANGED_LINK[0], CHANGED_LINK[1], CHANGED_LINK[2], CHANGED_LINK[3]}, Qt::EditRole));
     }
 
+    /// Write, its question answered Yes, and its end.
+    void writeAnsweringYes(mek::test::ModalDriver& driver)
+    {
+        driver.thenPress(QMessageBox::Yes);
+        dialog.form().write->click();
+        ASSERT_TRUE(settled(dialog));
+    }
+
     mek::test::FakeAccessPort::Ptr port = std::make_shared<mek::test::FakeAccessPort>("Simulated interface");
     ravo2::test::TestPortGateway placement{*port, std::make_shared<GatewaySimulator>()};
     int portId = -1;
@@ -638,9 +646,7 @@ TEST_F(LinkDialogTest, aChangedLinkIsWrittenAndTheGatewayRestarted)
 
     QSignalSpy progress(dialog.remoteControl().get(), &RemoteControl::changeProgress);
     mek::test::ModalDriver driver;
-    driver.thenPress(QMessageBox::Yes);
-    dialog.form().write->click();
-    ASSERT_TRUE(settled(dialog));
+    ASSERT_NO_FATAL_FAILURE(writeAnsweringYes(driver));
     EXPECT_EQ(changed, placement.gateway().state().channels[0].links[2]);
     EXPECT_EQ(1, placement.gateway().status().restarts);
     ASSERT_GE(progress.count(), 1);
@@ -667,9 +673,7 @@ TEST_F(LinkDialogTest, theWindowHandlesEventsWhileTheWriteWaitsForTheGateway)
         return true;
     });
     mek::test::ModalDriver driver;
-    driver.thenPress(QMessageBox::Yes);
-    dialog.form().write->click();
-    ASSERT_TRUE(settled(dialog));
+    ASSERT_NO_FATAL_FAILURE(writeAnsweringYes(driver));
     EXPECT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_EQ(0, shownValue) << "the progress dialog, shown, at 0";
     EXPECT_EQ(IN_SESSION_STEP, buttons);
@@ -760,9 +764,7 @@ TEST_F(LinkDialogTest, anInterfaceClosedDuringAWriteIsDetachedOnceTheWriteHasEnd
         return stage == 2;
     }, 900);
     mek::test::ModalDriver driver;
-    driver.thenPress(QMessageBox::Yes);
-    dialog.form().write->click();
-    ASSERT_TRUE(settled(dialog));
+    ASSERT_NO_FATAL_FAILURE(writeAnsweringYes(driver));
     ASSERT_TRUE(held.handled()) << "no event was handled while the gateway held its answer";
     EXPECT_TRUE(boundAfterClose) << "the port was released under the running write";
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(dialog) == NO_INTERFACE; }, 5000)) << enabled(dialog);
@@ -1001,9 +1003,7 @@ TEST_F(LinkDialogTest, inputGivenDuringAWriteIsNotActedOnAfterIt)
         return !windowSystemInputPending();
     }, 900);
     mek::test::ModalDriver driver;
-    driver.thenPress(QMessageBox::Yes);
-    dialog.form().write->click();
-    ASSERT_TRUE(settled(dialog));
+    ASSERT_NO_FATAL_FAILURE(writeAnsweringYes(driver));
     ASSERT_TRUE(held.handled()) << "the input waited while the gateway held its answer";
     QCoreApplication::processEvents();
     EXPECT_FALSE(windowSystemInputPending());

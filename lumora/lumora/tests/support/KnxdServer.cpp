@@ -1,5 +1,9 @@
 #include "support/KnxdServer.h"
 
+#include "access/core/PortFactory.h"
+#include "access/core/PortKeys.h"
+#include "access/ip/tunneling/TunnelingPort.h"
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -143,6 +147,18 @@ void KnxdServer::runTool(const std::vector<std::string>& argv) const
     std::string output;
     if (_namespace.run(argv, TOOL_WAIT_MS, &output) != 0)
         throw std::runtime_error(argv[1] + " failed: " + output);
+}
+
+std::shared_ptr<access::TunnelingPort> KnxdServer::tunnelingPort() const
+{
+    auto tunnel = std::dynamic_pointer_cast<access::TunnelingPort>(
+        access::PortFactory::instance()->create("knx.ip.tunneling"));
+    if (!tunnel)
+        return nullptr;
+    tunnel->setIpAddress(serverAddress());
+    tunnel->setServerPort(port());
+    tunnel->setProperty(keys::KNX_IP_NETWORK_INTERFACE, std::string(NetworkNamespace::SERVER_ADDRESS));
+    return tunnel;
 }
 
 void KnxdServer::groupSwrite(const std::string& groupAddress, unsigned value) const

@@ -29,8 +29,15 @@
 #include "support/NetworkNamespace.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace lumora {
+namespace access {
+class TunnelingPort;
+}
+} // namespace lumora
 
 namespace lumora {
 namespace test {
@@ -72,6 +79,9 @@ public:
     const std::string& directory() const { return _directory.path(); }
     /// knxd's log so far.
     std::string log() const;
+    /// A new tunnelling port of the port factory to this server, sending
+    /// from the namespace's server address; not open.
+    std::shared_ptr<access::TunnelingPort> tunnelingPort() const;
 
     /// knxtool groupswrite: a short group write (6-bit value) on the bus.
     /// std::runtime_error with knxtool's output when it fails.

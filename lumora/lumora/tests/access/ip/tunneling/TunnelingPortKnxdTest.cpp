@@ -4,7 +4,6 @@
 
 #include "access/core/AccessException.h"
 #include "access/core/KnxPacket.h"
-#include "access/core/PortFactory.h"
 #include "access/core/PortKeys.h"
 #include "access/ip/details/KnxNetIpDescriptionClient.h"
 #include "access/ip/tunneling/TunnelingPort.h"
@@ -37,11 +36,8 @@ protected:
         KnxdTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        port = std::dynamic_pointer_cast<TunnelingPort>(PortFactory::instance()->create("knx.ip.tunneling"));
+        port = knxd().tunnelingPort();
         ASSERT_TRUE(port) << "the factory makes tunnelling ports";
-        port->setIpAddress(knxd().serverAddress());
-        port->setServerPort(knxd().port());
-        port->setProperty(keys::KNX_IP_NETWORK_INTERFACE, std::string(test::NetworkNamespace::SERVER_ADDRESS));
         probe.reset(new test::ConnectorProbe(*port));
     }
     void TearDown() override
