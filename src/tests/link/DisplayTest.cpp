@@ -613,7 +613,7 @@ TEST_F(DisplayTest, inputGivenWhileAStepRunsIsRefusedNotActedOnAfterIt)
     });
     QTest::mouseClick(button("buttonAdd"), Qt::LeftButton);
     ASSERT_TRUE(settled(bench));
-    ASSERT_TRUE(held.handled()) << "the input waited while the gateway held its answer";
+    EXPECT_TRUE(held.handled()) << "the event loop held the input back while the gateway held its answer";
     QCoreApplication::processEvents();
     EXPECT_FALSE(windowSystemInputPending());
     EXPECT_EQ(1, display->learnMode());

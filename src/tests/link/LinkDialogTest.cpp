@@ -1004,7 +1004,7 @@ TEST_F(LinkDialogTest, inputGivenDuringAWriteIsNotActedOnAfterIt)
     }, 900);
     mek::test::ModalDriver driver;
     ASSERT_NO_FATAL_FAILURE(writeAnsweringYes(driver));
-    ASSERT_TRUE(held.handled()) << "the input waited while the gateway held its answer";
+    EXPECT_TRUE(held.handled()) << "the event loop held the input back while the gateway held its answer";
     QCoreApplication::processEvents();
     EXPECT_FALSE(windowSystemInputPending());
     EXPECT_TRUE(dialog.remoteControl()->isRemoteMode()) << "Stop clicked during the write stopped the session";
@@ -1108,7 +1108,7 @@ TEST_F(LinkDialogTest, theWindowSystemsCloseDuringAStepIsRefusedNotDeliveredAfte
     }, 900);
     dialog.form().stopSession->click();
     ASSERT_TRUE(settled(dialog));
-    ASSERT_TRUE(held.handled()) << "the close waited while the gateway held its answer";
+    EXPECT_TRUE(held.handled()) << "the event loop held the close back while the gateway held its answer";
     QCoreApplication::processEvents();
     EXPECT_TRUE(openWhileHeld);
     EXPECT_TRUE(dialog.isVisible()) << "the close given during the step closed the document after it";
