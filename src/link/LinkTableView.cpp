@@ -1,46 +1,15 @@
 #include "link/LinkTableView.h"
 
 #include "link/LinkItemDelegate.h"
+#include "widgets/OpenedEditorSelection.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include <map>
-
-namespace {
-
-// On an editor that a click opened: the time stamp and the screen position of
-// the last press of the click sequence that opened it.
-const char* const CLICK_TIME = "linkEditorClickTime";
-const char* const CLICK_POSITION = "linkEditorClickPosition";
-
-bool isClick(const QEvent& event)
-{
-    return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
-}
-
-// A press that the window system would count into the same click sequence:
-// soon enough after the last one and about where it was.
-bool continuesClicks(const QLineEdit& editor, const QMouseEvent& press)
-{
-    const QVariant time = editor.property(CLICK_TIME);
-    return time.isValid()
-        && press.timestamp() - time.toULongLong() <= static_cast<qulonglong>(QApplication::doubleClickInterval())
-        && (press.globalPos() - editor.property(CLICK_POSITION).toPoint()).manhattanLength()
-        <= QApplication::startDragDistance();
-}
-
-void rememberClick(QLineEdit& editor, const QMouseEvent& press)
-{
-    editor.setProperty(CLICK_TIME, static_cast<qulonglong>(press.timestamp()));
-    editor.setProperty(CLICK_POSITION, press.globalPos());
-}
-
-} // namespace
 
 LinkTableView::LinkTableView(QWidget* parent) : QTreeView(parent), _delegate(new LinkItemDelegate())
 {
@@ -97,34 +66,6 @@ bool LinkTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
     auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
     if (!editor || editor == open)
         return true;
-    editor->selectAll();
-    if (event && isClick(*event))
-    {
-        rememberClick(*editor, *static_cast<QMouseEvent*>(event));
-        editor->installEventFilter(this);
-    }
+    mek::OpenedEditorSelection::select(*editor, event);
     return true;
-}
-
-bool LinkTableView::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (!editor || !editor->property(CLICK_TIME).isValid())
-        return QTreeView::eventFilter(watched, event);
-    if (isClick(*event))
-    {
-        const auto& press = *static_cast<QMouseEvent*>(event);
-        if (continuesClicks(*editor, press))
-        {
-            rememberClick(*editor, press);
-            editor->selectAll();
-            return true;
-        }
-        editor->setProperty(CLICK_TIME, QVariant()); // a click of its own: it places the cursor
-    }
-    else if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
-        return true; // the hand shaking on a press of the sequence selects nothing
-    else if (event->type() == QEvent::KeyPress)
-        editor->setProperty(CLICK_TIME, QVariant());
-    return QTreeView::eventFilter(watched, event);
 }

@@ -26,11 +26,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    /// As the tree view; an editor that opens has its whole value selected.
+    /// As the tree view; an editor that opens has its whole value selected,
+    /// and keeps it so through the rest of the click sequence that opened it.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-    /// Keeps an editor opened by a click selected through the presses that
-    /// follow that click as part of one click sequence.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LinkItemDelegate* _delegate;

@@ -865,6 +865,36 @@ TEST_F(LinkDialogTest, readLearnFindsTheDeviceInProgrammingModeAndSwitchesItsLed
 
 }
 
+// A key refused in the device address marks its part until the part is
+// edited again; an address the program then sets (Read Learn, a loaded
+// file) shows valid parts the user never typed, without the old mark.
+TEST_F(LinkDialogTest, anAddressTheProgramSetsTakesAwayTheMarkOfARefusedKey)
+{
+    placement.gateway().configure([](ravo2::test::GatewayState& state) { state.programmingMode = true; });
+    attach(dialog);
+    dialog.form().address->setAddress(0x0101);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    mek::KnxAddressEdit& edit = *dialog.form().address->addressEdit();
+    QTest::mouseClick(edit.part(2)->editor(), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "16");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab); // the part's selection would hide its colour
+    ASSERT_EQ("Line: 0 to 15", edit.part(2)->toolTip().toStdString()) << "the line's 6 was refused";
+    ASSERT_TRUE(mek::test::showsRed(*edit.part(2)));
+
+    mek::test::ModalDriver driver;
+    driver.thenPress(QMessageBox::No);
+    dialog.form().addressRead->click();
+    ASSERT_TRUE(settled(dialog));
+    EXPECT_EQ(GATEWAY, dialog.form().address->address());
+    for (int n = 1; n <= 3; ++n)
+    {
+        EXPECT_EQ("", edit.part(n)->toolTip().toStdString()) << "part " << n;
+        EXPECT_FALSE(mek::test::showsRed(*edit.part(n))) << "part " << n;
+    }
+}
+
 TEST_F(LinkDialogTest, aFileThatDiffersFromTheGatewayOpensTheConflictEditor)
 {
     QTemporaryDir dir;
@@ -1036,6 +1066,11 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
             ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
             return;
         }
+        // The step the display begins as it is built (selecting the shown
+        // page's channel, under a wait cursor) ends first: the refusal below
+        // is meant for the keep-alive.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::overrideCursor(); }, 5000))
+            << "the display's first step never ends";
         // The gateway refuses the next keep-alive, sent from a thread of its
         // own as the session's timer does.
         ravo2::test::GatewayFault refusal;
@@ -1072,7 +1107,7 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
         QTest::qWait(300);  // a command the click started would reach the gateway meanwhile
         commandsAfterwards = placement.gateway().remoteCommands().size() - before;
         display->findChild<QPushButton*>("pushClose")->click();
-        QTest::qWaitFor([&] { return !display->isVisible(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !display->isVisible(); }, 5000)) << "Close left the display open";
         answer.stop();
     });
     dialog.show();
@@ -1159,15 +1194,16 @@ TEST_F(LinkDialogTest, theDialogsStepsShowTheTreeItsSnapshot)
         // Channel 2, an actuator with links: they can be deleted.
         modal->findChild<SlidingStackedWidget*>("stackedWidget")->setCurrentIndex(1);
         // Selected once the gateway has answered and the wait cursor is gone.
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] { return placement.gateway().status().selectedChannel == 1 && !QApplication::overrideCursor(); },
-            5000);
+            5000))
+            << "the channel was never selected";
         HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
             snapshotDuringDelete = dialog.linkModel()->isInSessionStep();
             return true;
         });
         QTest::mouseClick(modal->findChild<QToolButton*>("buttonDeleteAllLinks"), Qt::LeftButton);
-        QTest::qWaitFor([&] { return held.handled(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return held.handled(); }, 5000)) << "no delete reached the gateway";
         qobject_cast<QDialog*>(modal)->reject();
     });
     dialog.form().remoteControl->click();

@@ -4,6 +4,7 @@
 #include "link/LinkModel.h"
 #include "support/LinkFixture.h"
 #include "support/LogCapture.h"
+#include "support/WindowClicks.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -50,20 +51,6 @@ protected:
             if (editor->isVisible())
                 return editor;
         return nullptr;
-    }
-
-    /// Clicks at a point of the view, one right after the other, through
-    /// the window as the window system delivers them: the window gives each
-    /// press to the widget under the mouse (the editor, once it is open) and
-    /// makes a press that follows the one before at once a double click.
-    void clickThroughWindow(QPoint inView, int clicks)
-    {
-        for (int i = 0; i < clicks; ++i)
-        {
-            QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, inView);
-            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval; // the next click follows at once
-        }
-        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // a later click starts anew
     }
 
     /// The cell's centre in the view's coordinates, with the view the active window.
@@ -259,7 +246,7 @@ class LinkEditorOpeningTest : public LinkTableViewTest, public ::testing::WithPa
 
 TEST_P(LinkEditorOpeningTest, typingReplacesTheWholeValue)
 {
-    clickThroughWindow(activeCentre(cell(1, 7)), GetParam().clicks);
+    mek::test::clickThroughWindow(view, activeCentre(cell(1, 7)), GetParam().clicks);
     if (GetParam().editKey)
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -281,11 +268,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, LinkEditorOpeningTest,
 // cursor as in any line edit.
 TEST_F(LinkTableViewTest, aLaterClickIntoTheOpenEditorPlacesTheCursor)
 {
-    clickThroughWindow(activeCentre(cell(1, 7)), 3);
+    mek::test::clickThroughWindow(view, activeCentre(cell(1, 7)), 3);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(nullptr, editor) << "no editor has the focus";
     ASSERT_EQ(editor->text(), editor->selectedText());
-    clickThroughWindow(editor->mapTo(&view, QPoint(1, editor->height() / 2)), 1);
+    mek::test::clickThroughWindow(view, editor->mapTo(&view, QPoint(1, editor->height() / 2)), 1);
     EXPECT_EQ("", editor->selectedText().toStdString());
     EXPECT_EQ(0, editor->cursorPosition());
 }

@@ -19,7 +19,15 @@ public:
 
     PropertyModel* propertyModel() { return &_model; }
 
+protected:
+    /// As the table view; a line editor that opens has its whole value
+    /// selected, and keeps it so through the rest of the click sequence that
+    /// opened it, so that what is typed replaces the value.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    QMouseEvent* _press = nullptr; // the press being handled; it opens an editor on the current cell's change
     PropertyModel _model;        // owned
     PropertyDelegate _delegate;  // owned
 };

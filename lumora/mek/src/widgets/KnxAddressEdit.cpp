@@ -145,13 +145,28 @@ void KnxAddressEdit::updateSpinBoxes()
         _parts[i]->setValue(static_cast<int>(partOf(_address, i + 1)));
 }
 
+// An address set from outside the parts (a file, a read, the hex field)
+// shows valid parts the user never typed: the marks of refused keys go.
 void KnxAddressEdit::setAddress(ushort address)
 {
+    clearMarks();
     if (address == _address)
         return;
     _address = address;
     updateSpinBoxes();
     emit addressChanged(_address);
+}
+
+void KnxAddressEdit::storeAddress(unsigned short address)
+{
+    clearMarks();
+    _address = address;
+}
+
+void KnxAddressEdit::clearMarks()
+{
+    for (int n = 1; n <= 3; ++n)
+        setMarked(n, false);
 }
 
 void KnxAddressEdit::onValueChangedPart1(int value) { onPartChanged(1, value); }
@@ -236,8 +251,6 @@ void KnxAddressEdit::pasteAddress(int n, const QString& text)
     try
     {
         setAddress(lu::KnxAddressFormatter(_addressType != 0).parse(text.toStdString()));
-        for (int i = 1; i <= 3; ++i)
-            setMarked(i, false);
         focusPart(3, Cursor::End); // where typing the whole address would have ended
     }
     catch (const Poco::Exception&)

@@ -22,7 +22,8 @@ namespace mek {
 /// a whole address can be typed over it; a whole address pasted into any part
 /// replaces the address. A key that a part cannot take is refused with a beep
 /// and leaves the part selected, so that the digits around it never merge; the
-/// part shows red text and a tip with its range until it is edited again.
+/// part shows red text and a tip with its range until it is edited again or
+/// the address is set from outside the parts.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -40,14 +41,17 @@ public:
     void updateRanges();
     /// Writes the parts of the address into the three fields.
     void updateSpinBoxes();
-    /// Stores address without emitting (used by the small widget).
-    void storeAddress(unsigned short address) { _address = address; }
+    /// Stores address without emitting (used by the small widget); as
+    /// setAddress, takes away the marks of refused keys.
+    void storeAddress(unsigned short address);
     AddressEdit* part(int n) const;
 
 signals:
     void addressChanged(ushort address);
 
 public slots:
+    /// Shows the address (and emits if it differs); the marks of refused
+    /// keys go, as the parts no longer show what was typed.
     void setAddress(ushort address);
     void onValueChangedPart1(int value);
     void onValueChangedPart2(int value);
@@ -79,6 +83,7 @@ private:
     /// Shows (red text, a tip with the part's range) or takes away the mark
     /// of a refused key on the part.
     void setMarked(int part, bool marked);
+    void clearMarks();
     /// Takes a whole address pasted into the part, or refuses it.
     void pasteAddress(int part, const QString& text);
 

@@ -47,8 +47,6 @@ void KnxAddressSmallWidget::setAddress(ushort address)
         _hex->setValue(address);
         return;
     }
-    if (address == _edit->address())
-        return;
     _edit->setAddress(address);
 }
 

@@ -162,7 +162,7 @@ TEST(KnxAddressFilterView, aRejectedEntryLeavesTheCursorThatSomeoneElseSet)
     driver.thenPress(QMessageBox::Ok);
     QTest::keyClick(editor, Qt::Key_Return);
     // The view commits an entry after the key's event has returned.
-    QTest::qWaitFor([&driver] { return driver.answered() > 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&driver] { return driver.answered() > 0; }, 5000)) << "no box was shown";
     const bool otherCursorKept = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

@@ -4,6 +4,7 @@
 #include "widgets/KnxAddressEdit.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -64,6 +65,20 @@ inline QStringList clippedButtons(QWidget& root)
                            .arg(needed.height());
     }
     return clipped;
+}
+
+/// Whether a shown widget draws something red: the mark of a refused key.
+inline bool showsRed(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+                return true;
+        }
+    return false;
 }
 
 } // namespace test

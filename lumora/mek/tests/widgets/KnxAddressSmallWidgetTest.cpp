@@ -326,20 +326,6 @@ struct FieldRow
     }
 };
 
-// Whether a shown widget draws something red: the mark of a refused key.
-bool showsRed(QWidget& widget)
-{
-    const QImage image = widget.grab().toImage();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-        {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
-                return true;
-        }
-    return false;
-}
-
 // An address typed part by part as a person does it: into the field (by a
 // click into its first part or by Tab from the field before), the parts
 // with Tab (or backwards with Shift+Tab) between them, and Tab (Shift+Tab)
@@ -450,22 +436,22 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsEdited)
     EXPECT_EQ(0x1105, row.address->address()) << "shows " << row.parts().join(' ').toStdString();
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
     EXPECT_EQ("the format list", row.focusName());
-    EXPECT_TRUE(showsRed(*edit->part(2))) << "the line's 6 was refused";
+    EXPECT_TRUE(test::showsRed(*edit->part(2))) << "the line's 6 was refused";
     EXPECT_EQ("Line: 0 to 15", edit->part(2)->toolTip());
     test::saveScreenshot(&row.window, "KnxAddressRefusedKeyMark");
     for (int n : {1, 3})
     {
-        EXPECT_FALSE(showsRed(*edit->part(n))) << "part " << n;
+        EXPECT_FALSE(test::showsRed(*edit->part(n))) << "part " << n;
         EXPECT_EQ("", edit->part(n)->toolTip()) << "part " << n;
     }
 
     QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "2");
-    EXPECT_TRUE(showsRed(*edit->part(2))) << "another part's edit leaves the mark";
+    EXPECT_TRUE(test::showsRed(*edit->part(2))) << "another part's edit leaves the mark";
     QTest::mouseClick(edit->part(2)->editor(), Qt::LeftButton);
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "3");
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
-    EXPECT_FALSE(showsRed(*edit->part(2))) << "the part was edited";
+    EXPECT_FALSE(test::showsRed(*edit->part(2))) << "the part was edited";
     EXPECT_EQ("", edit->part(2)->toolTip());
     EXPECT_EQ(0x2305, row.address->address());
 }

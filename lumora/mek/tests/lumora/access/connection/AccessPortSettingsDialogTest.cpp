@@ -1,6 +1,7 @@
 #include "lumora/access/connection/AccessPortSettingsDialog.h"
 
 #include "support/ModalDriver.h"
+#include "support/WindowClicks.h"
 
 #include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingPort.h"
@@ -50,26 +51,34 @@ protected:
         return Property::Ptr();
     }
 
-    // Shows the dialog as the active window, opens the individual address's
-    // editor with the user's clicks and types into it (the first key, then
-    // the keys and Return); returns once the editor has closed, as the
-    // table commits what was typed only after the Return key has returned.
-    void typeAddress(AccessPortSettingsDialog& dialog, FirstKey first, const QString& keys)
+    // Shows the dialog as the active window and opens the individual
+    // address's editor with the user's clicks, one right after the other,
+    // through the window system: the presses after the one that opens the
+    // editor land in the editor, as they do on the screen.
+    QLineEdit* openAddressEditor(AccessPortSettingsDialog& dialog, int clicks)
     {
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         PropertyEditor* table = dialog.portSettings();
         const int addressRow = rowNames(dialog).indexOf("Individual Address");
-        ASSERT_NE(addressRow, -1);
+        EXPECT_NE(addressRow, -1);
         const QModelIndex cell = table->propertyModel()->index(addressRow, 1);
         table->scrollTo(cell);
-        const QPoint centre = table->visualRect(cell).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
-            << "the address opens no line editor";
-        QWidget* editor = QApplication::focusWidget();
+        test::clickThroughWindow(*table->viewport(), table->visualRect(cell).center(), clicks);
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
+            return nullptr;
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+
+    // Opens the individual address's editor with a click and a double click
+    // and types into it (the first key, then the keys and Return); returns
+    // once the editor has closed, as the table commits what was typed only
+    // after the Return key has returned.
+    void typeAddress(AccessPortSettingsDialog& dialog, FirstKey first, const QString& keys, int clicks = 3)
+    {
+        QLineEdit* editor = openAddressEditor(dialog, clicks);
+        ASSERT_NE(nullptr, editor) << "the address opens no line editor";
         if (first == FirstKey::SelectAll)
             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         else if (first == FirstKey::Home)
@@ -335,6 +344,74 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypedInterfaceAddress,
         TypedAddressCase{"OverTheOpenedEditor", 0xFFFFu, FirstKey::None, "1.1.240", 0x11F0u},
         TypedAddressCase{"ShortPartsOverTheOpenedEditor", 0xC364u, FirstKey::None, "1.1.5", 0x1105u}),
     [](const ::testing::TestParamInfo<TypedAddressCase>& info) { return info.param.name; });
+
+// However the clicks open the editor (a click on the cell, a double click,
+// a click and then a double click), it starts with the whole address
+// selected (the mask shows a blank for a digit a part lacks) and keeps it so
+// through the presses of that click sequence which land in it: what is
+// typed replaces the address, also where the old parts have more digits
+// than the typed ones.
+struct OpeningCase
+{
+    std::string name;
+    int clicks;
+    unsigned shown;
+    QString keys;
+    unsigned written;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenedInterfaceAddress : public AccessPortSettingsDialogTest, public ::testing::WithParamInterface<OpeningCase>
+{
+};
+
+TEST_P(OpenedInterfaceAddress, startsWholeSelectedAndTakesTheTypedAddress)
+{
+    const OpeningCase& c = GetParam();
+    port->open();
+    port->setProperty(keys::KNX_INDIVIDUAL_ADDRESS, c.shown);
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    test::ModalDriver driver;
+    QLineEdit* editor = openAddressEditor(dialog, c.clicks);
+    ASSERT_NE(nullptr, editor) << "the address opens no line editor";
+    EXPECT_EQ(editor->displayText(), editor->selectedText()) << "cursor at " << editor->cursorPosition();
+    QTest::keyClicks(editor, c.keys);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000))
+        << "the editor stayed open after Return";
+    dialog.accept();
+    EXPECT_EQ(QStringList{}, driver.seen());
+    EXPECT_EQ(c.written, port->getIndividualAddress());
+    port->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, OpenedInterfaceAddress,
+    ::testing::Values(OpeningCase{"ClickFrom15_15_255", 1, 0xFFFFu, "1.1.240", 0x11F0u},
+        OpeningCase{"DoubleClickFrom15_15_255", 2, 0xFFFFu, "1.1.240", 0x11F0u},
+        OpeningCase{"ClickThenDoubleClickFrom15_15_255", 3, 0xFFFFu, "1.1.240", 0x11F0u},
+        OpeningCase{"ClickFrom12_3_100", 1, 0xC364u, "1.1.5", 0x1105u},
+        OpeningCase{"DoubleClickFrom12_3_100", 2, 0xC364u, "1.1.5", 0x1105u},
+        OpeningCase{"ClickThenDoubleClickFrom12_3_100", 3, 0xC364u, "1.1.5", 0x1105u}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
+
+// A click into the open editor that comes later, on its own, places the
+// cursor as in any line edit.
+TEST_F(AccessPortSettingsDialogTest, aLaterClickIntoTheOpenAddressEditorPlacesTheCursor)
+{
+    port->open();
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    QLineEdit* editor = openAddressEditor(dialog, 3);
+    ASSERT_NE(nullptr, editor) << "the address opens no line editor";
+    ASSERT_EQ(editor->displayText(), editor->selectedText());
+    test::clickThroughWindow(*editor, QPoint(1, editor->height() / 2), 1);
+    EXPECT_EQ("", editor->selectedText().toStdString());
+    EXPECT_EQ(0, editor->cursorPosition());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    port->close();
+}
 
 } // namespace
 } // namespace mek

@@ -1,0 +1,22 @@
+#ifndef Mek_Tests_Support_WindowClicks_INCLUDED
+#define Mek_Tests_Support_WindowClicks_INCLUDED
+
+#include <QPoint>
+
+class QWidget;
+
+namespace mek {
+namespace test {
+
+/// Left clicks at pos in widget, one right after the other, through the
+/// widget's window as the window system delivers them: the window gives
+/// each press to the widget under the mouse (an editor, once one has opened
+/// there) and makes a press that follows the one before at once a double
+/// click. A click made after these starts a sequence of its own. The
+/// window must be shown.
+void clickThroughWindow(QWidget& widget, QPoint pos, int clicks);
+
+} // namespace test
+} // namespace mek
+
+#endif
