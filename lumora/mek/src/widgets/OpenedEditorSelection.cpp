@@ -8,6 +8,10 @@ namespace mek {
 
 void OpenedEditorSelection::select(QLineEdit& editor, const QEvent* opening)
 {
+    // A key that opened the editor has been typed into it already, over the
+    // text the view selected.
+    if (opening && opening->type() == QEvent::KeyPress)
+        return;
     editor.selectAll();
     if (opening
         && (opening->type() == QEvent::MouseButtonPress || opening->type() == QEvent::MouseButtonDblClick))

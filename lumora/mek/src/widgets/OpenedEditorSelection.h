@@ -22,10 +22,11 @@ namespace mek {
 class OpenedEditorSelection : public QObject
 {
 public:
-    /// Selects the editor's whole text. When the event that opened the
-    /// editor is a press (or a double click), also keeps the selection
-    /// through the rest of its click sequence; the watch belongs to the
-    /// editor.
+    /// Selects the editor's whole text, unless a key opened the editor (the
+    /// view has typed it over the selection already). When the event that
+    /// opened the editor is a press (or a double click), also keeps the
+    /// selection through the rest of its click sequence; the watch belongs
+    /// to the editor.
     static void select(QLineEdit& editor, const QEvent* opening);
 
 protected:

@@ -396,6 +396,29 @@ INSTANTIATE_TEST_SUITE_P(Clicks, OpenedInterfaceAddress,
         OpeningCase{"ClickThenDoubleClickFrom12_3_100", 3, 0xC364u, "1.1.5", 0x1105u}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
 
+// The table also opens the editor on a key typed on the current cell, and
+// that key is the address's first character.
+TEST_F(AccessPortSettingsDialogTest, aKeyTypedOnTheCurrentCellBeginsTheAddress)
+{
+    port->open();
+    port->setProperty(keys::KNX_INDIVIDUAL_ADDRESS, 0xC364u);
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    test::ModalDriver driver;
+    QLineEdit* editor = openAddressEditor(dialog, 1);
+    ASSERT_NE(nullptr, editor) << "the address opens no line editor";
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000));
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.1.5");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000))
+        << "the editor stayed open after Return";
+    dialog.accept();
+    EXPECT_EQ(QStringList{}, driver.seen());
+    EXPECT_EQ(0x1105u, port->getIndividualAddress());
+    port->close();
+}
+
 // A click into the open editor that comes later, on its own, places the
 // cursor as in any line edit.
 TEST_F(AccessPortSettingsDialogTest, aLaterClickIntoTheOpenAddressEditorPlacesTheCursor)
