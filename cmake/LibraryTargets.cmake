@@ -1,32 +1,14 @@
-# Qt's module headers, POCO, Boost signals and GoogleTest dominate the parse
-# time of the Qt libraries and their tests (a clean build parsed them again
-# for every source): each library and test executable gets one precompiled
-# header of them. A target that links Qt Widgets takes the whole widgets
-# module, the others Qt Core only. The test support libraries have too few
-# sources for a precompiled header to pay for itself.
-set(SOLVANE_PCH <Poco/Dynamic/Var.h> <Poco/Exception.h> <Poco/Logger.h> <boost/signals2/signal.hpp>
-  <functional> <map> <memory> <mutex> <string> <vector>)
-set(SOLVANE_TEST_PCH <gtest/gtest.h> <gmock/gmock.h>)
+# The Qt libraries and their tests have no precompiled header: one of Qt's
+# module headers, POCO, Boost signals and GoogleTest came to some 400 MB, and
+# loading it cost every source more than parsing what it includes (a clean
+# build of these targets took twice as long with it).
+
 # Test code is compiled without optimisation: it runs once per test run, so
 # optimising it buys nothing, and GoogleTest's macros make the optimiser the
 # largest part of a test source's build time. The code under test keeps the
 # build type's options.
 function(solvane_test_code TARGET)
   target_compile_options(${TARGET} PRIVATE -O0)
-endfunction()
-
-# EXTRA: further headers (GoogleTest for the test executables, which also
-# take Qt Test).
-function(solvane_precompile TARGET EXTRA)
-  get_target_property(libs ${TARGET} LINK_LIBRARIES)
-  set(qt <QtCore>)
-  if("Qt5::Widgets" IN_LIST libs OR "mek" IN_LIST libs OR "solvane" IN_LIST libs)
-    set(qt <QtWidgets>)
-  endif()
-  if(EXTRA)
-    list(APPEND qt <QtTest>)
-  endif()
-  target_precompile_headers(${TARGET} PRIVATE ${SOLVANE_PCH} ${qt} ${EXTRA})
 endfunction()
 
 # One library above the SDK: its sources (globbed below SRC_DIR, minus
@@ -49,7 +31,6 @@ function(solvane_library NAME)
   add_library(${NAME} STATIC ${sources})
   target_include_directories(${NAME} PUBLIC ${ARG_SRC_DIR})
   target_link_libraries(${NAME} PUBLIC ${ARG_LIBS})
-  solvane_precompile(${NAME} "")
 
   if(NOT LUMORA_BUILD_TESTS OR NOT ARG_TEST_DIR)
     return()
@@ -74,7 +55,6 @@ function(solvane_library NAME)
   target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${support_lib} ${ARG_TEST_LIBS}
     lumora_testsupport Qt5::Test Qt5::Widgets GTest::gtest GTest::gmock)
   target_compile_definitions(${NAME}_tests PRIVATE TEST_DATA_DIR="${ARG_TEST_DIR}/data")
-  solvane_precompile(${NAME}_tests "${SOLVANE_TEST_PCH}")
   solvane_test_code(${NAME}_tests)
   gtest_discover_tests(${NAME}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
