@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 #include <map>
 
@@ -63,9 +62,6 @@ bool LinkTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
     QWidget* const open = indexWidget(index);
     if (!QTreeView::edit(index, trigger, event))
         return false;
-    auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
-    if (!editor || editor == open)
-        return true;
-    mek::OpenedEditorSelection::select(*editor, event);
+    mek::OpenedEditorSelection::selectOpened(open, indexWidget(index), event);
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "widgets/OpenedEditorSelection.h"
 
-#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace mek {
@@ -37,9 +36,7 @@ bool PropertyEditor::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     QWidget* const open = indexWidget(index);
     if (!QTableView::edit(index, trigger, event))
         return false;
-    auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
-    if (editor && editor != open)
-        OpenedEditorSelection::select(*editor, event ? event : _press);
+    OpenedEditorSelection::selectOpened(open, indexWidget(index), event ? event : _press);
     return true;
 }
 

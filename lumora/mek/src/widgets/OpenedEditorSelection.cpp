@@ -18,6 +18,13 @@ void OpenedEditorSelection::select(QLineEdit& editor, const QEvent* opening)
         editor.installEventFilter(new OpenedEditorSelection(editor, *static_cast<const QMouseEvent*>(opening)));
 }
 
+void OpenedEditorSelection::selectOpened(QWidget* before, QWidget* now, const QEvent* opening)
+{
+    auto* editor = qobject_cast<QLineEdit*>(now);
+    if (editor && editor != before)
+        select(*editor, opening);
+}
+
 OpenedEditorSelection::OpenedEditorSelection(QLineEdit& editor, const QMouseEvent& press)
     : QObject(&editor), _editor(editor)
 {

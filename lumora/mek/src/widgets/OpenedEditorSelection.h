@@ -7,6 +7,7 @@
 class QLineEdit;
 class QEvent;
 class QMouseEvent;
+class QWidget;
 
 namespace mek {
 
@@ -28,6 +29,10 @@ public:
     /// selection through the rest of its click sequence; the watch belongs
     /// to the editor.
     static void select(QLineEdit& editor, const QEvent* opening);
+    /// For a view's edit(): selects as above when the index's widget after
+    /// the edit (now) is a line edit other than the one before it, that is,
+    /// when the edit opened a line editor.
+    static void selectOpened(QWidget* before, QWidget* now, const QEvent* opening);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
