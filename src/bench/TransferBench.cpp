@@ -372,7 +372,7 @@ void reportGuiStalls()
         // answer to the learn command 900 ms, and the slide ends meanwhile.
         // Add needs a free slot on the first page: the write filled them all.
         placement.gateway().configure([](GatewayState& state) { state.channels[0].links.back() = Bytes(4, 0xFF); });
-        const std::shared_ptr<RemoteControl> session = document->remoteControl();
+        RemoteControl* session = document->remoteControl().get();
         SessionStepRunner::of(*session).start(document.get(),
             [session] {
                 session->readChannelLinks(0, true);

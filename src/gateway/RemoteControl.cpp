@@ -46,6 +46,9 @@ RemoteControl::RemoteControl(QObject* parent, int keepAliveIntervalMs) :
 
 RemoteControl::~RemoteControl()
 {
+    // The children go first: the link documents' step runner is one, and it
+    // waits for a step that still runs, which uses this session.
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
     // A restart may have left the keep-alive running outside remote mode.
     _keepAliveTimer.stop();
     try

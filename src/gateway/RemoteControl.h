@@ -29,9 +29,10 @@
 //   restart wait), writeIdBase, deleteAllLinks, selectChannel, the learn
 //   operations, sendLink, and stopSession (Stop, a failed keep-alive, the
 //   interface going while the session is in remote mode);
-// - the GUI thread: setServicePort/releaseServicePort, only between steps
-//   (the step runner holds them back while a step runs, so no step sees the
-//   session let go of its port under it; the session has left remote mode
+// - the GUI thread: setServicePort/releaseServicePort, only between the
+//   link documents' operations (the step runner holds them back while an
+//   operation is in progress, so no step sees the session let go of its
+//   port under it; the session has left remote mode
 //   by then, except when a document is destroyed in remote mode without
 //   having been closed: its release then leaves remote mode on the GUI
 //   thread); the models, flags and comparisons for display, also during a
@@ -61,6 +62,12 @@
 // - the models are the transfer's (see ConfigurationTransfer.h).
 // No lock is held while a service waits for the gateway: services wait on
 // their own queues, so a keep-alive may run beside a step's read or write.
+//
+// Ownership: a link document owns its session (shared with the widgets
+// that show it). The session owns its QObject children, the link documents'
+// step runner among them, and deletes them first when it goes, before
+// anything a running step uses. Nothing the session's steps hold (tasks,
+// callbacks) owns the session.
 //
 // Signals: Boost signals where the receiver runs on the emitting thread
 // itself (servicePortChanged, and the transfer's notifications passed on as

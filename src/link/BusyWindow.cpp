@@ -3,6 +3,7 @@
 #include "link/StepProgressDialog.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -62,10 +63,26 @@ bool BusyWindow::isInWindow(QObject* receiver) const
 {
     if (!_window)
         return false;
-    if (auto* widget = qobject_cast<QWidget*>(receiver))
-        return widget->window() == _window;
     if (auto* window = qobject_cast<QWindow*>(receiver))
-        return _window->windowHandle() == window;
+    {
+        for (QWidget* topLevel : QApplication::topLevelWidgets())
+            if (topLevel->windowHandle() == window)
+                return isInWindow(topLevel);
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget)
+        return false;
+    // A dock widget the user floated out of the window is a window of its
+    // own, but still part of the busy one.
+    for (QWidget* window = widget->window(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+    {
+        if (window == _window)
+            return true;
+        if (!qobject_cast<QDockWidget*>(window))
+            return false;
+    }
     return false;
 }
 

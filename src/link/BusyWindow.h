@@ -16,6 +16,8 @@ class StepProgressDialog;
 ///   behind a modal dialog: mouse presses, double-clicks, the wheel, keys,
 ///   shortcuts and context menus aimed at it are dropped, not delivered
 ///   later (releases pass: they do nothing without their press);
+/// - the window's parts that the user floated out of it (a dock widget)
+///   count as the window;
 /// - after delayMs a window-modal busy dialog with label shows on it;
 /// - when it goes, the busy dialog is hidden and deleted at once.
 /// The window system's close is not user input: the window decides itself.

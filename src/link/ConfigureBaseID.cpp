@@ -5,6 +5,7 @@
 #include "link/SessionStepRunner.h"
 
 #include "core/ScopedWaitCursor.h"
+#include "services/ServicesException.h"
 #include "utility/NumberText.h"
 
 #include <QEvent>
@@ -84,6 +85,7 @@ ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl>
 
     _bytes[2]->setInputMask(">hh; ");
     connect(this, &ConfigureBaseID::counterChanged, this, &ConfigureBaseID::updateGUI);
+    connect(_session.get(), &RemoteControl::terminated, this, [this] { _sessionLost = true; });
     // The first refresh without force reads nothing its opener has not made
     // known already: it needs no step.
     showRefreshed();
@@ -107,20 +109,67 @@ void ConfigureBaseID::setTexts()
 
 void ConfigureBaseID::refresh(bool force, const std::function<void()>& then)
 {
-    const std::shared_ptr<RemoteControl> session = _session;
-    _steps->start(this,
+    RemoteControl* session = _session.get();
+    runStep(
         [session, force] {
             session->readIdBase(false);
             session->readRemainingCycles(force);
-            return QVariant();
         },
         [this, then](const QFuture<QVariant>& ended) {
-            if (runReported(this, [&] { SessionStepRunner::resultOf(ended); }))
+            try
+            {
+                SessionStepRunner::resultOf(ended);
                 showRefreshed();
+            }
+            catch (const lumora::services::NoResponseFromDeviceException&)
+            {
+                // Right after a write the gateway did not answer, its silence
+                // has been reported once already.
+                if (!_writeUnanswered)
+                    reportCurrentException(this);
+            }
+            catch (...)
+            {
+                reportCurrentException(this);
+            }
+            _writeUnanswered = false;
             if (then)
                 then();
+        });
+}
+
+void ConfigureBaseID::runStep(std::function<void()> command, std::function<void(const QFuture<QVariant>&)> finished)
+{
+    ++_stepsRunning;
+    _steps->start(this,
+        [command = std::move(command)] {
+            command();
+            return QVariant();
+        },
+        [this, finished = std::move(finished)](const QFuture<QVariant>& ended) {
+            finished(ended);
+            --_stepsRunning;
+            if (_closeRequested && _stepsRunning == 0)
+            {
+                _closeRequested = false;
+                QDialog::done(_closeResult);
+            }
         },
         this);
+}
+
+void ConfigureBaseID::done(int result)
+{
+    // Close, Escape and the window system's close end the dialog here: it
+    // goes once its steps have ended (a Set ID with its re-read), so their
+    // ends, errors included, are still shown.
+    _closeResult = result;
+    if (_stepsRunning > 0)
+    {
+        _closeRequested = true;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void ConfigureBaseID::showRefreshed()
@@ -154,18 +203,26 @@ void ConfigureBaseID::updateGUI()
 
 void ConfigureBaseID::writeBaseId(uint8_t subId, const std::function<void()>& then)
 {
-    const std::shared_ptr<RemoteControl> session = _session;
-    _steps->start(this,
-        [session, subId] {
-            session->writeIdBase(subId);
-            return QVariant();
-        },
+    RemoteControl* session = _session.get();
+    runStep([session, subId] { session->writeIdBase(subId); },
         [this, then](const QFuture<QVariant>& ended) {
-            runReported(this, [&] { SessionStepRunner::resultOf(ended); });
+            _writeUnanswered = false;
+            try
+            {
+                SessionStepRunner::resultOf(ended);
+            }
+            catch (const lumora::services::NoResponseFromDeviceException&)
+            {
+                _writeUnanswered = true;
+                reportCurrentException(this);
+            }
+            catch (...)
+            {
+                reportCurrentException(this);
+            }
             if (then)
                 then();
-        },
-        this);
+        });
 }
 
 void ConfigureBaseID::on_setID_clicked()
@@ -180,7 +237,8 @@ void ConfigureBaseID::on_setID_clicked()
                                     .arg(_remaining - 1));
     question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::Yes);
-    if (question.exec() != QMessageBox::Yes)
+    // A session lost while the question was open is not written to.
+    if (question.exec() != QMessageBox::Yes || _sessionLost || !_session->isRemoteMode())
         return;
     // The wait cursor lasts from the parse to the end of the refresh, in
     // whichever callback that ends.

@@ -2,6 +2,8 @@
 #define Solvane_Link_ConfigureBaseID_INCLUDED
 
 #include <QDialog>
+#include <QFuture>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,11 @@ class SessionStepRunner;
 /// write with the device's restart): the slot starts it and returns, the
 /// dialog stays busy (its input refused, a busy dialog after a moment, the
 /// wait cursor while Set ID runs) until the step has ended, and the step's
-/// end goes on. Its opener makes the ID base and the cycles known first.
+/// end goes on. However it is closed (Close, Escape, the window system's
+/// close), it closes once its steps have ended, their outcome shown. Its
+/// opener makes the ID base and the cycles known first, and runs it inside
+/// that step's end, so nothing ends the session while it is open; a
+/// session lost meanwhile (terminated) is not written to after the question.
 class ConfigureBaseID : public QDialog
 {
     Q_OBJECT
@@ -32,6 +38,8 @@ public:
     ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session);
     ~ConfigureBaseID() override;
 
+    /// True while a step the dialog started runs or waits.
+    bool isStepRunning() const { return _stepsRunning > 0; }
     /// A step that reads the ID base when it is not yet known and the
     /// remaining cycles when force is set; then showRefreshed, or the error
     /// reported; then then().
@@ -42,8 +50,12 @@ public:
     /// (else a "Base ID is 4 Octets" box); counterChanged() in both cases.
     void showValues(const std::vector<uint8_t>& idBase, uint8_t cycles);
     /// A step that writes the sub-ID; an error is reported, not passed on;
-    /// then then().
+    /// then then(). A gateway that did not answer the write is reported
+    /// once: the refresh that follows does not report the same silence again.
     void writeBaseId(uint8_t subId, const std::function<void()>& then = {});
+
+    /// Ends the dialog once its steps have ended (at once when none runs).
+    void done(int result) override;
 
 signals:
     void counterChanged();
@@ -59,10 +71,17 @@ private slots:
 
 private:
     void setTexts();
+    /// Runs command as a step of the session; finished on the GUI thread.
+    void runStep(std::function<void()> command, std::function<void(const QFuture<QVariant>&)> finished);
 
     std::shared_ptr<RemoteControl> _session;
     SessionStepRunner* _steps;  // not owned: the session's
     uint8_t _remaining = 0;
+    int _stepsRunning = 0;  // started by the dialog, end not yet handled
+    bool _closeRequested = false;
+    int _closeResult = QDialog::Rejected;
+    bool _sessionLost = false;
+    bool _writeUnanswered = false;  // the last write's gateway did not answer (reported)
     QGroupBox* _groupBox;
     QLineEdit* _bytes[4];
     QPushButton* _setID;

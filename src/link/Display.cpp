@@ -275,7 +275,7 @@ void Display::updatePageDetails(int index)
 {
     const bool isPage = qobject_cast<DisplayPage*>(_stackedWidget->widget(index)) != nullptr;
     const std::string notAPage = QObject::tr("Runtime error, expected a DisplayPage").toStdString();
-    const std::shared_ptr<RemoteControl> session = _session;
+    RemoteControl* session = _session.get();
     const auto waitCursor = std::make_shared<mek::ScopedWaitCursor>();
     runStep(
         [session, index, isPage, notAPage] {
@@ -292,6 +292,7 @@ void Display::updatePageDetails(int index)
 
 void Display::runStep(std::function<void()> command, std::function<void(bool succeeded)> then)
 {
+    ++_stepsRunning;
     _steps->start(this,
         [command = std::move(command)] {
             command();
@@ -299,6 +300,9 @@ void Display::runStep(std::function<void()> command, std::function<void(bool suc
         },
         [this, then = std::move(then)](const QFuture<QVariant>& ended) {
             then(runReported(this, [&] { SessionStepRunner::resultOf(ended); }));
+            --_stepsRunning;
+            if (_closeRequested && _stepsRunning == 0)
+                finishClose();
         },
         this);
 }
@@ -365,7 +369,7 @@ void Display::updateGui()
 
 void Display::toggleLearnMode(int mode)
 {
-    const std::shared_ptr<RemoteControl> session = _session;
+    RemoteControl* session = _session.get();
     if (_learnMode == 0)
     {
         runStep(
@@ -395,7 +399,7 @@ void Display::on_buttonDelete_clicked() { toggleLearnMode(2); }
 
 void Display::on_buttonDeleteAllLinks_clicked()
 {
-    const std::shared_ptr<RemoteControl> session = _session;
+    RemoteControl* session = _session.get();
     runStep([session] { session->deleteAllLinks(); },
         [this](bool) {
             const int index = _stackedWidget->currentIndex();
@@ -414,7 +418,7 @@ void Display::on_buttonSendAddLink_clicked()
         return;
     page->setSendActuatorLinkIsStarted();
     const uint8_t slot = page->checkedLinkButton();
-    const std::shared_ptr<RemoteControl> session = _session;
+    RemoteControl* session = _session.get();
     const QPointer<DisplayPage> sending(page);
     runStep([session, slot] { session->sendLink(slot); },
         [sending](bool) {
@@ -440,7 +444,7 @@ void Display::onLearnEvent()
         return;
     }
     const auto channelIndex = static_cast<std::size_t>(index);
-    const std::shared_ptr<RemoteControl> session = _session;
+    RemoteControl* session = _session.get();
     runStep(
         [session, channelIndex] {
             session->readChannelLinks(channelIndex, true);
@@ -474,27 +478,34 @@ bool Display::isSessionUsable() const
 
 void Display::done(int result)
 {
-    // Escape, reject(), accept() and the close all end the dialog here. It
-    // goes once the gateway has left a learn mode and the steps that run
-    // have ended: their ends belong to this dialog.
-    if (_closing)
+    // Escape, reject(), accept() and the window system's close all end the
+    // dialog here. It goes once its own steps have ended, whatever they
+    // were doing when the close came (a learn mode entered by a step that
+    // was still waiting for the gateway counts), leaving a learn mode first.
+    _closeResult = result;
+    if (_closeRequested)
         return;
-    _closing = true;
-    if (_learnMode == 0)
+    _closeRequested = true;
+    if (_stepsRunning == 0)
+        finishClose();
+}
+
+void Display::finishClose()
+{
+    // A lost session cannot be told any more: the link document reports
+    // the loss when the display has closed.
+    if (_learnMode != 0 && isSessionUsable())
     {
-        _steps->afterStep(this, [this, result] {
-            _closing = false;
-            QDialog::done(result);
-        });
+        RemoteControl* session = _session.get();
+        runStep([session] { session->leaveLearnMode(); },
+            [this](bool) {
+                _learnMode = 0;
+                updateGui();
+            });
         return;
     }
-    const std::shared_ptr<RemoteControl> session = _session;
-    runStep([session] { session->leaveLearnMode(); },
-        [this, result](bool) {
-            _learnMode = 0;
-            _closing = false;
-            QDialog::done(result);
-        });
+    _closeRequested = false;
+    QDialog::done(_closeResult);
 }
 
 void Display::closeEvent(QCloseEvent* event)

@@ -31,10 +31,15 @@ class VyxMouseGestureFilter;
 /// busy (its input refused, a busy dialog after a moment) until the step
 /// has ended, and the step's end goes on with the outcome. A step begun
 /// while another runs (a page that slides in during a learn command) waits
-/// its turn. Closing waits for the running steps and leaves a learn mode
-/// first. The session's signals arrive queued; once the session is lost
+/// its turn. However it is closed (Close, Escape, the window system's
+/// close), the display closes once its own steps have ended, leaving a
+/// learn mode first (a learn mode a step entered while the close waited
+/// too); with the session lost, it closes without telling the gateway.
+/// The session's signals arrive queued; once the session is lost
 /// (terminated) or has left remote mode, everything but Close is off,
-/// whatever the order of the two.
+/// whatever the order of the two. The display runs inside the operation
+/// that opened it (its opener's step end), so nothing ends the session
+/// while it is open.
 class Display : public QDialog
 {
     Q_OBJECT
@@ -45,6 +50,8 @@ public:
     ~Display() override;
 
     int learnMode() const { return _learnMode; }
+    /// True while a step the display started runs or waits.
+    bool isStepRunning() const { return _stepsRunning > 0; }
     DisplayPage* currentPage() const;
 
     static void fillLinkButtons(const Channel::Ptr& channel, DisplayPage* page);
@@ -62,8 +69,8 @@ public slots:
     void onGesturedNext();
     void updateGui();
 
-    /// Leaves a running learn mode on the gateway and lets the running
-    /// steps end, then ends the dialog.
+    /// Lets the display's running steps end, leaves a learn mode on the
+    /// gateway, then ends the dialog with result (the last one asked for).
     void done(int result) override;
 
 protected:
@@ -81,6 +88,8 @@ private:
     /// Runs command as a step of the session; then(succeeded) on the GUI
     /// thread once it has ended, after its error, if any, was reported.
     void runStep(std::function<void()> command, std::function<void(bool succeeded)> then);
+    /// The end of a close once no step of the display runs.
+    void finishClose();
     bool currentChannelCarriesLinks() const;
     /// In remote mode and not lost.
     bool isSessionUsable() const;
@@ -91,7 +100,9 @@ private:
     int _learnMode = 0;
     bool _channelUsable = false;
     bool _sessionLost = false;
-    bool _closing = false;  // done() waits for the gateway
+    int _stepsRunning = 0;  // started by the display, end not yet handled
+    bool _closeRequested = false;  // done() waits for the steps and the gateway
+    int _closeResult = QDialog::Rejected;
 
     QLabel* _pageLabel;
     QComboBox* _pageCombo;

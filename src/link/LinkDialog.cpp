@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QThread>
 #include <QToolButton>
@@ -73,8 +74,10 @@ LinkDialog::LinkDialog(QWidget* parent)
 
 LinkDialog::~LinkDialog()
 {
-    // A task still running uses this document; let it end first. Its end
-    // is then no more this document's to handle.
+    // A closed document is deleted idle: its close ended the session first.
+    // One destroyed without having been closed may still have a step
+    // running, which uses this document; let it end first. Its end is then
+    // no more this document's to handle.
     _steps->disconnect(this);
     _steps->waitForTask();
     _servicePortConnection.disconnect();
@@ -140,6 +143,16 @@ QProgressDialog* LinkDialog::progressDialog() const
 bool LinkDialog::isStepRunning() const
 {
     return _steps->isRunning();
+}
+
+bool LinkDialog::isSessionEnding() const
+{
+    return _terminationPending || _detachPending;
+}
+
+bool LinkDialog::isClosing() const
+{
+    return _closing;
 }
 
 void LinkDialog::onReferenceModelChanged()
@@ -399,8 +412,10 @@ void LinkDialog::on_toggleBusMonitor_clicked()
 
 void LinkDialog::setAccessPort(int portId)
 {
-    // A running step sends through the bound port: it is released (or
-    // another bound) once the step has ended.
+    // A running operation sends through the bound port: it is released (or
+    // another bound) once the operation has ended.
+    if (portId < 0 && _remoteControl->isOpen())
+        _detachPending = true;
     _steps->afterStep(this, [this, portId] { bindAccessPort(portId); });
 }
 
@@ -420,6 +435,11 @@ void LinkDialog::bindAccessPort(int portId)
             return;
         }
         _remoteControl->setServicePort(port);
+        if (portId < 0)
+        {
+            _detachPending = false;
+            reportLoss();
+        }
     }
     catch (...)
     {
@@ -440,6 +460,11 @@ void LinkDialog::onAccessPortOpened()
 
 void LinkDialog::onAccessPortClosed(int)
 {
+    // A port the user closes detaches the documents first (the main
+    // window's close handler); one that closes by itself (the interface or
+    // its server gone) under a session in remote mode has lost the session.
+    if (_remoteControl->isRemoteMode() && !_detachPending)
+        _lossToReport = true;
     setAccessPort(-1);
 }
 
@@ -461,15 +486,53 @@ void LinkDialog::changeEvent(QEvent* event)
 void LinkDialog::closeEvent(QCloseEvent* event)
 {
     // A step's end is handled by this document: it stays until the session's
-    // steps have ended (the user closes again then).
-    if (isStepRunning())
+    // steps have ended (the user closes again then). A close already
+    // accepted closes the document by itself once the session has ended.
+    if (isStepRunning() || _closing)
     {
         event->ignore();
         return;
     }
-    mek::AbstractDocument::closeEvent(event);
-    if (event->isAccepted())
-        setAccessPort(-1);
+    // Nothing ends the session while the save question is open, and a loss
+    // of the session is not reported on a document that closes.
+    const SessionStepRunner::Hold hold = _steps->hold();
+    if (!_closeConfirmed)
+    {
+        mek::AbstractDocument::closeEvent(event);
+        if (!event->isAccepted())
+            return;
+    }
+    _lossToReport = false;
+    if (!_remoteControl->isRemoteMode())
+    {
+        // Nothing to tell the gateway: the interface is let go now, and the
+        // document goes idle.
+        bindAccessPort(-1);
+        event->accept();
+        return;
+    }
+    // The gateway leaves remote mode first, a step with the document busy;
+    // the document closes itself after it.
+    event->ignore();
+    _closing = true;
+    stopSession([this] {
+        // Queued: the close must not run inside the step's end, where a
+        // step still counts as running.
+        QMetaObject::invokeMethod(this, [this] { closeAfterSession(); }, Qt::QueuedConnection);
+    });
+}
+
+void LinkDialog::closeAfterSession()
+{
+    _closing = false;
+    _closeConfirmed = true;
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame)
+        frame->close();
+    else
+        close();
+    // Still open (a step began meanwhile): a later close asks again.
+    _closeConfirmed = false;
 }
 
 bool LinkDialog::reported(const std::function<void()>& step)

@@ -29,11 +29,27 @@
 // busy (input refused, a busy dialog after a moment). While any step of the
 // session runs (also the Base ID dialog's and the display's) the session's
 // buttons are off, and the link tree answers from a snapshot (the tasks
-// rewrite the models); it is rebuilt when the last step has ended. A session
-// that ends meanwhile (terminated keep-alive, interface closed) is stopped
-// or unbound only after the running step: the runner holds both back until
-// then. The window system's close reaches the document during a step (no
-// loop holds it back) and is refused until the step has ended.
+// rewrite the models); it is rebuilt when the last step has ended.
+//
+// Operations and the session's end: what ends a session (a terminated
+// keep-alive, the interface closed, the document closed) waits until the
+// operation in progress has ended (SessionStepRunner::afterStep): its
+// steps, its questions (the questions a click asks before its first step
+// hold the runner) and the dialogs it opens (the Base ID dialog and the
+// learn-mode display run inside the end of the step that prepared them).
+// An operation whose session is being ended meanwhile drops the rest after
+// its question (isSessionEnding): nothing is sent to a session that was
+// lost, and the end reports the loss, once.
+//
+// Closing: the window system's close reaches the document during a step
+// (no loop holds it back) and is refused until the step has ended. A close
+// accepted while the session is in remote mode (after the save question,
+// when the document is modified) first stops the session as a step, with
+// the document busy, then lets the interface go and closes the document
+// (isClosing meanwhile, so that a main window closing waits for it). Once
+// closed, nothing of the session runs: the document is deleted idle. A
+// document destroyed without having been closed (by its owner, not by the
+// user) waits for a running step and leaves remote mode on the GUI thread.
 //
 // Threads: the GUI thread, except the task bodies; task results, errors
 // (inside the future) and every notification of the models reach the
@@ -92,6 +108,11 @@ public:
     QProgressDialog* progressDialog() const;
     /// True while a step of the session runs (until its end was handled).
     bool isStepRunning() const;
+    /// True while the session is being ended (lost, or its interface going)
+    /// and an operation in progress holds that back.
+    bool isSessionEnding() const;
+    /// True from an accepted close until the document has closed itself.
+    bool isClosing() const override;
 
 signals:
     void processIncreased(int value);
@@ -168,11 +189,18 @@ private:
     void bindAccessPort(int portId);
     /// What onTerminated does once no step runs.
     void endTerminatedSession();
+    /// "The remote connection was terminated", once per lost session.
+    void reportLoss();
     /// RemoteControl::stopSession as a step (it leaves remote mode on the
     /// gateway); then, on the GUI thread once it has ended, whatever the outcome.
     void stopSession(const std::function<void()>& then = {});
+    /// In remote mode and not being ended: an operation may go on.
+    bool isSessionUsable() const;
     /// Runs step inside the session error report; true when it succeeded.
     bool reported(const std::function<void()>& step);
+    /// The close's second half, once the session has ended: closes the
+    /// document's window without asking again.
+    void closeAfterSession();
 
     std::unique_ptr<LinkDialogForm> _ui;
     bool _modified = false;
@@ -184,6 +212,10 @@ private:
     SessionStepRunner* _steps;  // not owned: the session's
     QFuture<QVariant> _endedStep;  // the task whose end the finished slot handles
     bool _terminationPending = false;
+    bool _detachPending = false;
+    bool _lossToReport = false;  // the session was lost; told once it has ended
+    bool _closing = false;  // an accepted close waits for the session's end
+    bool _closeConfirmed = false;  // the save question was answered
     boost::signals2::scoped_connection _servicePortConnection;
     boost::signals2::scoped_connection _referenceConnection;
     boost::signals2::scoped_connection _referenceChangedConnection;

@@ -120,7 +120,8 @@ void LinkDialog::checkDeviceType()
             tr("The current Configuration was created for another Solvane device type!\n"
                "Do you want to stop the read operation ?"),
             QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::No)
+        // The interface may have gone while the question was open.
+        if (answer == QMessageBox::No && !isSessionEnding())
             return startReadConfiguration(true);
         releaseProgressDialog();
         return;
@@ -264,7 +265,7 @@ void LinkDialog::on_stopSession_clicked()
 
 void LinkDialog::stopSession(const std::function<void()>& then)
 {
-    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    RemoteControl* session = _remoteControl.get();
     _steps->start(this,
         [session] {
             session->stopSession();
@@ -281,9 +282,14 @@ void LinkDialog::stopSession(const std::function<void()>& then)
 
 void LinkDialog::onTerminated()
 {
-    // A step that runs uses the session: it ends first, with whatever the
-    // gateway gave it, and the session stops after it. The keep-alive
-    // repeats its failure meanwhile; one end is enough.
+    // A session the user stopped meanwhile has ended already: no loss.
+    if (!_remoteControl->isRemoteMode())
+        return;
+    _lossToReport = true;
+    // An operation in progress uses the session: it ends first (its steps
+    // with whatever the gateway gave them, its questions without going on),
+    // and the session stops after it. The keep-alive repeats its failure
+    // meanwhile; one end is enough.
     if (_terminationPending)
         return;
     _terminationPending = true;
@@ -292,10 +298,27 @@ void LinkDialog::onTerminated()
 
 void LinkDialog::endTerminatedSession()
 {
-    _terminationPending = false;
+    // A session that went with its interface meanwhile has ended already.
+    if (!_remoteControl->isRemoteMode())
+    {
+        _terminationPending = false;
+        reportLoss();
+        return;
+    }
     stopSession([this] {
-        QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+        _terminationPending = false;
+        reportLoss();
     });
+}
+
+void LinkDialog::reportLoss()
+{
+    // The keep-alive's failure and the interface's end may both tell of one
+    // loss: it is reported once.
+    if (!_lossToReport)
+        return;
+    _lossToReport = false;
+    QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
 }
 
 void LinkDialog::onValidated(bool configured)
@@ -317,11 +340,18 @@ void LinkDialog::onDuplicatedLink(int channel, int offset)
 
 void LinkDialog::on_refresh_clicked()
 {
+    const SessionStepRunner::Hold hold = _steps->hold();
     reported([this] {
         if (confirmed(this, tr("Are you sure you want to refresh the links and security data from the device?"),
-                tr("This will overwrite all your changes.")))
+                tr("This will overwrite all your changes."))
+            && isSessionUsable())
             startRefresh();
     });
+}
+
+bool LinkDialog::isSessionUsable() const
+{
+    return !isSessionEnding() && _remoteControl->isRemoteMode();
 }
 
 void LinkDialog::startRefresh()
@@ -374,7 +404,8 @@ void LinkDialog::onIaViaProgModeFinished()
                 .arg(QString::number(current, 16),
                     QString::fromStdString(lumora::utility::formatIndividualAddress(current))),
             QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes)
+        // The interface may have gone while the question was open.
+        if (answer == QMessageBox::Yes && !isSessionEnding())
             startSwitchLedOff();
     });
 }
@@ -397,6 +428,7 @@ void LinkDialog::onSwitchProgModeFinished()
 
 void LinkDialog::on_write_clicked()
 {
+    const SessionStepRunner::Hold hold = _steps->hold();
     reported([this] { confirmWrite({}); });
 }
 
@@ -405,6 +437,9 @@ void LinkDialog::confirmWrite(const std::function<void()>& then)
     const bool confirmedWrite = confirmed(this,
         tr("Are you sure you want to write the links and security data to the device?"),
         tr("This function will additionally reset the device."));
+    // A session ended while the question was open: the operation ends here.
+    if (!isSessionUsable())
+        return;
     if (confirmedWrite)
         writeToDevice(then);
     else if (then)
@@ -426,7 +461,7 @@ void LinkDialog::writeToDevice(const std::function<void()>& then)
     };
     // The restart's wait and every telegram run on the pool; the window
     // repaints and shows the bar meanwhile.
-    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    RemoteControl* session = _remoteControl.get();
     _steps->start(this,
         [session, setProgress] {
             session->writeSecureDevices();
@@ -476,6 +511,7 @@ void LinkDialog::resetModifiedLinks()
 
 void LinkDialog::on_remoteControl_clicked()
 {
+    const SessionStepRunner::Hold hold = _steps->hold();
     reported([this] {
         if (_remoteControl->isModified())
         {
@@ -487,6 +523,8 @@ void LinkDialog::on_remoteControl_clicked()
             box.setInformativeText(tr("Do you want to Write these changes to the Solvane device or Reset the ID's to "
                                       "their original values?"));
             box.exec();
+            if (!isSessionUsable())
+                return;
             if (box.clickedButton() == write)
                 return confirmWrite([this] { openDisplay(); });
             if (box.clickedButton() == reset)
@@ -502,7 +540,7 @@ void LinkDialog::openDisplay()
 {
     // The display's pages show the channels' sender ids: the ID base is
     // known before it is built.
-    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    RemoteControl* session = _remoteControl.get();
     openSessionDialog([session] { session->readIdBase(false); },
         [this] {
             Display display(this, _remoteControl);
@@ -513,7 +551,7 @@ void LinkDialog::openDisplay()
 void LinkDialog::on_configureBaseID_clicked()
 {
     // The dialog shows the ID base and the remaining write cycles as it opens.
-    const std::shared_ptr<RemoteControl> session = _remoteControl;
+    RemoteControl* session = _remoteControl.get();
     openSessionDialog(
         [session] {
             session->readIdBase(false);
@@ -536,7 +574,10 @@ void LinkDialog::openSessionDialog(const std::function<void()>& prepare, const s
         [this, open](const QFuture<QVariant>& ended) {
             reported([&] {
                 SessionStepRunner::resultOf(ended);
-                open();
+                // The dialog runs inside this end, as part of the operation:
+                // what ends the session waits until it has closed.
+                if (isSessionUsable())
+                    open();
             });
         },
         this);

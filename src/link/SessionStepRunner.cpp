@@ -6,7 +6,6 @@
 
 #include "core/ExceptionMessage.h"
 
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 SessionStepRunner& SessionStepRunner::of(RemoteControl& session)
@@ -18,73 +17,100 @@ SessionStepRunner& SessionStepRunner::of(RemoteControl& session)
 
 SessionStepRunner::SessionStepRunner(RemoteControl* session) : QObject(session)
 {
+    connect(&_watcher, &QFutureWatcherBase::finished, this, &SessionStepRunner::onTaskEnded);
 }
 
 SessionStepRunner::~SessionStepRunner()
 {
-    _waiting.clear();
+    _watcher.disconnect(this);
+    _waitingSteps.clear();
+    _waitingActions.clear();
+    // The running task uses what the step holds and the session.
     waitForTask();
+}
+
+bool SessionStepRunner::isOperationInProgress() const
+{
+    return _current || _ending > 0 || _holds > 0 || !_waitingSteps.empty();
 }
 
 void SessionStepRunner::start(QObject* context, Task task, Finished finished, QWidget* window)
 {
-    Entry entry{QPointer<QObject>(context), std::move(task), std::move(finished), Action(), nullptr};
+    auto step = std::make_unique<Step>();
+    step->context = context;
+    step->task = std::move(task);
+    step->finished = std::move(finished);
     if (window)
-        entry.busy = std::make_shared<BusyWindow>(window, tr("Waiting for the gateway ..."), BUSY_DIALOG_DELAY_MS);
-    if (!_taskRunning)
-        return launch(std::move(entry));
-    _waiting.push_back(std::move(entry));
+        step->busy = std::make_unique<BusyWindow>(window, tr("Waiting for the gateway ..."), BUSY_DIALOG_DELAY_MS);
+    if (!_current)
+        return launch(std::move(step));
+    _waitingSteps.push_back(std::move(step));
     updateRunning();
 }
 
 void SessionStepRunner::afterStep(QObject* context, Action action)
 {
-    if (!_taskRunning && _waiting.empty())
+    if (!isOperationInProgress())
     {
         action();
         return;
     }
-    _waiting.push_back(Entry{QPointer<QObject>(context), Task(), Finished(), std::move(action), nullptr});
-    updateRunning();
+    _waitingActions.push_back(WaitingAction{QPointer<QObject>(context), std::move(action)});
 }
 
-void SessionStepRunner::launch(Entry entry)
+SessionStepRunner::Hold SessionStepRunner::hold()
 {
-    _taskRunning = true;
+    ++_holds;
+    const QPointer<SessionStepRunner> runner(this);
+    return Hold(nullptr, [runner](void*) {
+        if (!runner)
+            return;
+        --runner->_holds;
+        // Whoever lets the hold go is still in the middle of its own code.
+        QMetaObject::invokeMethod(runner.data(), [runner] {
+            if (runner)
+                runner->runWaiting();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SessionStepRunner::launch(std::unique_ptr<Step> step)
+{
+    _current = std::move(step);
     // Before the task can change the models: whoever shows them takes a
     // snapshot now.
     updateRunning();
-    _task = QtConcurrent::run([task = entry.task]() -> QVariant {
+    // The task stays with the step, which the runner keeps until the end has
+    // been handled: the pool thread only calls it, and what it captured is
+    // released on the GUI thread.
+    const Task* task = &_current->task;
+    _watcher.setFuture(QtConcurrent::run([task]() -> QVariant {
         try
         {
-            return task();
+            return (*task)();
         }
         catch (...)
         {
             throw QtExceptionHolder();
         }
-    });
-    auto* watcher = new QFutureWatcher<QVariant>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, entry = std::move(entry)]() mutable {
-        watcher->deleteLater();
-        onTaskEnded(entry);
-    });
-    watcher->setFuture(_task);
+    }));
 }
 
-void SessionStepRunner::onTaskEnded(Entry& entry)
+void SessionStepRunner::onTaskEnded()
 {
-    const QFuture<QVariant> ended = _task;
-    _taskRunning = false;
+    if (!_current)
+        return;
+    const QFuture<QVariant> ended = _watcher.future();
+    std::unique_ptr<Step> step = std::move(_current);
     ++_ending;
     // The window takes input again, and the busy dialog is gone, before
     // what comes next (a box, a dialog, the next step).
-    entry.busy.reset();
-    if (entry.context)
-        guarded("Handling the end of a session step", [&] { entry.finished(ended); });
-    // What finished held (a wait cursor, a continuation) goes now, not with
-    // the watcher.
-    entry.finished = Finished();
+    step->busy.reset();
+    if (step->context)
+        guarded("Handling the end of a session step", [&] { step->finished(ended); });
+    // What the step held (its task's captures, a wait cursor, a
+    // continuation) goes now, on this thread.
+    step.reset();
     --_ending;
     runWaiting();
     updateRunning();
@@ -92,17 +118,24 @@ void SessionStepRunner::onTaskEnded(Entry& entry)
 
 void SessionStepRunner::runWaiting()
 {
-    while (!_taskRunning && !_waiting.empty())
+    while (!_current)
     {
-        Entry next = std::move(_waiting.front());
-        _waiting.pop_front();
-        if (!next.context)
+        if (!_waitingSteps.empty())
+        {
+            std::unique_ptr<Step> next = std::move(_waitingSteps.front());
+            _waitingSteps.pop_front();
+            if (next->context)
+                launch(std::move(next));
             continue;
-        if (next.task)
-            launch(std::move(next));
-        else
-            guarded("Running what waited for the session's steps", next.action);
+        }
+        if (_waitingActions.empty() || isOperationInProgress())
+            break;
+        WaitingAction next = std::move(_waitingActions.front());
+        _waitingActions.pop_front();
+        if (next.context)
+            guarded("Running what waited for the session's operation", next.action);
     }
+    updateRunning();
 }
 
 void SessionStepRunner::guarded(const char* operation, const std::function<void()>& code)
@@ -121,7 +154,7 @@ void SessionStepRunner::guarded(const char* operation, const std::function<void(
 
 void SessionStepRunner::updateRunning()
 {
-    const bool running = _taskRunning || _ending > 0 || !_waiting.empty();
+    const bool running = _current || _ending > 0 || !_waitingSteps.empty();
     if (running == _running)
         return;
     _running = running;
@@ -132,7 +165,7 @@ void SessionStepRunner::waitForTask()
 {
     try
     {
-        _task.waitForFinished();
+        _watcher.waitForFinished();
     }
     catch (...)
     {

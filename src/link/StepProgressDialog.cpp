@@ -1,5 +1,6 @@
 #include "link/StepProgressDialog.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 #include <QProgressBar>
 
@@ -37,4 +38,13 @@ void StepProgressDialog::setProgress(int value)
 void StepProgressDialog::addProgress(int step)
 {
     setProgress(std::max(0, _bar->value()) + step);
+}
+
+void StepProgressDialog::reject()
+{
+}
+
+void StepProgressDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }

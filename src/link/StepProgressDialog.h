@@ -20,7 +20,10 @@ class QProgressBar;
 /// - so nothing runs inside the dialog's own code while an owner releases
 ///   it, and make() hands it out with a release that hides and deletes it
 ///   at once, not from an event loop that a modal dialog opened next would
-///   hold back.
+///   hold back;
+/// - the user cannot end it: Escape and the window system's close do
+///   nothing (the dialog has no cancel button, and a step cannot be
+///   cancelled), so it covers its window until its step has ended.
 /// GUI thread only.
 class StepProgressDialog : public QProgressDialog
 {
@@ -34,6 +37,12 @@ public:
     /// Moves the bar (a bar never set, value -1, counts as 0 for add).
     void setProgress(int value);
     void addProgress(int step);
+
+    /// Does nothing: only the owner ends the dialog.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     StepProgressDialog(const QString& label, int maximum, QWidget* parent);

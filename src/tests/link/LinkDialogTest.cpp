@@ -1057,8 +1057,19 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
     QStringList enabledAfterwards;
     QStringList said;
     bool notice = false;
-    bool leftRemoteMode = false;
+    bool remoteWhileOpen = false;
     std::size_t commandsAfterwards = 0;
+    // Every box is answered here, also the one that comes after the display
+    // (the driver answers the display only).
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            said << box->windowTitle() + "|" + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(10);
     mek::test::ModalDriver driver;
     driver.then([&](QWidget* modal) {
         auto* display = qobject_cast<Display*>(modal);
@@ -1083,21 +1094,11 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
             session->keepAlive(timer);
         });
         keepAlive.join();
-        // The document stops the session and says so in a box over the
-        // display; every box is answered here (the driver answers one dialog
-        // at a time).
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            {
-                said << box->windowTitle() + "|" + box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        answer.start(10);
-        leftRemoteMode = QTest::qWaitFor([&] { return !said.isEmpty() && !session->isRemoteMode(); }, 10000);
-        QCoreApplication::processEvents();  // what reached the display queued
-        notice = display->findChild<QLabel*>("terminatedLabel")->isVisible();
+        // The display shows the loss at once; the document ends the session
+        // once the display, part of the operation that opened it, has closed.
+        notice = QTest::qWaitFor(
+            [&] { return display->findChild<QLabel*>("terminatedLabel")->isVisible(); }, 10000);
+        remoteWhileOpen = session->isRemoteMode();
         for (QWidget* widget : display->findChildren<QWidget*>())
             if ((qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)
                     || qobject_cast<SlidingStackedWidget*>(widget))
@@ -1107,15 +1108,17 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
         postClick(display->findChild<QToolButton*>("buttonAdd"));
         QTest::qWait(300);  // a command the click started would reach the gateway meanwhile
         commandsAfterwards = placement.gateway().remoteCommands().size() - before;
+        EXPECT_TRUE(said.isEmpty()) << "a box over the display: " << said.join("; ").toStdString();
         display->findChild<QPushButton*>("pushClose")->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !display->isVisible(); }, 5000)) << "Close left the display open";
-        answer.stop();
     });
     dialog.show();
     dialog.form().remoteControl->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !dialog.isStepRunning(); }, 20000));
-    EXPECT_TRUE(leftRemoteMode);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty() && !session->isRemoteMode(); }, 10000))
+        << "the lost session was not ended after the display";
     EXPECT_TRUE(notice) << "the display does not say that the session ended";
+    EXPECT_TRUE(remoteWhileOpen) << "the session was stopped under the open display";
     EXPECT_EQ(QStringList{"pushClose"}, enabledAfterwards);
     EXPECT_EQ(0u, commandsAfterwards) << "Add sent a command after the session had ended";
     EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, said);

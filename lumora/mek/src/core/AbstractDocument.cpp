@@ -57,6 +57,7 @@ bool AbstractDocument::isModified() const { return false; }
 void AbstractDocument::print() {}
 bool AbstractDocument::exportFile(const QString&) { return false; }
 bool AbstractDocument::canExport() const { return true; }
+bool AbstractDocument::isClosing() const { return false; }
 
 void AbstractDocument::newDocument()
 {

@@ -61,6 +61,10 @@ public:
     virtual void print();
     /// Writes the export file; true exactly when a file was written. False here.
     virtual bool exportFile(const QString& path);
+    /// True once the document has accepted a close but still ends what it
+    /// runs (a session with a device, say): it closes itself afterwards, and
+    /// a window that waits for it may close then. False here.
+    virtual bool isClosing() const;
     /// Whether exportFile writes a file (true here). A document that writes
     /// none returns false: the main window then disables Export, and exportAs
     /// says so instead of asking for a file.

@@ -1,9 +1,12 @@
 #include "core/MdiMainWindow.h"
 
+#include "core/AbstractDocument.h"
+
 #include <QCloseEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 
 namespace mek {
 
@@ -216,13 +219,22 @@ void MdiMainWindow::closeEvent(QCloseEvent* event)
 {
     for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
     {
-        if (!window->close())
-        {
-            event->ignore();
-            return;
-        }
+        if (window->close())
+            continue;
+        event->ignore();
+        auto* document = qobject_cast<AbstractDocument*>(window->widget());
+        if (document && document->isClosing())
+            connect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose, Qt::UniqueConnection);
+        return;
     }
     event->accept();
+}
+
+void MdiMainWindow::resumeClose()
+{
+    // Reached from the sub-window's destruction: the close starts afresh
+    // from the event loop, and asks the remaining documents as before.
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void MdiMainWindow::changeEvent(QEvent* event)

@@ -15,7 +15,9 @@ namespace mek {
 /// and its actions (close, close all, cascade, three tilings, next,
 /// previous), enabled only while a sub-window is active. Closing the window
 /// closes the sub-windows in creation order and stops at the first that
-/// refuses. GUI thread only.
+/// refuses; when that document closes itself later (it accepted the close
+/// but ends what it runs first: AbstractDocument::isClosing), the window
+/// closes again once that sub-window has gone. GUI thread only.
 class MdiMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -51,6 +53,10 @@ protected:
     QAction* _nextAction;
     QAction* _previousAction;
     QAction* _separatorAction;
+
+private slots:
+    /// The close of the window goes on after a document that closed itself.
+    void resumeClose();
 
 private:
     void setTexts();
