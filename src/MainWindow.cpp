@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 
 /// One document type the program opens: extension, description and the
@@ -88,7 +90,37 @@ MainWindow::MainWindow(QWidget* parent)
     QTimer::singleShot(50, this, &MainWindow::newFile);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    letLaunchersGo();
+    // A port closed from now on (the port bar closes the open ones as it
+    // goes) finds no handler that reaches into this window.
+    auto* manager = mek::MultiAccessPortManager::instance();
+    for (int portId : _closeHandlerPorts)
+        manager->removeCloseHandler(portId);
+}
+
+void MainWindow::letLaunchersGo()
+{
+    // A launcher that still runs waits for the viewer it started (xdg-open
+    // does where no desktop session runs): ending the program ends neither.
+    // A QProcess destroyed while its program runs would kill that program and
+    // report the end to this window, so it is let go instead: its signals
+    // no longer reach anything, and it is kept, never deleted, for the rest
+    // of the process.
+    static std::vector<QProcess*> letGo;
+    for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        process->disconnect();
+        if (process->state() == QProcess::NotRunning)
+        {
+            delete process;
+            continue;
+        }
+        process->setParent(nullptr);
+        letGo.push_back(process);
+    }
+}
 
 void MainWindow::createActions()
 {
@@ -319,6 +351,7 @@ void MainWindow::onPortOpened(int portId)
 {
     auto* manager = mek::MultiAccessPortManager::instance();
     manager->setCloseHandler(portId, [this] { return detachLinkDocuments(); });
+    _closeHandlerPorts.insert(portId);
     // The window connects one port at a time; the pages that follow a single
     // port record the one the user connected.
     if (mek::ConnectorPtr port = manager->getAccessPort(portId, false))
@@ -334,6 +367,7 @@ void MainWindow::onPortClosed(int portId)
 {
     auto* manager = mek::MultiAccessPortManager::instance();
     manager->removeCloseHandler(portId);
+    _closeHandlerPorts.erase(portId);
     mek::AccessPortManager* holder = mek::AccessPortManager::instance();
     const mek::ConnectorPtr inUse = holder->getPort();
     if (inUse && (inUse == manager->getAccessPort(portId, false) || !inUse->isOpen()))

@@ -3,6 +3,8 @@
 
 #include "core/DocumentMainWindow.h"
 
+#include <set>
+
 class LinkDialog;
 class QToolBar;
 
@@ -55,7 +57,8 @@ public slots:
     /// wait), else through Qt's desktop services. When the file is missing,
     /// nothing opens it or the launcher fails (exit status other than 0, a
     /// crash, no start), a message names the file. A launcher still running
-    /// belongs to the window and ends with it.
+    /// belongs to the window until the window goes; then it is let go, still
+    /// running, and nothing more is reported of it.
     void openManual();
     void openLanguageDialog();
     void onPortOpened(int portId);
@@ -76,6 +79,8 @@ private:
     void reportManualNotOpened(const QString& path);
     /// Detaches every link document from its port; true lets the close go ahead.
     bool detachLinkDocuments();
+    /// Lets the launchers of the manual that still run go on without the window.
+    void letLaunchersGo();
 
     QMenu* _fileMenu;                           // owned by the menu bar
     QMenu* _settingsMenu;                       // owned by the menu bar
@@ -88,6 +93,7 @@ private:
     QAction* _helpAction;
     QAction* _languageAction;
     QString _language;
+    std::set<int> _closeHandlerPorts;  // ports whose close handler is this window's
 };
 
 #endif

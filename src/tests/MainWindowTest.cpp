@@ -16,6 +16,7 @@
 #include "support/NetworkNamespace.h"
 #include "support/RemoteSessionBench.h"
 #include "support/TestPortGateway.h"
+#include "support/WindowSystemInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -377,6 +380,7 @@ protected:
         _path = qgetenv("PATH");
         ASSERT_TRUE(_folder.isValid());
         qputenv("PATH", QFile::encodeName(_folder.path()));
+        _folderPath = _folder.path();
         if (GetParam().launcher != Launcher::None)
             writeLauncher(GetParam().launcher == Launcher::OpensTheManual ? 0 : 3);
     }
@@ -396,6 +400,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    QString _folderPath;
+    /// The launcher's process id; 0 until it ran.
+    pid_t launcherPid() const
+    {
+        QFile file(_folder.filePath("pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
+
     /// Lets the launcher end.
     void release()
     {
@@ -412,10 +424,12 @@ private:
         script.write(QString("#!/bin/sh\n"
                              "PATH=/usr/bin:/bin\n"
                              "here=$(dirname \"$0\")\n"
+                             "echo $$ > \"$here/pid\"\n"
                              "printf '%s\\n' \"$@\" > \"$here/argument.part\"\n"
                              "mv \"$here/argument.part\" \"$here/argument\"\n"
                              "i=0\n"
                              "while [ ! -e \"$here/go\" ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                             "touch \"$here/ended\"\n"
                              "exit %1\n")
                          .arg(status)
                          .toUtf8());
@@ -462,6 +476,34 @@ TEST_P(MainWindowHelpTest, f1OpensTheManualOrNamesTheFileItCouldNotOpen)
     ASSERT_EQ(1, driver.seen().size()) << "F1 says that the manual could not be opened";
     EXPECT_EQ("Help|The manual could not be opened. Open it with a PDF viewer:\n" + QDir::toNativeSeparators(manual),
         driver.seen()[0]);
+}
+
+// The program ends (its window closed, then destroyed as main's end
+// destroys it) while the launcher still waits for the viewer it started, as
+// xdg-open does where no desktop session runs: the launcher is let go,
+// still running, and nothing speaks of a manual that did open.
+TEST_P(MainWindowHelpTest, endingTheProgramLetsARunningLauncherGoUntold)
+{
+    if (GetParam().launcher == Launcher::None)
+        GTEST_SKIP() << "no launcher to let go";
+    mek::test::ModalDriver driver;
+    {
+        MainWindow window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        solvane::test::postKey(&window, Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !launcherArguments().isEmpty() && launcherPid() > 0; }, 10000))
+            << "F1 starts the desktop's launcher";
+        ASSERT_TRUE(window.close());
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(QStringList{}, driver.seen()) << "a box after the program's window went";
+    EXPECT_EQ(0, ::kill(launcherPid(), 0)) << "the launcher was ended with the program";
+    // It ends when told to, before its folder goes.
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(_folderPath + "/ended"); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MainWindowHelpTest,

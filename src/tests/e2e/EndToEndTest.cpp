@@ -60,6 +60,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -301,11 +303,14 @@ protected:
     }
 
     /// Starts the program; its main window is shown and has the keyboard.
-    void start()
+    /// Folders in pathFirst come first on its path.
+    void start(const QString& pathFirst = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TMPDIR"})
             environment.insert(name, home.path());
+        if (!pathFirst.isEmpty())
+            environment.insert("PATH", pathFirst + ":" + environment.value("PATH"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         running.setProcessEnvironment(environment);
         running.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -413,6 +418,50 @@ TEST_F(EndToEndProgramTest, germanChosenIsKeptAcrossFileExit)
     keys({"alt+d", "Up", "Return"});
     EXPECT_EQ(0, exitStatus());
     EXPECT_EQ("de", storedLanguage().toStdString());
+}
+
+// Help (F1), then File > Exit while the desktop's launcher still waits for
+// the PDF viewer it started (as xdg-open does where no desktop session
+// runs): the program ends normally, says nothing about the manual, and
+// leaves the launcher running.
+TEST_F(EndToEndProgramTest, exitWithTheManualOpenEndsNormallyAndLeavesTheViewer)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile launcher(bin.filePath("xdg-open"));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    // Stands in for xdg-open and the viewer it waits for: it stays until
+    // the test lets it go (at most 60 s).
+    launcher.write("#!/bin/sh\n"
+                   "here=$(dirname \"$0\")\n"
+                   "echo $$ > \"$here/pid\"\n"
+                   "i=0\n"
+                   "while [ ! -e \"$here/go\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
+    launcher.close();
+    ASSERT_TRUE(launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner));
+    const auto launcherPid = [&] {
+        QFile file(bin.filePath("pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    };
+
+    start(bin.path());
+    ASSERT_TRUE(focus(mainWindow()));
+    for (int attempt = 0; attempt < 5 && launcherPid() == 0; ++attempt)
+    {
+        keys({"F1"});
+        QTest::qWait(1000);
+    }
+    ASSERT_NE(0, launcherPid()) << "F1 did not start the launcher";
+    ASSERT_TRUE(focus(mainWindow()));
+    keys({"alt+f", "Up", "Return"});
+    const QString box = waitForWindow("", "", "^Help$", 3);
+    const int status = exitStatus();
+    QFile go(bin.filePath("go"));
+    const bool launcherRan = ::kill(launcherPid(), 0) == 0;
+    go.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(box.isEmpty()) << "a box about the manual appeared";
+    EXPECT_EQ(0, status) << "File > Exit ends the program normally";
+    EXPECT_TRUE(launcherRan) << "the launcher was ended with the program";
 }
 
 } // namespace
