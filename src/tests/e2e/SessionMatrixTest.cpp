@@ -1,0 +1,810 @@
+// Every step of a gateway session against every way a person interrupts it,
+// one case per cell, on the program as main builds it: the main window with
+// its link document, connected through its port bar to knxd in a network
+// namespace of the test's own, the simulated gateway another tunnel client
+// of the same knxd. The session's buttons, the questions' answers and every
+// interruption reach the program as a window system delivers them (posted
+// into its event queue); setup and checks read the widgets and the gateway.
+//
+//   steps (rows)           the session idle after Start; Start itself; Read
+//                          Learn; the read after Start; Write; Refresh; the
+//                          learn-mode display idle and during Add, Delete,
+//                          Delete all links and Next; the Base ID dialog idle
+//                          and during Set ID; Stop; the question before the
+//                          display ("One or more EnOcean ID's have been
+//                          modified...") open
+//   interruptions          the document closed (Ctrl+F4, its tab's close
+//   (columns)              button, Window > Close); the program ended (File >
+//                          Exit, the window system's close of the main
+//                          window); Escape and the window system's close of
+//                          what is in front; the gateway killed; the
+//                          interface switched off; knxd killed
+//
+// A step that waits for the gateway is caught in the middle: the gateway
+// holds its answer, the interruption is delivered and handled, then the
+// answer goes out (unless the interruption took the gateway or the server).
+// In every cell: no crash and no hang; the program ends when asked to and
+// is otherwise usable again; the gateway is left in no learn mode; nothing
+// the person gave is acted on later; every box names what happened once;
+// no step or question acts on a session that has ended; a modified document
+// asks to be saved. The screen of each cell's end goes to
+// screenshots/session-matrix/ in the build folder.
+
+#include "MainWindow.h"
+
+#include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
+#include "link/Display.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkModel.h"
+#include "link/SessionStepRunner.h"
+#include "ravo2/GatewayProperties.h"
+#include "support/KnxdServer.h"
+#include "support/LinkFixture.h"
+#include "support/TunnelGateway.h"
+#include "support/WindowSystemInput.h"
+
+#include "core/MdiArea.h"
+#include "lumora/access/connection/AccessPortToolBar.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/IPv4Edit.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using solvane::test::postClick;
+using solvane::test::postClose;
+using solvane::test::postKey;
+using ravo2::test::GatewayFault;
+using ravo2::test::GatewayStatus;
+
+enum class Step
+{
+    IdleSession,
+    Start,
+    ReadLearn,
+    Read,
+    Write,
+    Refresh,
+    DisplayIdle,
+    DisplayAdd,
+    DisplayDelete,
+    DisplayDeleteAll,
+    DisplayNext,
+    BaseIdIdle,
+    BaseIdSetId,
+    Stop,
+    QuestionOpen,
+};
+
+enum class Interruption
+{
+    CtrlF4,
+    TabClose,
+    WindowMenuClose,
+    FileExit,
+    WindowSystemCloseMain,
+    Escape,
+    WindowSystemCloseFront,
+    GatewayKilled,
+    InterfaceOff,
+    KnxdKilled,
+};
+
+const std::map<Step, const char*> STEP_NAMES{
+    {Step::IdleSession, "IdleSession"},
+    {Step::Start, "Start"},
+    {Step::ReadLearn, "ReadLearn"},
+    {Step::Read, "Read"},
+    {Step::Write, "Write"},
+    {Step::Refresh, "Refresh"},
+    {Step::DisplayIdle, "DisplayIdle"},
+    {Step::DisplayAdd, "DisplayAdd"},
+    {Step::DisplayDelete, "DisplayDelete"},
+    {Step::DisplayDeleteAll, "DisplayDeleteAll"},
+    {Step::DisplayNext, "DisplayNext"},
+    {Step::BaseIdIdle, "BaseIdIdle"},
+    {Step::BaseIdSetId, "BaseIdSetId"},
+    {Step::Stop, "Stop"},
+    {Step::QuestionOpen, "QuestionOpen"},
+};
+
+const std::map<Interruption, const char*> INTERRUPTION_NAMES{
+    {Interruption::CtrlF4, "CtrlF4"},
+    {Interruption::TabClose, "TabClose"},
+    {Interruption::WindowMenuClose, "WindowMenuClose"},
+    {Interruption::FileExit, "FileExit"},
+    {Interruption::WindowSystemCloseMain, "WindowSystemCloseMain"},
+    {Interruption::Escape, "Escape"},
+    {Interruption::WindowSystemCloseFront, "WindowSystemCloseFront"},
+    {Interruption::GatewayKilled, "GatewayKilled"},
+    {Interruption::InterfaceOff, "InterfaceOff"},
+    {Interruption::KnxdKilled, "KnxdKilled"},
+};
+
+struct Cell
+{
+    Step step;
+    Interruption interruption;
+};
+
+std::string cellName(const Cell& cell)
+{
+    return std::string(STEP_NAMES.at(cell.step)) + "_" + INTERRUPTION_NAMES.at(cell.interruption);
+}
+
+void PrintTo(const Cell& cell, std::ostream* out)
+{
+    *out << cellName(cell);
+}
+
+bool isDisplayStep(Step step)
+{
+    return step == Step::DisplayIdle || step == Step::DisplayAdd || step == Step::DisplayDelete
+        || step == Step::DisplayDeleteAll || step == Step::DisplayNext;
+}
+
+bool isBaseIdStep(Step step)
+{
+    return step == Step::BaseIdIdle || step == Step::BaseIdSetId;
+}
+
+/// What is in front of the main window while the step runs: a window of
+/// its own (progress dialog, display, Base ID dialog, question), or none
+/// (the session idle, or Stop, which only keeps the window busy).
+bool hasFront(Step step)
+{
+    return step != Step::IdleSession && step != Step::Stop;
+}
+
+bool closesDocument(Interruption interruption)
+{
+    return interruption == Interruption::CtrlF4 || interruption == Interruption::TabClose
+        || interruption == Interruption::WindowMenuClose;
+}
+
+bool endsProgram(Interruption interruption)
+{
+    return interruption == Interruption::FileExit || interruption == Interruption::WindowSystemCloseMain;
+}
+
+bool closesFront(Interruption interruption)
+{
+    return interruption == Interruption::Escape || interruption == Interruption::WindowSystemCloseFront;
+}
+
+std::vector<Cell> allCells()
+{
+    std::vector<Cell> cells;
+    for (const auto& step : STEP_NAMES)
+        for (const auto& interruption : INTERRUPTION_NAMES)
+        {
+            // Nothing in front to close: Escape and the close of the window
+            // in front are the main window's, covered by its own cells.
+            if (interruption.first == Interruption::WindowSystemCloseFront && !hasFront(step.first))
+                continue;
+            cells.push_back({step.first, interruption.first});
+        }
+    return cells;
+}
+
+/// Answers the program's questions as a person does, by a click the window
+/// system delivers on the chosen button, and notes every box and progress
+/// dialog that showed. A box whose answer is held stays open until
+/// release().
+class Person : public QObject
+{
+public:
+    Person()
+    {
+        connect(&_timer, &QTimer::timeout, this, [this] { look(); });
+        _timer.start(10);
+    }
+
+    /// Boxes seen, as "title|text", in order.
+    QStringList boxes;
+    /// Labels of the progress dialogs seen, in order, each once per dialog.
+    QStringList progress;
+    /// Texts of boxes (a part of their text) to leave open until released.
+    QStringList held;
+
+    /// Dialogs of the session (display, Base ID) that open are closed by
+    /// their Close once ready.
+    bool closesSessionDialogs = false;
+
+    void release(const QString& text) { held.removeAll(text); }
+    int count(const QString& part) const { return boxes.filter(part).size(); }
+
+private:
+    void look()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog && dialog->isVisible() && !_progressSeen.contains(dialog))
+            {
+                _progressSeen << dialog;
+                progress << dialog->labelText();
+            }
+        }
+        if (closesSessionDialogs)
+            closeSessionDialog();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!_boxesSeen.contains(box))
+        {
+            _boxesSeen << box;
+            boxes << box->windowTitle() + "|" + box->text();
+        }
+        for (const QString& text : held)
+            if (box->text().contains(text))
+                return;
+        if (_answered.contains(box))
+            return;
+        QAbstractButton* button = answer(box);
+        if (!button)
+            return;
+        _answered << box;
+        postClick(button);
+    }
+
+    void closeSessionDialog()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* display = qobject_cast<Display*>(modal);
+        auto* baseId = qobject_cast<ConfigureBaseID*>(modal);
+        if ((!display && !baseId) || _closed.contains(modal) || QApplication::overrideCursor())
+            return;
+        if ((display && display->isStepRunning()) || (baseId && baseId->isStepRunning()))
+            return;
+        auto* close = modal->findChild<QPushButton*>(display ? "pushClose" : "close");
+        if (!close || !close->isEnabled())
+            return;
+        _closed << modal;
+        postClick(close);
+    }
+
+    static QAbstractButton* answer(QMessageBox* box)
+    {
+        for (QMessageBox::StandardButton choice : {QMessageBox::Discard, QMessageBox::Yes, QMessageBox::Ok})
+            if (QAbstractButton* button = box->button(choice))
+                return button;
+        // The question before the display: Write.
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == "Write")
+                return button;
+        return nullptr;
+    }
+
+    QTimer _timer;
+    QList<QPointer<QMessageBox>> _boxesSeen;
+    QList<QPointer<QMessageBox>> _answered;
+    QList<QPointer<QProgressDialog>> _progressSeen;
+    QList<QPointer<QWidget>> _closed;
+};
+
+class SessionMatrix : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Cell>
+{
+protected:
+    void SetUp() override
+    {
+        KnxdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
+        gateway->gateway().setRestartTime(std::chrono::milliseconds(100));
+        person = std::make_unique<Person>();
+        QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
+        window = new MainWindow;
+        window->move(0, 0);
+        window->resize(1100, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
+        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        ASSERT_TRUE(document);
+        document->remoteControl()->setRestartWait(300);
+        // The port bar scans once after start; connect after it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
+        connectToKnxd();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
+        window->mdiArea()->subWindowList().front()->showMaximized();
+        document->form().address->setAddress(gateway->address());
+        const Step step = GetParam().step;
+        if (step == Step::Start || step == Step::ReadLearn || step == Step::Read)
+            return;
+        postClick(document->form().startSession);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isRemoteMode(); }, 20000))
+            << person->boxes.join("; ").toStdString();
+        ASSERT_TRUE(settledWithin(20000));
+        ASSERT_TRUE(gateway->gateway().status().remoteMode);
+    }
+
+    void TearDown() override
+    {
+        // Whatever a failed cell left open is ended without further checks.
+        if (window)
+        {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget))
+                    if (dialog->isVisible() && !qobject_cast<QProgressDialog*>(dialog))
+                        dialog->done(QDialog::Rejected);
+            QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
+            delete window.data();
+        }
+        person.reset();
+        ports()->close();
+        gateway.reset();
+        KnxdTest::TearDown();
+    }
+
+    static mek::MultiAccessPortManager* ports() { return mek::MultiAccessPortManager::instance(); }
+
+    void connectToKnxd()
+    {
+        mek::AccessPortToolBar* bar = window->portToolBar();
+        bar->portTypeCombo()->setCurrentIndex(bar->portTypeCombo()->findData("knx.ip.tunneling"));
+        bar->portCombo()->setCurrentIndex(bar->portCombo()->findText("Custom tunneling port"));
+        bar->addressEdit()->setText(QString::fromStdString(knxd().serverAddress()));
+        bar->portSpinBox()->setValue(knxd().port());
+        netns().keepOnlyServerAddress();
+        bar->onCustomPortChanged();
+        bar->connectAction()->trigger();
+    }
+
+    /// No step of the session runs and no progress dialog shows.
+    bool settledWithin(int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] { return !document || (!document->isStepRunning() && !document->progressDialog()); }, timeoutMs);
+    }
+
+    /// The front window of the step: the active modal widget, or the main window.
+    QWidget* front() const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal ? modal : window.data();
+    }
+
+    QDialog* openDialog(const char* className) const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits(className))
+                return qobject_cast<QDialog*>(widget);
+        return nullptr;
+    }
+
+    /// The gateway holds its next answer to the property; the step is
+    /// started by go; once the answer is held, the interruption comes.
+    void holdAndInterrupt(uint8_t objectIndex, uint8_t propertyId, const std::function<void()>& go)
+    {
+        GatewayFault hold;
+        hold.kind = GatewayFault::HOLD;
+        hold.objectIndex = objectIndex;
+        hold.propertyId = propertyId;
+        hold.holdMs = 900;
+        gateway->gateway().injectFault(hold);
+        go();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->gateway().holding(); }, 10000))
+            << "the step did not reach the gateway";
+        interrupt();
+        progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
+        if (gateway)
+            gateway->gateway().releaseHeld();
+    }
+
+    /// Delivers the cell's interruption and lets the event loop handle it.
+    void interrupt()
+    {
+        const Interruption interruption = GetParam().interruption;
+        // The window in front has the keyboard, as a window manager gives
+        // it back when a dialog goes (this platform runs none).
+        QApplication::setActiveWindow(front());
+        QTest::qWaitForWindowActive(front(), 1000);
+        switch (interruption)
+        {
+        case Interruption::CtrlF4:
+            postKey(window, Qt::Key_F4, Qt::ControlModifier);
+            break;
+        case Interruption::TabClose:
+            postClick(tabCloseButton());
+            break;
+        case Interruption::WindowMenuClose:
+            postKey(window, Qt::Key_W, Qt::AltModifier);
+            QTest::qWait(150);
+            postKey(window, Qt::Key_O);
+            break;
+        case Interruption::FileExit:
+            postKey(window, Qt::Key_F, Qt::AltModifier);
+            QTest::qWait(150);
+            postKey(window, Qt::Key_X);
+            break;
+        case Interruption::WindowSystemCloseMain:
+            postClose(window);
+            break;
+        case Interruption::Escape:
+            postKey(front(), Qt::Key_Escape);
+            break;
+        case Interruption::WindowSystemCloseFront:
+            postClose(front());
+            break;
+        case Interruption::GatewayKilled:
+            lastStatus = gateway->gateway().status();
+            gateway.reset();
+            break;
+        case Interruption::InterfaceOff:
+            postClick(toolButtonOf(window->portToolBar()->disconnectAction()));
+            break;
+        case Interruption::KnxdKilled:
+            ::kill(knxd().pid(), SIGKILL);
+            knxd().stop();
+            // The gateway is out of reach with its server.
+            lastStatus = gateway->gateway().status();
+            gateway.reset();
+            break;
+        }
+        QTest::qWait(200);
+    }
+
+    QWidget* tabCloseButton() const
+    {
+        auto* tabs = window->mdiArea()->findChild<QTabBar*>();
+        const int index = tabs->currentIndex();
+        QWidget* button = tabs->tabButton(index, QTabBar::RightSide);
+        return button ? button : tabs->tabButton(index, QTabBar::LeftSide);
+    }
+
+    static QWidget* toolButtonOf(QAction* action)
+    {
+        for (QWidget* widget : action->associatedWidgets())
+            if (qobject_cast<QToolButton*>(widget))
+                return widget;
+        return nullptr;
+    }
+
+    /// A changed link in the document's tree: Write has something to send,
+    /// and the display asks about it first.
+    void changeALink()
+    {
+        LinkModel* model = document->linkModel();
+        ASSERT_TRUE(model->setData(model->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33}, Qt::EditRole));
+        ASSERT_TRUE(document->remoteControl()->isModified());
+    }
+
+    /// A dialog of the session is ready for a person: the display has
+    /// selected its first channel (its buttons on, the selection's wait
+    /// cursor gone), no step of it runs.
+    static bool isReady(QDialog* dialog)
+    {
+        if (!dialog || !dialog->isVisible() || QApplication::overrideCursor())
+            return false;
+        if (auto* display = qobject_cast<Display*>(dialog))
+            return !display->isStepRunning() && display->findChild<QToolButton*>("buttonNext")->isEnabled();
+        if (auto* baseId = qobject_cast<ConfigureBaseID*>(dialog))
+            return !baseId->isStepRunning();
+        return true;
+    }
+
+    /// Opens a modal dialog of the session by a click on opener and runs
+    /// script on it once it is ready. The dialog runs its own event loop
+    /// (exec), so script runs inside it, from a timer, as a person's doings
+    /// reach a modal dialog; then the dialog is ended (endDialog).
+    void runInDialog(QWidget* opener, const char* className, const std::function<void(QDialog*)>& script)
+    {
+        bool done = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits(className) || !isReady(dialog))
+                return;
+            watch.stop();
+            script(dialog);
+            endDialog(dialog);
+            done = true;
+        });
+        watch.start(10);
+        postClick(opener);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 90000)) << className << " did not open or end";
+    }
+
+    /// How a person ends the dialog after the interruption: it may have
+    /// closed by itself (once its step ended); one whose session was lost
+    /// is closed once the loss shows; else its Close is clicked.
+    void endDialog(QDialog* dialog)
+    {
+        const QPointer<QDialog> alive(dialog);
+        const auto settled = [&] {
+            if (!alive || !alive->isVisible())
+                return true;
+            auto* display = qobject_cast<Display*>(alive.data());
+            auto* baseId = qobject_cast<ConfigureBaseID*>(alive.data());
+            return !QApplication::overrideCursor() && !(display && display->isStepRunning())
+                && !(baseId && baseId->isStepRunning());
+        };
+        QTest::qWaitFor(settled, 30000);
+        QTest::qWait(300);
+        if (!alive || !alive->isVisible())
+            return;
+        if (lost())
+            QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
+        else if (closesFront(GetParam().interruption))
+            frontStayedOpen = true;
+        auto* close = alive->findChild<QPushButton*>(qobject_cast<Display*>(alive.data()) ? "pushClose" : "close");
+        QTest::qWaitFor([&] { return !alive || settled(); }, 30000);
+        if (alive && alive->isVisible())
+            postClick(close);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 30000)) << "the dialog's Close";
+    }
+
+    RemoteControl* session() const { return document ? document->remoteControl().get() : nullptr; }
+
+    /// Runs the cell's step up to the interruption.
+    void runStep()
+    {
+        using namespace ravo2::property;
+        const Step step = GetParam().step;
+        const LinkDialogForm& form = document->form();
+        switch (step)
+        {
+        case Step::IdleSession:
+            interrupt();
+            break;
+        case Step::Start:
+            holdAndInterrupt(DEVICE_OBJECT_INDEX, PID_SERIAL_NUMBER, [&] { postClick(form.startSession); });
+            break;
+        case Step::ReadLearn:
+            gateway->gateway().configure([](ravo2::test::GatewayState& state) { state.programmingMode = true; });
+            postClick(form.addressRead);
+            // The read listens 500 ms for devices in programming mode.
+            QTest::qWait(150);
+            interrupt();
+            break;
+        case Step::Read:
+            holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.startSession); });
+            break;
+        case Step::Write:
+            ASSERT_NO_FATAL_FAILURE(changeALink());
+            holdAndInterrupt(OBJECT_INDEX, CHANNEL_LINKS, [&] { postClick(form.write); });
+            break;
+        case Step::Refresh:
+            // The gateway reported a change on its own: Refresh is offered.
+            emit document->remoteControl()->learnOk();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form.refresh->isEnabled(); }, 5000));
+            holdAndInterrupt(OBJECT_INDEX, CHANNEL_LINKS, [&] { postClick(form.refresh); });
+            break;
+        case Step::DisplayIdle:
+            runInDialog(form.remoteControl, "Display", [&](QDialog*) { interrupt(); });
+            break;
+        case Step::DisplayAdd:
+        case Step::DisplayDelete:
+        case Step::DisplayDeleteAll:
+        case Step::DisplayNext:
+        {
+            const char* name = step == Step::DisplayAdd      ? "buttonAdd"
+                : step == Step::DisplayDelete                ? "buttonDelete"
+                : step == Step::DisplayDeleteAll             ? "buttonDeleteAllLinks"
+                                                             : "buttonNext";
+            runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
+                auto* button = display->findChild<QToolButton*>(name);
+                ASSERT_TRUE(button->isEnabled()) << name;
+                holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(button); });
+            });
+            break;
+        }
+        case Step::BaseIdIdle:
+            runInDialog(form.configureBaseID, "ConfigureBaseID", [&](QDialog*) { interrupt(); });
+            break;
+        case Step::BaseIdSetId:
+            runInDialog(form.configureBaseID, "ConfigureBaseID", [&](QDialog* dialog) {
+                auto* subId = dialog->findChild<QLineEdit*>("lineEdit_3");
+                subId->selectAll();
+                subId->insert("4B");
+                holdAndInterrupt(OBJECT_INDEX, ID_BASE, [&] { postClick(dialog->findChild<QPushButton*>("setID")); });
+            });
+            break;
+        case Step::Stop:
+            holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.stopSession); });
+            break;
+        case Step::QuestionOpen:
+        {
+            ASSERT_NO_FATAL_FAILURE(changeALink());
+            // The question runs its own event loop: the interruption comes
+            // from a timer inside it. The person answers once the
+            // interruption has shown what it does (a lost session once the
+            // loss is known), and closes the display that opens after.
+            person->held << "have been modified";
+            person->closesSessionDialogs = true;
+            bool answered = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (person->count("have been modified") == 0)
+                    return;
+                watch.stop();
+                interrupt();
+                if (lost())
+                    QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
+                person->release("have been modified");
+                answered = true;
+            });
+            watch.start(10);
+            postClick(form.remoteControl);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
+            break;
+        }
+        }
+    }
+
+    bool lost() const
+    {
+        return GetParam().interruption == Interruption::GatewayKilled
+            || GetParam().interruption == Interruption::KnxdKilled;
+    }
+
+    /// Waits until the cell has come to rest: what was asked to end has
+    /// ended or was refused, no step runs, and a lost session has ended.
+    /// A dialog of the session still open then is closed by its Close, as
+    /// a person ends it (one whose session was lost, once the loss shows).
+    void waitForRest()
+    {
+        const int bound = lost() ? 40000 : 20000;
+        QTest::qWaitFor(
+            [&] {
+                if (!window || !window->isVisible() || !document)
+                    return true;
+                return !document->progressDialog() && !document->isClosing() && !QApplication::overrideCursor()
+                    && !document->isStepRunning();
+            },
+            bound);
+        if (lost() && session())
+            QTest::qWaitFor([&] { return !session() || !session()->isRemoteMode(); }, bound);
+        // Whatever would be acted on later comes now.
+        QTest::qWait(500);
+    }
+
+    void saveScreenshot()
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            solvane::test::screenshotPath(QString("session-matrix-%1.png").arg(QString::fromStdString(cellName(GetParam())))));
+    }
+
+    std::unique_ptr<ravo2::test::TunnelGateway> gateway;
+    std::unique_ptr<Person> person;
+    QPointer<MainWindow> window;
+    QPointer<LinkDialog> document;
+    GatewayStatus lastStatus;
+    bool frontStayedOpen = false;
+    bool progressShownAfterInterruption = false;
+};
+
+TEST_P(SessionMatrix, endsAsAPersonExpects)
+{
+    const Cell cell = GetParam();
+    ASSERT_NO_FATAL_FAILURE(runStep());
+    waitForRest();
+    saveScreenshot();
+
+    const bool lost = this->lost();
+    const bool sessionBefore = cell.step != Step::Start && cell.step != Step::ReadLearn && cell.step != Step::Read;
+    const QString seen = person->boxes.join("; ");
+    std::cout << "boxes: " << seen.toStdString() << "\nprogress: " << person->progress.join("; ").toStdString()
+              << std::endl;
+
+    // Every box names what happened once.
+    for (const QString& box : person->boxes)
+        EXPECT_EQ(1, person->boxes.count(box)) << "shown more than once: " << box.toStdString();
+    // Nothing acts on a session that has ended.
+    EXPECT_EQ(0, person->count("Not in remote control mode")) << seen.toStdString();
+    EXPECT_EQ(0, person->count("not open")) << seen.toStdString();
+
+    const bool endsDocument = closesDocument(cell.interruption) && cell.step == Step::IdleSession;
+    const bool endsTheProgram = endsProgram(cell.interruption) && cell.step == Step::IdleSession;
+    if (endsTheProgram)
+    {
+        EXPECT_TRUE(!window || !window->isVisible()) << "the program did not end";
+        EXPECT_FALSE(document) << "the document was not closed";
+    }
+    else if (endsDocument)
+    {
+        EXPECT_FALSE(document) << "the document was not closed";
+        EXPECT_TRUE(window && window->isVisible());
+    }
+    else
+    {
+        // The program stays, with its document; nothing asked of them
+        // during the step is done later.
+        ASSERT_TRUE(window && window->isVisible()) << "the program ended";
+        ASSERT_TRUE(document) << "the document was closed";
+        EXPECT_FALSE(document->isStepRunning());
+        EXPECT_FALSE(document->isClosing());
+    }
+    if (endsDocument || endsTheProgram)
+        EXPECT_EQ(1, person->count("has been modified")) << "the save question: " << seen.toStdString();
+    else
+        EXPECT_EQ(0, person->count("has been modified")) << "the save question: " << seen.toStdString();
+
+    if (gateway)
+    {
+        const GatewayStatus status = gateway->gateway().status();
+        EXPECT_EQ(GatewayStatus::LEARN_OFF, status.learn) << "the gateway was left in a learn mode";
+        if (endsDocument || endsTheProgram)
+            EXPECT_FALSE(status.remoteMode) << "the gateway was left in remote mode";
+    }
+    else if (lastStatus.learn != GatewayStatus::LEARN_OFF)
+    {
+        EXPECT_EQ(1, person->count("terminated")) << "the loss of a gateway in learn mode: " << seen.toStdString();
+    }
+
+    if (lost && sessionBefore && document)
+    {
+        EXPECT_FALSE(session()->isRemoteMode()) << "the lost session was not ended";
+        EXPECT_LE(person->count("The remote connection was terminated"), 1);
+    }
+    if (cell.step == Step::QuestionOpen && lost)
+        EXPECT_FALSE(person->progress.contains("Writing ...")) << "a write began on the ended session";
+
+    // A dialog of the session closes on Escape when idle; while a step of
+    // it waits, Escape is input and refused, the window system's close is
+    // not and closes it once the step has ended.
+    const bool dialogStep = isDisplayStep(cell.step) || isBaseIdStep(cell.step);
+    const bool stepWaited = dialogStep && cell.step != Step::DisplayIdle && cell.step != Step::BaseIdIdle;
+    if (dialogStep && closesFront(cell.interruption) && !lost)
+    {
+        const bool closes = cell.interruption == Interruption::WindowSystemCloseFront || !stepWaited;
+        EXPECT_EQ(!closes, frontStayedOpen) << (closes ? "the dialog did not close" : "the dialog closed");
+    }
+    if (cell.step == Step::Write && !lost)
+        EXPECT_EQ(1, person->progress.count("Writing ...")) << "the write";
+    if (cell.step == Step::BaseIdSetId && gateway && !lost)
+    {
+        EXPECT_EQ(0x4B, gateway->gateway().state().idBase.at(2)) << "the Base ID was written";
+        // The dialog handled the write's end: it read the cycles again.
+        const auto requests = gateway->gateway().requests();
+        auto written = std::find_if(requests.rbegin(), requests.rend(),
+            [](const ravo2::test::GatewayRequest& request) { return request.propertyId == ravo2::property::ID_BASE; });
+        EXPECT_TRUE(std::any_of(requests.rbegin(), written, [](const ravo2::test::GatewayRequest& request) {
+            return request.propertyId == ravo2::property::REMAINING_CYCLES;
+        })) << "the cycles were not read again after the write";
+    }
+    // A step's progress dialog stays until its step has ended.
+    const bool progressStep = cell.step == Step::Start || cell.step == Step::Read || cell.step == Step::Write
+        || cell.step == Step::Refresh;
+    if (progressStep && closesFront(cell.interruption))
+        EXPECT_TRUE(progressShownAfterInterruption) << "the progress dialog went before its step ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SessionMatrix, ::testing::ValuesIn(allCells()),
+    [](const ::testing::TestParamInfo<Cell>& info) { return cellName(info.param); });
+
+} // namespace
