@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -532,6 +533,59 @@ TEST(DeviceConfigurationConnectorTest, managementConnectionEndsItselfWhenIdle)
     EXPECT_FALSE(connector.isConnected());
     EXPECT_EQ(1u, server.count(0x0209));
 }
+
+// A connection still open when its connector goes is closed by the
+// destructor. A close that fails with an exception of any kind is logged
+// there: one that left the destructor would end the program. Here a
+// transmit observer throws a standard exception when the DISCONNECT_REQUEST
+// goes out (the synchronous notification handler runs it on the closing
+// thread).
+struct DestroyedOpenCase
+{
+    std::string name;
+    std::function<std::shared_ptr<lumora::access::KnxNetIpConnector>()> make;
+    std::string logger;
+    std::string logged;
+};
+
+void PrintTo(const DestroyedOpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KnxNetIpConnectorDestroyedOpenTest : public ::testing::TestWithParam<DestroyedOpenCase>
+{
+};
+
+TEST_P(KnxNetIpConnectorDestroyedOpenTest, aFailedCloseOfAnyKindIsLogged)
+{
+    const DestroyedOpenCase& c = GetParam();
+    LogCapture log(c.logger);
+    ScriptedKnxNetIpServer server;
+    std::shared_ptr<lumora::access::KnxNetIpConnector> connector = c.make();
+    connector->setNotificationHandler(std::unique_ptr<lumora::connector::ConnectorNotificationHandler>(
+        new lumora::connector::ConnectorNotificationHandler(*connector)));
+    connector->storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
+    connector->open();
+    ASSERT_TRUE(connector->isConnected());
+    connector->getTxPacketSignal().connect([](lumora::connector::Packet::Ptr packet) {
+        if (ScriptedKnxNetIpServer::serviceOf(packet->getBuffer()) == 0x0209)
+            throw std::runtime_error("transmit observer failed");
+    });
+    connector.reset();
+    EXPECT_EQ(1u, log.count(c.logged)) << ::testing::PrintToString(log.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, KnxNetIpConnectorDestroyedOpenTest,
+    ::testing::Values(
+        DestroyedOpenCase{"Tunnelling",
+            [] { return std::make_shared<TunnelingConnector>(); }, "lumora.access.TunnelingConnector",
+            "Closing the tunnelling connection on destruction failed: transmit observer failed"},
+        DestroyedOpenCase{"DeviceManagement",
+            [] { return std::make_shared<lumora::access::DeviceConfigurationConnector>(false); },
+            "lumora.access.DeviceConfigurationConnector",
+            "Closing the device-management connection on destruction failed: transmit observer failed"}),
+    [](const ::testing::TestParamInfo<DestroyedOpenCase>& info) { return info.param.name; });
 
 TEST(DeviceConfigurationConnectorTest, refusedManagementConnectionSaysItIsAlreadyOpen)
 {
