@@ -6,8 +6,6 @@
 #include "access/core/KnxPacket.h"
 #include "utility/NumberText.h"
 
-#include <Poco/Logger.h>
-
 #include <QColor>
 #include <QPixmap>
 
@@ -89,11 +87,6 @@ QString eepText(const lumora::utility::PropertyCollection& properties)
         return text + hexByte(intProperty(properties, "eno.eep.function", 0)) + "-"
             + hexByte(intProperty(properties, "eno.eep.type", 0));
     return text + "-----";
-}
-
-Poco::Logger& logger()
-{
-    return Poco::Logger::get("BusmonitorModel");
 }
 
 } // namespace
@@ -226,13 +219,9 @@ QVariant BusMonitorModel::data(const QModelIndex& index, int role) const
     {
         return enoData(index, role);
     }
-    catch (const Poco::Exception& exception)
-    {
-        poco_error_f1(logger(), "Error in data %s", exception.displayText());
-    }
     catch (...)
     {
-        poco_error(logger(), "Unknown error in data");
+        _enoDataFailures.logCaught("Showing an EnOcean cell");
     }
     return mek::BusMonitorModel::data(index, role);
 }

@@ -3,6 +3,8 @@
 
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 
+#include "utility/OncePerKindLog.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +54,8 @@ private:
     QVariant enoData(const QModelIndex& index, int role) const;
 
     std::shared_ptr<RemoteControl> _remoteControl;
+    // data() runs on every repaint: each kind of failure is told once.
+    mutable lumora::utility::OncePerKindLog _enoDataFailures{"BusmonitorModel", Poco::Message::PRIO_ERROR};
 };
 
 #endif

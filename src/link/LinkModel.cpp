@@ -312,13 +312,9 @@ QVariant LinkModel::data(const QModelIndex& index, int role) const
                 return value;
         }
     }
-    catch (const Poco::Exception& e)
-    {
-        logger().warning("Unexpected Exception in data(): %s", e.displayText());
-    }
     catch (...)
     {
-        logger().warning("Unexpected Exception in data()");
+        _cellFailures.logCaught("Reading a cell of the link table");
     }
     return mek::AbstractTreeItemModel::data(index, role);
 }
@@ -406,13 +402,9 @@ Qt::ItemFlags LinkModel::flags(const QModelIndex& index) const
     {
         return liveFlags(index);
     }
-    catch (const Poco::Exception& e)
-    {
-        logger().warning("Unexpected Exception in flags(): %s", e.displayText());
-    }
     catch (...)
     {
-        logger().warning("Unexpected Exception in flags()");
+        _cellFailures.logCaught("Reading the flags of a cell of the link table");
     }
     return QAbstractItemModel::flags(index);
 }

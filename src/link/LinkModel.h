@@ -16,6 +16,7 @@
 
 #include "core/AbstractTreeItemModel.h"
 
+#include "utility/OncePerKindLog.h"
 #include "utility/PropertyCollection.h"
 
 #include <QTimer>
@@ -109,6 +110,8 @@ private:
     bool _rebuildPending = false;
     std::map<const mek::TreeItem*, FrozenRow> _frozen;
     std::vector<PendingEdit> _pendingEdits;
+    // data() and flags() run on every repaint: each kind of failure is told once.
+    mutable lumora::utility::OncePerKindLog _cellFailures{"LinkModel"};
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "ravo2/BusMonitorConstants.h"
 #include "support/CemiTelegrams.h"
 #include "support/GatewaySimulator.h"
+#include "support/LogCapture.h"
 #include "support/ModalDriver.h"
 #include "support/NetworkNamespace.h"
 #include "support/QtPrinters.h"
@@ -15,6 +16,7 @@
 #include "lumora/access/busmonitor/TelegramView.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -264,6 +266,36 @@ TEST_P(BusMonitorStoredReportTest, isReadAsTheLivePathReadsNumbers)
 
 INSTANTIATE_TEST_SUITE_P(Texts, BusMonitorStoredReportTest, ::testing::ValuesIn(STORED_REPORTS),
     [](const ::testing::TestParamInfo<StoredReportCase>& info) { return std::string(info.param.name); });
+
+/// A value that has no text.
+struct Opaque
+{
+};
+
+// data() runs for every cell on every repaint: reports whose data cannot be
+// shown are logged once for each kind of failure, not once for each cell
+// and paint.
+TEST_F(BusMonitorDialogTest, cellsThatCannotBeShownAreLoggedOncePerKindOfFailure)
+{
+    lumora::test::LogCapture log("BusmonitorModel");
+    for (int i = 0; i < 2; ++i)
+    {
+        lumora::utility::PropertyCollection strange = report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4}));
+        strange.setProperty("decoded.Data", Poco::Dynamic::Var(Opaque{}));
+        model().addIndication(strange);
+    }
+    ASSERT_EQ(2, model().rowCount());
+    dialog->show();
+    for (int paint = 0; paint < 3; ++paint)
+    {
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            view->viewport()->repaint();
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ("", text(row, BusMonitorModel::DATA_COLUMN).toStdString());
+    }
+    EXPECT_EQ("Eno Data", text(1, BusMonitorModel::TYPE_COLUMN).toStdString()) << "the other cells show";
+    EXPECT_EQ(1u, log.count("Showing an EnOcean cell failed: ")) << ::testing::PrintToString(log.texts());
+}
 
 TEST_F(BusMonitorDialogTest, rssiOutsideTheFourLevelsHasNoIcon)
 {

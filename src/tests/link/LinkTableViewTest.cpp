@@ -1,5 +1,6 @@
 #include "link/LinkTableView.h"
 
+#include "link/ChannelItem.h"
 #include "link/LinkItemDelegate.h"
 #include "link/LinkModel.h"
 #include "support/LinkFixture.h"
@@ -227,6 +228,22 @@ TEST_F(LinkTableViewTest, editKeptForACellThatTheStepRemovedIsLoggedNotMisplaced
         for (const Bytes& link : session->model(1)->channel(static_cast<std::size_t>(row))->links())
             EXPECT_NE((Bytes{0x0A, 0x1B, 0x2C, 0x3D}), link);
     EXPECT_EQ(1u, log.count("Edit made during a session step dropped"));
+}
+
+// data() and flags() run for every cell on every repaint: cells that cannot
+// be read (here the table's session is of the wrong type) are logged once for
+// each kind of failure, not once for each cell and paint.
+TEST_F(LinkTableViewTest, cellsThatCannotBeReadAreLoggedOncePerKindOfFailure)
+{
+    lumora::test::LogCapture log("LinkModel");
+    model->rootItem()->setProperty(ChannelItem::REMOTE_CONTROL_KEY, 42);
+    for (int paint = 0; paint < 3; ++paint)
+        view.viewport()->repaint();
+    model->rootItem()->setProperty(ChannelItem::REMOTE_CONTROL_KEY, session);
+    EXPECT_EQ(1u, log.count("Reading a cell of the link table failed: ")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count("Reading the flags of a cell of the link table failed: "))
+        << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(2u, log.texts().size()) << ::testing::PrintToString(log.texts());
 }
 
 // However a link's editor opens, it starts with the whole value selected,

@@ -2,21 +2,10 @@
 
 #include "core/MekConstants.h"
 
-#include <Poco/Logger.h>
-
 #include <QColor>
 #include <QFont>
 
 namespace mek {
-
-namespace {
-
-Poco::Logger& logger()
-{
-    return Poco::Logger::get("mek.core.AbstractTreeItemModel");
-}
-
-} // namespace
 
 AbstractTreeItemModel::AbstractTreeItemModel(QObject* parent)
     : QAbstractItemModel(parent), _root(std::make_shared<TreeItem>())
@@ -80,13 +69,10 @@ QVariant AbstractTreeItemModel::data(const QModelIndex& index, int role) const
     {
         return itemData(*item, index.column(), role);
     }
-    catch (const Poco::Exception& e)
-    {
-        logger().warning("Unexpected Exception in data(): %s", e.displayText());
-    }
     catch (...)
     {
-        logger().warning("Unexpected Exception in data()");
+        // Every repaint asks again: each kind of failure is told once.
+        _dataFailures.logCaught("Reading the data of a tree item");
     }
     return QVariant();
 }

@@ -3,6 +3,8 @@
 
 #include "core/TreeItem.h"
 
+#include "utility/OncePerKindLog.h"
+
 #include <QAbstractItemModel>
 
 #include <cstdint>
@@ -28,8 +30,8 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    /// Exceptions of the items are logged on "mek.core.AbstractTreeItemModel"
-    /// and give an invalid QVariant.
+    /// Exceptions of the items give an invalid QVariant; each kind is logged
+    /// once on "mek.core.AbstractTreeItemModel" (every repaint asks again).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -49,6 +51,7 @@ private:
     mutable std::uintptr_t _lastId = 0;
     TreeItem::Ptr _root;
     mutable std::map<std::uintptr_t, TreeItem::Ptr> _items;
+    mutable lumora::utility::OncePerKindLog _dataFailures{"mek.core.AbstractTreeItemModel"};
 };
 
 } // namespace mek

@@ -1,11 +1,16 @@
 #include "core/AbstractTreeItemModel.h"
 #include "core/MekConstants.h"
 
+#include "support/LogCapture.h"
+
 #include <Poco/Exception.h>
 
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QFont>
+#include <QTreeView>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,8 @@ public:
     {
         if (throws)
             throw Poco::DataException("bad item");
+        if (throwsStandard)
+            throw std::runtime_error("bad standard item " + _name.toStdString());
         return column == 0 ? QVariant(_name) : QVariant(column);
     }
     bool isError(int) const override { return error; }
@@ -33,6 +40,7 @@ public:
     bool highlighted = false;
     bool strikeOut = false;
     bool throws = false;
+    bool throwsStandard = false;
 
 private:
     QString _name;
@@ -122,6 +130,30 @@ TEST(AbstractTreeItemModelTest, itemExceptionGivesInvalidValue)
     auto item = model.add(model.rootItem(), "x");
     item->throws = true;
     EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+}
+
+// data() runs on every repaint: an item that cannot give its data is logged
+// once for each kind of failure, not once for each cell and paint.
+TEST(AbstractTreeItemModelTest, itemsThatFailAreLoggedOncePerKindOfFailure)
+{
+    lumora::test::LogCapture log("mek.core.AbstractTreeItemModel");
+    TwoColumnModel model;
+    model.add(model.rootItem(), "x")->throws = true;
+    model.add(model.rootItem(), "y")->throws = true;
+    model.add(model.rootItem(), "z")->throwsStandard = true;
+    model.add(model.rootItem(), "w")->throwsStandard = true;
+    QTreeView view;
+    view.setModel(&model);
+    view.show();
+    for (int paint = 0; paint < 3; ++paint)
+    {
+        view.viewport()->repaint();
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_FALSE(model.data(model.index(row, 0)).isValid());
+    }
+    EXPECT_EQ(1u, log.count("bad item")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count("bad standard item")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(2u, log.texts().size()) << ::testing::PrintToString(log.texts());
 }
 
 TEST(AbstractTreeItemModelTest, clearKeepsRootProperties)

@@ -2,6 +2,7 @@
 
 #include "access/core/AccessException.h"
 #include "access/ip/tunneling/KnxNetIpPacket.h"
+#include "utility/ExceptionText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Format.h>
@@ -123,7 +124,9 @@ void KnxNetIpRoutingChannel::closeSocket()
     catch (...)
     {
         // The channel is closed either way: a socket that fails to close has
-        // nothing more to deliver, and the next open makes a new one.
+        // nothing more to deliver, and the next open makes a new one. The
+        // failure is told all the same.
+        utility::logCaught(logger(), "Closing the routing socket");
     }
 }
 

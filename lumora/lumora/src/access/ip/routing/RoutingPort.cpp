@@ -234,6 +234,13 @@ void RoutingPort::applyKeyring(const std::string& keyringId)
         const auto keyring = knxsecurity::KeyringManager::instance().getKeyring(keyringId);
         if (keyring)
             setBackboneKey(keyring->getBackboneKey(getAs<std::string>(keys::ROUTING_MULTICAST_ADDRESS)));
+        else
+        {
+            // The key stays as it was; without this line a secure open would
+            // go on with it and fail later, if at all, for another reason.
+            logger().warning(Poco::format(
+                "No keyring \"%s\" is registered: the backbone key stays as it was", keyringId));
+        }
     }
     utility::setPropertyReadOnly(*this, keys::ROUTING_SECURITY_BACKBONE_KEY, !keyringId.empty());
 }

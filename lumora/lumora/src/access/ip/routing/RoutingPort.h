@@ -77,6 +77,8 @@ public:
     Bytes getBackboneKey() const;
     void setBackboneKey(const Bytes& key);
     void clearKeyringId() override;
+    /// A keyring id that names no registered keyring leaves the backbone key
+    /// as it was, with a warning that names the id.
     void applyKeyring(const std::string& keyringId) override;
 
     void writeIndividualAddress(unsigned address) override;

@@ -3,6 +3,7 @@
 #include "access/core/AccessException.h"
 #include "access/ip/tunneling/details/KnxNetIpTransportLayer.h"
 #include "knxnetip-formats/KnxNetIpFrames.h"
+#include "utility/ExceptionText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Format.h>
@@ -34,9 +35,10 @@ DeviceConfigurationConnector::~DeviceConfigurationConnector()
         if (isOpen())
             close();
     }
-    catch (const Poco::Exception& e)
+    catch (...)
     {
-        managementLogger().warning(Poco::format("Closing the device-management connection on destruction failed: %s", e.displayText()));
+        // Of any kind: one that left this destructor would end the program.
+        utility::logCaught(managementLogger(), "Closing the device-management connection on destruction");
     }
     _inactivityTimer.stop();
 }

@@ -19,7 +19,8 @@ public:
     static constexpr int INACTIVITY_PERIOD_MS = 5000;
 
     explicit DeviceConfigurationConnector(bool inactivityTimeout);
-    /// Closes when open, then stops the timer.
+    /// Closes when open (a failure of any kind is logged, never thrown),
+    /// then stops the timer.
     ~DeviceConfigurationConnector() override;
 
     /// KnxNetIpConnector::connect, with E_NO_MORE_CONNECTIONS reported as

@@ -22,7 +22,10 @@
 // heartbeat or a failed transmission raises 3, 5, 4 and leaves the connector
 // open but not connected; a failed receive (the server ending the TCP stream
 // too) raises 5, 4 and leaves it the same; the next open or send connects
-// again.
+// again. A TCP send that found no room within its time-out closes the stream
+// (part of a frame may be in it) and fails at once, also inside an
+// exchange: the sender's path reports as above, and the receive thread,
+// which finds the socket closed, raises 5, 4 as for a failed receive.
 //
 // Threads: the caller's (open, close, send, features); the receive thread
 // (all received frames, the sequence check and acknowledgement of data

@@ -8,6 +8,7 @@
 #include "frame/knxnetip/body/TunnelingFeatureBody.h"
 #include "knx/KnxTexts.h"
 #include "knxnetip-formats/KnxNetIpFrames.h"
+#include "utility/ExceptionText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Format.h>
@@ -47,9 +48,10 @@ TunnelingConnector::~TunnelingConnector()
         if (isOpen())
             close();
     }
-    catch (const Poco::Exception& e)
+    catch (...)
     {
-        tunnelingLogger().warning(Poco::format("Closing the tunnelling connection on destruction failed: %s", e.displayText()));
+        // Of any kind: one that left this destructor would end the program.
+        utility::logCaught(tunnelingLogger(), "Closing the tunnelling connection on destruction");
     }
 }
 

@@ -26,7 +26,7 @@ class TunnelingConnector : public KnxNetIpConnector
 {
 public:
     TunnelingConnector();
-    /// Closes when open.
+    /// Closes when open; a failure of any kind is logged, never thrown.
     ~TunnelingConnector() override;
 
     /// Stores the layer; while connected reconnects with it (no events). When

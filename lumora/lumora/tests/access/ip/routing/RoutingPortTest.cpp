@@ -12,6 +12,7 @@
 #include "knxsecurity/KnxSecurityException.h"
 #include "utility/PropertyAttributes.h"
 
+#include "support/LogCapture.h"
 #include "support/PrintedName.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,25 @@ TEST(RoutingPortTest, groupWithoutKeyInTheKeyringIsRefusedAndTheOldGroupStays)
     EXPECT_EQ("224.0.23.12", port.getAs<std::string>(keys::ROUTING_MULTICAST_ADDRESS));
     EXPECT_EQ(key, port.getBackboneKey());
     EXPECT_TRUE(utility::isPropertyReadOnly(port, keys::ROUTING_SECURITY_BACKBONE_KEY));
+}
+
+// A keyring id that names no registered keyring (a keyring removed, or a
+// stored id from another session) leaves the backbone key as it was, and
+// the log says so and names the id, so that a secure open that goes on with
+// that key is not a mystery.
+TEST(RoutingPortTest, keyringIdOfNoRegisteredKeyringKeepsTheKeyAndSaysSo)
+{
+    const Bytes key(16, 0x42);
+    RegisteredKeyring keyring("224.0.23.12", key);
+    RoutingPort port;
+    port.setPropertyChecked(keys::KNX_KEYRING_ID, keyring.id());
+    ASSERT_EQ(key, port.getBackboneKey());
+    test::LogCapture log("knx.access.RoutingPort");
+    port.setPropertyChecked(keys::KNX_KEYRING_ID, std::string("no-such-keyring"));
+    EXPECT_EQ(key, port.getBackboneKey());
+    EXPECT_TRUE(utility::isPropertyReadOnly(port, keys::ROUTING_SECURITY_BACKBONE_KEY));
+    EXPECT_EQ(1u, log.count("No keyring \"no-such-keyring\" is registered: the backbone key stays as it was"))
+        << ::testing::PrintToString(log.texts());
 }
 
 TEST(RoutingPortTest, factoryMakesRoutingPorts)

@@ -16,10 +16,17 @@
 #include "support/ScriptedKnxNetIpServer.h"
 
 #include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/StreamSocket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 using lumora::access::KnxPacket;
 using lumora::access::TunnelingConnector;
@@ -527,6 +534,59 @@ TEST(DeviceConfigurationConnectorTest, managementConnectionEndsItselfWhenIdle)
     EXPECT_EQ(1u, server.count(0x0209));
 }
 
+// A connection still open when its connector goes is closed by the
+// destructor. A close that fails with an exception of any kind is logged
+// there: one that left the destructor would end the program. Here a
+// transmit observer throws a standard exception when the DISCONNECT_REQUEST
+// goes out (the synchronous notification handler runs it on the closing
+// thread).
+struct DestroyedOpenCase
+{
+    std::string name;
+    std::function<std::shared_ptr<lumora::access::KnxNetIpConnector>()> make;
+    std::string logger;
+    std::string logged;
+};
+
+void PrintTo(const DestroyedOpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KnxNetIpConnectorDestroyedOpenTest : public ::testing::TestWithParam<DestroyedOpenCase>
+{
+};
+
+TEST_P(KnxNetIpConnectorDestroyedOpenTest, aFailedCloseOfAnyKindIsLogged)
+{
+    const DestroyedOpenCase& c = GetParam();
+    LogCapture log(c.logger);
+    ScriptedKnxNetIpServer server;
+    std::shared_ptr<lumora::access::KnxNetIpConnector> connector = c.make();
+    connector->setNotificationHandler(std::unique_ptr<lumora::connector::ConnectorNotificationHandler>(
+        new lumora::connector::ConnectorNotificationHandler(*connector)));
+    connector->storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
+    connector->open();
+    ASSERT_TRUE(connector->isConnected());
+    connector->getTxPacketSignal().connect([](lumora::connector::Packet::Ptr packet) {
+        if (ScriptedKnxNetIpServer::serviceOf(packet->getBuffer()) == 0x0209)
+            throw std::runtime_error("transmit observer failed");
+    });
+    connector.reset();
+    EXPECT_EQ(1u, log.count(c.logged)) << ::testing::PrintToString(log.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, KnxNetIpConnectorDestroyedOpenTest,
+    ::testing::Values(
+        DestroyedOpenCase{"Tunnelling",
+            [] { return std::make_shared<TunnelingConnector>(); }, "lumora.access.TunnelingConnector",
+            "Closing the tunnelling connection on destruction failed: transmit observer failed"},
+        DestroyedOpenCase{"DeviceManagement",
+            [] { return std::make_shared<lumora::access::DeviceConfigurationConnector>(false); },
+            "lumora.access.DeviceConfigurationConnector",
+            "Closing the device-management connection on destruction failed: transmit observer failed"}),
+    [](const ::testing::TestParamInfo<DestroyedOpenCase>& info) { return info.param.name; });
+
 TEST(DeviceConfigurationConnectorTest, refusedManagementConnectionSaysItIsAlreadyOpen)
 {
     ScriptedKnxNetIpServer server;
@@ -579,6 +639,184 @@ TEST_F(KnxNetIpConnectorTest, malformedServerRequestsAreLoggedAndIgnored)
     EXPECT_TRUE(connection.waitFor("Received unexpected frame 1328", 3000));
     EXPECT_TRUE(connector->isConnected());
     EXPECT_EQ(0u, server.count(0x0421));
+}
+
+namespace {
+
+/// A KNXnet/IP server over TCP that answers one client's CONNECT_REQUEST and
+/// first CONNECTIONSTATE_REQUEST and then reads nothing more, like a server
+/// that hangs: what the client sends piles up in the stream (a small receive
+/// buffer keeps it short). The test then reads what the stream held.
+class StalledTcpServer
+{
+public:
+    StalledTcpServer()
+    {
+        _listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0), true);
+        _listener.setReceiveBufferSize(4096);
+        _listener.listen(1);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~StalledTcpServer()
+    {
+        if (_thread.joinable())
+            _thread.join();
+        _connection.close();
+    }
+    StalledTcpServer(const StalledTcpServer&) = delete;
+    StalledTcpServer& operator=(const StalledTcpServer&) = delete;
+
+    uint16_t port() const { return _listener.address().port(); }
+    /// Waits (bounded) until the server stopped reading.
+    bool stalled() { return eventually([&] { return _stalled.load(); }); }
+
+    /// Reads the stream from where the server stopped: until its end, or
+    /// until nothing came for idleMs. Whether the stream ended.
+    bool drain(Bytes& bytes, int idleMs)
+    {
+        if (_thread.joinable())
+            _thread.join();
+        _connection.setReceiveTimeout(Poco::Timespan(static_cast<long>(idleMs) * 1000));
+        uint8_t buffer[65536];
+        // Bounded by the bytes a stream can hold: each read brings some or ends.
+        for (;;)
+        {
+            try
+            {
+                const int count = _connection.receiveBytes(buffer, sizeof(buffer));
+                if (count <= 0)
+                    return true;
+                bytes.insert(bytes.end(), buffer, buffer + count);
+            }
+            catch (const Poco::TimeoutException&)
+            {
+                return false;
+            }
+            catch (const Poco::Net::ConnectionResetException&)
+            {
+                return true;
+            }
+        }
+    }
+
+private:
+    void serve()
+    {
+        try
+        {
+            if (!_listener.poll(Poco::Timespan(10, 0), Poco::Net::Socket::SELECT_READ))
+                return;
+            _connection = _listener.acceptConnection();
+            _connection.setReceiveTimeout(Poco::Timespan(10, 0));
+            for (;;)
+            {
+                Bytes frame(6);
+                if (!readAll(frame.data(), 6))
+                    return;
+                frame.resize(static_cast<std::size_t>(frame[4] << 8 | frame[5]));
+                if (frame.size() < 6 || !readAll(frame.data() + 6, frame.size() - 6))
+                    return;
+                const uint16_t service = ScriptedKnxNetIpServer::serviceOf(frame);
+                if (service == 0x0205)
+                    send({0x06, 0x10, 0x02, 0x06, 0x00, 0x14, 0x15, 0x00, 0x08, 0x02, 0, 0, 0, 0, 0, 0, 0x04, 0x04,
+                        0x11, 0xF0});
+                if (service == 0x0207)
+                {
+                    send({0x06, 0x10, 0x02, 0x08, 0x00, 0x08, 0x15, 0x00});
+                    _stalled = true;
+                    return;
+                }
+            }
+        }
+        catch (const Poco::Exception&)
+        {
+            // The test's checks tell what did not happen.
+        }
+    }
+
+    bool readAll(uint8_t* to, std::size_t count)
+    {
+        while (count > 0)
+        {
+            const int n = _connection.receiveBytes(to, static_cast<int>(count));
+            if (n <= 0)
+                return false;
+            to += n;
+            count -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    void send(const Bytes& frame) { _connection.sendBytes(frame.data(), static_cast<int>(frame.size())); }
+
+    Poco::Net::ServerSocket _listener;
+    Poco::Net::StreamSocket _connection;
+    std::atomic<bool> _stalled{false};
+    std::thread _thread;
+};
+
+} // namespace
+
+// A server that stops reading: the tunnelled telegrams fill the stream until
+// a send runs into its time-out and leaves part of a frame in it. Nothing
+// written behind that part could be read as a frame, so the connection ends:
+// the stream is closed, the connector reports the end (terminated, closed)
+// and is no longer connected, and the DISCONNECT that the failed send leads to
+// is not tried on the dead stream again and again.
+TEST(KnxNetIpConnectorStalledServerTest, aSendTimeOutEndsTheTcpConnection)
+{
+    LogCapture transportLog("lumora.access.KnxNetIpTransportLayer");
+    StalledTcpServer server;
+    auto connector = std::make_shared<TunnelingConnector>();
+    ConnectorProbe probe(*connector);
+    connector->storeConnectionParameters("127.0.0.1", "127.0.0.1", server.port(), 2, false);
+    connector->open();
+    ASSERT_TRUE(server.stalled());
+    ASSERT_TRUE(eventually([&] { return probe.hasEvent(6); }));
+    probe.clear();
+
+    Bytes cemi(60000, 0x00);
+    std::copy(GROUP_WRITE_REQ.begin(), GROUP_WRITE_REQ.end(), cemi.begin());
+    std::string failure = "every send went out";
+    // Bounded: far more bytes than any stream holds.
+    for (int i = 0; i < 1000 && failure == "every send went out"; ++i)
+    {
+        try
+        {
+            connector->send(std::make_shared<KnxPacket>(cemi));
+        }
+        catch (const Poco::TimeoutException& e)
+        {
+            failure = e.message();
+        }
+        catch (const Poco::Exception& e)
+        {
+            failure = e.displayText();
+        }
+    }
+    ASSERT_EQ("The KNXnet/IP server took no data for 2000 ms", failure);
+
+    Bytes stream;
+    EXPECT_TRUE(server.drain(stream, 3000)) << "the stream stayed open behind the part of a frame";
+    const std::size_t frameSize = 6 + 4 + cemi.size();
+    std::size_t whole = 0;
+    while (stream.size() - whole * frameSize >= frameSize)
+    {
+        const Bytes frame(stream.begin() + static_cast<long>(whole * frameSize),
+            stream.begin() + static_cast<long>((whole + 1) * frameSize));
+        ASSERT_EQ(0x0420, ScriptedKnxNetIpServer::serviceOf(frame)) << "frame " << whole;
+        ASSERT_EQ(frameSize, static_cast<std::size_t>(frame[4] << 8 | frame[5])) << "frame " << whole;
+        ++whole;
+    }
+    EXPECT_GT(whole, 0u);
+    EXPECT_LT(stream.size() - whole * frameSize, frameSize) << "after the frame the time-out cut, nothing";
+
+    EXPECT_TRUE(eventually([&] { return probe.hasEvent(5) && probe.hasEvent(4); })) << "the end was not reported";
+    const std::vector<unsigned long> events = probe.events();
+    EXPECT_LT(std::find(events.begin(), events.end(), 5), std::find(events.begin(), events.end(), 4))
+        << "terminated, then closed";
+    EXPECT_FALSE(connector->isConnected());
+    EXPECT_EQ(0u, transportLog.count("sendAndWait, (Retries")) << ::testing::PrintToString(transportLog.texts());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "knxsecurity/DataSecurity.h"
 #include "knxsecurity/KeyringManager.h"
 #include "lumora/access/busmonitor/TelegramInterpreter.h"
+#include "utility/ExceptionText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/DateTimeFormatter.h>
@@ -164,13 +165,11 @@ void BusMonitorModel::addTelegram(std::shared_ptr<lumora::connector::Packet> pac
         if (first)
             emit insert();
     }
-    catch (const Poco::Exception& e)
-    {
-        logger().error("Error in onPacketIndication " + e.displayText());
-    }
     catch (...)
     {
-        logger().error("Unknown error in onPacketIndication");
+        // Runs for every captured packet: each kind of failure is told once.
+        if (_packetFailures.isNewKind("Capturing a telegram"))
+            logger().error("Error in onPacketIndication " + lumora::utility::currentExceptionText());
     }
 }
 
@@ -223,13 +222,11 @@ bool BusMonitorModel::fillPropertyCollection(lumora::utility::PropertyCollection
         }
         return true;
     }
-    catch (const Poco::Exception& e)
-    {
-        logger().warning("Warning in fillPropertyCollection " + e.displayText());
-    }
     catch (...)
     {
-        logger().error("Unknown error in fillPropertyCollection");
+        // Runs for every captured packet: each kind of failure is told once.
+        if (_packetFailures.isNewKind("Describing a captured telegram"))
+            logger().warning("Warning in fillPropertyCollection " + lumora::utility::currentExceptionText());
     }
     return false;
 }

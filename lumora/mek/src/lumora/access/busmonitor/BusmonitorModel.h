@@ -121,6 +121,7 @@ private:
     std::atomic<int> _numberCounter{0};
     bool _modifiedFlag = false;
     mutable lumora::utility::OncePerKindLog _dataFailures{"mek.BusmonitorModel"};  // data() runs on every repaint
+    lumora::utility::OncePerKindLog _packetFailures{"mek.BusmonitorModel"};        // the capture runs on every packet
 };
 
 } // namespace mek

@@ -3,6 +3,7 @@
 #include "core/ExceptionMessage.h"
 #include "filter/FilterExpression.h"
 #include "lumora/access/busmonitor/FilterSql.h"
+#include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
@@ -15,6 +16,8 @@
 #include <QVariant>
 
 #include <sqlite3.h>
+
+#include <string>
 
 namespace mek {
 
@@ -69,6 +72,41 @@ const char* const INSERT_FILTER =
     ":active, :action, :font_style, :user_id, :name, :color, :expression )";
 const char* const VISIBLE = "is_filtered = 0 or (is_filtered = 1 and is_visible = 1)";
 const char* const FILTERS_NOT_APPLIED = "The filters could not be applied; the list keeps the filters it had";
+
+// A number column of a stored list. SQLite gives back an integer for what was
+// written as one and keeps anything else as it was given (a file from
+// elsewhere): that is read as digits only, as every number of a stored list
+// is, never as 0 or as the digits it starts with. A NULL is no value, 0.
+// Poco::SyntaxException naming the column otherwise.
+template <typename T>
+T storedNumber(const QVariant& value, const char* column)
+{
+    if (value.isNull())
+        return 0;
+    std::string text;
+    switch (value.userType())
+    {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        text = std::to_string(value.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        text = std::to_string(value.toULongLong());
+        break;
+    default:
+        text = value.toString().toStdString();
+        break;
+    }
+    try
+    {
+        return lumora::utility::parseNumber<T>(text);
+    }
+    catch (const Poco::SyntaxException& e)
+    {
+        throw Poco::SyntaxException(std::string("Stored column ") + column + ": " + e.message());
+    }
+}
 
 // The nineteen text columns from protocol to telegram_string, in column order.
 QString Row::*const TEXT_COLUMNS[] = {&Row::protocol, &Row::messageCode, &Row::captureInterface, &Row::service,
@@ -298,16 +336,16 @@ RowPtr TelegramListDatabase::readRow(bool byNumber, int64_t key)
     const int columns = query.record().count();
     auto column = [&](int i) { return i < columns ? query.value(i) : QVariant(); };
     auto row = std::make_shared<Row>();
-    row->number = column(1).toInt();
+    row->number = storedNumber<int>(column(1), "number");
     int position = 2;
     for (QString Row::*field : TEXT_COLUMNS)
         (*row).*field = column(position++).toString();
-    row->timestamp = column(21).toLongLong();
+    row->timestamp = storedNumber<int64_t>(column(21), "timestamp");
     row->color = column(22).toString();
-    row->isBold = column(23).toInt() != 0;
-    row->isItalic = column(24).toInt() != 0;
-    row->isVisible = column(25).toInt() != 0;
-    row->isFiltered = column(26).toInt() != 0;
+    row->isBold = storedNumber<int>(column(23), "is_bold") != 0;
+    row->isItalic = storedNumber<int>(column(24), "is_italic") != 0;
+    row->isVisible = storedNumber<int>(column(25), "is_visible") != 0;
+    row->isFiltered = storedNumber<int>(column(26), "is_filtered") != 0;
     return row;
 }
 
@@ -419,10 +457,10 @@ Filters TelegramListDatabase::loadFilterTable()
         try
         {
             FilterSettings settings;
-            settings.active = query.value(1).toInt() != 0;
-            settings.action = query.value(2).toInt();
-            settings.fontStyle = query.value(3).toInt();
-            settings.type = query.value(4).toInt();
+            settings.active = storedNumber<int>(query.value(1), "active") != 0;
+            settings.action = storedNumber<int>(query.value(2), "action");
+            settings.fontStyle = storedNumber<int>(query.value(3), "font_style");
+            settings.type = storedNumber<int>(query.value(4), "user_id");
             settings.name = query.value(5).toString().toStdString();
             settings.color = query.value(6).toString().toStdString();
             settings.expression = query.value(7).toString().toStdString();

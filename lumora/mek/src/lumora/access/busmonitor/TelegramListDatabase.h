@@ -63,6 +63,8 @@ public:
         std::string& error);
 
     /// The row with this number (byNumber) or id; empty when there is none.
+    /// A number column that holds anything but digits (a file from
+    /// elsewhere) is Poco::SyntaxException naming the column.
     RowPtr readRow(bool byNumber, int64_t key);
     /// Adds the stored properties (as texts) of the row with this number or id.
     void readProperties(bool byNumber, int64_t key, lumora::utility::PropertyCollection& properties);
@@ -78,7 +80,8 @@ public:
 
     /// Replaces the filter table by the set, in one transaction.
     void writeFilterTable(const Filters& filters);
-    /// The filter table as a set; rows that do not parse are skipped.
+    /// The filter table as a set; rows that do not parse, or whose number
+    /// columns hold anything but digits, are skipped (and logged).
     Filters loadFilterTable();
     /// Clears every row's filter decision and runs each active filter's
     /// statement in order, in one transaction. A filter whose statement cannot

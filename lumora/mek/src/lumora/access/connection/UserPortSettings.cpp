@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 namespace mek {
 
@@ -29,15 +30,28 @@ QString entryKey(const char* group, const std::string& key)
     return QString("%1/%2").arg(group, QString::fromStdString(key));
 }
 
-// A number the settings file holds as text is digits only (a "-" for the
-// signed types) and within its type: Qt's own conversion would take a sign or
+// A number the settings file holds is digits only (a "-" for the signed
+// types) and within its type: Qt's own conversion would take a sign or
 // blanks around it, and would cut a larger value down to the type's width.
-// Refused with Poco::SyntaxException naming the key, the type and the text.
+// That holds for a value the file keeps typed ("@Variant(...)", as QSettings
+// writes the types that plain text cannot tell) as for one it keeps as text:
+// a value of another type is checked by its text (a fraction, a negative
+// number for an unsigned type or one beyond the type is refused), one of
+// the type itself is within it. Refused with Poco::SyntaxException naming
+// the key, the type and the text.
 void checkNumberText(const QVariant& value, int typeId, const std::string& key, const QString& typeName)
 {
-    if (value.userType() != QMetaType::QString)
+    static const std::set<int> SIGNED{QMetaType::SChar, QMetaType::Short, QMetaType::Int, QMetaType::Long,
+        QMetaType::LongLong};
+    static const std::set<int> UNSIGNED{QMetaType::UChar, QMetaType::UShort, QMetaType::UInt, QMetaType::ULong,
+        QMetaType::ULongLong};
+    const int valueType = value.userType();
+    if (valueType == typeId)
         return;
-    const std::string text = value.toString().toStdString();
+    // Qt's text of a char-sized number is the character, not its digits.
+    const std::string text = SIGNED.count(valueType) ? std::to_string(value.toLongLong())
+        : UNSIGNED.count(valueType)                  ? std::to_string(value.toULongLong())
+                                                     : value.toString().toStdString();
     try
     {
         switch (typeId)

@@ -35,7 +35,8 @@ public:
     /// One entry (at the current array index) into collection; keys whose type
     /// name is unknown or whose value does not convert are skipped silently. A
     /// number whose text is not digits only, or beyond its type, is skipped
-    /// with a warning that names the key and the reason.
+    /// with a warning that names the key and the reason; a number the file
+    /// keeps typed with another type is judged by its text the same way.
     static void loadUserPort(QSettings& settings, lumora::utility::PropertyCollection& collection);
     /// One port's configuration keys (those with a value) at the current array index.
     static void storeUserPort(QSettings& settings, lumora::connector::Connector& port);

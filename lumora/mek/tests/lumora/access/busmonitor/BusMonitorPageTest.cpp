@@ -46,6 +46,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -989,6 +990,83 @@ TEST_P(BusMonitorPageStoredTextTest, isReadAsTheLivePathReadsNumbers)
 
 INSTANTIATE_TEST_SUITE_P(Texts, BusMonitorPageStoredTextTest, ::testing::ValuesIn(STORED_TEXTS),
     [](const ::testing::TestParamInfo<StoredTextCase>& info) { return std::string(info.param.name); });
+
+// The number columns of a stored row hold what the list wrote: integers. A
+// file from elsewhere may hold text in them, which is read as digits only,
+// as the other numbers of a stored list are: a row whose number, time stamp
+// or style flag is no number cannot be shown (and is logged once), never
+// shows as number 0 or unstyled. The rows around it show.
+struct StoredRowCase
+{
+    const char* name;
+    const char* update;        // of the second of three rows
+    const char* secondNumber;  // its number as shown; empty when it cannot be read
+};
+
+void PrintTo(const StoredRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StoredRowCase STORED_ROWS[] = {
+    {"numberDigits", "number = '7'", "0007"},
+    {"numberWithLetter", "number = '2a'", ""},
+    {"numberWithComma", "number = '1,0'", ""},
+    {"timestampWord", "timestamp = 'noon'", ""},
+    {"boldWord", "is_bold = 'yes'", ""},
+    {"visibleHexadecimal", "is_visible = '0x1'", ""},
+};
+
+class BusMonitorPageStoredRowTest : public BusMonitorPageTest, public ::testing::WithParamInterface<StoredRowCase>
+{
+};
+
+TEST_P(BusMonitorPageStoredRowTest, numberColumnsAreReadAsDigitsOnly)
+{
+    const StoredRowCase& c = GetParam();
+    const QString path = dir.filePath("foreign.qlog");
+    const std::string statement = std::string("update telegram_log set ") + c.update + " where number = 2;";
+    writeStoredList(path, 3, statement.c_str());
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    ASSERT_TRUE(page.loadFile(path));
+    ASSERT_EQ(3, model()->rowCount());
+    page.show();
+    for (int repaint = 0; repaint < 3; ++repaint)
+        view()->viewport()->repaint();
+    EXPECT_EQ("0001", model()->index(0, Column::NUM).data().toString().toStdString());
+    EXPECT_EQ(c.secondNumber, model()->index(1, Column::NUM).data().toString().toStdString());
+    EXPECT_EQ("0003", model()->index(2, Column::NUM).data().toString().toStdString());
+    const std::size_t refusals = log.count("Stored column ");
+    if (*c.secondNumber == '\0')
+        EXPECT_LE(1u, refusals) << ::testing::PrintToString(log.texts());
+    else
+        EXPECT_EQ(0u, refusals) << ::testing::PrintToString(log.texts());
+    EXPECT_GE(2u, refusals) << "told once for each place, not on every repaint: " << ::testing::PrintToString(log.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, BusMonitorPageStoredRowTest, ::testing::ValuesIn(STORED_ROWS),
+    [](const ::testing::TestParamInfo<StoredRowCase>& info) { return std::string(info.param.name); });
+
+// A stored filter whose action is no number is left out (and logged), not
+// taken as the action 0.
+TEST_F(BusMonitorPageTest, aStoredFilterWhoseNumbersAreNoNumbersIsLeftOut)
+{
+    const QString path = dir.filePath("foreign.qlog");
+    writeStoredList(path, 1,
+        "insert into filter (active, action, font_style, user_id, name, color, expression) values "
+        "(1, 2, 0, 0, 'kept', '', 'destination == 2049');"
+        "insert into filter (active, action, font_style, user_id, name, color, expression) values "
+        "(1, 'drop', 0, 0, 'worded', '', 'destination == 2050');");
+    lumora::test::LogCapture log("mek.lumora.access.busmonitor.SqliteRowStore");
+    ASSERT_TRUE(page.loadFile(path));
+    const std::vector<std::string> names = filterNames(model()->filters());
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "kept (destination == 2049)"))
+        << ::testing::PrintToString(names);
+    for (const std::string& name : names)
+        EXPECT_EQ(std::string::npos, name.find("worded")) << ::testing::PrintToString(names);
+    EXPECT_EQ(1u, log.count("Reading a stored filter row failed: ")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count("action")) << ::testing::PrintToString(log.texts());
+}
 
 // A list saved through a symbolic link is written into the file the link
 // names; the link stays, and the list that was there is replaced whole.

@@ -5,6 +5,7 @@
 #include "knxsecurity/KeyringManager.h"
 #include "support/CemiTelegrams.h"
 #include "support/Eventually.h"
+#include "support/LogCapture.h"
 #include "support/TelegramRows.h"
 
 #include <QAbstractItemModelTester>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace mek {
@@ -103,6 +105,62 @@ TEST_F(BusMonitorModelTest, aBurstFromAPortThreadIsOneInsert)
     EXPECT_EQ(50, model.rowCount());
     EXPECT_EQ("0050", text(49, BusMonitorModel::NUM));
 }
+
+// A capture runs the description of every packet: a kind of packet that
+// fails there (secure telegrams that a registered keyring holds another key
+// for, or what the row takes from the packet) is logged once for each kind
+// of failure, not once for each packet.
+struct PacketFailureCase
+{
+    std::string name;
+    std::function<lumora::connector::PacketPtr(uint16_t)> packet;
+    std::string logged;
+};
+
+void PrintTo(const PacketFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class BusMonitorModelPacketFailureTest : public BusMonitorModelTest,
+                                         public ::testing::WithParamInterface<PacketFailureCase>
+{
+protected:
+    void SetUp() override
+    {
+        auto keyring = std::make_shared<lumora::knxsecurity::Keyring>();
+        keyring->setGroupKey(0x0A03, Bytes(16, 0x11));
+        lumora::knxsecurity::KeyringManager::instance().addKeyring("wrong key", keyring);
+    }
+    void TearDown() override { lumora::knxsecurity::KeyringManager::instance().removeKeyring("wrong key"); }
+};
+
+TEST_P(BusMonitorModelPacketFailureTest, isLoggedOncePerKindOfFailure)
+{
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    for (uint16_t value = 0; value < 20; ++value)
+        capture(GetParam().packet(value));
+    capture(test::groupWritePacket(0x1101, 0x0800, 1));
+    EXPECT_EQ(1u, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());
+    QCoreApplication::processEvents();
+    EXPECT_EQ("1/0/0", text(model.rowCount() - 1, BusMonitorModel::DEST_ADDR)) << "a good packet still shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Packets, BusMonitorModelPacketFailureTest,
+    ::testing::Values(
+        PacketFailureCase{"SecureTelegramWithAnotherKey",
+            [](uint16_t value) {
+                const Bytes plain = cemi::lData(cemi::L_DATA_IND, 0x1101, 0x0A03, true,
+                    cemi::apdu(0x00, 0x080, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}));
+                return test::knxPacket(lumora::knxsecurity::DataSecurity::encrypt(
+                    plain, Bytes(16, 0x5A), Bytes{0, 0, 0, 0, 0, static_cast<uint8_t>(value + 1)}));
+            },
+            "Warning in fillPropertyCollection Security check failed: DataSecurity::decryptFrame failed"},
+        PacketFailureCase{"TimestampOfAnotherType",
+            [](uint16_t value) {
+                lumora::connector::PacketPtr packet = test::groupWritePacket(0x1101, 0x0800, value);
+                packet->getProperties().setProperty("frame.timestamp", std::string("yesterday"));
+                return packet;
+            },
+            "Error in onPacketIndication"}),
+    [](const ::testing::TestParamInfo<PacketFailureCase>& info) { return info.param.name; });
 
 TEST_F(BusMonitorModelTest, commentsShowTheirTextInTheirColours)
 {

@@ -5,6 +5,7 @@
 #include "access/core/PortKeys.h"
 #include "support/LogCapture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,74 @@ INSTANTIATE_TEST_SUITE_P(Texts, StoredNumber,
         StoredNumberCase{"IntBeyondItsType", lumora::keys::KNX_LAYER, "4294967297", false},
         StoredNumberCase{"UnsignedIntBeyondItsType", lumora::keys::KNX_L_DATA_CONFIRM_TIMEOUT, "4294967296", false}),
     [](const ::testing::TestParamInfo<StoredNumberCase>& info) { return info.param.name; });
+
+// A number the settings file keeps typed ("@Variant(...)", as QSettings
+// writes a short, an unsigned char or a float) is held to the same rule as
+// one kept as text: a value of another type than its entry's is taken only
+// when its digits are a number of the entry's type, never cut down or
+// rounded to fit.
+struct TypedNumberCase
+{
+    std::string name;
+    std::string key;
+    QVariant value;
+    std::string kept;  ///< the value read, empty when the entry is refused
+};
+
+void PrintTo(const TypedNumberCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedNumber : public UserPortSettingsTest, public ::testing::WithParamInterface<TypedNumberCase>
+{
+};
+
+TEST_P(TypedNumber, isReadOnlyWhenItsTypeCanHoldIt)
+{
+    const TypedNumberCase& c = GetParam();
+    store({{0, std::make_shared<ConfiguredConnector>()}});
+    {
+        QSettings settings(path(), QSettings::IniFormat);
+        settings.setValue(QString::fromStdString("AccessPortManager/userports/1/value/" + c.key), c.value);
+    }
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray entry = QByteArray("1\\value\\") + c.key.c_str() + "=";
+        QByteArray line;
+        for (const QByteArray& each : file.readAll().split('\n'))
+            if (each.contains(entry))
+                line = each;
+        ASSERT_TRUE(line.contains("@Variant(")) << "the value is not kept typed: " << line.toStdString();
+    }
+    lumora::test::LogCapture log("mek.lumora.access.UserPortSettings");
+    const auto ports = load();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(!c.kept.empty(), ports[0].hasProperty(c.key));
+    if (!c.kept.empty() && ports[0].hasProperty(c.key))
+    {
+        EXPECT_EQ(c.kept, ports[0].getProperty(c.key).convert<std::string>());
+    }
+    EXPECT_TRUE(ports[0].hasProperty(lumora::keys::TUNNELING_IP_ADDRESS)) << "the other entries stay";
+    if (c.kept.empty())
+    {
+        EXPECT_EQ(1u, log.count("Error in load user port property ")) << ::testing::PrintToString(log.texts());
+        EXPECT_EQ(1u, log.count(c.key + " is no ")) << "the log names the entry";
+    }
+    else
+        EXPECT_TRUE(log.texts().empty()) << ::testing::PrintToString(log.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TypedNumber,
+    ::testing::Values(
+        TypedNumberCase{"ServerPortOfItsOwnType", lumora::keys::TUNNELING_SERVER_PORT,
+            QVariant::fromValue<ushort>(3671), "3671"},
+        TypedNumberCase{"ServerPortAsShort", lumora::keys::TUNNELING_SERVER_PORT, QVariant::fromValue<short>(3671),
+            "3671"},
+        TypedNumberCase{"ServerPortNegative", lumora::keys::TUNNELING_SERVER_PORT, QVariant::fromValue<short>(-1), ""},
+        TypedNumberCase{"ServerPortFraction", lumora::keys::TUNNELING_SERVER_PORT, QVariant::fromValue<float>(3.5f),
+            ""},
+        TypedNumberCase{"UserIdBeyondItsType", lumora::keys::TUNNELING_SECURITY_USER_ID,
+            QVariant::fromValue<ushort>(300), ""}),
+    [](const ::testing::TestParamInfo<TypedNumberCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace mek

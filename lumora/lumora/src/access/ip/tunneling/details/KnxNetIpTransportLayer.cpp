@@ -74,19 +74,25 @@ connector::Packet::Ptr KnxNetIpTransportLayer::exchange(const Bytes& request, co
     {
         if (failed > repetitions)
             throw NoResponseLocalDeviceException(0x1009);
+        bool sent = false;
         try
         {
             connector::ScopedQueueConnectorRxQueue queue(*connector());
             send(request);
+            sent = true;
             return wait(queue);
         }
-        catch (const Poco::Net::NetException& e)
+        catch (const Poco::Exception& e)
         {
-            logger().warning(Poco::format("Error in sendAndWait: %s", e.displayText()));
-            throw;
-        }
-        catch (const Poco::Exception&)
-        {
+            // A send that timed out is no missing answer: the server took no
+            // data, and the socket layer ended the stream that held part of
+            // the request. Sent again, the request would have no stream to go to.
+            const bool sendTimedOut = !sent && dynamic_cast<const Poco::TimeoutException*>(&e) != nullptr;
+            if (sendTimedOut || dynamic_cast<const Poco::Net::NetException*>(&e) != nullptr)
+            {
+                logger().warning(Poco::format("Error in sendAndWait: %s", e.displayText()));
+                throw;
+            }
             ++failed;
             logger().warning(Poco::format("sendAndWait, (Retries %u)", failed));
         }

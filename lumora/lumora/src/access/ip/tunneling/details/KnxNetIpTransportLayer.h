@@ -67,9 +67,10 @@ public:
     uint8_t getSendSequenceCounter() const { return _sendSequenceCounter; }
 
     /// repetitions + 1 attempts, each with its own scoped queue registered
-    /// before sending; a network exception ends at once (warning "Error in
-    /// sendAndWait: %s"), any other failure is followed by the next attempt
-    /// (warning "sendAndWait, (Retries %u)"); after the last one
+    /// before sending; a network exception, and the Poco::TimeoutException of
+    /// a send that found no room in the TCP stream, end at once (warning
+    /// "Error in sendAndWait: %s"), any other failure is followed by the next
+    /// attempt (warning "sendAndWait, (Retries %u)"); after the last one
     /// NoResponseLocalDeviceException (0x1009).
     connector::Packet::Ptr sendAndWait(const Bytes& request, knx::AbstractFormatter& matcher, int timeoutMs,
         unsigned repetitions);

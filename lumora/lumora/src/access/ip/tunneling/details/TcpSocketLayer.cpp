@@ -56,6 +56,13 @@ void TcpSocketLayer::sendImpl(const Bytes& bytes)
         // The send time-out ends the send as "would block": say what it is.
         if (e.code() != EWOULDBLOCK && e.code() != EAGAIN)
             throw;
+        // Part of the frame may be in the stream already, and the server
+        // would read whatever follows as the rest of it: the stream cannot
+        // carry another frame. Closed while this send still holds the send
+        // mutex (it is recursive), so that no other send gets in behind the
+        // part; the receive thread then finds the socket closed and reports
+        // the end of the connection.
+        close();
         throw Poco::TimeoutException(
             Poco::format("The KNXnet/IP server took no data for %d ms", static_cast<int>(SEND_TIMEOUT_MS)));
     }

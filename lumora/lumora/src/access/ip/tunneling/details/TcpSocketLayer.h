@@ -14,7 +14,10 @@ namespace access {
 /// after that time, not after the system's own time-out of minutes.
 /// A send waits at most SEND_TIMEOUT_MS for room in the stream (a server that
 /// stops reading fills it), then fails with Poco::TimeoutException: the send
-/// holds the send mutex, and close waits behind it.
+/// holds the send mutex, and close waits behind it. Such a send may have
+/// left part of its frame in the stream, so it closes the socket before it
+/// fails: nothing is written behind the part, and the receive thread, which
+/// finds the socket closed, reports the end of the connection.
 /// Framing: leading bytes that do not start a valid header are skipped one
 /// by one; several frames in one read are all delivered in order; a frame
 /// split over reads is delivered when its last byte arrives. A valid header

@@ -1,9 +1,14 @@
-// Cutting the TCP byte stream into KNXnet/IP frames, and the bound of a send.
+// Cutting the TCP byte stream into KNXnet/IP frames, the bound of a send, and
+// what a send that ran into that bound does to an exchange and to the stream.
 
+#include "access/core/AccessException.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
+#include "access/ip/tunneling/details/KnxNetIpTransportLayer.h"
 #include "access/ip/tunneling/details/TcpSocketLayer.h"
+#include "knxnetip-formats/KnxNetIpFrames.h"
 
 #include "support/Eventually.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +171,72 @@ TEST(TcpSocketLayerSendTest, sendToAServerThatReadsNothingIsBoundedAndCloseRetur
     });
     EXPECT_TRUE(finishesWithoutReading(closer, closed, server)) << "close waited behind a send for good";
     EXPECT_TRUE(finishesWithoutReading(sender, sent, server));
+}
+
+/// A frame of total length size: a valid KNXnet/IP header, then filler.
+Bytes bigFrame(std::size_t size)
+{
+    Bytes frame(size, 0x55);
+    const Bytes header = {0x06, 0x10, 0x02, 0x07, static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size & 0xFF)};
+    std::copy(header.begin(), header.end(), frame.begin());
+    return frame;
+}
+
+// Exchanges with a server that accepted and then reads nothing, until the
+// stream is full and a send runs into its time-out. That send left part of
+// its frame in the stream: no answer can come to it, and a repetition would
+// be written behind the part. The exchange passes the time-out on at once
+// instead of counting it as a missing answer and sending the request again.
+TEST(TcpTransportLayerSendTimeoutTest, aSendTimeOutInAnExchangeIsPassedOnAtOnce)
+{
+    Poco::Net::ServerSocket listener;
+    listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0), true);
+    listener.setReceiveBufferSize(4096);
+    listener.listen(1);
+    lumora::test::LogCapture socketLog("lumora.access.KnxNetIpSocketLayer");
+    lumora::test::LogCapture transportLog("lumora.access.KnxNetIpTransportLayer");
+    auto connector = std::make_shared<lumora::access::TunnelingConnector>();
+    auto socket = std::make_shared<TcpSocketLayer>(connector.get(), "127.0.0.1", "127.0.0.1",
+        listener.address().port(), 2000);
+    auto transport = std::make_shared<lumora::access::TcpTransportLayer>(connector.get());
+    lumora::access::KnxNetIpLayer::link(socket, transport);
+    socket->open();
+    Poco::Net::StreamSocket server = listener.acceptConnection();
+
+    const Bytes request = bigFrame(60000);
+    std::string ending = "no exchange failed but for a missing answer";
+    std::atomic<bool> done{false};
+    std::thread exchanges([&] {
+        // Bounded: far more bytes than any stream holds, and the loop ends at
+        // the first send that fails.
+        for (int i = 0; i < 1000 && socketLog.count("Error in send") == 0; ++i)
+        {
+            try
+            {
+                lumora::knx::ConnectionStateResponseFrame response;
+                transport->sendAndWait(lumora::access::KnxNetIpTransportLayer::CONNECTIONSTATE, request, response, 1, 2);
+                ending = "an answer came";
+            }
+            catch (const lumora::access::NoResponseLocalDeviceException& e)
+            {
+                ending = e.displayText();
+            }
+            catch (const Poco::TimeoutException& e)
+            {
+                ending = "the send timed out: " + e.message();
+            }
+            catch (const Poco::Exception& e)
+            {
+                ending = e.displayText();
+            }
+        }
+        done = true;
+    });
+    ASSERT_TRUE(finishesWithoutReading(exchanges, done, server)) << "the exchanges never ended";
+    EXPECT_EQ("the send timed out: The KNXnet/IP server took no data for 2000 ms", ending);
+    EXPECT_EQ(1u, socketLog.count("Error in send")) << "the request was sent again behind the part of a frame";
+    EXPECT_EQ(1u, transportLog.count("Error in sendAndWait: Timeout: The KNXnet/IP server took no data"))
+        << ::testing::PrintToString(transportLog.texts());
 }
 
 } // namespace
