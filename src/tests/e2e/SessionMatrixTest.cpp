@@ -45,6 +45,8 @@
 #include "support/TunnelGateway.h"
 #include "support/WindowSystemInput.h"
 
+#include <Poco/Timer.h>
+
 #include "core/MdiArea.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -76,6 +78,7 @@
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -202,18 +205,35 @@ bool closesFront(Interruption interruption)
     return interruption == Interruption::Escape || interruption == Interruption::WindowSystemCloseFront;
 }
 
+/// One cell per step and interruption. The three ways of closing the
+/// document and the two of ending the program take one road each once a
+/// window is in front (refused by the modal window): every way runs for the
+/// idle session and for Stop, and the other steps take them in turn.
 std::vector<Cell> allCells()
 {
+    const std::vector<Interruption> documentCloses{
+        Interruption::CtrlF4, Interruption::TabClose, Interruption::WindowMenuClose};
+    const std::vector<Interruption> programEnds{Interruption::FileExit, Interruption::WindowSystemCloseMain};
     std::vector<Cell> cells;
+    std::size_t row = 0;
     for (const auto& step : STEP_NAMES)
+    {
+        const bool everyWay = !hasFront(step.first);
         for (const auto& interruption : INTERRUPTION_NAMES)
         {
+            const Interruption way = interruption.first;
             // Nothing in front to close: Escape and the close of the window
             // in front are the main window's, covered by its own cells.
-            if (interruption.first == Interruption::WindowSystemCloseFront && !hasFront(step.first))
+            if (way == Interruption::WindowSystemCloseFront && !hasFront(step.first))
                 continue;
-            cells.push_back({step.first, interruption.first});
+            if (!everyWay && closesDocument(way) && way != documentCloses[row % documentCloses.size()])
+                continue;
+            if (!everyWay && endsProgram(way) && way != programEnds[row % programEnds.size()])
+                continue;
+            cells.push_back({step.first, way});
         }
+        ++row;
+    }
     return cells;
 }
 
@@ -354,6 +374,8 @@ protected:
 
     void TearDown() override
     {
+        if (keepAlive.joinable())
+            keepAlive.join();
         // Whatever a failed cell left open is ended without further checks.
         if (window)
         {
@@ -463,6 +485,7 @@ protected:
         case Interruption::GatewayKilled:
             lastStatus = gateway->gateway().status();
             gateway.reset();
+            nextKeepAliveNow();
             break;
         case Interruption::InterfaceOff:
             postClick(toolButtonOf(window->portToolBar()->disconnectAction()));
@@ -473,9 +496,23 @@ protected:
             // The gateway is out of reach with its server.
             lastStatus = gateway->gateway().status();
             gateway.reset();
+            nextKeepAliveNow();
             break;
         }
         QTest::qWait(200);
+    }
+
+    /// The session's next keep-alive comes now, from a thread of its own
+    /// as from the session's timer, instead of up to its interval later.
+    void nextKeepAliveNow()
+    {
+        RemoteControl* remote = session();
+        if (!remote || !remote->isRemoteMode())
+            return;
+        keepAlive = std::thread([remote] {
+            Poco::Timer timer;
+            remote->keepAlive(timer);
+        });
     }
 
     QWidget* tabCloseButton() const
@@ -704,6 +741,7 @@ protected:
     QPointer<MainWindow> window;
     QPointer<LinkDialog> document;
     GatewayStatus lastStatus;
+    std::thread keepAlive;
     bool frontStayedOpen = false;
     bool progressShownAfterInterruption = false;
 };

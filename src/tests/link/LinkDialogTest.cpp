@@ -54,6 +54,28 @@
 
 namespace {
 
+/// Counts the events of one type a widget receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget* widget, QEvent::Type type, int& count) : _type(type), _count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == _type)
+            ++_count;
+        return false;
+    }
+
+private:
+    QEvent::Type _type;
+    int& _count;
+};
+
 using namespace solvane::test;
 using ravo2::test::GatewaySimulator;
 
@@ -1153,6 +1175,42 @@ TEST_F(LinkDialogTest, theWindowSystemsCloseDuringAStepIsRefusedNotDeliveredAfte
     EXPECT_TRUE(dialog.isVisible()) << "the close given during the step closed the document after it";
     EXPECT_FALSE(dialog.remoteControl()->isRemoteMode());
     EXPECT_EQ(ATTACHED, enabled(dialog));
+}
+
+// The bus monitor view floated out of the document is still part of its
+// window: while a step waits for the gateway, a click into the view is
+// refused as one into the document is, and not delivered after the step.
+TEST_F(LinkDialogTest, aFloatedBusMonitorViewTakesNoInputDuringAStep)
+{
+    attach(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    startSession(dialog);
+    QDockWidget* dock = dialog.form().dockWidget;
+    dock->show();
+    dock->setFloating(true);
+    ASSERT_TRUE(dock->isWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    QWidget* target = dialog.telegramList()->findChild<QToolButton*>();
+    ASSERT_TRUE(target);
+    int presses = 0;
+    EventCounter counter(target, QEvent::MouseButtonPress, presses);
+    bool posted = false;
+    HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
+        if (!posted)
+        {
+            postClick(target);
+            posted = true;
+        }
+        return !windowSystemInputPending();
+    }, 900);
+    dialog.form().stopSession->click();
+    ASSERT_TRUE(settled(dialog));
+    EXPECT_TRUE(held.handled()) << "the event loop held the click back while the gateway held its answer";
+    QTest::qWait(50);
+    EXPECT_EQ(0, presses) << "the floated view took a click during the step";
+    postClick(target);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 2000)) << "the floated view takes clicks otherwise";
 }
 
 // A secure device the gateway hears asks for a refresh; Refresh reads the
