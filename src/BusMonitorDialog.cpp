@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,9 +98,9 @@ void BusMonitorDialog::retranslateUi()
     _commands->setTitle(tr("Commands"));
     _clear->setText(tr("Clear"));
     _save->setText(tr("Save"));
-    _save->setShortcut(QKeySequence(tr("Ctrl+S")));
+    _saveKeys = QKeySequence(tr("Ctrl+S"));
     _saveAs->setText(tr("Save as..."));
-    _saveAs->setShortcut(QKeySequence(tr("Ctrl+Alt+S")));
+    _saveAsKeys = QKeySequence(tr("Ctrl+Alt+S"));
 }
 
 void BusMonitorDialog::changeEvent(QEvent* event)
@@ -107,6 +108,42 @@ void BusMonitorDialog::changeEvent(QEvent* event)
     mek::AbstractDocument::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
+}
+
+// The keys are also the main window's Save and Save As. As the buttons' own
+// shortcuts they would answer anywhere in the link document that shows this
+// list, and two shortcuts on one key answer none: so the dialog claims its
+// keys only while the focus is inside it (the key then comes here as a key
+// press), and leaves them to the window everywhere else.
+bool BusMonitorDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && commandFor(static_cast<QKeyEvent&>(*event)))
+    {
+        event->accept();
+        return true;
+    }
+    return mek::AbstractDocument::event(event);
+}
+
+void BusMonitorDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (QToolButton* button = commandFor(*event))
+    {
+        button->animateClick();
+        event->accept();
+        return;
+    }
+    mek::AbstractDocument::keyPressEvent(event);
+}
+
+QToolButton* BusMonitorDialog::commandFor(const QKeyEvent& event) const
+{
+    const QKeySequence keys(event.key() | int(event.modifiers() & ~Qt::KeypadModifier));
+    if (!_saveKeys.isEmpty() && keys == _saveKeys && _save->isEnabled())
+        return _save;
+    if (!_saveAsKeys.isEmpty() && keys == _saveAsKeys && _saveAs->isEnabled())
+        return _saveAs;
+    return nullptr;
 }
 
 QString BusMonitorDialog::typeName() const

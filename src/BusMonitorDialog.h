@@ -4,10 +4,13 @@
 #include "core/AbstractDocument.h"
 #include "utility/PropertyCollection.h"
 
+#include <QKeySequence>
+
 #include <memory>
 
 class BusMonitorModel;
 class QGroupBox;
+class QKeyEvent;
 class QToolButton;
 class RemoteControl;
 
@@ -19,6 +22,10 @@ class TelegramView;
 /// as and Save over the telegram table. Bound to a session it fills with the
 /// gateway's bus-monitor reports (queued to the GUI thread); without one it
 /// shows a stored list. GUI thread only.
+///
+/// Ctrl+S and Ctrl+Alt+S (translated texts) press Save and Save as while the
+/// focus is inside the dialog and the button is enabled; everywhere else
+/// they are left to the main window's Save and Save As.
 class BusMonitorDialog : public mek::AbstractDocument
 {
     Q_OBJECT
@@ -46,10 +53,17 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    /// Takes Ctrl+S and Ctrl+Alt+S away from the window's shortcuts while
+    /// the button they press is enabled.
+    bool event(QEvent* event) override;
+    /// Presses Save or Save as for their keys.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupUi();
     void retranslateUi();
+    /// The enabled button whose keys the key event is; null for none.
+    QToolButton* commandFor(const QKeyEvent& event) const;
 
     std::shared_ptr<RemoteControl> _remoteControl;
     BusMonitorModel* _model;  // child of the dialog
@@ -57,6 +71,8 @@ private:
     QToolButton* _clear;
     QToolButton* _saveAs;
     QToolButton* _save;
+    QKeySequence _saveAsKeys;
+    QKeySequence _saveKeys;
     mek::TelegramView* _tableView;
 };
 

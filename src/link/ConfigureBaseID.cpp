@@ -19,11 +19,12 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session)
     : QDialog(parent), _session(std::move(session)), _steps(&SessionStepRunner::of(*_session))
 {
     setObjectName("ConfigureBaseID");
-    resize(339, 257);
 
     auto* column = new QVBoxLayout(this);
     column->setObjectName("verticalLayout");
@@ -82,6 +83,15 @@ ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl>
 
     setTexts();
     QMetaObject::connectSlotsByName(this);
+    // The form's size, where its texts fit. The window keeps the layout's
+    // minimum width by itself, but not the height the word-wrapped help
+    // needs at that width: a longer text (German, a larger font) would be
+    // cut at the top and the bottom, so the dialog then opens that high.
+    // The labels' fonts come from their style sheets, applied by polishing.
+    ensurePolished();
+    QSize opening = QSize(339, 257).expandedTo(column->totalMinimumSize());
+    opening.setHeight(std::max(opening.height(), column->minimumHeightForWidth(opening.width())));
+    resize(opening);
 
     _bytes[2]->setInputMask(">hh; ");
     connect(this, &ConfigureBaseID::counterChanged, this, &ConfigureBaseID::updateGUI);

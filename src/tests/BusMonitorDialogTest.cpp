@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -354,10 +356,16 @@ TEST_F(BusMonitorDialogTest, keepsItsNameAndRetranslatesItsCommandsOnALanguageCh
     QCoreApplication::sendEvent(dialog.get(), &change);
     EXPECT_EQ(title, dialog->windowTitle());
     EXPECT_EQ("Commands", dialog->findChild<QGroupBox*>("groupBox_2")->title());
-    EXPECT_EQ(QKeySequence("Ctrl+S"), dialog->findChild<QToolButton*>("buttonSave")->shortcut());
-    EXPECT_EQ(QKeySequence("Ctrl+Alt+S"), dialog->findChild<QToolButton*>("buttonSaveAs")->shortcut());
     EXPECT_EQ(QStringList{"svlog"}, dialog->fileExtensions());
     EXPECT_EQ(QStringList{"SolvaneTool Telegram List"}, dialog->fileDescriptions());
+
+    // The keys are read again with the texts: Ctrl+Alt+S in the table still
+    // presses Save as, which asks where to save.
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    mek::test::ModalDriver driver;  // cancels the file dialog
+    QTest::keyClick(dialog->tableView(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1; }, 5000)) << "Ctrl+Alt+S does not press Save as";
 }
 
 // Runs in a child process on a small disk of its own (see
@@ -405,5 +413,142 @@ TEST(BusMonitorDialogFullDiskTest, savingOntoAFullDiskKeepsThePreviousList)
     EXPECT_EQ(0, exitCode) << output;
     EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
 }
+
+} // namespace
+
+#include "MainWindow.h"
+#include "gateway/DeviceModel.h"
+#include "gateway/LinkFile.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkTableView.h"
+#include "support/WindowSystemInput.h"
+
+#include "core/MdiArea.h"
+
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace {
+
+// Ctrl+S and Ctrl+Alt+S are both the main window's Save and Save As and the
+// keys of the gateway's telegram list in the link document's bus monitor
+// view. Pressed by the user, each saves exactly one document: the list's
+// while the focus is inside the list, the link document's everywhere else.
+struct SaveKeyCase
+{
+    std::string name;
+    bool focusInList;                 // else in the link tree
+    Qt::KeyboardModifiers modifiers;  // with the S key
+    bool asks;                        // a file dialog asks where to save
+    bool savesList;                   // else the link document
+};
+
+void PrintTo(const SaveKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SaveKeyCase SAVE_KEYS[] = {
+    {"SaveInTheLinkTree", false, Qt::ControlModifier, false, false},
+    {"SaveAsInTheLinkTree", false, Qt::ControlModifier | Qt::AltModifier, true, false},
+    {"SaveInTheTelegramList", true, Qt::ControlModifier, true, true},
+    {"SaveAsInTheTelegramList", true, Qt::ControlModifier | Qt::AltModifier, true, true},
+};
+
+/// The program's main window with a saved link document opened in it and
+/// changed since, its bus monitor view switched on and filled with a report
+/// of the gateway (so that the list's Save is on as well). The window
+/// searches the network at start: only in a process with a network of its own.
+class BusMonitorViewSaveKeyTest : public lumora::test::OwnNetworkTest,
+                                  public ::testing::WithParamInterface<SaveKeyCase>
+{
+protected:
+    void SetUp() override
+    {
+        OwnNetworkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(QFile::copy(TEST_DATA_DIR "/link/fixture.dvsolvane2", linkPath));
+        window = std::make_unique<MainWindow>();
+        window->resize(1200, 800);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The untitled document of the start comes first: the opened one
+        // is to be the active one.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->mdiArea()->subWindowList().isEmpty(); }, 5000));
+        window->open(linkPath);
+        ASSERT_NE(nullptr, window->mdiArea()->activeSubWindow());
+        link = qobject_cast<LinkDialog*>(window->mdiArea()->activeSubWindow()->widget());
+        ASSERT_NE(nullptr, link);
+        ASSERT_EQ(QFileInfo(linkPath).canonicalFilePath(), link->fileName());
+        window->mdiArea()->activeSubWindow()->showMaximized();
+
+        link->remoteControl()->model(1)->setIndividualAddress(0x1203);
+        ASSERT_TRUE(link->isModified());
+        solvane::test::postClick(link->form().toggleBusMonitor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->form().dockWidget->isVisible(); }, 5000));
+        emit link->remoteControl()->busMonitorIndication(
+            report(constants::ENO_UP, enOcean(0xF6, 60, {0x01, 0x8A, 0x2B, 0x3C})));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->telegramList()->isModified(); }, 5000));
+        // Layouts settle in a few turns of the event loop (each may post the next).
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+    }
+
+    /// Where the user's click puts the focus.
+    QWidget* focusTarget() const
+    {
+        if (GetParam().focusInList)
+            return link->telegramList()->tableView()->viewport();
+        return link->form().linkView->viewport();
+    }
+
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath("link.dvsolvane2");
+    const QString chosenPath = dir.filePath(GetParam().savesList ? "chosen.svlog" : "chosen.dvsolvane2");
+    std::unique_ptr<MainWindow> window;
+    LinkDialog* link = nullptr;
+};
+
+TEST_P(BusMonitorViewSaveKeyTest, savesTheDocumentThatHasTheFocus)
+{
+    const SaveKeyCase& c = GetParam();
+    const QPoint at(20, 10);
+    ASSERT_TRUE(window->rect().contains(focusTarget()->mapTo(window.get(), at))) << "the click would miss";
+    solvane::test::postClick(focusTarget(), at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focusTarget()->parentWidget(); }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    QTest::qWait(300);  // the hand moves from the mouse to the keys
+
+    mek::test::ModalDriver driver;
+    driver.thenChooseFile(chosenPath);
+    solvane::test::postKey(focusTarget(), Qt::Key_S, c.modifiers);
+    if (c.asks)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1; }, 5000)) << "no file dialog asked";
+    else
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !link->isModified(); }, 5000)) << "the link document was not saved";
+    QTest::qWait(100);  // an absence check: a second save or dialog would follow at once
+    EXPECT_EQ(c.asks ? 1 : 0, driver.answered()) << driver.seen().join("; ").toStdString();
+
+    EXPECT_EQ(!c.savesList, !link->isModified()) << "the link document";
+    EXPECT_EQ(c.savesList, !link->telegramList()->isModified()) << "the telegram list";
+    const QString written = c.asks ? chosenPath : linkPath;
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << written.toStdString();
+    if (c.savesList)
+    {
+        EXPECT_TRUE(file.read(16).startsWith("SQLite format 3")) << "the list's file";
+        return;
+    }
+    auto saved = std::make_shared<DeviceModel>();
+    ASSERT_TRUE(readLinkFile(saved, written.toStdString()));
+    EXPECT_EQ(0x1203u, saved->individualAddress());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BusMonitorViewSaveKeyTest, ::testing::ValuesIn(SAVE_KEYS),
+    [](const ::testing::TestParamInfo<SaveKeyCase>& info) { return info.param.name; });
 
 } // namespace

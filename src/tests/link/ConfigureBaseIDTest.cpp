@@ -1,6 +1,8 @@
 #include "link/ConfigureBaseID.h"
 #include "link/SessionStepRunner.h"
 
+#include "LanguageManager.h"
+#include "support/ClippedText.h"
 #include "support/LinkFixture.h"
 #include "support/ApciCodes.h"
 #include "support/HeldAnswer.h"
@@ -248,5 +250,69 @@ TEST(ConfigureBaseIDUnreadTest, languageChangeKeepsTheCount)
     EXPECT_EQ("7", dialog.findChild<QLabel*>("counter")->text().toStdString());
     EXPECT_EQ("Set ID", dialog.findChild<QPushButton*>("setID")->text().toStdString());
 }
+
+// The dialog opens at the form's 339 x 257 when its texts fit there and
+// otherwise at the least size that shows them whole: in either language
+// every label shows its whole text (the help text neither cut at the top
+// nor at the bottom) and every button its caption.
+struct OpeningCase
+{
+    std::string name;
+    QString language;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ConfigureBaseIDOpeningTest : public ConfigureBaseIDTest, public ::testing::WithParamInterface<OpeningCase>
+{
+protected:
+    void SetUp() override
+    {
+        LanguageManager::instance()->setLanguage(GetParam().language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_EQ(GetParam().language, LanguageManager::instance()->language());
+        ConfigureBaseIDTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        LanguageManager::instance()->setLanguage("en_US");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+
+    // Layouts settle in a few turns of the event loop (each may post the next).
+    static void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+    }
+};
+
+TEST_P(ConfigureBaseIDOpeningTest, opensWithEveryTextWhole)
+{
+    settle();
+    const QSize opened = dialog->size();
+    EXPECT_EQ(QStringList(), mek::test::clippedLabels(*dialog)) << "at " << opened.width() << "x" << opened.height();
+    EXPECT_EQ(QStringList(), mek::test::clippedButtons(*dialog));
+    EXPECT_EQ(std::max(339, dialog->minimumSizeHint().width()), opened.width()) << "the form's width unless too narrow";
+    EXPECT_GE(opened.height(), 257);
+    if (opened.height() > 257)
+    {
+        dialog->resize(opened.width(), opened.height() - 1);
+        settle();
+        EXPECT_NE(QStringList(), mek::test::clippedLabels(*dialog)) << "opened higher than its texts need";
+    }
+    dialog->resize(opened);
+    settle();
+    EXPECT_TRUE(dialog->grab().save(screenshotPath(QString("base-id-opened-%1.png").arg(GetParam().language))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ConfigureBaseIDOpeningTest,
+    ::testing::Values(OpeningCase{"English", "en_US"}, OpeningCase{"German", "de"}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
 
 } // namespace

@@ -299,6 +299,13 @@ void FilterModel::loadFilters(const Filters& filters)
     setModified(false);
 }
 
+void FilterModel::restoreApplied(const Filters& filters)
+{
+    if (&filters != &_applied)
+        _applied = filters;
+    setModified(true);
+}
+
 const FilterModel::FilterEntry& FilterModel::entry(int row) const
 {
     if (row < 0)

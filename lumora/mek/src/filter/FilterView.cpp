@@ -200,6 +200,11 @@ void FilterView::setGlobalFilters(const Filters& filters)
     _model->loadFilters(filters);
 }
 
+void FilterView::restoreAppliedFilters(const Filters& filters)
+{
+    _model->restoreApplied(filters);
+}
+
 bool FilterView::isFilterActive(int type) const
 {
     return _model->entry(_model->rowOfType(type)).settings.active;

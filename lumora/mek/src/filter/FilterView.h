@@ -13,6 +13,8 @@
 // Apply: apply() copies each row's settings into its filter and rebuilds the
 // applied set in row order, then FilterView emits applied() and the page hands
 // filters() to the telegram model. Revert reloads the rows from the applied set.
+// When the telegram model refuses the set, the page gives the set in effect
+// back as the applied set and the rows stay pending, as the user left them.
 // Cancelling one cell editor (Escape) drops only that edit. GUI thread only.
 
 #include "filter/Filter.h"
@@ -89,6 +91,10 @@ public:
     int rowOfType(int type) const;
     /// Replaces all rows by the set's filters; the set becomes the applied set.
     void loadFilters(const Filters& filters);
+    /// After an Apply that the telegram list refused: the set still in effect
+    /// becomes the applied set again, while the rows keep their edits,
+    /// pending (Revert goes back to that set, Apply tries the rows again).
+    void restoreApplied(const Filters& filters);
     /// A row; std::out_of_range for a row the model does not have.
     const FilterEntry& entry(int row) const;
     /// Switches a row's active flag, marking the list pending when it changes.
@@ -165,6 +171,10 @@ public:
     const Filters& filters() const;
     /// Clears the details and loads the set.
     void setGlobalFilters(const Filters& filters);
+    /// After an Apply that the telegram list refused: filters, the set still
+    /// in effect, becomes the applied set again; the rows keep what the user
+    /// made of them, shown as not applied (Apply and Revert enabled).
+    void restoreAppliedFilters(const Filters& filters);
     /// Poco::Exception "Filter not found" when no row has the type.
     bool isFilterActive(int type) const;
     /// Switches the row of the type; applies at once when nothing else was

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -61,6 +62,29 @@ inline QStringList clippedButtons(QWidget& root)
                            .arg(button->objectName(), button->text())
                            .arg(button->width())
                            .arg(button->height())
+                           .arg(needed.width())
+                           .arg(needed.height());
+    }
+    return clipped;
+}
+
+/// The shown labels below root that cannot show their whole text: a
+/// word-wrapped one lower than its text needs at its width, which cuts the
+/// text at the top and the bottom, any other one narrower or lower than its
+/// text; as "NAME: WxH, needs WxH". Empty when every label shows its text whole.
+inline QStringList clippedLabels(QWidget& root)
+{
+    QStringList clipped;
+    for (QLabel* label : root.findChildren<QLabel*>())
+    {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->sizeHint();
+        if (label->width() < needed.width() || label->height() < needed.height())
+            clipped << QString("%1: %2x%3, needs %4x%5")
+                           .arg(label->objectName())
+                           .arg(label->width())
+                           .arg(label->height())
                            .arg(needed.width())
                            .arg(needed.height());
     }

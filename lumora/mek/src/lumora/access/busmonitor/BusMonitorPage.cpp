@@ -101,7 +101,10 @@ BusMonitorPage::BusMonitorPage(bool extendedOptions, QWidget* parent)
     _filterView->hide();
     _filterView->createAddFilterMenu(_extendedOptions);
     _groupBoxDetailView->hide();
-    _filterView->setGlobalFilters(model()->filters());
+    // The filter list edits copies: its Apply writes the rows' settings into
+    // their filter objects before the telegram list takes them, and a list
+    // that refuses them must keep its own filters as they were.
+    _filterView->setGlobalFilters(model()->filters().clone());
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -344,7 +347,7 @@ bool BusMonitorPage::load(const QString& path)
     _accessPortButton->holder()->setAutoSelect(false);
     _accessPortButton->holder()->deselectAll();
     connectCapture();
-    _filterView->setGlobalFilters(model()->filters());
+    _filterView->setGlobalFilters(model()->filters().clone());
     updateShowActions();
     return true;
 }
@@ -507,10 +510,11 @@ void BusMonitorPage::onFilterApply()
             }
             catch (...)
             {
-                // The table and the filter list follow what the list holds
-                // now (a failed Apply leaves its filters), then the error shows.
+                // The table follows what the list holds now (a failed Apply
+                // leaves its filters); the filter list keeps what the user
+                // typed, not applied, for another Apply. Then the error shows.
                 model()->resetRowCount();
-                _filterView->setGlobalFilters(model()->filters());
+                _filterView->restoreAppliedFilters(model()->filters().clone());
                 updateShowActions();
                 throw;
             }

@@ -20,6 +20,7 @@
 #include "support/NetworkNamespace.h"
 #include "support/SmallDisk.h"
 #include "support/TelegramRows.h"
+#include "support/WindowClicks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -38,9 +40,12 @@
 #include <QJsonDocument>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -866,6 +871,149 @@ TEST_P(BusMonitorPageFailedApplyTest, leavesTheFiltersTheRowsAndTheFileAsTheyWer
     ASSERT_TRUE(reopened.loadFile(path));
     EXPECT_EQ(before, filterNames(reopened.model()->filters())) << "the file holds filters its rows never had";
     EXPECT_EQ(95, reopened.model()->rowCount());
+}
+
+// The user opens a stored list with two filters, renames both and changes
+// the expression of one in the filter list, and presses Apply while the list
+// is refused: the list keeps the set in effect, also the name of the filter
+// whose expression stayed, and the filter list keeps what was typed, not
+// applied, so that Apply can be pressed again without typing it anew once
+// the list is free.
+TEST_P(BusMonitorPageFailedApplyTest, keepsWhatTheUserTypedForAnotherApply)
+{
+    const FailedApplyCase& c = GetParam();
+    captureStoredGroupWrites(100);  // groups 2048 to 2147
+    page.filterView()->setGlobalFilters(withHideFilter(
+        withHideFilter(model()->filters(), "Low groups", "destination < 2053"), "High groups", "destination > 2140"));
+    {
+        test::ModalDriver driver;
+        page.filterView()->onApply();
+        ASSERT_EQ(0, driver.answered()) << driver.seen().join("; ").toStdString();
+    }
+    const QString path = dir.filePath("low-high.qlog");
+    ASSERT_TRUE(page.saveFile(path));
+
+    BusMonitorPage opened;
+    opened.resize(1200, 600);
+    ASSERT_TRUE(opened.loadFile(path));
+    ASSERT_EQ(88, opened.model()->rowCount());
+    const std::vector<std::string> before = filterNames(opened.model()->filters());
+    auto& store = dynamic_cast<SqliteRowStore&>(opened.model()->store());
+    // The list works on a copy of the file, which its writer makes.
+    ASSERT_TRUE(lumora::test::eventually(
+        [&]() { return QFileInfo(QString::fromStdString(store.temporaryPath())).size() == QFileInfo(path).size(); },
+        10000));
+
+    opened.show();
+    QApplication::setActiveWindow(&opened);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opened));
+    auto* filterButton = opened.findChild<QToolButton*>("buttonFilter");
+    test::clickThroughWindow(*filterButton, filterButton->rect().center(), 1);
+    FilterView* filters = opened.filterView();
+    ASSERT_TRUE(filters->isVisible());
+    const auto settle = [] {
+        // Layouts settle in a few turns of the event loop (each may post the next).
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+    };
+    settle();
+    QTableView* table = filters->tableView();
+    const int low = filters->model()->rowCount() - 2;
+    const int high = low + 1;
+    // A cell as the filter list shows it now.
+    const auto shown = [&](int row, int column) {
+        return filters->model()->index(row, column).data().toString().toStdString();
+    };
+    ASSERT_EQ("Low groups", shown(low, FilterModel::NameColumn));
+    ASSERT_EQ("High groups", shown(high, FilterModel::NameColumn));
+    // Where a filter's name shows now.
+    const auto nameCell = [&](int row) {
+        const QModelIndex cell = filters->model()->index(row, FilterModel::NameColumn);
+        table->scrollTo(cell);
+        return table->visualRect(cell).center();
+    };
+    // Selects all in the focus widget and types the words over it, with a
+    // pause after each.
+    QWindow* window = opened.windowHandle();
+    const auto typeOver = [&](std::initializer_list<const char*> words) {
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const char* word : words)
+        {
+            for (const char* key = word; *key; ++key)
+                QTest::keyClick(window, *key);
+            QTest::qWait(300);  // a person's pause between words
+        }
+    };
+    // A click on a filter shows its details below the list; a double click
+    // on its name then opens the name, which the words and Return replace.
+    const auto rename = [&](int row, std::initializer_list<const char*> words) {
+        test::clickThroughWindow(*table->viewport(), nameCell(row), 1);
+        settle();
+        QTest::qWait(300);
+        test::clickThroughWindow(*table->viewport(), nameCell(row), 2);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000))
+            << "the name opens no line editor";
+        typeOver(words);
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000))
+            << "the editor stayed open after Return";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(rename(high, {"Top", " groups"}));
+    ASSERT_NO_FATAL_FAILURE(rename(low, {"Middle", " groups"}));
+    // A click into the expression of the details, the new expression.
+    auto* expressionEdit = filters->findChild<QPlainTextEdit*>("editExpression");
+    ASSERT_NE(nullptr, expressionEdit);
+    ASSERT_TRUE(expressionEdit->isVisible()) << "no details of the filter";
+    ASSERT_EQ("destination < 2053", expressionEdit->toPlainText().toStdString());
+    test::clickThroughWindow(*expressionEdit->viewport(), QPoint(10, 10), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expressionEdit; }, 2000));
+    typeOver({"destination", " > 2060"});
+    const std::vector<std::string> typed{"Middle groups", "destination > 2060", "Top groups"};
+    const auto typedShown = [&] {
+        return std::vector<std::string>{shown(low, FilterModel::NameColumn),
+            shown(low, FilterModel::ExpressionColumn), shown(high, FilterModel::NameColumn)};
+    };
+    ASSERT_EQ(typed, typedShown()) << "the details reach the list at once";
+    auto* apply = filters->findChild<QToolButton*>("buttonApply");
+    ASSERT_TRUE(apply->isEnabled());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(store.temporaryPath().c_str(), &other));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, c.refuse, nullptr, nullptr, nullptr)) << sqlite3_errmsg(other);
+    {
+        test::ModalDriver driver;
+        driver.thenPress(QMessageBox::Ok);
+        test::clickThroughWindow(*apply, apply->rect().center(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1; }, 20000)) << "Apply said nothing";
+        ASSERT_EQ(1, driver.seen().size());
+        EXPECT_NE(-1, driver.seen().front().indexOf(c.cause)) << driver.seen().front().toStdString();
+    }
+    sqlite3_exec(other, c.undo, nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(before, filterNames(opened.model()->filters())) << "the list took filters it did not apply";
+    EXPECT_EQ(before, filterNames(filters->filters())) << "Revert would not go back to the filters in effect";
+    EXPECT_EQ(88, opened.model()->rowCount());
+    EXPECT_EQ(typed, typedShown()) << "what the user typed is gone";
+    EXPECT_TRUE(filters->model()->isModified()) << "the typed filters show as applied";
+    EXPECT_TRUE(apply->isEnabled()) << "Apply cannot be tried again";
+    EXPECT_TRUE(filters->findChild<QToolButton*>("buttonRevert")->isEnabled());
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    // The list is free again: Apply, without typing anything anew.
+    QTest::qWait(300);
+    test::ModalDriver driver;
+    test::clickThroughWindow(*apply, apply->rect().center(), 1);
+    EXPECT_EQ(0, driver.answered()) << driver.seen().join("; ").toStdString();
+    const std::vector<std::string> after = filterNames(opened.model()->filters());
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{"Middle groups (destination > 2060)", "Top groups (destination > 2140)"}),
+        std::vector<std::string>(after.end() - 2, after.end()));
+    EXPECT_EQ(13, opened.model()->rowCount()) << "groups 2048 to 2060 are left";
+    EXPECT_FALSE(apply->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, BusMonitorPageFailedApplyTest, ::testing::ValuesIn(FAILED_APPLIES),
