@@ -18,7 +18,18 @@ namespace utility {
 ///
 /// A target that is a symbolic link stays one: the file it names (through
 /// further links, at most 40) is the one replaced, in its own folder. A
-/// circle of links fails with "Too many levels of symbolic links".
+/// circle of links fails with "Too many levels of symbolic links". A link
+/// in a folder that everyone may write to and that has the sticky bit (the
+/// system's temporary folder) is followed only when it belongs to the
+/// saving user or to the folder's owner, as the kernel follows links there;
+/// any other link fails the save, named in the message, and what it leads
+/// to stays as it was. Once the file is found, its folder is held open:
+/// the new file is created and renamed in that folder, even when a link or
+/// a folder on the way is changed meanwhile.
+///
+/// A file that is replaced keeps its owner and its group where the saving
+/// user may give the new file those (the owner only for the superuser, the
+/// group for a member of it); otherwise the new file is the saver's.
 ///
 /// The functions run on the caller's thread and keep no state.
 

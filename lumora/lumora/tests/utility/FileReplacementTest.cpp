@@ -39,6 +39,15 @@ unsigned modeOf(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777u) : 0u;
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    Poco::File(path).list(names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class FileReplacementTest : public ::testing::Test
 {
 protected:
@@ -215,14 +224,6 @@ const LinkCase LINKS[] = {
 
 class FileReplacementLinkTest : public FileReplacementTest, public ::testing::WithParamInterface<LinkCase>
 {
-protected:
-    std::vector<std::string> namesIn(const std::string& path) const
-    {
-        std::vector<std::string> names;
-        Poco::File(path).list(names);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_P(FileReplacementLinkTest, replacesTheLinkedFileAndKeepsTheLink)
@@ -282,11 +283,21 @@ TEST_F(FileReplacementTest, aCircleOfLinksIsRefused)
     EXPECT_EQ(2u, files().size());
 }
 
-// The text of what action threw (displayText), run in a child process
-// that has given up root's rights (user and group "nobody"), as a user
-// without rights on a folder saves; "no exception" when it threw nothing.
-// The child is bounded: it is killed after 30 s.
-std::string failureAsNobody(const std::function<void()>& action)
+// A user of the machine, as a child process takes it on.
+struct User
+{
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;  // supplementary groups
+};
+
+const User NOBODY{65534, 65534, {}};
+
+// The text of what action threw (displayText), run in a child process that
+// has become user (giving up root's rights unless user is root), as that
+// user saves; "no exception" when it threw nothing. The child is bounded:
+// it is killed after 30 s.
+std::string failureAs(const User& user, const std::function<void()>& action)
 {
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0)
@@ -295,11 +306,10 @@ std::string failureAsNobody(const std::function<void()>& action)
     if (child == 0)
     {
         ::close(channel[0]);
-        const uid_t nobody = 65534;
         std::string text = "no exception";
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0
-            || ::setresuid(nobody, nobody, nobody) != 0)
-            text = "the child kept root's rights";
+        if (::setgroups(user.groups.size(), user.groups.data()) != 0
+            || ::setresgid(user.gid, user.gid, user.gid) != 0 || ::setresuid(user.uid, user.uid, user.uid) != 0)
+            text = "the child could not become the user";
         else
         {
             try
@@ -338,6 +348,12 @@ std::string failureAsNobody(const std::function<void()>& action)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     return text;
+}
+
+// As a user without rights on a folder saves.
+std::string failureAsNobody(const std::function<void()>& action)
+{
+    return failureAs(NOBODY, action);
 }
 
 // A folder that refuses the new file is named in the message: the file the
@@ -408,6 +424,257 @@ TEST_P(FileReplacementRefusingFolderTest, theMessageNamesTheFolder)
 INSTANTIATE_TEST_SUITE_P(Folders, FileReplacementRefusingFolderTest, ::testing::ValuesIn(REFUSING_FOLDERS),
     [](const ::testing::TestParamInfo<RefusingFolderCase>& info) { return std::string(info.param.name); });
 
+// Two users besides the superuser: the one who saves, and another one.
+const uid_t SAVER = 1001;
+const uid_t OTHER = 1002;
+
+void owned(const std::string& path, uid_t owner, gid_t group, unsigned mode)
+{
+    if (::lchown(path.c_str(), owner, group) != 0 || ::chmod(path.c_str(), mode) != 0)
+        throw std::runtime_error("chown or chmod " + path);
+}
+
+// A link left in a folder that everyone may write to (the system's
+// temporary folder, with its sticky bit) may lead to any file of the user
+// who saves there. It is followed only where the kernel follows it: when
+// it is the saver's own or the folder owner's, or the folder is not such a
+// folder. Each case makes its links in the folder "shared", from the one
+// saved to on, the last leading to the saver's file "private/list".
+struct StickyLinkCase
+{
+    const char* name;
+    unsigned folderMode;  // of "shared"
+    uid_t folderOwner;
+    std::vector<std::pair<std::string, uid_t>> links;  // name in "shared" and owner
+    uid_t saver;
+    const char* refusedLink;  // nullptr: the save goes through all links
+};
+
+void PrintTo(const StickyLinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StickyLinkCase STICKY_LINKS[] = {
+    {"anotherUsersLinkInASharedStickyFolder", 01777, 0, {{"list", OTHER}}, SAVER, "list"},
+    {"anotherUsersLinkBehindTheSaversOwnLink", 01777, 0, {{"list", SAVER}, {"second", OTHER}}, SAVER, "second"},
+    {"anotherUsersLinkIsRefusedToTheSuperuserToo", 01777, 0, {{"list", OTHER}}, 0, "list"},
+    {"theSaversOwnLinkInASharedStickyFolder", 01777, 0, {{"list", SAVER}}, SAVER, nullptr},
+    {"theFolderOwnersLinkInASharedStickyFolder", 01777, OTHER, {{"list", OTHER}}, SAVER, nullptr},
+    {"anotherUsersLinkInAFolderWithoutTheStickyBit", 0777, 0, {{"list", OTHER}}, SAVER, nullptr},
+    {"anotherUsersLinkInAStickyFolderOnlyItsGroupWrites", 01775, 0, {{"list", OTHER}}, SAVER, nullptr},
+};
+
+class FileReplacementStickyLinkTest : public FileReplacementTest,
+                                      public ::testing::WithParamInterface<StickyLinkCase>
+{
+};
+
+TEST_P(FileReplacementStickyLinkTest, followsALinkOnlyWhereTheKernelWouldFollowIt)
+{
+    const StickyLinkCase& c = GetParam();
+    const std::string root = folder.path();
+    ASSERT_EQ(0, ::chmod(root.c_str(), 0755));
+    const std::string shared = root + "/shared";
+    const std::string own = root + "/private";
+    Poco::File(shared).createDirectory();
+    owned(shared, c.folderOwner, c.folderOwner, c.folderMode);
+    Poco::File(own).createDirectory();
+    owned(own, c.saver, c.saver, 0700);
+    writeText(own + "/list", "private contents");
+    owned(own + "/list", c.saver, c.saver, 0600);
+    std::vector<std::string> linkNames;
+    for (std::size_t i = 0; i < c.links.size(); ++i)
+    {
+        const std::string link = shared + "/" + c.links[i].first;
+        makeLink(i + 1 < c.links.size() ? c.links[i + 1].first : own + "/list", link);
+        ASSERT_EQ(0, ::lchown(link.c_str(), c.links[i].second, c.links[i].second));
+        linkNames.push_back(c.links[i].first);
+    }
+    std::sort(linkNames.begin(), linkNames.end());
+    const std::string path = shared + "/" + c.links.front().first;
+
+    const std::string text =
+        failureAs(User{c.saver, c.saver, {}}, [&path]() { u::replaceFile(path, 0600, writeNew); });
+
+    if (c.refusedLink)
+    {
+        EXPECT_EQ(0u, text.find("Cannot write file: " + path + ": ")) << text;
+        EXPECT_NE(std::string::npos, text.find("symbolic link " + shared + "/" + c.refusedLink + " ")) << text;
+        EXPECT_EQ("private contents", readText(own + "/list")) << "the link led the save into the private file";
+    }
+    else
+    {
+        EXPECT_EQ("no exception", text);
+        EXPECT_EQ("new", readText(own + "/list"));
+    }
+    EXPECT_EQ(linkNames, namesIn(shared));
+    EXPECT_EQ(std::vector<std::string>{"list"}, namesIn(own));
+    for (const std::string& name : linkNames)
+        EXPECT_FALSE(linkTarget(shared + "/" + name).empty()) << name << " is no link any more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FileReplacementStickyLinkTest, ::testing::ValuesIn(STICKY_LINKS),
+    [](const ::testing::TestParamInfo<StickyLinkCase>& info) { return std::string(info.param.name); });
+
+// A file that several users share through its group stays theirs when one
+// of them saves it: the new file keeps the group, and the owner where the
+// saver may give it away (only the superuser may). The file lies in the
+// folder "shared", which belongs to the superuser and the file's group.
+struct OwnershipCase
+{
+    const char* name;
+    User saver;
+    uid_t owner;  // of the file before the save
+    gid_t group;
+    unsigned mode;
+    unsigned folderMode;
+    bool copy;  // saved as a telegram list (a copy keeping the mode) or as a link file (mode 0600)
+    uid_t ownerAfter;
+    gid_t groupAfter;
+    unsigned modeAfter;
+};
+
+void PrintTo(const OwnershipCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const gid_t USERS = 100;
+
+const OwnershipCase OWNERSHIPS[] = {
+    {"aMemberOfTheGroupKeepsTheGroupOfAList", {SAVER, SAVER, {USERS}}, OTHER, USERS, 0660, 0770, true, SAVER,
+        USERS, 0660},
+    {"theSuperuserKeepsOwnerAndGroupOfAList", {0, 0, {}}, OTHER, USERS, 0660, 0770, true, OTHER, USERS, 0660},
+    {"theSuperuserKeepsOwnerAndGroupOfALinkFile", {0, 0, {}}, OTHER, USERS, 0600, 0770, false, OTHER, USERS,
+        0600},
+    {"someoneOutsideTheGroupSavesAListAsTheirOwn", {SAVER, SAVER, {}}, OTHER, USERS, 0666, 0777, true, SAVER,
+        SAVER, 0666},
+};
+
+class FileReplacementOwnershipTest : public FileReplacementTest,
+                                     public ::testing::WithParamInterface<OwnershipCase>
+{
+};
+
+TEST_P(FileReplacementOwnershipTest, theReplacedFileKeepsWhatTheSaverMayKeep)
+{
+    const OwnershipCase& c = GetParam();
+    const std::string root = folder.path();
+    ASSERT_EQ(0, ::chmod(root.c_str(), 0755));
+    const std::string shared = root + "/shared";
+    Poco::File(shared).createDirectory();
+    owned(shared, 0, c.group, c.folderMode);
+    const std::string list = shared + "/list";
+    writeText(list, "old");
+    owned(list, c.owner, c.group, c.mode);
+    const std::string source = root + "/source";
+    writeText(source, "copied");
+    owned(source, 0, 0, 0644);
+
+    const std::string text = failureAs(c.saver, [&]() {
+        if (c.copy)
+            u::replaceFileWithCopy(source, list);
+        else
+            u::replaceFile(list, 0600, writeNew);
+    });
+
+    EXPECT_EQ("no exception", text);
+    EXPECT_EQ(c.copy ? "copied" : "new", readText(list));
+    struct stat info{};
+    ASSERT_EQ(0, ::stat(list.c_str(), &info));
+    EXPECT_EQ(c.ownerAfter, info.st_uid);
+    EXPECT_EQ(c.groupAfter, info.st_gid);
+    EXPECT_EQ(c.modeAfter, info.st_mode & 07777u);
+    EXPECT_EQ(std::vector<std::string>{"list"}, namesIn(shared));
+}
+
+INSTANTIATE_TEST_SUITE_P(Savers, FileReplacementOwnershipTest, ::testing::ValuesIn(OWNERSHIPS),
+    [](const ::testing::TestParamInfo<OwnershipCase>& info) { return std::string(info.param.name); });
+
+// The links and folders that lead to the file may change while the new
+// content is written; the save still lands in the folder that was found at
+// its start and nowhere else. Each case has the saved file "lists/list" and
+// another user's file "other/list" below the test's folder.
+struct ChangedWayCase
+{
+    const char* name;
+    std::function<std::string(const std::string& root)> prepare;  // the path saved to
+    std::function<void(const std::string& root)> change;          // while writing
+    const char* savedFolder;  // the folder whose "list" holds the new content afterwards
+};
+
+void PrintTo(const ChangedWayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void moveFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw std::runtime_error("rename " + from);
+}
+
+void relink(const std::string& target, const std::string& link)
+{
+    if (::unlink(link.c_str()) != 0)
+        throw std::runtime_error("unlink " + link);
+    makeLink(target, link);
+}
+
+const ChangedWayCase CHANGED_WAYS[] = {
+    {"theFolderIsMovedAndALinkToAnotherTakesItsName",
+        [](const std::string& root) { return root + "/lists/list"; },
+        [](const std::string& root) {
+            moveFile(root + "/lists", root + "/moved");
+            makeLink("other", root + "/lists");
+        },
+        "moved"},
+    {"aLinkedFolderIsLinkedElsewhere",
+        [](const std::string& root) {
+            makeLink("lists", root + "/current");
+            return root + "/current/list";
+        },
+        [](const std::string& root) { relink("other", root + "/current"); }, "lists"},
+    {"theLinkedFileIsLinkedElsewhere",
+        [](const std::string& root) {
+            Poco::File(root + "/links").createDirectory();
+            makeLink("../lists/list", root + "/links/list");
+            return root + "/links/list";
+        },
+        [](const std::string& root) { relink("../other/list", root + "/links/list"); }, "lists"},
+};
+
+class FileReplacementChangedWayTest : public FileReplacementTest,
+                                      public ::testing::WithParamInterface<ChangedWayCase>
+{
+};
+
+TEST_P(FileReplacementChangedWayTest, theSaveLandsInTheFolderFoundAtItsStart)
+{
+    const ChangedWayCase& c = GetParam();
+    const std::string root = folder.path();
+    for (const char* name : {"lists", "other"})
+    {
+        Poco::File(root + "/" + name).createDirectory();
+        writeText(root + "/" + name + "/list", name);
+    }
+    const std::string path = c.prepare(root);
+
+    u::replaceFile(path, 0644, [&](int fd) {
+        c.change(root);
+        return writeNew(fd);
+    });
+
+    EXPECT_EQ("new", readText(root + "/" + c.savedFolder + "/list"));
+    EXPECT_EQ("other", readText(root + "/other/list")) << "the save went where the changed way leads";
+    EXPECT_EQ(std::vector<std::string>{"list"}, namesIn(root + "/" + c.savedFolder));
+    EXPECT_EQ(std::vector<std::string>{"list"}, namesIn(root + "/other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileReplacementChangedWayTest, ::testing::ValuesIn(CHANGED_WAYS),
+    [](const ::testing::TestParamInfo<ChangedWayCase>& info) { return std::string(info.param.name); });
+
 // Run by savedFileReachesTheDiskWithItsFolder under strace: one save into
 // the folder named by the environment.
 TEST(FileReplacementTraced, DISABLED_savesIntoTheFolderOfTheEnvironment)
@@ -444,13 +711,17 @@ TEST_F(FileReplacementTest, savedFileReachesTheDiskWithItsFolder)
     ASSERT_EQ("new", readText(lists + "/list"));
 
     // Numbers the descriptors of the folder as they are opened, then looks
-    // for a flush of one of them after the rename onto the list.
+    // for the new file made in it, the rename onto the list within it (by
+    // the folder's descriptor, which no link changed meanwhile can
+    // redirect), and a flush of the folder after that rename.
     std::istringstream lines(readText(log));
     const std::regex folderOpened("openat\\(AT_FDCWD, \"" + lists + "/?\", [^)]*O_DIRECTORY[^)]*\\) *= ([0-9]+)");
-    const std::regex renamed("rename[a-z0-9]*\\(.*\"" + lists + "/list\"[^)]*\\) *= 0");
+    const std::regex created("openat\\(([0-9]+), \"tmp[^\"/]*\", [^)]*O_CREAT[^)]*\\) *= [0-9]+");
+    const std::regex renamed("renameat2?\\(([0-9]+), \"tmp[^\"/]*\", ([0-9]+), \"list\"[^)]*\\) *= 0");
     // strace pads short calls with blanks before the result.
     const std::regex flushed("f(data)?sync\\(([0-9]+)\\) *= 0");
     std::set<std::string> folderDescriptors;
+    bool createdInFolder = false;
     bool afterRename = false;
     bool folderFlushed = false;
     std::string line;
@@ -459,11 +730,14 @@ TEST_F(FileReplacementTest, savedFileReachesTheDiskWithItsFolder)
         std::smatch match;
         if (std::regex_search(line, match, folderOpened))
             folderDescriptors.insert(match[1]);
-        else if (std::regex_search(line, renamed))
-            afterRename = true;
+        else if (std::regex_search(line, match, created))
+            createdInFolder = createdInFolder || folderDescriptors.count(match[1]) > 0;
+        else if (std::regex_search(line, match, renamed))
+            afterRename = afterRename || (folderDescriptors.count(match[1]) > 0 && folderDescriptors.count(match[2]) > 0);
         else if (afterRename && std::regex_search(line, match, flushed) && folderDescriptors.count(match[2]))
             folderFlushed = true;
     }
+    EXPECT_TRUE(createdInFolder) << readText(log);
     EXPECT_TRUE(afterRename) << readText(log);
     EXPECT_TRUE(folderFlushed) << readText(log);
 }

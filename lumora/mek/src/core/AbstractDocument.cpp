@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -70,9 +71,15 @@ void AbstractDocument::newDocument()
     setWindowModified(isModified());
 }
 
+// The name stays the one the user chose, a symbolic link included: the tab
+// shows it, and the next save goes through that link again, so the link
+// keeps leading to the saved content. The folders on the way are resolved,
+// so that parent-directory steps and linked folders give one name.
 void AbstractDocument::setFileName(const QString& path)
 {
-    _fileName = QFileInfo(path).canonicalFilePath();
+    const QFileInfo file(path);
+    const QString folder = file.absoluteDir().canonicalPath();
+    _fileName = file.exists() && !folder.isEmpty() ? QDir(folder).filePath(file.fileName()) : QString();
     _untitled = false;
     setWindowTitle(QFileInfo(_fileName).fileName() + "[*]");
 }

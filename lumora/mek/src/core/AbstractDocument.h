@@ -73,8 +73,9 @@ public:
     /// Makes the document a new untitled one: typeName (plus the next number
     /// of the process-wide counter when numbered), title with "[*]", onNewDocument.
     void newDocument();
-    /// Adopts path: the canonical path becomes the name, untitled is cleared,
-    /// the title shows the file-name part.
+    /// Adopts path: the absolute path, with the folders resolved but the file's
+    /// own name kept (also when it is a symbolic link), becomes the name;
+    /// untitled is cleared; the title shows the file-name part.
     void setFileName(const QString& path);
     QString fileName() const;
     bool isUntitled() const;

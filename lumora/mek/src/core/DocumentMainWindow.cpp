@@ -116,7 +116,9 @@ QMdiSubWindow* DocumentMainWindow::findSubWindow(const QString& fileName) const
     for (QMdiSubWindow* window : mdiArea()->subWindowList())
     {
         auto* doc = qobject_cast<AbstractDocument*>(window->widget());
-        if (doc && doc->fileName() == canonical)
+        // A document keeps the name it was opened under, which may be a
+        // link: the file it shows is what counts.
+        if (doc && !doc->isUntitled() && QFileInfo(doc->fileName()).canonicalFilePath() == canonical)
             return window;
     }
     return nullptr;

@@ -33,7 +33,8 @@ public:
     /// Adds description -> extension for every openable type; nothing here.
     virtual void fileTypes(std::map<QString, QString>& types);
 
-    /// The sub-window whose document shows the file (canonical path), or null.
+    /// The sub-window whose document shows the file, under whatever path
+    /// (compared by canonical path), or null.
     QMdiSubWindow* findSubWindow(const QString& fileName) const;
     void addRecentFile(const QString& fileName);
     void updateRecentFileActions();

@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,8 +39,11 @@
 #include <QProgressDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,9 @@
 #include <map>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mek {
 namespace {
@@ -1234,6 +1241,181 @@ TEST_F(BusMonitorPageTest, savingThroughASymbolicLinkWritesTheLinkedList)
     EXPECT_EQ(QString("5\n"), test::sqlite3(linked, "select count (*) from telegram_log;")) << "the linked list is the old one";
     EXPECT_EQ(QStringList({"current.qlog", "lists"}), QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name));
     EXPECT_EQ(QStringList({"week.qlog"}), QDir(dir.filePath("lists")).entryList(QDir::Files | QDir::Hidden, QDir::Name));
+}
+
+// The program's main window as the user reaches its File actions: by their
+// keys as well as from the menu.
+class KeyedListMainWindow : public ListMainWindow
+{
+public:
+    KeyedListMainWindow()
+    {
+        addAction(_saveAction);
+        addAction(_saveAsAction);
+    }
+
+    QAction* saveAsAction() const { return _saveAsAction; }
+
+    BusMonitorPage* page() const
+    {
+        QMdiSubWindow* active = mdiArea()->activeSubWindow();
+        return active ? qobject_cast<BusMonitorPage*>(active->widget()) : nullptr;
+    }
+
+    QString tabText() const
+    {
+        auto* tabs = mdiArea()->findChild<QTabBar*>();
+        return tabs && tabs->count() == 1 ? tabs->tabText(0) : QString("(no single tab)");
+    }
+};
+
+class BusMonitorPageWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().remove("recentFileList");
+        window.resize(1000, 700);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    }
+
+    // Opens path as the user does: File > Open and the path chosen in the dialog.
+    void openInTheDialog(const QString& path)
+    {
+        test::ModalDriver driver;
+        driver.thenChooseFile(path);
+        window.open();
+        EXPECT_EQ(1, driver.answered());
+    }
+
+    // New telegrams, then a pause before the user's next step.
+    void captureGroupWrites(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            window.page()->model()->addTelegram(test::groupWritePacket(0x1101, uint16_t(0x0900 + i), uint16_t(i)), 0);
+        QTest::qWait(300);
+    }
+
+    void pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(window.windowHandle(), key, modifiers);
+        QTest::qWait(300);
+    }
+
+    QTemporaryDir dir;
+    KeyedListMainWindow window;
+};
+
+QString rowCount(const QString& list)
+{
+    return test::sqlite3(list, "select count (*) from telegram_log;").trimmed();
+}
+
+// A list opened through a symbolic link keeps the link's name: its tab shows
+// the name the user chose, Save writes through the link again, and the
+// recent files hold the path as opened. Opened once more under the linked
+// file's own name or from the recent files, it is the same document.
+TEST_F(BusMonitorPageWindowTest, aListOpenedThroughALinkShowsTheLinksNameAndIsSavedThroughIt)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("lists"));
+    const QString week = dir.filePath("lists/week-19.qlog");
+    writeStoredList(week, 2, "select 1;");
+    const QString link = dir.filePath("current.qlog");
+    ASSERT_TRUE(QFile::link("lists/week-19.qlog", link));
+
+    openInTheDialog(link);
+    ASSERT_NE(nullptr, window.page());
+    EXPECT_EQ("current.qlog", window.tabText().toStdString());
+    EXPECT_EQ(QStringList{link}, QSettings().value("recentFileList").toStringList());
+
+    window.open(week);
+    for (QAction* recent : window.findChildren<QAction*>())
+        if (recent->data().toString() == link && recent->isVisible())
+            recent->trigger();
+    EXPECT_EQ(1, window.mdiArea()->subWindowList().size()) << "the linked list is open twice";
+    EXPECT_EQ((QStringList{link, week}), QSettings().value("recentFileList").toStringList());
+
+    captureGroupWrites(3);
+    pressKeys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window.page()->isModified()) << "Ctrl+S did not save";
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link became a file of its own";
+    EXPECT_EQ("5", rowCount(week).toStdString());
+    EXPECT_EQ("current.qlog", window.tabText().toStdString());
+    EXPECT_EQ((QStringList{"current.qlog", "lists"}),
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name));
+}
+
+// A link that another user left in a folder everyone may write to (the
+// system's temporary folder) does not lead a Save As into a file of the
+// user's that it names: the save is refused, naming the link.
+TEST_F(BusMonitorPageWindowTest, saveAsOntoAnotherUsersLinkInASharedFolderIsRefusedNamingTheLink)
+{
+    const uid_t other = 1002;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("shared"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("private"));
+    const QString shared = dir.filePath("shared");
+    ASSERT_EQ(0, ::chmod(shared.toLocal8Bit().constData(), 01777));
+    const QString notes = dir.filePath("private/notes.qlog");
+    writeStoredList(notes, 4, "select 1;");
+    const QString planted = dir.filePath("shared/week.qlog");
+    ASSERT_TRUE(QFile::link(notes, planted));
+    ASSERT_EQ(0, ::lchown(planted.toLocal8Bit().constData(), other, other));
+    const QString mine = dir.filePath("mine.qlog");
+    writeStoredList(mine, 1, "select 1;");
+
+    openInTheDialog(mine);
+    ASSERT_NE(nullptr, window.page());
+    captureGroupWrites(2);
+    test::ModalDriver driver;
+    driver.then([&planted](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(nullptr, files);
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(nullptr, name);
+        name->setText(planted);
+        // Later: the dialog asks whether to replace the file, and the
+        // driver answers that question too.
+        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    });
+    driver.thenPress(QMessageBox::Yes);
+    driver.thenPress(QMessageBox::Ok);
+    window.saveAsAction()->trigger();
+
+    ASSERT_EQ(2, driver.seen().size()) << driver.seen().join("; ").toStdString();
+    EXPECT_TRUE(driver.seen().first().contains("already exists")) << driver.seen().first().toStdString();
+    EXPECT_TRUE(driver.seen().last().contains("symbolic link " + planted + " ")) << driver.seen().last().toStdString();
+    EXPECT_EQ("4", rowCount(notes).toStdString()) << "the save went into the file the link names";
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_EQ("mine.qlog*", window.tabText().toStdString()) << "still the list it was, unsaved";
+    EXPECT_TRUE(window.page()->isModified());
+    EXPECT_EQ(QStringList{"week.qlog"}, QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+// A list that several users share through its group stays so after a save:
+// the replaced file keeps its owner, its group and its mode.
+TEST_F(BusMonitorPageWindowTest, aSavedListKeepsItsOwnerGroupAndMode)
+{
+    const uid_t owner = 1002;
+    const gid_t users = 100;
+    const QString list = dir.filePath("shared.qlog");
+    writeStoredList(list, 2, "select 1;");
+    ASSERT_EQ(0, ::chown(list.toLocal8Bit().constData(), owner, users));
+    ASSERT_EQ(0, ::chmod(list.toLocal8Bit().constData(), 0660));
+
+    openInTheDialog(list);
+    ASSERT_NE(nullptr, window.page());
+    captureGroupWrites(1);
+    pressKeys(Qt::Key_S, Qt::ControlModifier);
+
+    EXPECT_FALSE(window.page()->isModified()) << "Ctrl+S did not save";
+    EXPECT_EQ("3", rowCount(list).toStdString());
+    struct stat info{};
+    ASSERT_EQ(0, ::stat(list.toLocal8Bit().constData(), &info));
+    EXPECT_EQ(owner, info.st_uid);
+    EXPECT_EQ(users, info.st_gid);
+    EXPECT_EQ(0660u, info.st_mode & 07777u);
 }
 
 // Runs in a child process on a small disk of its own (see
