@@ -11,6 +11,11 @@
 // leaves through File > Exit with status 0, and speaks German when started
 // again.
 //
+// Addresses are typed by the window system too (xdotool), with a person's
+// pauses: the device address of a link document part by part with zeros
+// and Tab, and the interface settings' Individual Address after a click, a
+// pause longer than the double-click time and a double click (or a click).
+//
 // CTest runs it as SolvaneToolRoadUnderXvfb; elsewhere (the offscreen unit
 // test run) it skips.
 
@@ -26,11 +31,15 @@
 #include "ravo2/BusMonitorConstants.h"
 #include "support/KnxdServer.h"
 #include "support/ModalDriver.h"
+#include "support/TestKnxPort.h"
 #include "support/TunnelGateway.h"
+
+#include "connector/SdkKeys.h"
 
 #include "core/MdiArea.h"
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 #include "lumora/access/busmonitor/BusmonitorModel.h"
+#include "lumora/access/connection/AccessPortSettingsDialog.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/IPv4Edit.h"
@@ -43,6 +52,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -272,6 +282,161 @@ TEST_F(EndToEndTest, connectRunASessionWriteALinkSaveAndRecordTheBus)
     driver.thenPress(QMessageBox::Discard);
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(ports->isOpen(window.portToolBar()->customPortId()));
+}
+
+/// Addresses typed through the window system (xdotool) into this process's
+/// windows on the test's display, with the pauses a person makes.
+class EndToEndAddressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on a real display: ctest -R SolvaneToolRoadUnderXvfb";
+        ASSERT_EQ(0, QProcess::execute("sh", {"-c", "command -v xdotool >/dev/null"}))
+            << "xdotool is missing (scripts/install-deps.sh installs it)";
+    }
+
+    /// Shows the window and gives it the keyboard (no window manager runs).
+    static void showActive(QWidget& window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    /// Runs xdotool with the arguments while this process goes on taking
+    /// the window system's events (bounded).
+    static void xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.start("xdotool", arguments);
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 20000))
+            << "xdotool " << arguments.join(' ').toStdString();
+        ASSERT_EQ(0, tool.exitCode()) << "xdotool " << arguments.join(' ').toStdString();
+    }
+
+    /// xdotool's arguments that move the mouse to pos in widget (its centre
+    /// by default). It comes from a few pixels away: a move to where the
+    /// mouse already is never ends its wait.
+    static QStringList moveTo(QWidget& widget, QPoint pos = QPoint(-1, -1))
+    {
+        const QPoint at = widget.mapToGlobal(pos.x() < 0 ? widget.rect().center() : pos);
+        return {"mousemove", "--sync", QString::number(at.x() + 3), QString::number(at.y() + 3), "mousemove",
+            "--sync", QString::number(at.x()), QString::number(at.y())};
+    }
+
+    static void saveScreen(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir::current().filePath("screenshots/" + name + ".png"));
+    }
+};
+
+// The link document's device address, typed part by part over parts that
+// show 0: each "0" moves on by itself, and the Tab after it is that move.
+TEST_F(EndToEndAddressTest, theDeviceAddressWithZerosAndTab)
+{
+    LinkDialog document;
+    document.newDocument();
+    document.resize(900, 600);
+    // The address is typed while the document is on an open interface.
+    auto* ports = mek::MultiAccessPortManager::instance();
+    const int portId = ports->addUserPort(std::make_shared<lumora::test::TestKnxPort>());
+    ports->open(portId);
+    struct PortRemoval
+    {
+        mek::MultiAccessPortManager* ports;
+        int id;
+        ~PortRemoval()
+        {
+            ports->close(id);
+            ports->removeUserPort(id);
+        }
+    } removal{ports, portId};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isOpen(); }, 5000));
+    mek::KnxAddressEdit* address = document.form().address->addressEdit();
+    ASSERT_TRUE(address->isEnabled());
+    for (const auto& typed : {std::make_pair(0x1005, 0x1007), std::make_pair(0x0001, 0x0007)})
+    {
+        document.form().address->setAddress(static_cast<ushort>(typed.first));
+        showActive(document);
+        document.form().addressFormat->setFocus(); // the person comes from elsewhere in the window
+        if (HasFatalFailure())
+            return;
+        // 1.0.5: "1" Tab "0" Tab "7" Tab; 0.0.1: "0" Tab "0" Tab "7" Tab.
+        const QString first = typed.first == 0x1005 ? "1" : "0";
+        xdotool(moveTo(*address->part(1)->editor()) + QStringList{"click", "1"});
+        QTest::qWait(300);
+        xdotool({"key", "--delay", "150", first, "Tab", "0", "Tab", "7", "Tab"});
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == document.form().addressFormat; }, 5000))
+            << "Tab from the last part leaves the field for the format list";
+        EXPECT_EQ(typed.second, address->address()) << "from 0x" << std::hex << typed.first << ": "
+                                                    << address->part(1)->text().toStdString() << "."
+                                                    << address->part(2)->text().toStdString() << "."
+                                                    << address->part(3)->text().toStdString();
+        EXPECT_EQ(typed.second, document.remoteControl()->individualAddress());
+        saveScreen(typed.first == 0x1005 ? "device-address-zero-in-the-middle" : "device-address-zeros");
+    }
+}
+
+// The interface settings' Individual Address: a click on the value, a pause
+// longer than the double-click time, a double click (or a click), the
+// address typed, Return, OK. What is written is the address typed.
+TEST_F(EndToEndAddressTest, theInterfaceAddressAfterAPause)
+{
+    struct Typing
+    {
+        unsigned shown;
+        int laterClicks;
+        const char* keys;
+        unsigned written;
+        const char* screenshot;
+    };
+    for (const Typing& typing : {Typing{0x11FAu, 2, "12.3.100", 0xC364u, "interface-address-double-click-after-pause"},
+             Typing{0xFFFFu, 1, "1.1.240", 0x11F0u, "interface-address-click-after-pause"}})
+    {
+        auto port = std::make_shared<lumora::test::TestKnxPort>();
+        port->open();
+        port->setProperty(lumora::keys::KNX_INDIVIDUAL_ADDRESS, typing.shown);
+        mek::AccessPortSettingsDialog dialog(false);
+        dialog.setPort(port);
+        showActive(dialog);
+        if (HasFatalFailure())
+            return;
+        auto* table = dialog.portSettings();
+        int row = 0;
+        while (row < table->propertyModel()->rowCount() && table->propertyModel()->index(row, 0).data().toString() != "Individual Address")
+            ++row;
+        const QModelIndex cell = table->propertyModel()->index(row, 1);
+        ASSERT_TRUE(cell.isValid());
+        const QPoint centre = table->visualRect(cell).center();
+        xdotool(moveTo(*table->viewport(), centre) + QStringList{"click", "1"});
+        QTest::qWait(600); // the person's pause: longer than the double-click time, not a check
+        xdotool({"click", "--repeat", QString::number(typing.laterClicks), "--delay", "80", "1"});
+        QTest::qWait(300);
+        xdotool({"type", "--delay", "120", typing.keys});
+        if (HasFatalFailure())
+            return;
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(nullptr, editor) << "the clicks opened no editor";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->text() == typing.keys; }, 5000))
+            << "the editor shows " << editor->displayText().toStdString();
+        saveScreen(typing.screenshot);
+        xdotool({"key", "Return"});
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 5000));
+        mek::test::ModalDriver driver;
+        dialog.accept();
+        EXPECT_EQ(QStringList{}, driver.seen());
+        EXPECT_EQ(typing.written, port->getIndividualAddress()) << std::hex << "0x" << port->getIndividualAddress();
+        port->close();
+    }
 }
 
 /// The built program (its path in SOLVANE_PROGRAM, set by CTest) on the

@@ -1,19 +1,17 @@
 #include "property/PropertyDelegate.h"
 
 #include "core/HexString.h"
+#include "property/AddressEditorKeys.h"
 #include "property/PropertyModel.h"
 #include "widgets/SpinBox.h"
-#include "widgets/TypedKey.h"
 
 #include "utility/NumberText.h"
 #include "utility/ValueText.h"
 
 #include <Poco/Exception.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegExpValidator>
@@ -24,9 +22,6 @@
 namespace mek {
 
 namespace {
-
-// Marks the editor of an individual address (its mask reads back without the blank).
-const char* const ADDRESS_EDITOR = "mekIndividualAddressEditor";
 
 // The held types that the Auto editor tells apart.
 bool holds(const std::string& heldType, const std::type_info& type)
@@ -83,48 +78,6 @@ std::vector<unsigned char> bytesOfText(QString text)
     return bytes;
 }
 
-// The mask keeps its places: a full stop typed into a part would only move
-// the cursor past the next separator, and the digits typed after it would
-// overwrite the old ones one by one ("1" over "15" staying 15). The full stop
-// ends the part the cursor is in instead: what is left of the part goes, and
-// the next part is selected, so that what is typed next replaces it. A cursor
-// just after a separator ends the part before it (the mask moves on by itself
-// once a part is full, and the full stop typed then is meant for that part).
-// False in the last part, which no full stop ends.
-bool endAddressPart(QLineEdit& line)
-{
-    const QString shown = line.displayText();
-    const int cursor = line.hasSelectedText() ? line.selectionEnd() : line.cursorPosition();
-    const int end = shown.indexOf('.', qMax(0, cursor - 1));
-    if (end < 0)
-        return false;
-    if (cursor < end)
-    {
-        line.setSelection(cursor, end - cursor);
-        line.del(); // the mask blanks the places; they read back as nothing
-    }
-    int next = shown.indexOf('.', end + 1);
-    if (next < 0)
-        next = shown.size();
-    line.setSelection(end + 1, next - end - 1);
-    return true;
-}
-
-// The mask would drop the key and the next digit would join the ones before
-// it ("1,1" becoming 11): a beep, and the part of the cursor selected, so that
-// what is typed next replaces it.
-void refuseAddressKey(QLineEdit& line)
-{
-    QApplication::beep();
-    const QString shown = line.displayText();
-    const int cursor = line.cursorPosition();
-    const int start = cursor > 0 ? shown.lastIndexOf('.', cursor - 1) + 1 : 0;
-    int end = shown.indexOf('.', cursor);
-    if (end < 0)
-        end = shown.size();
-    line.setSelection(start, end - start);
-}
-
 } // namespace
 
 QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -170,7 +123,7 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     {
         auto* line = new QLineEdit(parent);
         line->setInputMask("00.00.000; ");
-        line->setProperty(ADDRESS_EDITOR, true);
+        AddressEditorKeys::attach(*line);
         return line;
     }
     case Property::Text:
@@ -302,22 +255,6 @@ void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     {
         QMessageBox::critical(nullptr, "Exception", QString::fromUtf8(e.what()), QMessageBox::Ok);
     }
-}
-
-bool PropertyDelegate::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* line = event->type() == QEvent::KeyPress ? qobject_cast<QLineEdit*>(watched) : nullptr;
-    if (line && line->property(ADDRESS_EDITOR).toBool())
-    {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (typesACharacter(*key) && !key->text().at(0).isDigit())
-        {
-            if (key->text() != "." || !endAddressPart(*line))
-                refuseAddressKey(*line);
-            return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void PropertyDelegate::commitAndClose(int)

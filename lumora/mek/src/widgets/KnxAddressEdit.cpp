@@ -46,6 +46,16 @@ const int FIELD_WIDTH = 100;
 // side, the cursor after the last digit and the pixel kept after it.
 const int TEXT_ROOM = 6;
 
+// A refused key leaves its part selected for the next key: the selection is
+// drawn red too, or the mark would hide until the focus leaves the part.
+const char* const MARK_STYLE = "color: red; selection-color: white; selection-background-color: red";
+
+bool plainTab(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Tab
+        && !(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
@@ -113,6 +123,10 @@ void KnxAddressEdit::updateRanges()
         separator->setText(layout.separator);
     fitParts();
     updateSpinBoxes();
+    // A mark that stays names the range of the kind now shown.
+    for (int n = 1; n <= 3; ++n)
+        if (!part(n)->toolTip().isEmpty())
+            setMarked(n, true);
 }
 
 // A part narrower than its widest value scrolls it, so that 255 would read as
@@ -234,16 +248,39 @@ void KnxAddressEdit::refuse(int n)
     setMarked(n, true);
 }
 
-// A beep alone is gone by the time the user looks at the field; the mark
-// stays on the part until the part is edited again.
+// A beep alone is gone by the time the user looks at the field (and a muted
+// machine gives none); the mark stays on the part until the part is edited
+// again.
 void KnxAddressEdit::setMarked(int n, bool marked)
 {
     AddressEdit* target = part(n);
-    if (marked == !target->toolTip().isEmpty())
+    const QString tip =
+        marked ? tr("%1: 0 to %2").arg(tr(layoutOf(_addressType).names[n - 1])).arg(target->maximum()) : QString();
+    if (tip == target->toolTip())
         return;
-    target->setStyleSheet(marked ? "color: red" : "");
-    target->setToolTip(
-        marked ? tr("%1: 0 to %2").arg(tr(layoutOf(_addressType).names[n - 1])).arg(target->maximum()) : QString());
+    if (marked != !target->toolTip().isEmpty())
+        target->setStyleSheet(marked ? MARK_STYLE : "");
+    target->setToolTip(tip);
+}
+
+void KnxAddressEdit::selectWholeAddress()
+{
+    focusPart(1, Cursor::Selected);
+    // The parts after the first show their selection as well; the typing
+    // selects each of them again as it reaches it.
+    for (int n = 2; n <= 3; ++n)
+        part(n)->editor()->selectAll();
+    _wholeSelected = true;
+}
+
+void KnxAddressEdit::endWholeSelection()
+{
+    if (!_wholeSelected)
+        return;
+    _wholeSelected = false;
+    for (auto* p : _parts)
+        if (!p->hasFocus())
+            p->editor()->deselect();
 }
 
 void KnxAddressEdit::pasteAddress(int n, const QString& text)
@@ -270,9 +307,29 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     switch (event->type())
     {
     case QEvent::FocusIn:
+    {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A click gives the focus on its press, which then places the cursor:
         // the part is selected once the click is over.
-        _clickedInto = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason ? n : 0;
+        _clickedInto = reason == Qt::MouseFocusReason ? n : 0;
+        // The field moves the focus between its parts for no reason of the
+        // user's; after a Tab, a click or the window's return the next Tab
+        // or separator is a move of its own, not that of a "0".
+        if (reason != Qt::OtherFocusReason)
+            _movedOnByZero = 0;
+        return false;
+    }
+    case QEvent::FocusOut:
+    {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool staysInField = isAncestorOf(QApplication::focusWidget());
+        if (!staysInField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            endWholeSelection();
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        endWholeSelection();
         return false;
     case QEvent::MouseButtonRelease:
         if (_clickedInto == n)
@@ -295,13 +352,23 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     const bool movedOnByZero = _movedOnByZero == n && edit->selectedText() == text;
     // Only a key that types ends what the "0" began: where "/" needs Shift,
     // the Shift key's own press comes between the "0" and the "/".
-    if (!key.text().isEmpty())
+    if (!key.text().isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
         _movedOnByZero = 0;
+    // Typing goes on over the whole address; any other key ends it (a
+    // modifier's own press is no key of its own).
+    const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
+        || key.key() == Qt::Key_Meta || key.key() == Qt::Key_AltGr;
+    if (!modifier && !typesACharacter(key) && !plainTab(key))
+        endWholeSelection();
     if (key.matches(QKeySequence::SelectAll))
     {
-        focusPart(1, Cursor::Selected);
+        selectWholeAddress();
         return true;
     }
+    // The "0" moved on by itself, as far as the person meant to go: the Tab
+    // typed after it is that move, as a separator is.
+    if (movedOnByZero && plainTab(key))
+        return true;
     if (key.matches(QKeySequence::Paste))
     {
         const QString pasted = QApplication::clipboard()->text().trimmed();

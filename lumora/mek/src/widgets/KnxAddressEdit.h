@@ -16,14 +16,19 @@ namespace mek {
 /// Shift+Tab move to the next and the previous part with its text selected,
 /// and leave the field from its last and its first part; "." or "/" moves on
 /// to the next part with its text selected, Backspace and Left at the start
-/// move back. A click into a part that is not being edited selects the part,
-/// so that the first key types over it; a click into the part being edited
-/// places the cursor. Ctrl+A selects the address from its first part, so that
+/// move back. A "0" typed into a part that shows 0 or nothing moves on to the
+/// next part by itself (no digit can follow it); the Tab, "." or "/" typed
+/// right after it is taken as that move, so that the focus never goes
+/// further than the person asked. A click into a part that is not being
+/// edited selects the part, so that the first key types over it; a click
+/// into the part being edited places the cursor. Ctrl+A selects the whole
+/// address (every part shown selected, the focus in the first part), so that
 /// a whole address can be typed over it; a whole address pasted into any part
 /// replaces the address. A key that a part cannot take is refused with a beep
 /// and leaves the part selected, so that the digits around it never merge; the
-/// part shows red text and a tip with its range until it is edited again or
-/// the address is set from outside the parts.
+/// part shows red text (its selection drawn red while selected) and a tip
+/// with its range in the address kind shown, until it is edited again or the
+/// address is set from outside the parts.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -81,8 +86,12 @@ private:
     /// Refuses a key or a paste: a beep, the part's text selected and marked.
     void refuse(int part);
     /// Shows (red text, a tip with the part's range) or takes away the mark
-    /// of a refused key on the part.
+    /// of a refused key on the part; showing it again renews the tip.
     void setMarked(int part, bool marked);
+    /// Ctrl+A: the focus to the first part and every part selected.
+    void selectWholeAddress();
+    /// Takes the selection of Ctrl+A away from the parts without the focus.
+    void endWholeSelection();
     void clearMarks();
     /// Takes a whole address pasted into the part, or refuses it.
     void pasteAddress(int part, const QString& text);
@@ -93,6 +102,7 @@ private:
     int _addressType = 0;
     int _movedOnByZero = 0; // the part a "0" moved on to; a separator typed next is the one meant
     int _clickedInto = 0;   // the part a click is giving the focus to; selected when the click ends
+    bool _wholeSelected = false; // Ctrl+A selected every part; the typing over them goes on
 };
 
 } // namespace mek

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -267,6 +269,86 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypedAddressEntry,
         TypedEntryCase{"IndividualDestination", true, false, "1.1.5",
             "destination in [4357] and control_field_2.destination_address_type == 0"}),
     [](const ::testing::TestParamInfo<TypedEntryCase>& info) { return info.param.name; });
+
+// The entry field starts at 0.0.1 (0/0/1 as a group address), so that its
+// first parts show 0: the address typed part by part with Tab, as a person
+// does, where a "0" over a 0 moves on by itself, is the one added.
+struct PartByPartEntryCase
+{
+    std::string name;
+    bool group;
+    QStringList steps; ///< "Tab" or the text typed
+    std::string expression;
+};
+
+void PrintTo(const PartByPartEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class PartByPartAddressEntry : public ::testing::TestWithParam<PartByPartEntryCase>
+{
+};
+
+TEST_P(PartByPartAddressEntry, addsTheAddressTyped)
+{
+    const PartByPartEntryCase& c = GetParam();
+    KnxDestinationAddressFilterView view;
+    if (c.group)
+        QTest::mouseClick(child<QRadioButton>(&view, "radioGroup"), Qt::LeftButton);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    KnxAddressEdit* edit = child<KnxAddressSmallWidget>(&view, "addressWidget")->addressEdit();
+    QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    for (const QString& step : c.steps)
+    {
+        if (step == "Tab")
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        else
+            QTest::keyClicks(static_cast<QWidget*>(nullptr), step);
+    }
+    EXPECT_FALSE(edit->isAncestorOf(QApplication::focusWidget())) << "Tab from the last part leaves the field";
+    QTest::mouseClick(child<QToolButton>(&view, "buttonAdd"), Qt::LeftButton);
+    EXPECT_EQ(c.expression, view.expression());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PartByPartAddressEntry,
+    ::testing::Values(PartByPartEntryCase{"GroupZeroThenTab", true, {"0", "Tab", "7", "Tab", "255", "Tab"},
+                          "destination in [2047] and control_field_2.destination_address_type == 1"},
+        PartByPartEntryCase{"GroupZerosThenTab", true, {"0", "Tab", "0", "Tab", "5", "Tab"},
+            "destination in [5] and control_field_2.destination_address_type == 1"},
+        PartByPartEntryCase{"IndividualZerosThenTab", false, {"0", "Tab", "0", "Tab", "7", "Tab"},
+            "destination in [7] and control_field_2.destination_address_type == 0"},
+        PartByPartEntryCase{"IndividualZeroInTheMiddleThenTab", false, {"1", "Tab", "0", "Tab", "7", "Tab"},
+            "destination in [4103] and control_field_2.destination_address_type == 0"}),
+    [](const ::testing::TestParamInfo<PartByPartEntryCase>& info) { return info.param.name; });
+
+// A click on a shown radio button's circle, where a person clicks it.
+void clickRadio(QRadioButton* radio)
+{
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect circle = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, circle.center());
+}
+
+// The mark of a refused key gives the range of the address kind shown: once
+// the field switches to group addresses, the middle part's range.
+TEST(KnxAddressFilterView, aRefusedKeysMarkFollowsTheAddressKind)
+{
+    KnxDestinationAddressFilterView view;
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    KnxAddressEdit* edit = child<KnxAddressSmallWidget>(&view, "addressWidget")->addressEdit();
+    QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.16");
+    ASSERT_EQ("Line: 0 to 15", edit->part(2)->toolTip().toStdString()) << "the 6 was refused";
+    clickRadio(child<QRadioButton>(&view, "radioGroup"));
+    ASSERT_EQ(1, edit->addressType());
+    EXPECT_EQ("Middle group: 0 to 7", edit->part(2)->toolTip().toStdString());
+    EXPECT_TRUE(test::showsRed(*edit->part(2)));
+    clickRadio(child<QRadioButton>(&view, "radioIndividual"));
+    EXPECT_EQ("Line: 0 to 15", edit->part(2)->toolTip().toStdString());
+}
 
 class TypedAddressCell : public ::testing::TestWithParam<CellCase>
 {

@@ -18,5 +18,11 @@ void clickThroughWindow(QWidget& widget, QPoint pos, int clicks)
     QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // a later click starts anew
 }
 
+void pauseBetweenClicks(int ms)
+{
+    // The clicks before have moved the clock on by the double-click interval.
+    QTest::lastMouseTimestamp += static_cast<ulong>(qMax(0, ms - QTest::mouseDoubleClickInterval));
+}
+
 } // namespace test
 } // namespace mek

@@ -16,6 +16,12 @@ namespace test {
 /// window must be shown.
 void clickThroughWindow(QWidget& widget, QPoint pos, int clicks);
 
+/// The pause a person makes after clicks made by clickThroughWindow: the
+/// next click comes ms milliseconds after the last one by the clock of the
+/// window system's events (no time is waited), so that it is counted as the
+/// window system counts it then.
+void pauseBetweenClicks(int ms);
+
 } // namespace test
 } // namespace mek
 

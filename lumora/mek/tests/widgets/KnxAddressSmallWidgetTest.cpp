@@ -394,7 +394,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressPartByPart,
         PartByPartCase{"TheLastPartStaysUntilTab", 0, 0xFFFF, false, {"1", "Tab", "1", "Tab", "240"}, 0x11F0,
             "part 3"},
         PartByPartCase{"BackwardsWithShiftTab", 0, 0xFFFF, false,
-            {"Tab", "Tab", "240", "Backtab", "1", "Backtab", "1", "Backtab"}, 0x11F0, "the field before"}),
+            {"Tab", "Tab", "240", "Backtab", "1", "Backtab", "1", "Backtab"}, 0x11F0, "the field before"},
+        // A "0" typed into a part that shows 0 moves on by itself; the Tab
+        // that follows is the move the person meant, not one more.
+        PartByPartCase{"GroupZeroOverZeroThenTab", 1, 0x0001, false, {"0", "Tab", "7", "Tab", "255", "Tab"}, 0x07FF,
+            "the format list"},
+        PartByPartCase{"GroupZerosOverZerosThenTab", 1, 0x0001, false, {"0", "Tab", "0", "Tab", "5", "Tab"}, 0x0005,
+            "the format list"},
+        PartByPartCase{"GroupZerosTabbedIn", 1, 0x0001, true, {"0", "Tab", "0", "Tab", "5", "Tab"}, 0x0005,
+            "the format list"},
+        PartByPartCase{"IndividualZeroInTheMiddleThenTab", 0, 0x1005, false, {"1", "Tab", "0", "Tab", "7", "Tab"},
+            0x1007, "the format list"},
+        PartByPartCase{"IndividualZerosOverZerosThenTab", 0, 0x0001, false, {"0", "Tab", "0", "Tab", "7", "Tab"},
+            0x0007, "the format list"},
+        PartByPartCase{"ZeroThenFullStopThenTab", 1, 0x0001, false, {"0", "/", "Tab", "7", "Tab"}, 0x0007,
+            "the format list"},
+        PartByPartCase{"ZeroThenShiftTabGoesBack", 1, 0x0001, false, {"0", "Backtab", "3", "Tab", "Tab", "6", "Tab"},
+            0x1806, "the format list"}),
     [](const ::testing::TestParamInfo<PartByPartCase>& info) { return info.param.name; });
 
 // A click into a part that is not being edited selects it, so that the
@@ -454,6 +470,50 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsEdited)
     EXPECT_FALSE(test::showsRed(*edit->part(2))) << "the part was edited";
     EXPECT_EQ("", edit->part(2)->toolTip());
     EXPECT_EQ(0x2305, row.address->address());
+}
+
+// Ctrl+A in any part selects the whole address, every part shown
+// selected, so that the address typed or pasted next replaces all of it;
+// once the focus has left the field no part stays shown selected.
+TEST(KnxAddressSmallWidgetTest, ctrlASelectsTheWholeAddress)
+{
+    for (int n = 1; n <= 3; ++n)
+    {
+        FieldRow row(0, 0xFFFF);
+        ASSERT_TRUE(row.show());
+        KnxAddressEdit* edit = row.address->addressEdit();
+        QTest::mouseClick(edit->part(n)->editor(), Qt::LeftButton);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(1, row.focusedPart()) << "Ctrl+A in part " << n << ": typing starts at the first part";
+        for (int shown = 1; shown <= 3; ++shown)
+            EXPECT_EQ(edit->part(shown)->text(), edit->part(shown)->editor()->selectedText())
+                << "Ctrl+A in part " << n << " leaves part " << shown << " unselected";
+        if (n == 2)
+            test::saveScreenshot(&row.window, "KnxAddressSelectAll");
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), "2.3.4");
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        EXPECT_EQ(0x2304, row.address->address()) << "shows " << row.parts().join(' ').toStdString();
+        EXPECT_EQ("the format list", row.focusName());
+        for (int shown = 1; shown <= 3; ++shown)
+            EXPECT_EQ("", edit->part(shown)->editor()->selectedText().toStdString())
+                << "part " << shown << " still shows a selection after the focus left";
+    }
+}
+
+// The mark of a refused key shows at once, on the part that the refusal
+// leaves selected for the next key, not only once the focus has left.
+TEST(KnxAddressSmallWidgetTest, aRefusedKeyIsMarkedWhileItsPartIsSelected)
+{
+    FieldRow row(0, 0xFFFF);
+    ASSERT_TRUE(row.show());
+    KnxAddressEdit* edit = row.address->addressEdit();
+    QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.16");
+    ASSERT_EQ(2, row.focusedPart());
+    ASSERT_EQ("1", edit->part(2)->editor()->selectedText());
+    EXPECT_TRUE(test::showsRed(*edit->part(2))) << "the refused 6 shows no mark while its part is selected";
+    EXPECT_EQ("Line: 0 to 15", edit->part(2)->toolTip());
+    test::saveScreenshot(&row.window, "KnxAddressRefusedKeySelected");
 }
 
 struct WidthCase

@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortSettingsDialog.h"
 
+#include "support/ClippedText.h"
 #include "support/ModalDriver.h"
 #include "support/WindowClicks.h"
 
@@ -416,6 +417,106 @@ TEST_F(AccessPortSettingsDialogTest, aKeyTypedOnTheCurrentCellBeginsTheAddress)
     dialog.accept();
     EXPECT_EQ(QStringList{}, driver.seen());
     EXPECT_EQ(0x1105u, port->getIndividualAddress());
+    port->close();
+}
+
+// A person clicks the value, pauses (longer than the double-click time)
+// and clicks again, once or twice, before typing: the table opens the
+// editor on the first click, and the later clicks, a sequence of their own,
+// place the cursor in it or select the part under them as in any line
+// edit. Whatever part they leave the cursor in, the address typed whole is
+// the one written.
+struct PausedClicksCase
+{
+    std::string name;
+    unsigned shown;
+    int laterClicks; ///< after the pause: 1 a click, 2 a double click
+    int place;       ///< the character of the editor's text they land on; -1 the cell's centre
+    QString keys;
+    unsigned written;
+};
+
+void PrintTo(const PausedClicksCase& c, std::ostream* os) { *os << c.name; }
+
+class PausedClicksInterfaceAddress : public AccessPortSettingsDialogTest,
+                                     public ::testing::WithParamInterface<PausedClicksCase>
+{
+};
+
+TEST_P(PausedClicksInterfaceAddress, writesExactlyTheAddressTyped)
+{
+    const PausedClicksCase& c = GetParam();
+    const int pause = 600;
+    ASSERT_GT(pause, QApplication::doubleClickInterval()) << "the pause ends the click sequence";
+    port->open();
+    port->setProperty(keys::KNX_INDIVIDUAL_ADDRESS, c.shown);
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    test::ModalDriver driver;
+    QLineEdit* editor = openAddressEditor(dialog, 1);
+    ASSERT_NE(nullptr, editor) << "the address opens no line editor";
+    test::pauseBetweenClicks(pause);
+    QPoint at = editor->rect().center();
+    if (c.place >= 0)
+    {
+        // Just right of the characters before the place: the cursor lands there.
+        const int margin = editor->contentsRect().left() + editor->textMargins().left() + 2;
+        at = QPoint(margin + editor->fontMetrics().horizontalAdvance(editor->displayText().left(c.place)) + 1,
+            editor->height() / 2);
+    }
+    test::clickThroughWindow(*editor, at, c.laterClicks);
+    ASSERT_EQ(editor, QApplication::focusWidget()) << "the later clicks closed the editor";
+    QTest::keyClicks(editor, c.keys);
+    const QString typed = editor->displayText();
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000))
+        << "the editor stayed open after Return";
+    dialog.accept();
+    EXPECT_EQ(QStringList{}, driver.seen());
+    EXPECT_EQ(c.written, port->getIndividualAddress())
+        << std::hex << "0x" << port->getIndividualAddress() << " written; the editor showed \""
+        << typed.toStdString() << "\"";
+    port->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, PausedClicksInterfaceAddress,
+    ::testing::Values(PausedClicksCase{"DoubleClickFrom1_1_250", 0x11FAu, 2, -1, "12.3.100", 0xC364u},
+        PausedClicksCase{"DoubleClickFrom1_1_5", 0x1105u, 2, -1, "12.3.100", 0xC364u},
+        PausedClicksCase{"DoubleClickFrom15_15_255", 0xFFFFu, 2, -1, "1.1.240", 0x11F0u},
+        PausedClicksCase{"ClickFrom15_15_255", 0xFFFFu, 1, -1, "1.1.240", 0x11F0u},
+        PausedClicksCase{"ClickFrom1_1_250", 0x11FAu, 1, -1, "12.3.100", 0xC364u},
+        PausedClicksCase{"ClickAtTheStart", 0xFFFFu, 1, 0, "1.1.240", 0x11F0u},
+        PausedClicksCase{"ClickIntoTheArea", 0xFFFFu, 1, 1, "1.1.240", 0x11F0u},
+        PausedClicksCase{"ClickIntoTheLine", 0xFFFFu, 1, 4, "1.1.240", 0x11F0u},
+        PausedClicksCase{"ClickIntoTheDevice", 0xFFFFu, 1, 7, "1.1.240", 0x11F0u},
+        PausedClicksCase{"DoubleClickOnTheArea", 0xFFFFu, 2, 1, "1.1.240", 0x11F0u},
+        PausedClicksCase{"DoubleClickOnTheLine", 0xFFFFu, 2, 4, "1.1.240", 0x11F0u},
+        PausedClicksCase{"DoubleClickOnTheDeviceTypesTheDevice", 0x11FAu, 2, 7, "5", 0x1105u}),
+    [](const ::testing::TestParamInfo<PausedClicksCase>& info) { return info.param.name; });
+
+// A key the address editor refuses shows in the editor at once: its text
+// turns red, and its tip gives the range of the part the key was typed
+// into; a muted machine gives no beep.
+TEST_F(AccessPortSettingsDialogTest, aRefusedKeyIsMarkedInTheAddressEditor)
+{
+    port->open();
+    port->setProperty(keys::KNX_INDIVIDUAL_ADDRESS, 0xFFFFu);
+    AccessPortSettingsDialog dialog(false);
+    dialog.setPort(port);
+    for (const auto& refused : {std::make_pair(QString("1,"), QString("Area: 0 to 15")),
+             std::make_pair(QString("1.1.2."), QString("Device: 0 to 255"))})
+    {
+        QLineEdit* editor = openAddressEditor(dialog, 3);
+        ASSERT_NE(nullptr, editor) << "the address opens no line editor";
+        EXPECT_FALSE(test::showsRed(*editor));
+        QTest::keyClicks(editor, refused.first);
+        EXPECT_TRUE(test::showsRed(*editor)) << refused.first.toStdString() << " shows no mark";
+        EXPECT_EQ(refused.second.toStdString(), editor->toolTip().toStdString());
+        test::saveScreenshot(&dialog, "AccessPortSettingsDialogRefusedKey");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) == nullptr; }, 2000));
+    }
     port->close();
 }
 
