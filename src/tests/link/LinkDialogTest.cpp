@@ -25,6 +25,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -54,25 +55,22 @@
 
 namespace {
 
-/// Counts the events of one type a widget receives.
-class EventCounter : public QObject
+/// Counts the mouse presses a widget receives (a second press soon after
+/// a first comes as a double-click).
+class PressCounter : public QObject
 {
 public:
-    EventCounter(QWidget* widget, QEvent::Type type, int& count) : _type(type), _count(count)
-    {
-        widget->installEventFilter(this);
-    }
+    PressCounter(QWidget* widget, int& count) : _count(count) { widget->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == _type)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             ++_count;
         return false;
     }
 
 private:
-    QEvent::Type _type;
     int& _count;
 };
 
@@ -1191,10 +1189,11 @@ TEST_F(LinkDialogTest, aFloatedBusMonitorViewTakesNoInputDuringAStep)
     dock->setFloating(true);
     ASSERT_TRUE(dock->isWindow());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
-    QWidget* target = dialog.telegramList()->findChild<QToolButton*>();
-    ASSERT_TRUE(target);
+    auto* view = dialog.telegramList()->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(view);
+    QWidget* target = view->viewport();
     int presses = 0;
-    EventCounter counter(target, QEvent::MouseButtonPress, presses);
+    PressCounter counter(target, presses);
     bool posted = false;
     HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
         if (!posted)
