@@ -269,6 +269,31 @@ TEST_F(MainWindowTest, ClosingThePortDetachesTheLinkDocumentsOnly)
     ports->removeUserPort(id);
 }
 
+// A main window destroyed while a port it opened is still open (its owner
+// ends it without closing it): the port's later close finds no handler
+// that reaches into the window, and the window's own port bar, which closes
+// the open ports as it goes, closes it safely.
+TEST_F(MainWindowTest, aWindowDestroyedWithAPortOpenLeavesNoCloseHandlerBehind)
+{
+    auto* ports = mek::MultiAccessPortManager::instance();
+    auto port = std::make_shared<mek::test::FakeAccessPort>("Connected");
+    ravo2::test::TestPortGateway gateway(*port, std::make_shared<ravo2::test::GatewaySimulator>());
+    const int id = ports->addUserPort(port);
+    {
+        auto window = std::make_unique<MainWindow>();
+        LinkDialog* document = window->newFile();
+        ports->open(id);
+        document->setAccessPort(id);
+        ASSERT_TRUE(document->remoteControl()->isOpen());
+        window->onPortOpened(id);  // what the queued opened signal does
+    }
+    EXPECT_FALSE(port->isOpen()) << "the port bar closes the open ports as it goes";
+    ports->open(id);
+    ports->close(id);
+    EXPECT_FALSE(port->isOpen());
+    ports->removeUserPort(id);
+}
+
 TEST_F(MainWindowTest, TheOpenedPortBecomesThePortInUseOfTheSinglePortPages)
 {
     auto* ports = mek::MultiAccessPortManager::instance();

@@ -384,6 +384,9 @@ protected:
                     if (dialog->isVisible() && !qobject_cast<QProgressDialog*>(dialog))
                         dialog->done(QDialog::Rejected);
             QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
+            // As the program ends: the ports close while the window is whole.
+            ports()->close();
+            QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
             delete window.data();
         }
         person.reset();
