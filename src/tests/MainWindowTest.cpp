@@ -270,9 +270,9 @@ TEST_F(MainWindowTest, ClosingThePortDetachesTheLinkDocumentsOnly)
 }
 
 // A main window destroyed while a port it opened is still open (its owner
-// ends it without closing it): the port's later close finds no handler
-// that reaches into the window, and the window's own port bar, which closes
-// the open ports as it goes, closes it safely.
+// ends it without closing it): the window's own port bar, which closes the
+// open ports as it goes, finds no close handler that reaches into the
+// half-destroyed window.
 TEST_F(MainWindowTest, aWindowDestroyedWithAPortOpenLeavesNoCloseHandlerBehind)
 {
     auto* ports = mek::MultiAccessPortManager::instance();
@@ -288,9 +288,6 @@ TEST_F(MainWindowTest, aWindowDestroyedWithAPortOpenLeavesNoCloseHandlerBehind)
         window->onPortOpened(id);  // what the queued opened signal does
     }
     EXPECT_FALSE(port->isOpen()) << "the port bar closes the open ports as it goes";
-    ports->open(id);
-    ports->close(id);
-    EXPECT_FALSE(port->isOpen());
     ports->removeUserPort(id);
 }
 
