@@ -22,7 +22,13 @@
 #include <algorithm>
 
 ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session)
-    : QDialog(parent), _session(std::move(session)), _steps(&SessionStepRunner::of(*_session))
+    : QDialog(parent)
+    , _session(std::move(session))
+    , _steps(&SessionStepRunner::of(*_session))
+    , _ownSteps(this, *_steps, [this] {
+        _ownSteps.closed();
+        QDialog::done(_ownSteps.closeResult());
+    })
 {
     setObjectName("ConfigureBaseID");
 
@@ -150,22 +156,7 @@ void ConfigureBaseID::refresh(bool force, const std::function<void()>& then)
 
 void ConfigureBaseID::runStep(std::function<void()> command, std::function<void(const QFuture<QVariant>&)> finished)
 {
-    ++_stepsRunning;
-    _steps->start(this,
-        [command = std::move(command)] {
-            command();
-            return QVariant();
-        },
-        [this, finished = std::move(finished)](const QFuture<QVariant>& ended) {
-            finished(ended);
-            --_stepsRunning;
-            if (_closeRequested && _stepsRunning == 0)
-            {
-                _closeRequested = false;
-                QDialog::done(_closeResult);
-            }
-        },
-        this);
+    _ownSteps.run(std::move(command), std::move(finished));
 }
 
 void ConfigureBaseID::done(int result)
@@ -173,13 +164,7 @@ void ConfigureBaseID::done(int result)
     // Close, Escape and the window system's close end the dialog here: it
     // goes once its steps have ended (a Set ID with its re-read), so their
     // ends, errors included, are still shown.
-    _closeResult = result;
-    if (_stepsRunning > 0)
-    {
-        _closeRequested = true;
-        return;
-    }
-    QDialog::done(result);
+    _ownSteps.requestClose(result);
 }
 
 void ConfigureBaseID::showRefreshed()

@@ -1,6 +1,8 @@
 #ifndef Solvane_Link_ConfigureBaseID_INCLUDED
 #define Solvane_Link_ConfigureBaseID_INCLUDED
 
+#include "link/DialogSteps.h"
+
 #include <QDialog>
 #include <QFuture>
 #include <QVariant>
@@ -39,7 +41,7 @@ public:
     ~ConfigureBaseID() override;
 
     /// True while a step the dialog started runs or waits.
-    bool isStepRunning() const { return _stepsRunning > 0; }
+    bool isStepRunning() const { return _ownSteps.isRunning(); }
     /// A step that reads the ID base when it is not yet known and the
     /// remaining cycles when force is set; then showRefreshed, or the error
     /// reported; then then().
@@ -77,9 +79,7 @@ private:
     std::shared_ptr<RemoteControl> _session;
     SessionStepRunner* _steps;  // not owned: the session's
     uint8_t _remaining = 0;
-    int _stepsRunning = 0;  // started by the dialog, end not yet handled
-    bool _closeRequested = false;
-    int _closeResult = QDialog::Rejected;
+    DialogSteps _ownSteps;  // the dialog's own steps; a close waits for them
     bool _sessionLost = false;
     bool _writeUnanswered = false;  // the last write's gateway did not answer (reported)
     QGroupBox* _groupBox;

@@ -79,7 +79,10 @@ void makeRoomForAnyLinkId(QRadioButton* button)
 } // namespace
 
 Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
-    : QDialog(parent), _session(std::move(session)), _steps(&SessionStepRunner::of(*_session))
+    : QDialog(parent)
+    , _session(std::move(session))
+    , _steps(&SessionStepRunner::of(*_session))
+    , _ownSteps(this, *_steps, [this] { finishClose(); })
 {
     ensureLinkResources();
     setObjectName("Display");
@@ -292,19 +295,9 @@ void Display::updatePageDetails(int index)
 
 void Display::runStep(std::function<void()> command, std::function<void(bool succeeded)> then)
 {
-    ++_stepsRunning;
-    _steps->start(this,
-        [command = std::move(command)] {
-            command();
-            return QVariant();
-        },
-        [this, then = std::move(then)](const QFuture<QVariant>& ended) {
-            then(runReported(this, [&] { SessionStepRunner::resultOf(ended); }));
-            --_stepsRunning;
-            if (_closeRequested && _stepsRunning == 0)
-                finishClose();
-        },
-        this);
+    _ownSteps.run(std::move(command), [this, then = std::move(then)](const QFuture<QVariant>& ended) {
+        then(runReported(this, [&] { SessionStepRunner::resultOf(ended); }));
+    });
 }
 
 bool Display::currentChannelCarriesLinks() const
@@ -482,12 +475,7 @@ void Display::done(int result)
     // dialog here. It goes once its own steps have ended, whatever they
     // were doing when the close came (a learn mode entered by a step that
     // was still waiting for the gateway counts), leaving a learn mode first.
-    _closeResult = result;
-    if (_closeRequested)
-        return;
-    _closeRequested = true;
-    if (_stepsRunning == 0)
-        finishClose();
+    _ownSteps.requestClose(result);
 }
 
 void Display::finishClose()
@@ -504,8 +492,8 @@ void Display::finishClose()
             });
         return;
     }
-    _closeRequested = false;
-    QDialog::done(_closeResult);
+    _ownSteps.closed();
+    QDialog::done(_ownSteps.closeResult());
 }
 
 void Display::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 #define Solvane_Link_Display_INCLUDED
 
 #include "gateway/Channel.h"
+#include "link/DialogSteps.h"
 
 #include <QDialog>
 
@@ -51,7 +52,7 @@ public:
 
     int learnMode() const { return _learnMode; }
     /// True while a step the display started runs or waits.
-    bool isStepRunning() const { return _stepsRunning > 0; }
+    bool isStepRunning() const { return _ownSteps.isRunning(); }
     DisplayPage* currentPage() const;
 
     static void fillLinkButtons(const Channel::Ptr& channel, DisplayPage* page);
@@ -100,9 +101,7 @@ private:
     int _learnMode = 0;
     bool _channelUsable = false;
     bool _sessionLost = false;
-    int _stepsRunning = 0;  // started by the display, end not yet handled
-    bool _closeRequested = false;  // done() waits for the steps and the gateway
-    int _closeResult = QDialog::Rejected;
+    DialogSteps _ownSteps;  // the display's own steps; a close waits for them
 
     QLabel* _pageLabel;
     QComboBox* _pageCombo;

@@ -29,6 +29,7 @@
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
 #include "ravo2/BusMonitorConstants.h"
+#include "support/KnxdPortBar.h"
 #include "support/KnxdServer.h"
 #include "support/ModalDriver.h"
 #include "support/TestKnxPort.h"
@@ -94,20 +95,7 @@ protected:
         return widgets;
     }
 
-    /// Chooses the port bar's custom tunnelling port, gives it knxd's address
-    /// and presses Connect, as a person does.
-    void connectToKnxd(MainWindow& window)
-    {
-        mek::AccessPortToolBar* bar = window.portToolBar();
-        bar->portTypeCombo()->setCurrentIndex(bar->portTypeCombo()->findData("knx.ip.tunneling"));
-        bar->portCombo()->setCurrentIndex(bar->portCombo()->findText("Custom tunneling port"));
-        bar->addressEdit()->setText(QString::fromStdString(knxd().serverAddress()));
-        bar->portSpinBox()->setValue(knxd().port());
-        // The bar asks the server for its description from the host's first interface.
-        netns().keepOnlyServerAddress();
-        bar->onCustomPortChanged();
-        bar->connectAction()->trigger();
-    }
+    void connectToKnxd(MainWindow& window) { solvane::test::connectPortBarToKnxd(window, knxd(), netns()); }
 
     static bool settled(LinkDialog& document, int timeoutMs)
     {

@@ -40,6 +40,7 @@
 #include "link/LinkModel.h"
 #include "link/SessionStepRunner.h"
 #include "ravo2/GatewayProperties.h"
+#include "support/KnxdPortBar.h"
 #include "support/KnxdServer.h"
 #include "support/LinkFixture.h"
 #include "support/TunnelGateway.h"
@@ -50,7 +51,6 @@
 #include "core/MdiArea.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
-#include "widgets/IPv4Edit.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
 #include <QAbstractButton>
@@ -66,7 +66,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -358,7 +357,7 @@ protected:
         document->remoteControl()->setRestartWait(300);
         // The port bar scans once after start; connect after it.
         ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
-        connectToKnxd();
+        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         window->mdiArea()->subWindowList().front()->showMaximized();
         document->form().address->setAddress(gateway->address());
@@ -396,18 +395,6 @@ protected:
     }
 
     static mek::MultiAccessPortManager* ports() { return mek::MultiAccessPortManager::instance(); }
-
-    void connectToKnxd()
-    {
-        mek::AccessPortToolBar* bar = window->portToolBar();
-        bar->portTypeCombo()->setCurrentIndex(bar->portTypeCombo()->findData("knx.ip.tunneling"));
-        bar->portCombo()->setCurrentIndex(bar->portCombo()->findText("Custom tunneling port"));
-        bar->addressEdit()->setText(QString::fromStdString(knxd().serverAddress()));
-        bar->portSpinBox()->setValue(knxd().port());
-        netns().keepOnlyServerAddress();
-        bar->onCustomPortChanged();
-        bar->connectAction()->trigger();
-    }
 
     /// No step of the session runs and no progress dialog shows.
     bool settledWithin(int timeoutMs)

@@ -1,0 +1,27 @@
+#ifndef Solvane_Tests_Support_KnxdPortBar_INCLUDED
+#define Solvane_Tests_Support_KnxdPortBar_INCLUDED
+
+class MainWindow;
+
+namespace lumora {
+namespace test {
+class KnxdServer;
+class NetworkNamespace;
+} // namespace test
+} // namespace lumora
+
+namespace solvane {
+namespace test {
+
+/// Chooses the main window's custom tunnelling port, gives it knxd's
+/// address and presses Connect, as a person does. The bar describes the
+/// server first, from the host's first interface: ns then keeps only the
+/// server's address on it. Call after the bar's first scan (which closes
+/// the open ports).
+void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& knxd,
+    const lumora::test::NetworkNamespace& ns);
+
+} // namespace test
+} // namespace solvane
+
+#endif
