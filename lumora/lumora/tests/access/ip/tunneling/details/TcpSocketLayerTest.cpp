@@ -116,16 +116,24 @@ bool finishesWithoutReading(std::thread& thread, const std::atomic<bool>& done, 
     return finished;
 }
 
+/// A server socket on loopback with a small receive buffer; the tests
+/// accept on it and then read nothing, so the stream fills up.
+Poco::Net::ServerSocket listenerThatReadsNothing()
+{
+    Poco::Net::ServerSocket listener;
+    listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0), true);
+    listener.setReceiveBufferSize(4096);
+    listener.listen(1);
+    return listener;
+}
+
 // A server that accepts and then reads nothing: its receive buffer (made
 // small here) and our send buffer fill up. The send that finds no room must
 // give up, not hold the send mutex for good, and a close behind a waiting
 // send must return.
 TEST(TcpSocketLayerSendTest, sendToAServerThatReadsNothingIsBoundedAndCloseReturns)
 {
-    Poco::Net::ServerSocket listener;
-    listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0), true);
-    listener.setReceiveBufferSize(4096);
-    listener.listen(1);
+    Poco::Net::ServerSocket listener = listenerThatReadsNothing();
     auto connector = std::make_shared<lumora::access::TunnelingConnector>();
     TcpSocketLayer layer(connector.get(), "127.0.0.1", "127.0.0.1", listener.address().port(), 2000);
     layer.open();
@@ -189,10 +197,7 @@ Bytes bigFrame(std::size_t size)
 // instead of counting it as a missing answer and sending the request again.
 TEST(TcpTransportLayerSendTimeoutTest, aSendTimeOutInAnExchangeIsPassedOnAtOnce)
 {
-    Poco::Net::ServerSocket listener;
-    listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0), true);
-    listener.setReceiveBufferSize(4096);
-    listener.listen(1);
+    Poco::Net::ServerSocket listener = listenerThatReadsNothing();
     lumora::test::LogCapture socketLog("lumora.access.KnxNetIpSocketLayer");
     lumora::test::LogCapture transportLog("lumora.access.KnxNetIpTransportLayer");
     auto connector = std::make_shared<lumora::access::TunnelingConnector>();
