@@ -78,6 +78,7 @@
 #include <map>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,28 @@ private:
     QList<QPointer<QWidget>> _closed;
 };
 
+/// Runs seen when a deferred delete reaches the object, just before it is
+/// deleted.
+class DeletionWatch : public QObject
+{
+public:
+    DeletionWatch(QObject* watched, std::function<void()> seen) : _seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && _seen)
+            std::exchange(_seen, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> _seen;
+};
+
 class SessionMatrix : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Cell>
 {
 protected:
@@ -353,6 +376,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
         document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        deletion = std::make_unique<DeletionWatch>(window->mdiArea()->subWindowList().front(), [this] {
+            deletionSeen = true;
+            deletedWhileRunning = document && document->isStepRunning();
+            deletedInRemoteMode = gateway && gateway->gateway().status().remoteMode;
+        });
         ASSERT_TRUE(document);
         document->remoteControl()->setRestartWait(300);
         // The port bar scans once after start; connect after it.
@@ -731,6 +759,10 @@ protected:
     QPointer<MainWindow> window;
     QPointer<LinkDialog> document;
     GatewayStatus lastStatus;
+    std::unique_ptr<DeletionWatch> deletion;
+    bool deletionSeen = false;
+    bool deletedWhileRunning = false;
+    bool deletedInRemoteMode = false;
     std::thread keepAlive;
     bool frontStayedOpen = false;
     bool progressShownAfterInterruption = false;
@@ -776,6 +808,14 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         ASSERT_TRUE(document) << "the document was closed";
         EXPECT_FALSE(document->isStepRunning());
         EXPECT_FALSE(document->isClosing());
+    }
+    if (endsDocument || endsTheProgram)
+    {
+        // The document is deleted idle: its session ended before, nothing
+        // is left for its destruction to wait for.
+        EXPECT_TRUE(deletionSeen);
+        EXPECT_FALSE(deletedWhileRunning) << "a step ran when the document was deleted";
+        EXPECT_FALSE(deletedInRemoteMode) << "the gateway was still in remote mode when the document was deleted";
     }
     if (endsDocument || endsTheProgram)
         EXPECT_EQ(1, person->count("has been modified")) << "the save question: " << seen.toStdString();
