@@ -645,6 +645,7 @@ protected:
             // The read listens 500 ms for devices in programming mode.
             QTest::qWait(150);
             interrupt();
+            progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
         case Step::Read:
             holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.startSession); });
@@ -867,7 +868,7 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     }
     // A step's progress dialog stays until its step has ended.
     const bool progressStep = cell.step == Step::Start || cell.step == Step::Read || cell.step == Step::Write
-        || cell.step == Step::Refresh;
+        || cell.step == Step::Refresh || cell.step == Step::ReadLearn;
     if (progressStep && closesFront(cell.interruption))
         EXPECT_TRUE(progressShownAfterInterruption) << "the progress dialog went before its step ended";
 }
