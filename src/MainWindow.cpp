@@ -107,8 +107,8 @@ void MainWindow::letLaunchersGo()
     // A QProcess destroyed while its program runs would kill that program and
     // report the end to this window, so it is let go instead: its signals
     // no longer reach anything, and it is kept, never deleted, for the rest
-    // of the process.
-    static std::vector<QProcess*> letGo;
+    // of the process (in a list that is not destroyed at exit either).
+    static auto* letGo = new std::vector<QProcess*>;
     for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly))
     {
         process->disconnect();
@@ -118,7 +118,7 @@ void MainWindow::letLaunchersGo()
             continue;
         }
         process->setParent(nullptr);
-        letGo.push_back(process);
+        letGo->push_back(process);
     }
 }
 
