@@ -325,11 +325,11 @@ protected:
 
 // The link document's device address, typed part by part over parts that
 // show 0: each "0" moves on by itself, and the Tab after it is that move.
+// Each address goes into a new document, right after it opened with the
+// focus in the address's first part: the person's first click into that
+// part selects it, as any first click into a part does.
 TEST_F(EndToEndAddressTest, theDeviceAddressWithZerosAndTab)
 {
-    LinkDialog document;
-    document.newDocument();
-    document.resize(900, 600);
     // The address is typed while the document is on an open interface.
     auto* ports = mek::MultiAccessPortManager::instance();
     const int portId = ports->addUserPort(std::make_shared<lumora::test::TestKnxPort>());
@@ -344,16 +344,21 @@ TEST_F(EndToEndAddressTest, theDeviceAddressWithZerosAndTab)
             ports->removeUserPort(id);
         }
     } removal{ports, portId};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isOpen(); }, 5000));
-    mek::KnxAddressEdit* address = document.form().address->addressEdit();
-    ASSERT_TRUE(address->isEnabled());
     for (const auto& typed : {std::make_pair(0x1005, 0x1007), std::make_pair(0x0001, 0x0007)})
     {
+        LinkDialog document;
+        document.newDocument();
+        document.setAccessPort(portId); // as the main window attaches a new document to the open interface
+        document.resize(900, 600);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isOpen(); }, 5000));
+        mek::KnxAddressEdit* address = document.form().address->addressEdit();
+        ASSERT_TRUE(address->isEnabled());
         document.form().address->setAddress(static_cast<ushort>(typed.first));
         showActive(document);
-        document.form().addressFormat->setFocus(); // the person comes from elsewhere in the window
         if (HasFatalFailure())
             return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return address->part(1)->hasFocus(); }, 5000))
+            << "the new document opens with the focus in the address";
         // 1.0.5: "1" Tab "0" Tab "7" Tab; 0.0.1: "0" Tab "0" Tab "7" Tab.
         const QString first = typed.first == 0x1005 ? "1" : "0";
         xdotool(moveTo(*address->part(1)->editor()) + QStringList{"click", "1"});

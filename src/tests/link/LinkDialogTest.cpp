@@ -1282,4 +1282,46 @@ TEST_F(LinkDialogTest, theDialogsStepsShowTheTreeItsSnapshot)
     EXPECT_FALSE(dialog.linkModel()->isInSessionStep());
 }
 
+
+// A new document on a connected interface opens with the keyboard focus in
+// the first part of its device address, put there by the window's opening,
+// not by the person. The person clicks into that part, pauses, and types
+// the address part by part with Tab, through the window system: the first
+// click selects the part, as any first click into a part does, and the
+// document takes exactly the address typed.
+TEST_F(LinkDialogTest, theFirstClickIntoTheAddressOfANewDocumentTypesOverIt)
+{
+    dialog.newDocument();
+    attach(dialog);
+    dialog.form().address->setAddress(0xFFFF); // what a new document shows
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    mek::KnxAddressEdit* edit = dialog.form().address->addressEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->part(1)->hasFocus(); }, 5000))
+        << "the new document's focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+    // The person looks at the new document, clicks into the first part,
+    // pauses, and types 1 Tab 1 Tab 240 Tab.
+    QTest::qWait(400);
+    solvane::test::postClick(edit->part(1)->editor());
+    QTest::qWait(400);
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0, Qt::Key_Tab})
+    {
+        solvane::test::postKey(&dialog, key);
+        QTest::qWait(120);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(QStringList({"1", "1", "240"}),
+        QStringList({edit->part(1)->text(), edit->part(2)->text(), edit->part(3)->text()}));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(mek::test::showsRed(*edit->part(n))) << "a key typed into part " << n << " was refused";
+    EXPECT_EQ(0x11F0, dialog.form().address->address());
+    EXPECT_EQ(0x11F0, dialog.remoteControl()->individualAddress());
+    EXPECT_EQ(dialog.form().addressFormat, QApplication::focusWidget()) << "Tab from the last part leaves the field";
+}
+
 } // namespace

@@ -45,6 +45,8 @@ void postKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
         text = QString(QChar(0x1B));
     else if (key == Qt::Key_Return)
         text = "\r";
+    else if (key == Qt::Key_Tab)
+        text = "\t";
     else if (!(modifiers & Qt::ControlModifier))
         text = QKeySequence(key).toString().toLower();
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, modifiers, text);

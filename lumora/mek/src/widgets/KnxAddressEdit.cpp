@@ -220,7 +220,9 @@ void KnxAddressEdit::onPartChanged(int part, int value)
 void KnxAddressEdit::focusPart(int n, Cursor cursor)
 {
     AddressEdit* target = part(n);
+    _movingFocus = true;
     target->setFocus(Qt::OtherFocusReason);
+    _movingFocus = false;
     QLineEdit* edit = target->editor();
     if (cursor == Cursor::Selected)
         edit->selectAll();
@@ -312,6 +314,16 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // A click gives the focus on its press, which then places the cursor:
         // the part is selected once the click is over.
         _clickedInto = reason == Qt::MouseFocusReason ? n : 0;
+        // A part that the window's opening or return, or the program, gave
+        // the focus to is one the person has not begun to edit: their first
+        // click into it selects it as if it had come with that click. The
+        // person's own ways in (click, Tab, a shortcut, the field moving on
+        // as they type) make it the part being edited; a closed popup or
+        // menu gives the focus back as it was.
+        if (reason == Qt::ActiveWindowFocusReason || (reason == Qt::OtherFocusReason && !_movingFocus))
+            _untouched = n;
+        else if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+            _untouched = 0;
         // The field moves the focus between its parts for no reason of the
         // user's; after a Tab, a click or the window's return the next Tab
         // or separator is a move of its own, not that of a "0".
@@ -329,6 +341,9 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        if (_untouched == n)
+            _clickedInto = n;
+        _untouched = 0;
         endWholeSelection();
         return false;
     case QEvent::MouseButtonRelease:
@@ -338,6 +353,7 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::KeyPress:
         _clickedInto = 0;
+        _untouched = 0;
         return keyPressed(n, *static_cast<QKeyEvent*>(event));
     default:
         return false;

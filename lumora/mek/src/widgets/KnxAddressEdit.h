@@ -21,14 +21,16 @@ namespace mek {
 /// right after it is taken as that move, so that the focus never goes
 /// further than the person asked. A click into a part that is not being
 /// edited selects the part, so that the first key types over it; a click
-/// into the part being edited places the cursor. Ctrl+A selects the whole
-/// address (every part shown selected, the focus in the first part), so that
-/// a whole address can be typed over it; a whole address pasted into any part
-/// replaces the address. A key that a part cannot take is refused with a beep
-/// and leaves the part selected, so that the digits around it never merge; the
-/// part shows red text (its selection drawn red while selected) and a tip
-/// with its range in the address kind shown, until it is edited again or the
-/// address is set from outside the parts.
+/// into the part being edited places the cursor. A part that got the focus
+/// by itself (the window opened or came back, the program set the focus) is
+/// not being edited until the person clicks or types into it. Ctrl+A selects
+/// the whole address (every part shown selected, the focus in the first
+/// part), so that a whole address can be typed over it; a whole address
+/// pasted into any part replaces the address. A key that a part cannot take
+/// is refused with a beep and leaves the part selected, so that the digits
+/// around it never merge; the part shows red text (its selection drawn red
+/// while selected) and a tip with its range in the address kind shown, until
+/// it is edited again or the address is set from outside the parts.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -102,6 +104,8 @@ private:
     int _addressType = 0;
     int _movedOnByZero = 0; // the part a "0" moved on to; a separator typed next is the one meant
     int _clickedInto = 0;   // the part a click is giving the focus to; selected when the click ends
+    int _untouched = 0;     // the part whose focus came by itself, not yet clicked or typed into
+    bool _movingFocus = false; // the field itself moves the focus between its parts
     bool _wholeSelected = false; // Ctrl+A selected every part; the typing over them goes on
 };
 

@@ -2,6 +2,7 @@
 
 #include "support/ClippedText.h"
 #include "support/ModalDriver.h"
+#include "support/WindowClicks.h"
 
 #include "utility/KnxAddressFormatter.h"
 
@@ -438,6 +439,116 @@ TEST(KnxAddressSmallWidgetTest, theFirstKeyAfterAClickTypes)
     EXPECT_EQ("25", device->text()) << "the second click put the cursor after the 2";
     EXPECT_EQ(0xFF19, row.address->address());
 }
+
+// A part can hold the focus before the person has done anything with it:
+// the window opened or came back to the front with the focus there, or the
+// program put it there. The person's first click into such a part is the
+// first click into it all the same: it selects the part, so that the first
+// key types over it, and a later click places the cursor. A part the person
+// reached with Tab, or that the field moved on to while the person typed,
+// is being edited: a click into it places the cursor, as it always did.
+enum class Arrival
+{
+    WindowOpened,        ///< the window opens with the address as its first field
+    ProgramSetsFocus,    ///< setFocus with Qt::OtherFocusReason
+    WindowFocusReason,   ///< setFocus with Qt::ActiveWindowFocusReason
+    WindowActivatedAgain, ///< the person typed into the part, another window came and went
+    TabbedIn,            ///< Tab from the field before into the first part
+    MovedOnByTheField    ///< "1" and "." typed into the part before
+};
+
+struct FirstClickCase
+{
+    std::string name;
+    Arrival arrival;
+    int part;
+    bool selects; ///< the click selects the part, else it places the cursor
+};
+
+void PrintTo(const FirstClickCase& c, std::ostream* os) { *os << c.name; }
+
+class KnxAddressFirstClick : public ::testing::TestWithParam<FirstClickCase>
+{
+protected:
+    /// A key typed through the window system into the focused part.
+    static void type(QWidget& window, char key) { QTest::keyClick(window.windowHandle(), key); }
+
+    /// A click at the right end of the part, where a placed cursor goes after its digits.
+    static void clickAtTheEnd(QLineEdit& part)
+    {
+        test::clickThroughWindow(part, QPoint(part.width() - 2, part.height() / 2), 1);
+        test::pauseBetweenClicks(800); // the person's pause: the next click is a click of its own
+    }
+};
+
+TEST_P(KnxAddressFirstClick, selectsAPartWhoseFocusCameByItself)
+{
+    const FirstClickCase& c = GetParam();
+    FieldRow row(0, 0x1101); // 1.1.1
+    if (c.arrival == Arrival::WindowOpened)
+        row.before->setFocusPolicy(Qt::NoFocus);
+    ASSERT_TRUE(row.show());
+    KnxAddressEdit* edit = row.address->addressEdit();
+    QLineEdit* clicked = edit->part(c.part)->editor();
+    switch (c.arrival)
+    {
+    case Arrival::WindowOpened:
+        break;
+    case Arrival::ProgramSetsFocus:
+        edit->part(c.part)->setFocus(Qt::OtherFocusReason);
+        break;
+    case Arrival::WindowFocusReason:
+        edit->part(c.part)->setFocus(Qt::ActiveWindowFocusReason);
+        break;
+    case Arrival::WindowActivatedAgain:
+    {
+        clickAtTheEnd(*clicked);
+        type(row.window, '1');
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QApplication::setActiveWindow(&row.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&row.window));
+        break;
+    }
+    case Arrival::TabbedIn:
+        row.before->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(row.window.windowHandle(), Qt::Key_Tab);
+        break;
+    case Arrival::MovedOnByTheField:
+        clickAtTheEnd(*edit->part(c.part - 1)->editor());
+        type(row.window, '1');
+        type(row.window, '.');
+        break;
+    }
+    ASSERT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+    ASSERT_EQ("1", clicked->text());
+
+    clickAtTheEnd(*clicked);
+    type(row.window, '1');
+    if (!c.selects)
+    {
+        EXPECT_EQ("11", clicked->text()) << "the click into the part being edited placed the cursor after its 1";
+        return;
+    }
+    ASSERT_EQ("1", clicked->text()) << "the first click placed the cursor instead of selecting the part";
+    EXPECT_FALSE(test::showsRed(*edit->part(c.part)));
+    clickAtTheEnd(*clicked);
+    type(row.window, '2');
+    EXPECT_EQ("12", clicked->text()) << "the click into the part being edited places the cursor after the 1";
+    EXPECT_EQ(c.part, row.focusedPart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, KnxAddressFirstClick,
+    ::testing::Values(FirstClickCase{"WindowOpened", Arrival::WindowOpened, 1, true},
+        FirstClickCase{"ProgramSetsFocusOnTheFirstPart", Arrival::ProgramSetsFocus, 1, true},
+        FirstClickCase{"ProgramSetsFocusOnTheLastPart", Arrival::ProgramSetsFocus, 3, true},
+        FirstClickCase{"WindowFocusReason", Arrival::WindowFocusReason, 2, true},
+        FirstClickCase{"WindowActivatedAgain", Arrival::WindowActivatedAgain, 2, true},
+        FirstClickCase{"TabbedInPlacesTheCursor", Arrival::TabbedIn, 1, false},
+        FirstClickCase{"MovedOnByTheFieldPlacesTheCursor", Arrival::MovedOnByTheField, 2, false}),
+    [](const ::testing::TestParamInfo<FirstClickCase>& info) { return info.param.name; });
 
 // A key that a part cannot take leaves a mark on the part (red text and a
 // tip with the part's range) that outlasts the moves to the other parts,
