@@ -24,8 +24,7 @@
 ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session)
     : QDialog(parent)
     , _session(std::move(session))
-    , _steps(&SessionStepRunner::of(*_session))
-    , _ownSteps(this, *_steps, [this] {
+    , _ownSteps(this, SessionStepRunner::of(*_session), [this] {
         _ownSteps.closed();
         QDialog::done(_ownSteps.closeResult());
     })
@@ -126,7 +125,7 @@ void ConfigureBaseID::setTexts()
 void ConfigureBaseID::refresh(bool force, const std::function<void()>& then)
 {
     RemoteControl* session = _session.get();
-    runStep(
+    _ownSteps.run(
         [session, force] {
             session->readIdBase(false);
             session->readRemainingCycles(force);
@@ -152,11 +151,6 @@ void ConfigureBaseID::refresh(bool force, const std::function<void()>& then)
             if (then)
                 then();
         });
-}
-
-void ConfigureBaseID::runStep(std::function<void()> command, std::function<void(const QFuture<QVariant>&)> finished)
-{
-    _ownSteps.run(std::move(command), std::move(finished));
 }
 
 void ConfigureBaseID::done(int result)
@@ -199,7 +193,7 @@ void ConfigureBaseID::updateGUI()
 void ConfigureBaseID::writeBaseId(uint8_t subId, const std::function<void()>& then)
 {
     RemoteControl* session = _session.get();
-    runStep([session, subId] { session->writeIdBase(subId); },
+    _ownSteps.run([session, subId] { session->writeIdBase(subId); },
         [this, then](const QFuture<QVariant>& ended) {
             _writeUnanswered = false;
             try

@@ -4,8 +4,6 @@
 #include "link/DialogSteps.h"
 
 #include <QDialog>
-#include <QFuture>
-#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RemoteControl;
-class SessionStepRunner;
 
 /// The modal dialog that shows the gateway's EnOcean ID base and how many
 /// times it can still be written, and writes a new third byte (the sub-ID;
@@ -73,11 +70,8 @@ private slots:
 
 private:
     void setTexts();
-    /// Runs command as a step of the session; finished on the GUI thread.
-    void runStep(std::function<void()> command, std::function<void(const QFuture<QVariant>&)> finished);
 
     std::shared_ptr<RemoteControl> _session;
-    SessionStepRunner* _steps;  // not owned: the session's
     uint8_t _remaining = 0;
     DialogSteps _ownSteps;  // the dialog's own steps; a close waits for them
     bool _sessionLost = false;

@@ -81,8 +81,7 @@ void makeRoomForAnyLinkId(QRadioButton* button)
 Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
     : QDialog(parent)
     , _session(std::move(session))
-    , _steps(&SessionStepRunner::of(*_session))
-    , _ownSteps(this, *_steps, [this] { finishClose(); })
+    , _ownSteps(this, SessionStepRunner::of(*_session), [this] { finishClose(); })
 {
     ensureLinkResources();
     setObjectName("Display");

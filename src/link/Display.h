@@ -15,7 +15,6 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class RemoteControl;
-class SessionStepRunner;
 class SlidingStackedWidget;
 class VyxMouseGestureFilter;
 
@@ -96,7 +95,6 @@ private:
     bool isSessionUsable() const;
 
     std::shared_ptr<RemoteControl> _session;
-    SessionStepRunner* _steps;  // not owned: the session's
     VyxMouseGestureFilter* _gestureFilter;
     int _learnMode = 0;
     bool _channelUsable = false;

@@ -410,10 +410,10 @@ protected:
                 if (auto* dialog = qobject_cast<QDialog*>(widget))
                     if (dialog->isVisible() && !qobject_cast<QProgressDialog*>(dialog))
                         dialog->done(QDialog::Rejected);
-            QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
+            (void)QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
             // As the program ends: the ports close while the window is whole.
             ports()->close();
-            QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
+            (void)QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
             delete window.data();
         }
         person.reset();
@@ -472,7 +472,7 @@ protected:
         // The window in front has the keyboard, as a window manager gives
         // it back when a dialog goes (this platform runs none).
         QApplication::setActiveWindow(front());
-        QTest::qWaitForWindowActive(front(), 1000);
+        (void)QTest::qWaitForWindowActive(front(), 1000);
         switch (interruption)
         {
         case Interruption::CtrlF4:
@@ -608,16 +608,16 @@ protected:
             return !QApplication::overrideCursor() && !(display && display->isStepRunning())
                 && !(baseId && baseId->isStepRunning());
         };
-        QTest::qWaitFor(settled, 30000);
+        (void)QTest::qWaitFor(settled, 30000);
         QTest::qWait(300);
         if (!alive || !alive->isVisible())
             return;
         if (lost())
-            QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
+            (void)QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
         else if (closesFront(GetParam().interruption))
             frontStayedOpen = true;
         auto* close = alive->findChild<QPushButton*>(qobject_cast<Display*>(alive.data()) ? "pushClose" : "close");
-        QTest::qWaitFor([&] { return !alive || settled(); }, 30000);
+        (void)QTest::qWaitFor([&] { return !alive || settled(); }, 30000);
         if (alive && alive->isVisible())
             postClick(close);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 30000)) << "the dialog's Close";
@@ -710,7 +710,7 @@ protected:
                 watch.stop();
                 interrupt();
                 if (lost())
-                    QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
+                    (void)QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
                 person->release("have been modified");
                 answered = true;
             });
@@ -735,7 +735,7 @@ protected:
     void waitForRest()
     {
         const int bound = lost() ? 40000 : 20000;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 if (!window || !window->isVisible() || !document)
                     return true;
@@ -744,7 +744,7 @@ protected:
             },
             bound);
         if (lost() && session())
-            QTest::qWaitFor([&] { return !session() || !session()->isRemoteMode(); }, bound);
+            (void)QTest::qWaitFor([&] { return !session() || !session()->isRemoteMode(); }, bound);
         // Whatever would be acted on later comes now.
         QTest::qWait(500);
     }
@@ -818,17 +818,18 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         EXPECT_FALSE(deletedWhileRunning) << "a step ran when the document was deleted";
         EXPECT_FALSE(deletedInRemoteMode) << "the gateway was still in remote mode when the document was deleted";
     }
-    if (endsDocument || endsTheProgram)
-        EXPECT_EQ(1, person->count("has been modified")) << "the save question: " << seen.toStdString();
-    else
-        EXPECT_EQ(0, person->count("has been modified")) << "the save question: " << seen.toStdString();
+    // The save question comes with the document's or the program's end only.
+    const int saveQuestions = endsDocument || endsTheProgram ? 1 : 0;
+    EXPECT_EQ(saveQuestions, person->count("has been modified")) << "the save question: " << seen.toStdString();
 
     if (gateway)
     {
         const GatewayStatus status = gateway->gateway().status();
         EXPECT_EQ(GatewayStatus::LEARN_OFF, status.learn) << "the gateway was left in a learn mode";
         if (endsDocument || endsTheProgram)
+        {
             EXPECT_FALSE(status.remoteMode) << "the gateway was left in remote mode";
+        }
     }
     else if (lastStatus.learn != GatewayStatus::LEARN_OFF)
     {
@@ -841,7 +842,9 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         EXPECT_LE(person->count("The remote connection was terminated"), 1);
     }
     if (cell.step == Step::QuestionOpen && lost)
+    {
         EXPECT_FALSE(person->progress.contains("Writing ...")) << "a write began on the ended session";
+    }
 
     // A dialog of the session closes on Escape when idle; while a step of
     // it waits, Escape is input and refused, the window system's close is
@@ -854,7 +857,9 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         EXPECT_EQ(!closes, frontStayedOpen) << (closes ? "the dialog did not close" : "the dialog closed");
     }
     if (cell.step == Step::Write && !lost)
+    {
         EXPECT_EQ(1, person->progress.count("Writing ...")) << "the write";
+    }
     if (cell.step == Step::BaseIdSetId && gateway && !lost)
     {
         EXPECT_EQ(0x4B, gateway->gateway().state().idBase.at(2)) << "the Base ID was written";
@@ -870,7 +875,9 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     const bool progressStep = cell.step == Step::Start || cell.step == Step::Read || cell.step == Step::Write
         || cell.step == Step::Refresh || cell.step == Step::ReadLearn;
     if (progressStep && closesFront(cell.interruption))
+    {
         EXPECT_TRUE(progressShownAfterInterruption) << "the progress dialog went before its step ended";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, SessionMatrix, ::testing::ValuesIn(allCells()),

@@ -15,6 +15,8 @@
 
 #include <QVariant>
 
+#include <string>
+
 namespace mek {
 
 /// The value as a QVariant (an invalid one for an empty value). Lets the
@@ -26,6 +28,11 @@ QVariant varToQVariant(const Poco::Dynamic::Var& value);
 /// The QVariant as a dynamic value (an empty one for an invalid QVariant).
 /// Raises nothing for the types of the bridge.
 Poco::Dynamic::Var qVariantToVar(const QVariant& value);
+
+/// The value's text as a stored number is read: the digits of an integer of
+/// any width (Qt's own text of a char-sized one is the character), the
+/// value's text for anything else.
+std::string numberText(const QVariant& value);
 
 /// The meta-type id of "std::vector<unsigned char>" (registered on the
 /// first call when that has not happened before main).

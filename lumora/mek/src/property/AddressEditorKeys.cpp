@@ -20,15 +20,6 @@ const char* const NAMES[3] = {
     QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Area"),
     QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Line"),
     QT_TRANSLATE_NOOP("mek::KnxAddressEdit", "Device")};
-// Drawn on the selected text too: a refusal leaves the part selected.
-const char* const MARK_STYLE = "color: red; selection-color: white; selection-background-color: red";
-
-bool isModifier(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_AltGr;
-}
-
 // The separator that ends the part of the cursor, -1 in the last part. A
 // cursor just after a separator belongs to the part before it: the mask
 // moves on by itself once a part is full, and the full stop typed then is
@@ -66,7 +57,7 @@ bool AddressEditorKeys::eventFilter(QObject* watched, QEvent* event)
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (typesACharacter(key))
             return typed(key);
-        if (!isModifier(key.key()))
+        if (!isModifierKey(key.key()))
             _typed.clear();
         return false;
     }
@@ -194,7 +185,7 @@ void AddressEditorKeys::setMarked(bool marked)
         return;
     }
     const int part = cursorPart();
-    _line.setStyleSheet(MARK_STYLE);
+    _line.setStyleSheet(REFUSED_KEY_STYLE);
     _line.setToolTip(QCoreApplication::translate(CONTEXT, "%1: 0 to %2")
                          .arg(QCoreApplication::translate(CONTEXT, NAMES[part - 1]))
                          .arg(MAXIMA[part - 1]));

@@ -46,10 +46,6 @@ const int FIELD_WIDTH = 100;
 // side, the cursor after the last digit and the pixel kept after it.
 const int TEXT_ROOM = 6;
 
-// A refused key leaves its part selected for the next key: the selection is
-// drawn red too, or the mark would hide until the focus leaves the part.
-const char* const MARK_STYLE = "color: red; selection-color: white; selection-background-color: red";
-
 bool plainTab(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Tab
@@ -261,7 +257,7 @@ void KnxAddressEdit::setMarked(int n, bool marked)
     if (tip == target->toolTip())
         return;
     if (marked != !target->toolTip().isEmpty())
-        target->setStyleSheet(marked ? MARK_STYLE : "");
+        target->setStyleSheet(marked ? REFUSED_KEY_STYLE : "");
     target->setToolTip(tip);
 }
 
@@ -372,9 +368,7 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
         _movedOnByZero = 0;
     // Typing goes on over the whole address; any other key ends it (a
     // modifier's own press is no key of its own).
-    const bool modifier = key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt
-        || key.key() == Qt::Key_Meta || key.key() == Qt::Key_AltGr;
-    if (!modifier && !typesACharacter(key) && !plainTab(key))
+    if (!isModifierKey(key.key()) && !typesACharacter(key) && !plainTab(key))
         endWholeSelection();
     if (key.matches(QKeySequence::SelectAll))
     {

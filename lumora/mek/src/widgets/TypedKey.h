@@ -15,6 +15,18 @@ inline bool typesACharacter(const QKeyEvent& key)
         && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+/// Whether the key is a modifier's own (Shift, Ctrl, Alt, Meta, AltGr): its
+/// press comes before the key it modifies and is no key of its own.
+inline bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr;
+}
+
+/// The style of a field that refused a key: red text, its selection drawn
+/// red too, since a refusal leaves the text selected for the next key.
+constexpr const char* REFUSED_KEY_STYLE = "color: red; selection-color: white; selection-background-color: red";
+
 } // namespace mek
 
 #endif

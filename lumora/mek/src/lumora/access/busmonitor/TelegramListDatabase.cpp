@@ -1,6 +1,7 @@
 #include "lumora/access/busmonitor/TelegramListDatabase.h"
 
 #include "core/ExceptionMessage.h"
+#include "core/VariantBridge.h"
 #include "filter/FilterExpression.h"
 #include "lumora/access/busmonitor/FilterSql.h"
 #include "utility/NumberText.h"
@@ -83,24 +84,9 @@ T storedNumber(const QVariant& value, const char* column)
 {
     if (value.isNull())
         return 0;
-    std::string text;
-    switch (value.userType())
-    {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        text = std::to_string(value.toLongLong());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        text = std::to_string(value.toULongLong());
-        break;
-    default:
-        text = value.toString().toStdString();
-        break;
-    }
     try
     {
-        return lumora::utility::parseNumber<T>(text);
+        return lumora::utility::parseNumber<T>(numberText(value));
     }
     catch (const Poco::SyntaxException& e)
     {

@@ -41,17 +41,9 @@ QString entryKey(const char* group, const std::string& key)
 // the key, the type and the text.
 void checkNumberText(const QVariant& value, int typeId, const std::string& key, const QString& typeName)
 {
-    static const std::set<int> SIGNED{QMetaType::SChar, QMetaType::Short, QMetaType::Int, QMetaType::Long,
-        QMetaType::LongLong};
-    static const std::set<int> UNSIGNED{QMetaType::UChar, QMetaType::UShort, QMetaType::UInt, QMetaType::ULong,
-        QMetaType::ULongLong};
-    const int valueType = value.userType();
-    if (valueType == typeId)
+    if (value.userType() == typeId)
         return;
-    // Qt's text of a char-sized number is the character, not its digits.
-    const std::string text = SIGNED.count(valueType) ? std::to_string(value.toLongLong())
-        : UNSIGNED.count(valueType)                  ? std::to_string(value.toULongLong())
-                                                     : value.toString().toStdString();
+    const std::string text = numberText(value);
     try
     {
         switch (typeId)
