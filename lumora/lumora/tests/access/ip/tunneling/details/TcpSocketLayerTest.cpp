@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Poco/Logger.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/StreamSocket.h>
@@ -200,6 +201,10 @@ TEST(TcpTransportLayerSendTimeoutTest, aSendTimeOutInAnExchangeIsPassedOnAtOnce)
     Poco::Net::ServerSocket listener = listenerThatReadsNothing();
     lumora::test::LogCapture socketLog("lumora.access.KnxNetIpSocketLayer");
     lumora::test::LogCapture transportLog("lumora.access.KnxNetIpTransportLayer");
+    // The failures are what counts: a hex dump of every 60 kB frame sent
+    // would only slow the filling of the stream down (a sanitizer build
+    // most), until the bound below has the server read.
+    Poco::Logger::get("lumora.access.KnxNetIpSocketLayer").setLevel(Poco::Message::PRIO_INFORMATION);
     auto connector = std::make_shared<lumora::access::TunnelingConnector>();
     auto socket = std::make_shared<TcpSocketLayer>(connector.get(), "127.0.0.1", "127.0.0.1",
         listener.address().port(), 2000);
