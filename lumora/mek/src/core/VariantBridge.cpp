@@ -11,27 +11,6 @@ std::string rgbText(const RGBType& colour)
     return Poco::format("%d , %d, %d", int(colour.red), int(colour.green), int(colour.blue));
 }
 
-std::string numberText(const QVariant& value)
-{
-    switch (value.userType())
-    {
-    case QMetaType::SChar:
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return std::to_string(value.toLongLong());
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return std::to_string(value.toULongLong());
-    default:
-        return value.toString().toStdString();
-    }
-}
-
 int registerByteVectorMetaType()
 {
     static const int id = [] {

@@ -31,8 +31,28 @@ Poco::Dynamic::Var qVariantToVar(const QVariant& value);
 
 /// The value's text as a stored number is read: the digits of an integer of
 /// any width (Qt's own text of a char-sized one is the character), the
-/// value's text for anything else.
-std::string numberText(const QVariant& value);
+/// value's text for anything else. Inline: the stored telegram list's reader
+/// uses it without the rest of the bridge.
+inline std::string numberText(const QVariant& value)
+{
+    switch (value.userType())
+    {
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return std::to_string(value.toLongLong());
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return std::to_string(value.toULongLong());
+    default:
+        return value.toString().toStdString();
+    }
+}
 
 /// The meta-type id of "std::vector<unsigned char>" (registered on the
 /// first call when that has not happened before main).
