@@ -28,6 +28,7 @@ void RemoteControl::fail(const char* text)
 
 RemoteControl::RemoteControl(QObject* parent, int keepAliveIntervalMs) :
     QObject(parent),
+    _keepAliveIntervalMs(keepAliveIntervalMs),
     _keepAliveTimer(keepAliveIntervalMs, keepAliveIntervalMs),
     _transfer([this] { return boundPort(); })
 {
@@ -50,7 +51,7 @@ RemoteControl::~RemoteControl()
     // waits for a step that still runs, which uses this session.
     qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
     // A restart may have left the keep-alive running outside remote mode.
-    _keepAliveTimer.stop();
+    stopKeepAliveTimer();
     try
     {
         releaseServicePort();
@@ -188,7 +189,7 @@ void RemoteControl::stopSession()
 
 void RemoteControl::leaveRemoteMode()
 {
-    _keepAliveTimer.stop();
+    stopKeepAliveTimer();
     if (_learnMode)
     {
         try
@@ -227,6 +228,7 @@ void RemoteControl::leaveRemoteMode()
 
 void RemoteControl::keepAlive(Poco::Timer&)
 {
+    ++_keepAlivesBegun;
     try
     {
         sendRemoteCommand(command::REMOTE_MODE, command::KEEP_ALIVE);
@@ -242,9 +244,34 @@ void RemoteControl::keepAlive(Poco::Timer&)
 
 void RemoteControl::startKeepAliveTimer()
 {
+    std::lock_guard<std::mutex> lock(_keepAliveMutex);
     _keepAliveTimer.stop();
-    _keepAliveTimer.setPeriodicInterval(_keepAliveTimer.getStartInterval());
+    _keepAliveTimer.setStartInterval(_keepAliveIntervalMs);
+    _keepAliveTimer.setPeriodicInterval(_keepAliveIntervalMs);
     _keepAliveTimer.start(Poco::TimerCallback<RemoteControl>(*this, &RemoteControl::keepAlive));
+}
+
+void RemoteControl::keepAliveNow()
+{
+    std::lock_guard<std::mutex> lock(_keepAliveMutex);
+    if (!_remoteMode)
+        return;
+    _keepAliveTimer.stop();
+    const unsigned begun = _keepAlivesBegun;
+    _keepAliveTimer.setStartInterval(0);
+    _keepAliveTimer.setPeriodicInterval(_keepAliveIntervalMs);
+    _keepAliveTimer.start(Poco::TimerCallback<RemoteControl>(*this, &RemoteControl::keepAlive));
+    // Begun, it is waited for by whatever stops the timer: it cannot be
+    // called off any more.
+    for (int waited = 0; _keepAlivesBegun == begun && waited < 1000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void RemoteControl::stopKeepAliveTimer()
+{
+    // Waits for a keep-alive that runs: it uses the session.
+    std::lock_guard<std::mutex> lock(_keepAliveMutex);
+    _keepAliveTimer.stop();
 }
 
 void RemoteControl::selectChannel(int channel)
@@ -351,7 +378,7 @@ void RemoteControl::writeIdBase(uint8_t subId)
 // transfer reads again what a restart may change.
 void RemoteControl::restartDevice()
 {
-    _keepAliveTimer.stop();
+    stopKeepAliveTimer();
     try
     {
         // Connection-oriented; a device that restarts before it confirms or

@@ -57,8 +57,8 @@
 //   atomics: the notification worker clears learn mode, the other threads
 //   read the flags;
 // - the keep-alive timer is started and stopped only by a step or the GUI
-//   thread, never from its own callback; stopping waits for a running
-//   keep-alive;
+//   thread, never from its own callback, one at a time (_keepAliveMutex);
+//   stopping waits for a running keep-alive;
 // - the models are the transfer's (see ConfigurationTransfer.h).
 // No lock is held while a service waits for the gateway: services wait on
 // their own queues, so a keep-alive may run beside a step's read or write.
@@ -149,6 +149,12 @@ public:
     void selectChannel(int channel);
     void keepAlive(Poco::Timer& timer);
     void startKeepAliveTimer();
+    /// The next keep-alive goes now, from the keep-alive timer's own thread,
+    /// instead of up to an interval later; the interval counts from it.
+    /// Returns once it has begun (at most a second later), while it waits
+    /// for the gateway's answer. Nothing outside remote mode. For tests:
+    /// the time between a lost gateway and the session noticing it.
+    void keepAliveNow();
     void enterLearnModeAdd();
     void enterLearnModeDelete();
     void leaveLearnMode();
@@ -261,6 +267,11 @@ private:
     /// The bound service port or null, without throwing.
     lumora::services::ServicePort::Ptr boundPort() const;
 
+    void stopKeepAliveTimer();
+
+    const long _keepAliveIntervalMs;
+    std::mutex _keepAliveMutex;  // a step and the GUI thread may start or stop the timer
+    std::atomic<unsigned> _keepAlivesBegun{0};
     Poco::Timer _keepAliveTimer;
     mutable std::mutex _portMutex;
     lumora::services::ServicePort::Ptr _servicePort;

@@ -5,7 +5,7 @@
 #include "link/SessionStepRunner.h"
 
 #include "core/ScopedWaitCursor.h"
-#include "services/ServicesException.h"
+#include "core/ExceptionMessage.h"
 #include "utility/NumberText.h"
 
 #include <QEvent>
@@ -79,6 +79,16 @@ ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl>
 
     auto* bottom = new QHBoxLayout();
     bottom->setObjectName("horizontalLayout_3");
+    // The notice of a lost session; its room is kept while it is hidden, so
+    // that the dialog does not change its size when it shows.
+    _terminatedLabel = new QLabel(this);
+    _terminatedLabel->setObjectName("terminatedLabel");
+    _terminatedLabel->setStyleSheet("color: rgb(255, 0, 0);\nfont: 75 8pt \"MS Shell Dlg 2\";");
+    QSizePolicy noticePolicy = _terminatedLabel->sizePolicy();
+    noticePolicy.setRetainSizeWhenHidden(true);
+    _terminatedLabel->setSizePolicy(noticePolicy);
+    _terminatedLabel->hide();
+    bottom->addWidget(_terminatedLabel);
     bottom->addItem(new QSpacerItem(323, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     _close = new QPushButton(this);
     _close->setObjectName("close");
@@ -100,7 +110,7 @@ ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl>
 
     _bytes[2]->setInputMask(">hh; ");
     connect(this, &ConfigureBaseID::counterChanged, this, &ConfigureBaseID::updateGUI);
-    connect(_session.get(), &RemoteControl::terminated, this, [this] { _sessionLost = true; });
+    connect(_session.get(), &RemoteControl::terminated, this, &ConfigureBaseID::onTerminated);
     // The first refresh without force reads nothing its opener has not made
     // known already: it needs no step.
     showRefreshed();
@@ -115,6 +125,7 @@ void ConfigureBaseID::setTexts()
     _setID->setText(tr("Set ID"));
     _label->setText(tr("Remaining Cycles"));
     _counter->setText(QString::number(_remaining));
+    _terminatedLabel->setText(tr("The remote connection was terminated"));
     _help->setText(tr("Identifies the number of times the EnOcean Base ID can be written. If the value is 0 the ID can "
                       "no longer be written.\n\nThe ID base is used for sending Enocean telegrams where the send ID "
                       "is the base ID + the channel number - 1. \nIt's useful to change ID if you have two devices "
@@ -136,18 +147,17 @@ void ConfigureBaseID::refresh(bool force, const std::function<void()>& then)
                 SessionStepRunner::resultOf(ended);
                 showRefreshed();
             }
-            catch (const lumora::services::NoResponseFromDeviceException&)
-            {
-                // Right after a write the gateway did not answer, its silence
-                // has been reported once already.
-                if (!_writeUnanswered)
-                    reportCurrentException(this);
-            }
             catch (...)
             {
-                reportCurrentException(this);
+                // Right after a write that failed, the failure has been
+                // reported once already: the re-read fails for the same cause.
+                if (_writeFailed)
+                    mek::logCaught("solvane.link.ConfigureBaseID", "Reading the cycles again after a failed write",
+                        Poco::Message::PRIO_INFORMATION);
+                else
+                    reportCurrentException(this);
             }
-            _writeUnanswered = false;
+            _writeFailed = false;
             if (then)
                 then();
         });
@@ -186,8 +196,16 @@ void ConfigureBaseID::showValues(const std::vector<uint8_t>& idBase, uint8_t cyc
 
 void ConfigureBaseID::updateGUI()
 {
-    _bytes[2]->setEnabled(_remaining != 0);
-    _setID->setEnabled(_remaining != 0);
+    const bool writable = _remaining != 0 && !_sessionLost;
+    _bytes[2]->setEnabled(writable);
+    _setID->setEnabled(writable);
+    _terminatedLabel->setVisible(_sessionLost);
+}
+
+void ConfigureBaseID::onTerminated()
+{
+    _sessionLost = true;
+    updateGUI();
 }
 
 void ConfigureBaseID::writeBaseId(uint8_t subId, const std::function<void()>& then)
@@ -195,18 +213,14 @@ void ConfigureBaseID::writeBaseId(uint8_t subId, const std::function<void()>& th
     RemoteControl* session = _session.get();
     _ownSteps.run([session, subId] { session->writeIdBase(subId); },
         [this, then](const QFuture<QVariant>& ended) {
-            _writeUnanswered = false;
+            _writeFailed = false;
             try
             {
                 SessionStepRunner::resultOf(ended);
             }
-            catch (const lumora::services::NoResponseFromDeviceException&)
-            {
-                _writeUnanswered = true;
-                reportCurrentException(this);
-            }
             catch (...)
             {
+                _writeFailed = true;
                 reportCurrentException(this);
             }
             if (then)
@@ -226,8 +240,17 @@ void ConfigureBaseID::on_setID_clicked()
                                     .arg(_remaining - 1));
     question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::Yes);
-    // A session lost while the question was open is not written to.
-    if (question.exec() != QMessageBox::Yes || _sessionLost || !_session->isRemoteMode())
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    // A session lost while the question was open is not written to: the
+    // loss is the answer.
+    if (_sessionLost)
+    {
+        QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+        emit lossReported();
+        return;
+    }
+    if (!_session->isRemoteMode())
         return;
     // The wait cursor lasts from the parse to the end of the refresh, in
     // whichever callback that ends.
@@ -243,8 +266,14 @@ void ConfigureBaseID::on_setID_clicked()
         reportCurrentException(this);
         return;
     }
-    // A failed write is reported and the cycles are read again all the same.
-    writeBaseId(static_cast<uint8_t>(subId & 0xFFu), [this, waitCursor] { refresh(true, [waitCursor] {}); });
+    // A failed write is reported and the cycles are read again all the same,
+    // unless the session was lost meanwhile: nothing goes to a lost session.
+    writeBaseId(static_cast<uint8_t>(subId & 0xFFu), [this, waitCursor] {
+        if (_sessionLost)
+            _writeFailed = false;
+        else
+            refresh(true, [waitCursor] {});
+    });
 }
 
 void ConfigureBaseID::changeEvent(QEvent* event)

@@ -23,11 +23,16 @@ class RemoteControl;
 /// write with the device's restart): the slot starts it and returns, the
 /// dialog stays busy (its input refused, a busy dialog after a moment, the
 /// wait cursor while Set ID runs) until the step has ended, and the step's
-/// end goes on. However it is closed (Close, Escape, the window system's
-/// close), it closes once its steps have ended, their outcome shown. Its
-/// opener makes the ID base and the cycles known first, and runs it inside
-/// that step's end, so nothing ends the session while it is open; a
-/// session lost meanwhile (terminated) is not written to after the question.
+/// end goes on. Close and the window system's close end it once its steps
+/// have ended, their outcome shown (Escape, as any input, is refused while
+/// a step runs). Its opener makes the ID base and the cycles known first,
+/// and runs it inside that step's end, so nothing ends the session while it
+/// is open. A session lost meanwhile (onTerminated) shows at once: the
+/// notice "The remote connection was terminated", and only Close left on;
+/// a Set ID confirmed after the loss is not written, and answered with the
+/// loss (lossReported, so that the link document does not tell it again).
+/// A write that failed is reported once: the re-read of the cycles after
+/// it does not report its own failure again.
 class ConfigureBaseID : public QDialog
 {
     Q_OBJECT
@@ -49,18 +54,23 @@ public:
     /// (else a "Base ID is 4 Octets" box); counterChanged() in both cases.
     void showValues(const std::vector<uint8_t>& idBase, uint8_t cycles);
     /// A step that writes the sub-ID; an error is reported, not passed on;
-    /// then then(). A gateway that did not answer the write is reported
-    /// once: the refresh that follows does not report the same silence again.
+    /// then then().
     void writeBaseId(uint8_t subId, const std::function<void()>& then = {});
+    /// True once the session was lost while the dialog is open.
+    bool isSessionLost() const { return _sessionLost; }
 
     /// Ends the dialog once its steps have ended (at once when none runs).
     void done(int result) override;
 
 signals:
     void counterChanged();
+    /// The dialog told the person of the lost session.
+    void lossReported();
 
 public slots:
     void updateGUI();
+    /// The session is lost: shown at once, only Close left on.
+    void onTerminated();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -75,13 +85,14 @@ private:
     uint8_t _remaining = 0;
     DialogSteps _ownSteps;  // the dialog's own steps; a close waits for them
     bool _sessionLost = false;
-    bool _writeUnanswered = false;  // the last write's gateway did not answer (reported)
+    bool _writeFailed = false;  // the last write failed (reported)
     QGroupBox* _groupBox;
     QLineEdit* _bytes[4];
     QPushButton* _setID;
     QLabel* _label;
     QLabel* _counter;
     QLabel* _help;
+    QLabel* _terminatedLabel;
     QPushButton* _close;
 };
 

@@ -31,15 +31,16 @@ class VyxMouseGestureFilter;
 /// busy (its input refused, a busy dialog after a moment) until the step
 /// has ended, and the step's end goes on with the outcome. A step begun
 /// while another runs (a page that slides in during a learn command) waits
-/// its turn. However it is closed (Close, Escape, the window system's
-/// close), the display closes once its own steps have ended, leaving a
-/// learn mode first (a learn mode a step entered while the close waited
-/// too); with the session lost, it closes without telling the gateway.
-/// The session's signals arrive queued; once the session is lost
-/// (terminated) or has left remote mode, everything but Close is off,
-/// whatever the order of the two. The display runs inside the operation
-/// that opened it (its opener's step end), so nothing ends the session
-/// while it is open.
+/// its turn. Close and the window system's close end the display once its
+/// own steps have ended (Escape, as any input, is refused while one runs;
+/// between steps it closes the display too), leaving a learn mode first (a
+/// learn mode a step entered while the close waited too); with the session
+/// lost, it closes without telling the gateway. The session's signals
+/// arrive queued; once the session is lost (terminated, or the link
+/// document's word that its interface went) or has left remote mode,
+/// everything but Close is off, whatever the order of the two. The display
+/// runs inside the operation that opened it (its opener's step end), so
+/// nothing ends the session while it is open.
 class Display : public QDialog
 {
     Q_OBJECT

@@ -199,8 +199,9 @@ void LinkDialog::updateButtons()
     {
         mek::logCaught("solvane.link.LinkDialog", "Comparing the document with the gateway", Poco::Message::PRIO_DEBUG);
     }
-    // A step that runs holds the session: nothing else may start meanwhile.
-    const bool idle = !isStepRunning();
+    // A step that runs holds the session: nothing else may start meanwhile,
+    // nor once a close has been accepted.
+    const bool idle = !isStepRunning() && !_closing;
     _ui->startSession->setEnabled(idle && open && !remote);
     _ui->stopSession->setEnabled(idle && remote);
     _ui->remoteControl->setEnabled(idle && remote && known);
@@ -464,7 +465,7 @@ void LinkDialog::onAccessPortClosed(int)
     // window's close handler); one that closes by itself (the interface or
     // its server gone) under a session in remote mode has lost the session.
     if (_remoteControl->isRemoteMode() && !_detachPending)
-        _lossToReport = true;
+        noteLoss();
     setAccessPort(-1);
 }
 
@@ -511,14 +512,18 @@ void LinkDialog::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The gateway leaves remote mode first, a step with the document busy;
-    // the document closes itself after it.
+    // The gateway leaves remote mode first, a step with the document busy,
+    // once the operation in progress (an end of the session that waits,
+    // say) has ended; the document closes itself after it.
     event->ignore();
     _closing = true;
-    stopSession([this] {
-        // Queued: the close must not run inside the step's end, where a
-        // step still counts as running.
-        QMetaObject::invokeMethod(this, [this] { closeAfterSession(); }, Qt::QueuedConnection);
+    updateButtons();
+    _steps->afterStep(this, [this] {
+        stopSession([this] {
+            // Queued: the close must not run inside the step's end, where a
+            // step still counts as running.
+            QMetaObject::invokeMethod(this, [this] { closeAfterSession(); }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -527,12 +532,14 @@ void LinkDialog::closeAfterSession()
     _closing = false;
     _closeConfirmed = true;
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame)
-        frame->close();
-    else
-        close();
-    // Still open (a step began meanwhile): a later close asks again.
+    const bool closed = frame ? frame->close() : close();
     _closeConfirmed = false;
+    if (closed)
+        return;
+    // Still open after all: a later close asks again, and a main window
+    // that waited for this close no longer does.
+    updateButtons();
+    emit closeAbandoned();
 }
 
 bool LinkDialog::reported(const std::function<void()>& step)

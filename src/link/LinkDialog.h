@@ -39,13 +39,24 @@
 // learn-mode display run inside the end of the step that prepared them).
 // An operation whose session is being ended meanwhile drops the rest after
 // its question (isSessionEnding): nothing is sent to a session that was
-// lost, and the end reports the loss, once.
+// lost. A question answered with Yes (or Write) is then answered with the
+// loss at once; otherwise the end reports the loss, after the operation.
+//
+// The loss, told once: a session lost that the person was not ending
+// (a keep-alive failed, or the interface went by itself) is reported once,
+// "The remote connection was terminated". The dialogs of the session are
+// told at once (sessionLost) and show it; the Base ID dialog answers a
+// Set ID confirmed after the loss with the same box, which then counts as
+// the report. A loss noticed while the person ends the session (Stop, the
+// document's close, the program's end) is no news and is not reported:
+// the session's end goes on as asked.
 //
 // Closing: the window system's close reaches the document during a step
 // (no loop holds it back) and is refused until the step has ended. A close
 // accepted while the session is in remote mode (after the save question,
-// when the document is modified) first stops the session as a step, with
-// the document busy, then lets the interface go and closes the document
+// when the document is modified) stops the session once the operation in
+// progress has ended (afterStep), as a step with the document busy and its
+// buttons off, then lets the interface go and closes the document
 // (isClosing meanwhile, so that a main window closing waits for it). Once
 // closed, nothing of the session runs: the document is deleted idle. A
 // document destroyed without having been closed (by its owner, not by the
@@ -116,6 +127,9 @@ public:
 
 signals:
     void processIncreased(int value);
+    /// The session was lost (not ended by the person): the open dialogs of
+    /// the session show it at once.
+    void sessionLost();
 
 public slots:
     void on_addressRead_clicked();
@@ -189,8 +203,13 @@ private:
     void bindAccessPort(int portId);
     /// What onTerminated does once no step runs.
     void endTerminatedSession();
-    /// "The remote connection was terminated", once per lost session.
+    /// "The remote connection was terminated", once per lost session, and
+    /// never for one that the person is ending.
     void reportLoss();
+    /// The session is lost: the loss is to be reported, the dialogs told.
+    void noteLoss();
+    /// The person ends the session (Stop, or the document's accepted close).
+    bool isEndedByPerson() const { return _stopRequested || _closing; }
     /// RemoteControl::stopSession as a step (it leaves remote mode on the
     /// gateway); then, on the GUI thread once it has ended, whatever the outcome.
     void stopSession(const std::function<void()>& then = {});
@@ -214,6 +233,7 @@ private:
     bool _terminationPending = false;
     bool _detachPending = false;
     bool _lossToReport = false;  // the session was lost; told once it has ended
+    bool _stopRequested = false;  // the person's Stop runs
     bool _closing = false;  // an accepted close waits for the session's end
     bool _closeConfirmed = false;  // the save question was answered
     boost::signals2::scoped_connection _servicePortConnection;

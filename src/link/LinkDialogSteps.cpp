@@ -260,7 +260,8 @@ void LinkDialog::resolveConflicts()
 
 void LinkDialog::on_stopSession_clicked()
 {
-    stopSession();
+    _stopRequested = true;
+    stopSession([this] { _stopRequested = false; });
 }
 
 void LinkDialog::stopSession(const std::function<void()>& then)
@@ -282,10 +283,11 @@ void LinkDialog::stopSession(const std::function<void()>& then)
 
 void LinkDialog::onTerminated()
 {
-    // A session the user stopped meanwhile has ended already: no loss.
-    if (!_remoteControl->isRemoteMode())
+    // A session the user stopped meanwhile has ended already, and one the
+    // person is ending ends as asked: no loss.
+    if (!_remoteControl->isRemoteMode() || isEndedByPerson())
         return;
-    _lossToReport = true;
+    noteLoss();
     // An operation in progress uses the session: it ends first (its steps
     // with whatever the gateway gave them, its questions without going on),
     // and the session stops after it. The keep-alive repeats its failure
@@ -311,11 +313,19 @@ void LinkDialog::endTerminatedSession()
     });
 }
 
-void LinkDialog::reportLoss()
+void LinkDialog::noteLoss()
 {
+    if (isEndedByPerson())
+        return;
     // The keep-alive's failure and the interface's end may both tell of one
     // loss: it is reported once.
-    if (!_lossToReport)
+    _lossToReport = true;
+    emit sessionLost();
+}
+
+void LinkDialog::reportLoss()
+{
+    if (!_lossToReport || isEndedByPerson())
         return;
     _lossToReport = false;
     QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
@@ -342,10 +352,13 @@ void LinkDialog::on_refresh_clicked()
 {
     const SessionStepRunner::Hold hold = _steps->hold();
     reported([this] {
-        if (confirmed(this, tr("Are you sure you want to refresh the links and security data from the device?"),
-                tr("This will overwrite all your changes."))
-            && isSessionUsable())
-            startRefresh();
+        if (!confirmed(this, tr("Are you sure you want to refresh the links and security data from the device?"),
+                tr("This will overwrite all your changes.")))
+            return;
+        // A session lost while the question was open: the loss is the answer.
+        if (!isSessionUsable())
+            return reportLoss();
+        startRefresh();
     });
 }
 
@@ -437,9 +450,14 @@ void LinkDialog::confirmWrite(const std::function<void()>& then)
     const bool confirmedWrite = confirmed(this,
         tr("Are you sure you want to write the links and security data to the device?"),
         tr("This function will additionally reset the device."));
-    // A session ended while the question was open: the operation ends here.
+    // A session ended while the question was open: the operation ends here,
+    // and a lost one is the answer to Yes.
     if (!isSessionUsable())
+    {
+        if (confirmedWrite)
+            reportLoss();
         return;
+    }
     if (confirmedWrite)
         writeToDevice(then);
     else if (then)
@@ -524,7 +542,12 @@ void LinkDialog::on_remoteControl_clicked()
                                       "their original values?"));
             box.exec();
             if (!isSessionUsable())
+            {
+                // Write or Reset given to a lost session: the loss is the answer.
+                if (box.clickedButton() == write || box.clickedButton() == reset)
+                    reportLoss();
                 return;
+            }
             if (box.clickedButton() == write)
                 return confirmWrite([this] { openDisplay(); });
             if (box.clickedButton() == reset)
@@ -544,6 +567,7 @@ void LinkDialog::openDisplay()
     openSessionDialog([session] { session->readIdBase(false); },
         [this] {
             Display display(this, _remoteControl);
+            connect(this, &LinkDialog::sessionLost, &display, &Display::onTerminated);
             display.exec();
         });
 }
@@ -559,6 +583,9 @@ void LinkDialog::on_configureBaseID_clicked()
         },
         [this] {
             ConfigureBaseID dialog(this, _remoteControl);
+            connect(this, &LinkDialog::sessionLost, &dialog, &ConfigureBaseID::onTerminated);
+            // The dialog answered a Set ID with the loss: that was its report.
+            connect(&dialog, &ConfigureBaseID::lossReported, this, [this] { _lossToReport = false; });
             dialog.setModal(true);
             dialog.exec();
         });

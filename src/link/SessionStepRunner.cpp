@@ -106,18 +106,23 @@ void SessionStepRunner::onTaskEnded()
     // The window takes input again, and the busy dialog is gone, before
     // what comes next (a box, a dialog, the next step).
     step->busy.reset();
+    const QPointer<SessionStepRunner> alive(this);
     if (step->context)
         guarded("Handling the end of a session step", [&] { step->finished(ended); });
     // What the step held (its task's captures, a wait cursor, a
     // continuation) goes now, on this thread.
     step.reset();
+    // The session went with its runner meanwhile (its owner deleted it
+    // inside a dialog that the end opened): nothing is left to run.
+    if (!alive)
+        return;
     --_ending;
     runWaiting();
-    updateRunning();
 }
 
 void SessionStepRunner::runWaiting()
 {
+    const QPointer<SessionStepRunner> alive(this);
     while (!_current)
     {
         if (!_waitingSteps.empty())
@@ -132,8 +137,14 @@ void SessionStepRunner::runWaiting()
             break;
         WaitingAction next = std::move(_waitingActions.front());
         _waitingActions.pop_front();
+        // The action sees the runner as it is: no step runs. A close it
+        // lets through may end the session and its runner (a box it shows
+        // runs an event loop): then nothing more is run here.
+        updateRunning();
         if (next.context)
             guarded("Running what waited for the session's operation", next.action);
+        if (!alive)
+            return;
     }
     updateRunning();
 }

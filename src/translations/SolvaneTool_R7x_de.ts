@@ -233,6 +233,14 @@ Ein Wechsel ist sinnvoll, wenn zwei Geräte dieselbe ID haben.</translation>
         <source>You can only change the Base ID a limited number of times. Setting the Base ID will reduce the Remaining Cycle count to %1</source>
         <translation>Die Basis-ID kann nur begrenzt oft geändert werden. Das Setzen verringert die verbleibenden Zyklen auf %1</translation>
     </message>
+    <message>
+        <source>The remote connection was terminated</source>
+        <translation>Die Fernverbindung wurde beendet</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
 </context>
 <context>
     <name>ConflictEditorDialog</name>

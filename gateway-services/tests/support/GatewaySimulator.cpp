@@ -279,7 +279,14 @@ std::vector<Bytes> GatewaySimulator::receive(const Bytes& frame)
         // Broadcast: who is in programming mode?
         if (cemi::destination(frame) == 0 && cemi::apci(frame) == apci::A_INDIVIDUAL_ADDRESS_READ && !silent()
             && _state.programmingMode)
+        {
+            // Logged as it is answered: a test knows the answer is on its way.
+            GatewayRequest request;
+            request.from = from;
+            request.apci = apci::A_INDIVIDUAL_ADDRESS_READ;
+            log(request);
             return {reply(cemi::apdu(0x00, apci::A_INDIVIDUAL_ADDRESS_RESPONSE), true)};
+        }
         return {};
     }
     if (cemi::destination(frame) != _address)

@@ -135,7 +135,7 @@ struct GatewayFault
 ///               commands, watchdog), 156 (secure devices), 157 (channel
 ///               security); return code 1 success, 0 refusal
 ///   restart     A_Restart: silent for the restart time, then as after boot
-///   broadcast   A_IndividualAddress_Read answered in programming mode
+///   broadcast   A_IndividualAddress_Read answered (and logged) in programming mode
 ///
 /// A held answer (GatewayFault::HOLD) is not returned by receive: a thread
 /// of the simulator sends it (with the acknowledgement of connected data)

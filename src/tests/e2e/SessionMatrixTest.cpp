@@ -19,10 +19,20 @@
 //                          window); Escape and the window system's close of
 //                          what is in front; the gateway killed; the
 //                          interface switched off; knxd killed
+//   the loss not yet       the gateway (or knxd) killed first, then the
+//   noticed (columns)      person's interruption given while the session's
+//                          own next keep-alive waits for the answer that
+//                          will not come: the document closed and the
+//                          program ended in every way for the idle session;
+//                          for the other rows the person goes on with the
+//                          row's step (its click, its question's answer,
+//                          the dialog's Close)
 //
 // A step that waits for the gateway is caught in the middle: the gateway
-// holds its answer, the interruption is delivered and handled, then the
-// answer goes out (unless the interruption took the gateway or the server).
+// holds its answer, the interruption is delivered and handled while it is
+// still held, then the answer goes out (unless the interruption took the
+// gateway or the server). A lost gateway or server is noticed by the
+// session's own keep-alive (or the port), never told by the test.
 // In every cell: no crash and no hang; the program ends when asked to and
 // is otherwise usable again; the gateway is left in no learn mode; nothing
 // the person gave is acted on later; every box names what happened once;
@@ -46,7 +56,6 @@
 #include "support/TunnelGateway.h"
 #include "support/WindowSystemInput.h"
 
-#include <Poco/Timer.h>
 
 #include "core/MdiArea.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
@@ -58,12 +67,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -77,7 +88,7 @@
 #include <iostream>
 #include <map>
 #include <ostream>
-#include <thread>
+#include <atomic>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -121,6 +132,17 @@ enum class Interruption
     GatewayKilled,
     InterfaceOff,
     KnxdKilled,
+    /// The person goes on with the row's step (the loss-not-yet-noticed columns).
+    GoesOn,
+};
+
+/// What went before the interruption, unnoticed by the program: nothing,
+/// the gateway, or the server (knxd) with it.
+enum class Gone
+{
+    Nothing,
+    Gateway,
+    Knxd,
 };
 
 const std::map<Step, const char*> STEP_NAMES{
@@ -152,17 +174,20 @@ const std::map<Interruption, const char*> INTERRUPTION_NAMES{
     {Interruption::GatewayKilled, "GatewayKilled"},
     {Interruption::InterfaceOff, "InterfaceOff"},
     {Interruption::KnxdKilled, "KnxdKilled"},
+    {Interruption::GoesOn, "GoesOn"},
 };
 
 struct Cell
 {
     Step step;
     Interruption interruption;
+    Gone gone = Gone::Nothing;
 };
 
 std::string cellName(const Cell& cell)
 {
-    return std::string(STEP_NAMES.at(cell.step)) + "_" + INTERRUPTION_NAMES.at(cell.interruption);
+    const char* gone = cell.gone == Gone::Gateway ? "_GatewayGone" : cell.gone == Gone::Knxd ? "_KnxdGone" : "";
+    return std::string(STEP_NAMES.at(cell.step)) + gone + "_" + INTERRUPTION_NAMES.at(cell.interruption);
 }
 
 void PrintTo(const Cell& cell, std::ostream* out)
@@ -205,6 +230,18 @@ bool closesFront(Interruption interruption)
     return interruption == Interruption::Escape || interruption == Interruption::WindowSystemCloseFront;
 }
 
+bool kills(Interruption interruption)
+{
+    return interruption == Interruption::GatewayKilled || interruption == Interruption::KnxdKilled;
+}
+
+/// The row's session runs before its step (Start, Read and Read Learn begin
+/// without one).
+bool hasSessionBefore(Step step)
+{
+    return step != Step::Start && step != Step::ReadLearn && step != Step::Read;
+}
+
 /// One cell per step and interruption. The three ways of closing the
 /// document and the two of ending the program take one road each once a
 /// window is in front (refused by the modal window): every way runs for the
@@ -222,6 +259,8 @@ std::vector<Cell> allCells()
         for (const auto& interruption : INTERRUPTION_NAMES)
         {
             const Interruption way = interruption.first;
+            if (way == Interruption::GoesOn)
+                continue;
             // Nothing in front to close: Escape and the close of the window
             // in front are the main window's, covered by its own cells.
             if (way == Interruption::WindowSystemCloseFront && !hasFront(step.first))
@@ -234,6 +273,21 @@ std::vector<Cell> allCells()
         }
         ++row;
     }
+    // The loss not yet noticed: the idle session is closed and ended in
+    // every way, the other rows go on with their step.
+    for (const Gone gone : {Gone::Gateway, Gone::Knxd})
+        for (const auto& step : STEP_NAMES)
+        {
+            if (step.first != Step::IdleSession)
+            {
+                cells.push_back({step.first, Interruption::GoesOn, gone});
+                continue;
+            }
+            for (const auto& way : documentCloses)
+                cells.push_back({step.first, way, gone});
+            for (const auto& way : programEnds)
+                cells.push_back({step.first, way, gone});
+        }
     return cells;
 }
 
@@ -254,6 +308,8 @@ public:
     QStringList boxes;
     /// Labels of the progress dialogs seen, in order, each once per dialog.
     QStringList progress;
+    /// Boxes and progress dialogs together, in the order they showed.
+    QStringList timeline;
     /// Texts of boxes (a part of their text) to leave open until released.
     QStringList held;
 
@@ -263,6 +319,26 @@ public:
 
     void release(const QString& text) { held.removeAll(text); }
     int count(const QString& part) const { return boxes.filter(part).size(); }
+    /// Boxes that report a failure (the session error report's and the
+    /// write's, both titled "Exception").
+    int failures() const { return boxes.filter(QRegularExpression("^Exception\\|")).size(); }
+
+    /// The box in front when its text contains part, else null.
+    static QMessageBox* boxInFront(const QString& part)
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box && box->isVisible() && box->text().contains(part) ? box : nullptr;
+    }
+    /// The person's own answer to a held box: a click on its button.
+    static void answer(const QString& part, const QString& buttonText)
+    {
+        QMessageBox* box = boxInFront(part);
+        ASSERT_TRUE(box) << "no box in front with " << part.toStdString();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove('&') == buttonText)
+                return postClick(button);
+        FAIL() << "no button " << buttonText.toStdString() << " on " << part.toStdString();
+    }
 
 private:
     void look()
@@ -274,6 +350,7 @@ private:
             {
                 _progressSeen << dialog;
                 progress << dialog->labelText();
+                timeline << dialog->labelText();
             }
         }
         if (closesSessionDialogs)
@@ -285,13 +362,14 @@ private:
         {
             _boxesSeen << box;
             boxes << box->windowTitle() + "|" + box->text();
+            timeline << boxes.last();
         }
         for (const QString& text : held)
             if (box->text().contains(text))
                 return;
         if (_answered.contains(box))
             return;
-        QAbstractButton* button = answer(box);
+        QAbstractButton* button = chooseAnswer(box);
         if (!button)
             return;
         _answered << box;
@@ -314,7 +392,7 @@ private:
         postClick(close);
     }
 
-    static QAbstractButton* answer(QMessageBox* box)
+    static QAbstractButton* chooseAnswer(QMessageBox* box)
     {
         for (QMessageBox::StandardButton choice : {QMessageBox::Discard, QMessageBox::Yes, QMessageBox::Ok})
             if (QAbstractButton* button = box->button(choice))
@@ -331,6 +409,27 @@ private:
     QList<QPointer<QMessageBox>> _answered;
     QList<QPointer<QProgressDialog>> _progressSeen;
     QList<QPointer<QWidget>> _closed;
+};
+
+/// Calls seen for every press, key and close the window system delivers to
+/// the program while it lives (once per object that takes it).
+class InputWatch : public QObject
+{
+public:
+    explicit InputWatch(std::function<void()> seen) : _seen(std::move(seen)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (event->spontaneous()
+            && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Close))
+            _seen();
+        return false;
+    }
+
+private:
+    std::function<void()> _seen;
 };
 
 /// Runs seen when a deferred delete reaches the object, just before it is
@@ -383,6 +482,11 @@ protected:
         });
         ASSERT_TRUE(document);
         document->remoteControl()->setRestartWait(300);
+        // Emitted on the keep-alive timer's thread when a keep-alive failed.
+        QObject::connect(document->remoteControl().get(), &RemoteControl::terminated, document,
+            [this] { keepAliveFailed = true; }, Qt::DirectConnection);
+        QObject::connect(&lossWatch, &QTimer::timeout, [this] { watchForTheLoss(); });
+        lossWatch.start(5);
         // The port bar scans once after start; connect after it.
         ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
@@ -397,12 +501,12 @@ protected:
             << person->boxes.join("; ").toStdString();
         ASSERT_TRUE(settledWithin(20000));
         ASSERT_TRUE(gateway->gateway().status().remoteMode);
+        restartsBefore = gateway->gateway().status().restarts;
     }
 
     void TearDown() override
     {
-        if (keepAlive.joinable())
-            keepAlive.join();
+        lossWatch.stop();
         // Whatever a failed cell left open is ended without further checks.
         if (window)
         {
@@ -454,15 +558,25 @@ protected:
         hold.kind = GatewayFault::HOLD;
         hold.objectIndex = objectIndex;
         hold.propertyId = propertyId;
-        hold.holdMs = 900;
+        // Longer than any interruption takes; the test lets it go.
+        hold.holdMs = 8000;
         gateway->gateway().injectFault(hold);
         go();
         ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->gateway().holding(); }, 10000))
             << "the step did not reach the gateway";
         interrupt();
         progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
+        // The interruption was handled while the step still waited for the
+        // gateway: the answer is still held, or the gateway went with it.
         if (gateway)
+        {
+            EXPECT_TRUE(gateway->gateway().holding()) << "the answer went before the interruption was handled";
             gateway->gateway().releaseHeld();
+        }
+        else
+        {
+            EXPECT_TRUE(heldWhenGone) << "the answer went before the gateway did";
+        }
     }
 
     /// Delivers the cell's interruption and lets the event loop handle it.
@@ -501,36 +615,78 @@ protected:
             postClose(front());
             break;
         case Interruption::GatewayKilled:
-            lastStatus = gateway->gateway().status();
-            gateway.reset();
-            nextKeepAliveNow();
+        case Interruption::KnxdKilled:
+            goAway(interruption == Interruption::GatewayKilled ? Gone::Gateway : Gone::Knxd);
+            if (session())
+                session()->keepAliveNow();
             break;
         case Interruption::InterfaceOff:
             postClick(toolButtonOf(window->portToolBar()->disconnectAction()));
             break;
-        case Interruption::KnxdKilled:
-            ::kill(knxd().pid(), SIGKILL);
-            knxd().stop();
-            // The gateway is out of reach with its server.
-            lastStatus = gateway->gateway().status();
-            gateway.reset();
-            nextKeepAliveNow();
+        case Interruption::GoesOn:
+            ADD_FAILURE() << "the row goes on by itself";
             break;
         }
         QTest::qWait(200);
     }
 
-    /// The session's next keep-alive comes now, from a thread of its own
-    /// as from the session's timer, instead of up to its interval later.
-    void nextKeepAliveNow()
+    /// The gateway goes (its tunnel to knxd with it), or knxd with every
+    /// tunnel; nothing tells the program.
+    void goAway(Gone gone)
     {
-        RemoteControl* remote = session();
-        if (!remote || !remote->isRemoteMode())
+        if (gone == Gone::Knxd)
+        {
+            ::kill(knxd().pid(), SIGKILL);
+            knxd().stop();
+        }
+        // The gateway is out of reach with its server.
+        lastStatus = gateway->gateway().status();
+        heldWhenGone = gateway->gateway().holding();
+        gateway.reset();
+    }
+
+    /// The program has noticed the loss: a keep-alive failed, or the
+    /// document ends the session (lost, or its interface gone).
+    bool lossNoticed() const { return keepAliveFailed || (document && document->isSessionEnding()); }
+
+    /// Notes the program's state when it first noticed the loss.
+    void watchForTheLoss()
+    {
+        if (noticed || !lossNoticed())
             return;
-        keepAlive = std::thread([remote] {
-            Poco::Timer timer;
-            remote->keepAlive(timer);
+        noticed = true;
+        closingWhenNoticed = document && document->isClosing();
+        stepRunningWhenNoticed = document && document->isStepRunning();
+        QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxWhenNoticed = box ? box->text() : QString();
+    }
+
+    /// The person's action (act posts it) reaches the program before it has
+    /// noticed that the gateway went: the session's next keep-alive goes,
+    /// from its own timer, as the action's first input arrives, and the
+    /// action is handled while that keep-alive waits for an answer that
+    /// will not come. What the person does after it (the answers to what
+    /// it opens) comes later.
+    void actWhileTheKeepAliveWaits(const std::function<void()>& act)
+    {
+        bool delivered = false;
+        InputWatch watch([&] {
+            if (delivered)
+                return;
+            delivered = true;
+            if (session())
+                session()->keepAliveNow();
         });
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !solvane::test::windowSystemInputPending(); }, 10000));
+        EXPECT_TRUE(delivered) << "the action did not reach the program";
+    }
+
+    void waitUntilTheLossIsNoticed()
+    {
+        if (session())
+            session()->keepAliveNow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticed; }, 20000)) << "the loss was not noticed";
     }
 
     QWidget* tabCloseButton() const
@@ -629,6 +785,8 @@ protected:
     void runStep()
     {
         using namespace ravo2::property;
+        if (GetParam().gone != Gone::Nothing)
+            return runAfterTheLoss();
         const Step step = GetParam().step;
         const LinkDialogForm& form = document->form();
         switch (step)
@@ -641,9 +799,11 @@ protected:
             break;
         case Step::ReadLearn:
             gateway->gateway().configure([](ravo2::test::GatewayState& state) { state.programmingMode = true; });
+            gateway->gateway().clearRequests();
             postClick(form.addressRead);
-            // The read listens 500 ms for devices in programming mode.
-            QTest::qWait(150);
+            // The read listens 500 ms for devices in programming mode; the
+            // gateway has answered it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->gateway().waitForRequests(1, 0); }, 5000));
             interrupt();
             progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
@@ -722,10 +882,233 @@ protected:
         }
     }
 
-    bool lost() const
+    /// The loss not yet noticed: the gateway (or knxd) goes, then the
+    /// person's interruption comes while the session's next keep-alive
+    /// waits for its answer, or, where the row says so, a question open
+    /// during that wait is answered once the program has noticed the loss.
+    void runAfterTheLoss()
     {
-        return GetParam().interruption == Interruption::GatewayKilled
-            || GetParam().interruption == Interruption::KnxdKilled;
+        const Cell cell = GetParam();
+        const LinkDialogForm& form = document->form();
+        const bool answerWhileWaiting = answersWhileTheKeepAliveWaits();
+        // The question runs its own event loop: the person's doings reach
+        // it from a timer inside that loop, once it shows.
+        const auto goOn = [&](const QString& question, const QString& button) {
+            bool answered = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!Person::boxInFront(question))
+                    return;
+                watch.stop();
+                goAway(cell.gone);
+                if (answerWhileWaiting)
+                {
+                    actWhileTheKeepAliveWaits([&] { Person::answer(question, button); });
+                }
+                else
+                {
+                    waitUntilTheLossIsNoticed();
+                    Person::answer(question, button);
+                }
+                answered = true;
+            });
+            watch.start(10);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000)) << question.toStdString();
+        };
+        switch (cell.step)
+        {
+        case Step::IdleSession:
+            // The save question is answered while the keep-alive waits (the
+            // loss is then noticed during the close's Stop), or once the
+            // loss is known.
+        {
+            QTimer release;
+            if (!answerWhileWaiting)
+            {
+                person->held << "has been modified";
+                QObject::connect(&release, &QTimer::timeout, [&] {
+                    if (noticed)
+                        person->release("has been modified");
+                });
+                release.start(10);
+            }
+            goAway(cell.gone);
+            actWhileTheKeepAliveWaits([&] { interrupt(); });
+            break;
+        }
+        case Step::Start:
+        case Step::Read:
+            goAway(cell.gone);
+            actWhileTheKeepAliveWaits([&] { postClick(form.startSession); });
+            break;
+        case Step::ReadLearn:
+            goAway(cell.gone);
+            actWhileTheKeepAliveWaits([&] { postClick(form.addressRead); });
+            break;
+        case Step::Stop:
+            goAway(cell.gone);
+            actWhileTheKeepAliveWaits([&] { postClick(form.stopSession); });
+            break;
+        case Step::Write:
+            ASSERT_NO_FATAL_FAILURE(changeALink());
+            person->held << "write the links";
+            postClick(form.write);
+            goOn("write the links", "Yes");
+            break;
+        case Step::Refresh:
+            emit document->remoteControl()->learnOk();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form.refresh->isEnabled(); }, 5000));
+            person->held << "refresh the links";
+            postClick(form.refresh);
+            goOn("refresh the links", "Yes");
+            break;
+        case Step::QuestionOpen:
+            ASSERT_NO_FATAL_FAILURE(changeALink());
+            person->held << "have been modified";
+            person->closesSessionDialogs = true;
+            postClick(form.remoteControl);
+            goOn("have been modified", "Write");
+            break;
+        case Step::DisplayIdle:
+            runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
+                goAway(cell.gone);
+                actWhileTheKeepAliveWaits([&] { postClick(display->findChild<QPushButton*>("pushClose")); });
+            });
+            break;
+        case Step::DisplayAdd:
+        case Step::DisplayDelete:
+        case Step::DisplayDeleteAll:
+        case Step::DisplayNext:
+        {
+            const char* name = cell.step == Step::DisplayAdd  ? "buttonAdd"
+                : cell.step == Step::DisplayDelete            ? "buttonDelete"
+                : cell.step == Step::DisplayDeleteAll         ? "buttonDeleteAllLinks"
+                                                              : "buttonNext";
+            runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
+                auto* button = display->findChild<QToolButton*>(name);
+                ASSERT_TRUE(button->isEnabled()) << name;
+                goAway(cell.gone);
+                actWhileTheKeepAliveWaits([&] { postClick(button); });
+                ASSERT_TRUE(QTest::qWaitFor([&] { return noticed; }, 20000)) << "the loss was not noticed";
+                expectTheLossShownIn(display);
+            });
+            break;
+        }
+        case Step::BaseIdIdle:
+            runInDialog(form.configureBaseID, "ConfigureBaseID", [&](QDialog* dialog) {
+                goAway(cell.gone);
+                waitUntilTheLossIsNoticed();
+                expectTheLossShownIn(dialog);
+            });
+            break;
+        case Step::BaseIdSetId:
+            runInDialog(form.configureBaseID, "ConfigureBaseID", [&](QDialog* dialog) {
+                auto* subId = dialog->findChild<QLineEdit*>("lineEdit_3");
+                subId->selectAll();
+                subId->insert("4B");
+                person->held << "configure the device's EnOcean Base ID";
+                postClick(dialog->findChild<QPushButton*>("setID"));
+                goOn("configure the device's EnOcean Base ID", "Yes");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return noticed; }, 20000)) << "the loss was not noticed";
+                expectTheLossShownIn(dialog);
+            });
+            break;
+        }
+    }
+
+    /// The loss-not-yet-noticed cells reach the state they are meant for:
+    /// the program notices the loss only once the person's action is under
+    /// way (the close, the step it started), or while the question that the
+    /// person answers once the loss is known is open.
+    void expectNoticedWhereMeant()
+    {
+        const Cell cell = GetParam();
+        const std::map<Step, QString> questions{{Step::IdleSession, "has been modified"},
+            {Step::Write, "write the links"}, {Step::Refresh, "refresh the links"},
+            {Step::QuestionOpen, "have been modified"}, {Step::BaseIdSetId, "configure the device's EnOcean Base ID"}};
+        EXPECT_TRUE(noticed) << "the loss was not noticed";
+        if (questions.count(cell.step) && !answersWhileTheKeepAliveWaits())
+        {
+            EXPECT_TRUE(boxWhenNoticed.contains(questions.at(cell.step)))
+                << "noticed with " << boxWhenNoticed.toStdString() << " in front";
+        }
+        else if (cell.step == Step::IdleSession)
+        {
+            EXPECT_TRUE(closingWhenNoticed) << "the loss was not noticed during the close";
+        }
+        else if (cell.step != Step::DisplayIdle && cell.step != Step::BaseIdIdle)
+        {
+            EXPECT_TRUE(stepRunningWhenNoticed) << "the loss was noticed before the step began";
+        }
+    }
+
+    /// A dialog of the session shows a lost session at once: its notice
+    /// shows, and nothing but its Close is left to use.
+    void expectTheLossShownIn(QDialog* dialog)
+    {
+        const QPointer<QDialog> alive(dialog);
+        const auto shown = [&] {
+            if (!alive)
+                return false;
+            auto* notice = alive->findChild<QLabel*>("terminatedLabel");
+            if (!notice || !notice->isVisible() || notice->text() != "The remote connection was terminated")
+                return false;
+            for (QAbstractButton* button : alive->findChildren<QAbstractButton*>())
+                if (button->isEnabled() && button->objectName() != "pushClose" && button->objectName() != "close")
+                    return false;
+            for (QLineEdit* edit : alive->findChildren<QLineEdit*>())
+                if (edit->isEnabled() && !edit->isReadOnly())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shown, 5000)) << "the dialog does not show the lost session";
+    }
+
+    bool lost() const { return kills(GetParam().interruption) || GetParam().gone != Gone::Nothing; }
+
+    /// The loss not yet noticed, rows with a question (the save question
+    /// for the idle session): the gateway's going is met by an answer given
+    /// while the keep-alive waits, the server's by one given once the loss
+    /// is known (the Base ID dialog the other way round).
+    bool answersWhileTheKeepAliveWaits() const
+    {
+        const Cell cell = GetParam();
+        return cell.gone != Gone::Nothing && (cell.gone == Gone::Gateway) != (cell.step == Step::BaseIdSetId);
+    }
+
+    /// Failure reports the cell must show: one where a step that talks to
+    /// the gateway failed because the gateway or its server went; none
+    /// where nothing failed, where the session was ended before anything
+    /// was sent (a question answered once the loss was known: the loss is
+    /// the answer), or where the step's errors are not the person's to
+    /// read (Stop).
+    int expectedFailures() const
+    {
+        const Cell cell = GetParam();
+        if (!lost())
+            return 0;
+        const bool answeredWhileWaiting = answersWhileTheKeepAliveWaits();
+        switch (cell.step)
+        {
+        case Step::Start:
+        case Step::Read:
+        case Step::DisplayAdd:
+        case Step::DisplayDelete:
+        case Step::DisplayDeleteAll:
+        case Step::DisplayNext:
+            return 1;
+        case Step::ReadLearn:
+            // The read, or the LED's switch after it.
+            return 1;
+        case Step::Write:
+        case Step::Refresh:
+        case Step::BaseIdSetId:
+            return cell.gone == Gone::Nothing || answeredWhileWaiting ? 1 : 0;
+        case Step::QuestionOpen:
+            return cell.gone != Gone::Nothing && answeredWhileWaiting ? 1 : 0;
+        default:
+            return 0;
+        }
     }
 
     /// Waits until the cell has come to rest: what was asked to end has
@@ -735,16 +1118,20 @@ protected:
     void waitForRest()
     {
         const int bound = lost() ? 40000 : 20000;
-        (void)QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (!window || !window->isVisible() || !document)
                     return true;
                 return !document->progressDialog() && !document->isClosing() && !QApplication::overrideCursor()
                     && !document->isStepRunning();
             },
-            bound);
+            bound))
+            << "the program did not come to rest";
         if (lost() && session())
-            (void)QTest::qWaitFor([&] { return !session() || !session()->isRemoteMode(); }, bound);
+        {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !session() || !session()->isRemoteMode(); }, bound))
+                << "the lost session was not ended";
+        }
         // Whatever would be acted on later comes now.
         QTest::qWait(500);
     }
@@ -764,9 +1151,17 @@ protected:
     bool deletionSeen = false;
     bool deletedWhileRunning = false;
     bool deletedInRemoteMode = false;
-    std::thread keepAlive;
     bool frontStayedOpen = false;
     bool progressShownAfterInterruption = false;
+    int restartsBefore = 0;
+    bool heldWhenGone = false;
+    // The loss, as the program noticed it.
+    std::atomic<bool> keepAliveFailed{false};
+    QTimer lossWatch;
+    bool noticed = false;
+    bool closingWhenNoticed = false;
+    bool stepRunningWhenNoticed = false;
+    QString boxWhenNoticed;
 };
 
 TEST_P(SessionMatrix, endsAsAPersonExpects)
@@ -777,7 +1172,7 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     saveScreenshot();
 
     const bool lost = this->lost();
-    const bool sessionBefore = cell.step != Step::Start && cell.step != Step::ReadLearn && cell.step != Step::Read;
+    const bool sessionBefore = hasSessionBefore(cell.step);
     const QString seen = person->boxes.join("; ");
     std::cout << "boxes: " << seen.toStdString() << "\nprogress: " << person->progress.join("; ").toStdString()
               << std::endl;
@@ -788,6 +1183,12 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     // Nothing acts on a session that has ended.
     EXPECT_EQ(0, person->count("Not in remote control mode")) << seen.toStdString();
     EXPECT_EQ(0, person->count("not open")) << seen.toStdString();
+
+    // Nothing of a step is left on screen.
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor stayed";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+            << "a progress dialog stayed: " << qobject_cast<QProgressDialog*>(widget)->labelText().toStdString();
 
     const bool endsDocument = closesDocument(cell.interruption) && cell.step == Step::IdleSession;
     const bool endsTheProgram = endsProgram(cell.interruption) && cell.step == Step::IdleSession;
@@ -839,9 +1240,29 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     if (lost && sessionBefore && document)
     {
         EXPECT_FALSE(session()->isRemoteMode()) << "the lost session was not ended";
-        EXPECT_LE(person->count("The remote connection was terminated"), 1);
     }
-    if (cell.step == Step::QuestionOpen && lost)
+    // What the person sees of a loss: one notice where a session was lost
+    // that the person was not ending themselves (Stop, the document's or
+    // the program's end), and a step that failed because of it says so once.
+    const bool personEnds = cell.step == Step::Stop || endsDocument || endsTheProgram;
+    EXPECT_EQ(lost && sessionBefore && !personEnds ? 1 : 0, person->count("The remote connection was terminated"))
+        << "the notice of the loss: " << seen.toStdString();
+    EXPECT_EQ(expectedFailures(), person->failures()) << "the failures reported: " << seen.toStdString();
+    if (cell.gone != Gone::Nothing && sessionBefore)
+        expectNoticedWhereMeant();
+    const bool asks = cell.step == Step::Write || cell.step == Step::Refresh || cell.step == Step::QuestionOpen
+        || cell.step == Step::BaseIdSetId;
+    if (cell.gone != Gone::Nothing && asks && !answersWhileTheKeepAliveWaits())
+    {
+        // A question answered with Yes (or Write) once the loss was known:
+        // the loss is the answer, at once.
+        const int asked = person->timeline.indexOf(QRegularExpression(".*(write the links|refresh the links|have been "
+                                                                      "modified|configure the device's EnOcean).*"));
+        ASSERT_GE(asked, 0) << person->timeline.join("; ").toStdString();
+        EXPECT_EQ("Warning|The remote connection was terminated", person->timeline.value(asked + 1).toStdString())
+            << "the answer to the question: " << person->timeline.join("; ").toStdString();
+    }
+    if (cell.step == Step::QuestionOpen && lost && !answersWhileTheKeepAliveWaits())
     {
         EXPECT_FALSE(person->progress.contains("Writing ...")) << "a write began on the ended session";
     }
@@ -856,9 +1277,17 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         const bool closes = cell.interruption == Interruption::WindowSystemCloseFront || !stepWaited;
         EXPECT_EQ(!closes, frontStayedOpen) << (closes ? "the dialog did not close" : "the dialog closed");
     }
-    if (cell.step == Step::Write && !lost)
+    const bool writes = cell.step == Step::Write || (cell.step == Step::QuestionOpen && !closesFront(cell.interruption));
+    if (writes && !lost && gateway)
     {
+        // The changed link is in the gateway, which was restarted.
         EXPECT_EQ(1, person->progress.count("Writing ...")) << "the write";
+        const ravo2::test::GatewayState state = gateway->gateway().state();
+        EXPECT_TRUE(std::any_of(state.channels.begin(), state.channels.end(), [](const ravo2::test::SimulatedChannel& channel) {
+            return std::find(channel.links.begin(), channel.links.end(), ravo2::test::Bytes{0x05, 0x11, 0x22, 0x33})
+                != channel.links.end();
+        })) << "the changed link was not written";
+        EXPECT_EQ(restartsBefore + 1, gateway->gateway().status().restarts) << "the gateway was not restarted once";
     }
     if (cell.step == Step::BaseIdSetId && gateway && !lost)
     {

@@ -151,6 +151,49 @@ TEST(SessionStepRunnerTest, aHoldKeepsActionsBackUntilItGoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 1000));
 }
 
+// What waited for an operation runs once nothing of it is left, and sees
+// just that: no step runs (a document's close it lets through is accepted).
+TEST(SessionStepRunnerTest, whatWaitedSeesNoStepRunning)
+{
+    RemoteControl session;
+    Runner& runner = Runner::of(session);
+    QObject context;
+    bool ran = false;
+    bool runningSeen = true;
+    runner.start(&context, [] { return sleepFor(20); },
+        [&](const QFuture<QVariant>&) {
+            runner.afterStep(&context, [&] {
+                runningSeen = runner.isRunning();
+                ran = true;
+            });
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000));
+    EXPECT_FALSE(runningSeen);
+}
+
+// What waited may end the session with its runner (a close it lets through
+// deletes the document, which owns the session): the runner stops there,
+// and nothing else that waited runs.
+TEST(SessionStepRunnerTest, aSessionEndedByWhatWaitedStopsItsRunnerThere)
+{
+    auto session = std::make_unique<RemoteControl>();
+    Runner& runner = Runner::of(*session);
+    QObject context;
+    bool ended = false;
+    bool laterRan = false;
+    runner.start(&context, [] { return sleepFor(20); },
+        [&](const QFuture<QVariant>&) {
+            runner.afterStep(&context, [&] {
+                session.reset();
+                ended = true;
+            });
+            runner.afterStep(&context, [&] { laterRan = true; });
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(laterRan);
+}
+
 // What waits is dropped once its context is gone.
 TEST(SessionStepRunnerTest, whatWaitsIsDroppedWithItsContext)
 {

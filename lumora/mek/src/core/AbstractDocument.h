@@ -105,6 +105,9 @@ public:
 signals:
     void modified(bool modified);
     void statusEvent(const QString& message, int timeout = 0);
+    /// A close the document had accepted (isClosing) did not happen after
+    /// all: it stays open, and a window that waited for it no longer does.
+    void closeAbandoned();
 
 protected:
     /// Accepts when unmodified; otherwise the save prompt (Save, Discard, Cancel).

@@ -224,7 +224,14 @@ void MdiMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         auto* document = qobject_cast<AbstractDocument*>(window->widget());
         if (document && document->isClosing())
+        {
             connect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose, Qt::UniqueConnection);
+            // A document that stays open after all: a later close of it is
+            // its own, not the end of this window.
+            connect(document, &AbstractDocument::closeAbandoned, this, [this, window] {
+                disconnect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose);
+            });
+        }
         return;
     }
     event->accept();

@@ -17,7 +17,8 @@ namespace mek {
 /// closes the sub-windows in creation order and stops at the first that
 /// refuses; when that document closes itself later (it accepted the close
 /// but ends what it runs first: AbstractDocument::isClosing), the window
-/// closes again once that sub-window has gone. GUI thread only.
+/// closes again once that sub-window has gone, unless the document gave up
+/// that close (AbstractDocument::closeAbandoned). GUI thread only.
 class MdiMainWindow : public QMainWindow
 {
     Q_OBJECT
