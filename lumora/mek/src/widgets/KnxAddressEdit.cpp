@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace mek {
 
 namespace lu = lumora::utility;
@@ -50,6 +52,23 @@ bool plainTab(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Tab
         && !(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool deletes(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace;
+}
+
+// The keys that change a part's text, as against those that move the cursor
+// or the focus.
+bool editsText(const QKeyEvent& key)
+{
+    return typesACharacter(key) || key.matches(QKeySequence::Paste) || deletes(key);
+}
+
+bool typesADigit(const QKeyEvent& key)
+{
+    return typesACharacter(key) && key.text().size() == 1 && key.text().at(0) >= '0' && key.text().at(0) <= '9';
 }
 
 } // namespace
@@ -175,6 +194,7 @@ void KnxAddressEdit::storeAddress(unsigned short address)
 
 void KnxAddressEdit::clearMarks()
 {
+    _pastRange = 0;
     for (int n = 1; n <= 3; ++n)
         setMarked(n, false);
 }
@@ -205,7 +225,11 @@ void KnxAddressEdit::onPartChanged(int part, int value)
 {
     unsigned int parts[3] = {partOf(_address, 1), partOf(_address, 2), partOf(_address, 3)};
     parts[part - 1] = static_cast<unsigned int>(value);
-    const unsigned short address = compose(parts[0], parts[1], parts[2]);
+    changeAddress(compose(parts[0], parts[1], parts[2]));
+}
+
+void KnxAddressEdit::changeAddress(unsigned short address)
+{
     if (address == _address)
         return;
     _address = address;
@@ -271,6 +295,25 @@ void KnxAddressEdit::selectWholeAddress()
     _wholeSelected = true;
 }
 
+// An emptied part is 0 here (as Backspace and "0" in an empty part take it),
+// so the emptied address is 0; its first part is selected, so that the
+// address typed next replaces it.
+void KnxAddressEdit::clearWholeAddress()
+{
+    endWholeSelection();
+    setAddress(0);
+    part(1)->editor()->selectAll();
+}
+
+// Before the key goes into the first part: the parts after it are emptied,
+// as the rest of a selected text is by the key typed over it.
+void KnxAddressEdit::typeOverWholeAddress()
+{
+    endWholeSelection();
+    changeAddress(compose(partOf(_address, 1), 0, 0));
+    part(1)->editor()->selectAll();
+}
+
 void KnxAddressEdit::endWholeSelection()
 {
     if (!_wholeSelected)
@@ -325,6 +368,7 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // or separator is a move of its own, not that of a "0".
         if (reason != Qt::OtherFocusReason)
             _movedOnByZero = 0;
+        _pastRange = 0; // the number was typed in the part or the visit before
         return false;
     }
     case QEvent::FocusOut:
@@ -340,6 +384,7 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         if (_untouched == n)
             _clickedInto = n;
         _untouched = 0;
+        _pastRange = 0;
         endWholeSelection();
         return false;
     case QEvent::MouseButtonRelease:
@@ -348,9 +393,20 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         _clickedInto = 0;
         return false;
     case QEvent::KeyPress:
+    {
+        const auto& key = *static_cast<QKeyEvent*>(event);
         _clickedInto = 0;
-        _untouched = 0;
-        return keyPressed(n, *static_cast<QKeyEvent*>(event));
+        // A modifier's own press comes before the key it modifies (a digit
+        // or "/" that needs Shift) and is no key of its own.
+        if (isModifierKey(key.key()))
+            return false;
+        // The first key that edits a part whose focus came by itself types
+        // over the part, as the first click into it selects it; a key that
+        // moves the cursor makes it the part being edited.
+        if (std::exchange(_untouched, 0) == n && editsText(key))
+            part(n)->editor()->selectAll();
+        return keyPressed(n, key);
+    }
     default:
         return false;
     }
@@ -358,21 +414,30 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
 
 bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
 {
-    QLineEdit* edit = part(n)->editor();
-    const QString text = edit->text();
-    const int cursor = edit->cursorPosition();
-    const bool movedOnByZero = _movedOnByZero == n && edit->selectedText() == text;
+    const QLineEdit* edit = part(n)->editor();
+    const bool wholePart = edit->selectedText() == edit->text();
+    const bool movedOnByZero = _movedOnByZero == n && wholePart;
+    // A number past the part's range stays past it with every digit typed
+    // after it; the refusal left the part selected.
+    const bool pastRange = std::exchange(_pastRange, 0) == n && wholePart;
+    // The key after Ctrl+A (or after a key refused over it) is typed over
+    // the whole address.
+    const bool overWhole = _wholeSelected && n == 1 && wholePart;
     // Only a key that types ends what the "0" began: where "/" needs Shift,
     // the Shift key's own press comes between the "0" and the "/".
     if (!key.text().isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
         _movedOnByZero = 0;
-    // Typing goes on over the whole address; any other key ends it (a
-    // modifier's own press is no key of its own).
-    if (!isModifierKey(key.key()) && !typesACharacter(key) && !plainTab(key))
+    // Typing goes on over the whole address; any other key ends it.
+    if (!typesACharacter(key) && !plainTab(key))
         endWholeSelection();
     if (key.matches(QKeySequence::SelectAll))
     {
         selectWholeAddress();
+        return true;
+    }
+    if (overWhole && deletes(key))
+    {
+        clearWholeAddress();
         return true;
     }
     // The "0" moved on by itself, as far as the person meant to go: the Tab
@@ -380,16 +445,48 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     if (movedOnByZero && plainTab(key))
         return true;
     if (key.matches(QKeySequence::Paste))
+        return pasteKey(n, overWhole);
+    if (pastRange && typesADigit(key))
     {
-        const QString pasted = QApplication::clipboard()->text().trimmed();
-        if (pasted.contains('.') || pasted.contains('/'))
-            pasteAddress(n, pasted);
-        else if (!fits(n, pasted))
-            refuse(n);
-        else
-            return false;
+        refuse(n);
+        _pastRange = n;
         return true;
     }
+    if (moveKey(n, key, movedOnByZero, overWhole))
+        return true;
+    if (typesACharacter(key) && !fits(n, key.text()))
+    {
+        refuse(n);
+        if (typesADigit(key))
+            _pastRange = n;
+        return true;
+    }
+    if (overWhole && typesACharacter(key))
+        typeOverWholeAddress();
+    return false;
+}
+
+bool KnxAddressEdit::pasteKey(int n, bool overWhole)
+{
+    const QString pasted = QApplication::clipboard()->text().trimmed();
+    if (pasted.contains('.') || pasted.contains('/'))
+        pasteAddress(n, pasted);
+    else if (!fits(n, pasted))
+        refuse(n);
+    else
+    {
+        if (overWhole)
+            typeOverWholeAddress();
+        return false;
+    }
+    return true;
+}
+
+bool KnxAddressEdit::moveKey(int n, const QKeyEvent& key, bool movedOnByZero, bool overWhole)
+{
+    QLineEdit* edit = part(n)->editor();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
     if (key.text() == "." || key.text() == "/")
     {
         if (movedOnByZero)
@@ -402,6 +499,8 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     }
     if (key.text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
     {
+        if (overWhole)
+            typeOverWholeAddress();
         edit->setText("0");
         setMarked(n, false);
         focusPart(n + 1, Cursor::Selected);
@@ -423,11 +522,6 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     if (key.key() == Qt::Key_Right && n < 3 && (text.isEmpty() || cursor == text.size()))
     {
         focusPart(n + 1, Cursor::Start);
-        return true;
-    }
-    if (typesACharacter(key) && !fits(n, key.text()))
-    {
-        refuse(n);
         return true;
     }
     return false;

@@ -23,14 +23,20 @@ namespace mek {
 /// edited selects the part, so that the first key types over it; a click
 /// into the part being edited places the cursor. A part that got the focus
 /// by itself (the window opened or came back, the program set the focus) is
-/// not being edited until the person clicks or types into it. Ctrl+A selects
-/// the whole address (every part shown selected, the focus in the first
-/// part), so that a whole address can be typed over it; a whole address
-/// pasted into any part replaces the address. A key that a part cannot take
-/// is refused with a beep and leaves the part selected, so that the digits
-/// around it never merge; the part shows red text (its selection drawn red
-/// while selected) and a tip with its range in the address kind shown, until
-/// it is edited again or the address is set from outside the parts.
+/// not being edited until the person clicks or types into it: their first
+/// click selects it, and their first key that edits it (a character, a
+/// paste, Delete or Backspace) types over it. Ctrl+A selects the whole
+/// address (every part shown selected, the focus in the first part), so that
+/// a whole address can be typed over it; the first key over that selection
+/// acts on the whole address: Delete or Backspace leaves 0 (an emptied part
+/// is 0), a digit or a pasted number becomes the first part and empties the
+/// others. A whole address pasted into any part replaces the address. A key
+/// that a part cannot take is refused with a beep and leaves the part
+/// selected, so that the digits around it never merge; a digit that takes
+/// the part's number past its range refuses the digits after it as well.
+/// The part shows red text (its selection drawn red while selected) and a
+/// tip with its range in the address kind shown, until it is edited again or
+/// the address is set from outside the parts.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -72,6 +78,8 @@ private:
     /// Widens the parts and the field where the font needs more room.
     void fitParts();
     void onPartChanged(int part, int value);
+    /// Stores, shows and reports the address when it differs.
+    void changeAddress(unsigned short address);
     unsigned short compose(unsigned int p1, unsigned int p2, unsigned int p3) const;
     unsigned int partOf(unsigned short address, int part) const;
     enum class Cursor
@@ -83,8 +91,15 @@ private:
     void focusPart(int part, Cursor cursor);
     /// True when the part may hold the text that typing or pasting gives.
     bool fits(int part, const QString& inserted) const;
-    /// The navigation and the checks of a key typed into the part.
+    /// The navigation and the checks of a key typed into the part; true
+    /// when the key was taken here.
     bool keyPressed(int part, const QKeyEvent& key);
+    /// Ctrl+V: a whole address replaces the address, a number that fits goes
+    /// into the part (true when the paste was taken here).
+    bool pasteKey(int part, bool overWhole);
+    /// Separators, the "0" that moves on, Backspace, Left and Right at the
+    /// ends of the part (true when the key was taken here).
+    bool moveKey(int part, const QKeyEvent& key, bool movedOnByZero, bool overWhole);
     /// Refuses a key or a paste: a beep, the part's text selected and marked.
     void refuse(int part);
     /// Shows (red text, a tip with the part's range) or takes away the mark
@@ -94,6 +109,12 @@ private:
     void selectWholeAddress();
     /// Takes the selection of Ctrl+A away from the parts without the focus.
     void endWholeSelection();
+    /// Delete or Backspace over the whole selection: the address 0.
+    void clearWholeAddress();
+    /// A key is about to go over the whole selection into the first part:
+    /// the other parts become 0.
+    void typeOverWholeAddress();
+    /// Takes away the marks of refused keys; a refused number ends with them.
     void clearMarks();
     /// Takes a whole address pasted into the part, or refuses it.
     void pasteAddress(int part, const QString& text);
@@ -105,6 +126,7 @@ private:
     int _movedOnByZero = 0; // the part a "0" moved on to; a separator typed next is the one meant
     int _clickedInto = 0;   // the part a click is giving the focus to; selected when the click ends
     int _untouched = 0;     // the part whose focus came by itself, not yet clicked or typed into
+    int _pastRange = 0;     // the part whose typed number went past its range; its next digits are refused
     bool _movingFocus = false; // the field itself moves the focus between its parts
     bool _wholeSelected = false; // Ctrl+A selected every part; the typing over them goes on
 };
