@@ -1,5 +1,7 @@
 #include "filter/AbstractDetailFilterView.h"
 
+#include <QEvent>
+
 namespace mek {
 
 AbstractDetailFilterView::AbstractDetailFilterView(QWidget* parent)
@@ -23,6 +25,17 @@ void AbstractDetailFilterView::setTelegramProperties(const lumora::utility::Prop
 }
 
 void AbstractDetailFilterView::setReadOnly(bool)
+{
+}
+
+void AbstractDetailFilterView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void AbstractDetailFilterView::retranslateUi()
 {
 }
 

@@ -15,7 +15,8 @@ namespace mek {
 /// restores the row's text with setExpression once, right after creating the
 /// editor, and saves expression() after every modified(). No editor lets a
 /// parse error out of setExpression: a text it cannot read leaves it as it
-/// was. GUI thread only.
+/// was. On a language change every editor sets its form's texts again
+/// (retranslateUi), keeping what the user chose. GUI thread only.
 class AbstractDetailFilterView : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,13 @@ public:
 signals:
     /// The widgets changed in a way that may change the expression.
     void modified();
+
+protected:
+    /// Calls retranslateUi on QEvent::LanguageChange, after QWidget's handling.
+    void changeEvent(QEvent* event) override;
+    /// Sets the form's own texts in the installed language; the editors call
+    /// it once their form is built. The base has no texts.
+    virtual void retranslateUi();
 };
 
 } // namespace mek

@@ -80,7 +80,6 @@ void CustomFilterView::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("CustomFilterView"));
     resize(401, 299);
-    setWindowTitle(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Form")));
 
     auto* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_3"));
@@ -97,7 +96,6 @@ void CustomFilterView::buildForm()
     _labelError->setFont(bold);
     _labelError->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
     _labelError->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse);
-    _labelError->setText(formText(QT_TRANSLATE_NOOP("CustomFilterView", "<Error>")));
     errorColumn->addWidget(_labelError);
     status->addLayout(errorColumn);
     status->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -113,33 +111,30 @@ void CustomFilterView::buildForm()
     _edit = new PlainTextEdit(this);
     _edit->setObjectName(QStringLiteral("editExpression"));
     _edit->setMaximumHeight(50);
-    _edit->setToolTip(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Filter expression")));
     outer->addWidget(_edit);
 
     _tabs = new QTabWidget(this);
     _tabs->setObjectName(QStringLiteral("tabWidget"));
     _tabs->setTabShape(QTabWidget::Rounded);
-    auto* tabHelp = new QWidget();
-    tabHelp->setObjectName(QStringLiteral("tabHelp"));
-    auto* helpLayout = new QVBoxLayout(tabHelp);
+    _tabHelp = new QWidget();
+    _tabHelp->setObjectName(QStringLiteral("tabHelp"));
+    auto* helpLayout = new QVBoxLayout(_tabHelp);
     helpLayout->setObjectName(QStringLiteral("verticalLayout_4"));
     helpLayout->setContentsMargins(0, 0, 0, 0);
-    _help = new QTextEdit(tabHelp);
+    _help = new QTextEdit(_tabHelp);
     _help->setObjectName(QStringLiteral("editHelp"));
     _help->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _help->setFrameShape(QFrame::NoFrame);
     _help->setFrameShadow(QFrame::Plain);
     _help->setReadOnly(true);
-    _help->setDocumentTitle(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Help")));
-    _help->setHtml(helpText());
     helpLayout->addWidget(_help);
-    _tabs->addTab(tabHelp, formText(QT_TRANSLATE_NOOP("CustomFilterView", "Help")));
+    _tabs->addTab(_tabHelp, QString());
 
-    auto* tabKeys = new QWidget();
-    tabKeys->setObjectName(QStringLiteral("tabKeys"));
-    auto* keysLayout = new QVBoxLayout(tabKeys);
+    _tabKeys = new QWidget();
+    _tabKeys->setObjectName(QStringLiteral("tabKeys"));
+    auto* keysLayout = new QVBoxLayout(_tabKeys);
     keysLayout->setObjectName(QStringLiteral("verticalLayout_5"));
-    _propertiesView = new QTableView(tabKeys);
+    _propertiesView = new QTableView(_tabKeys);
     _propertiesView->setObjectName(QStringLiteral("propertiesView"));
     _propertiesView->horizontalHeader()->setDefaultSectionSize(150);
     _propertiesView->horizontalHeader()->setStretchLastSection(true);
@@ -147,16 +142,30 @@ void CustomFilterView::buildForm()
     _propertiesView->verticalHeader()->setMinimumSectionSize(20);
     _propertiesView->verticalHeader()->setDefaultSectionSize(20);
     keysLayout->addWidget(_propertiesView);
-    _hint = new QLabel(tabKeys);
+    _hint = new QLabel(_tabKeys);
     _hint->setObjectName(QStringLiteral("label"));
     _hint->setAlignment(Qt::AlignCenter);
-    _hint->setText(formText(QT_TRANSLATE_NOOP("CustomFilterView", "select a telegram in the telegram view")));
     keysLayout->addWidget(_hint);
-    _tabs->addTab(tabKeys, formText(QT_TRANSLATE_NOOP("CustomFilterView", "Keys")));
-    _tabs->setCurrentWidget(tabKeys);
+    _tabs->addTab(_tabKeys, QString());
+    _tabs->setCurrentWidget(_tabKeys);
     outer->addWidget(_tabs);
 
+    retranslateUi();
     QMetaObject::connectSlotsByName(this);
+}
+
+void CustomFilterView::retranslateUi()
+{
+    setWindowTitle(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Form")));
+    // A hidden error label holds no message of the parser, only the placeholder.
+    if (_labelError->isHidden())
+        _labelError->setText(formText(QT_TRANSLATE_NOOP("CustomFilterView", "<Error>")));
+    _edit->setToolTip(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Filter expression")));
+    _help->setDocumentTitle(formText(QT_TRANSLATE_NOOP("CustomFilterView", "Help")));
+    _help->setHtml(helpText());
+    _tabs->setTabText(_tabs->indexOf(_tabHelp), formText(QT_TRANSLATE_NOOP("CustomFilterView", "Help")));
+    _tabs->setTabText(_tabs->indexOf(_tabKeys), formText(QT_TRANSLATE_NOOP("CustomFilterView", "Keys")));
+    _hint->setText(formText(QT_TRANSLATE_NOOP("CustomFilterView", "select a telegram in the telegram view")));
 }
 
 void CustomFilterView::setExpression(const std::string& expression)

@@ -36,6 +36,10 @@ public:
 public slots:
     void on_editExpression_textChanged();
 
+protected:
+    /// Keeps the parser's message of an invalid expression as it is.
+    void retranslateUi() override;
+
 private:
     void buildForm();
 
@@ -44,6 +48,8 @@ private:
     QLabel* _labelInvalid = nullptr;
     PlainTextEdit* _edit = nullptr;
     QTabWidget* _tabs = nullptr;
+    QWidget* _tabHelp = nullptr;
+    QWidget* _tabKeys = nullptr;
     QTextEdit* _help = nullptr;
     QTableView* _propertiesView = nullptr;
     QLabel* _hint = nullptr;

@@ -23,16 +23,21 @@ MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutN
     MatchChoice choice;
     choice.match = new QRadioButton(form);
     choice.match->setObjectName(QStringLiteral("radioButtonMatch"));
-    choice.match->setText(QCoreApplication::translate("DetailFilterForms", "That match"));
     choice.match->setChecked(true);
     choice.noMatch = new QRadioButton(form);
     choice.noMatch->setObjectName(QStringLiteral("radioButtonNoMatch"));
-    choice.noMatch->setText(QCoreApplication::translate("DetailFilterForms", "That do not match"));
+    retranslateMatchChoice(choice);
     row->addWidget(choice.match);
     row->addWidget(choice.noMatch);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     outer->addLayout(row);
     return choice;
+}
+
+void retranslateMatchChoice(const MatchChoice& choice)
+{
+    choice.match->setText(QCoreApplication::translate("DetailFilterForms", "That match"));
+    choice.noMatch->setText(QCoreApplication::translate("DetailFilterForms", "That do not match"));
 }
 
 QToolButton* formToolButton(QWidget* parent, const char* name, const QString& text, const char* icon)
@@ -51,7 +56,6 @@ QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int wid
 {
     form->setObjectName(QString::fromLatin1(objectName));
     form->resize(width, height);
-    form->setWindowTitle(QCoreApplication::translate("DetailFilterForms", "Form"));
     auto* outer = new QVBoxLayout(form);
     outer->setObjectName(QStringLiteral("verticalLayout"));
     outer->setContentsMargins(0, 0, 0, 0);
@@ -60,13 +64,21 @@ QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int wid
     table->setObjectName(QStringLiteral("tableWidget"));
     setValueTableLooks(table);
     outer->addWidget(table);
+    retranslateCheckTableForm(form, match);
     return table;
+}
+
+void retranslateCheckTableForm(QWidget* form, const MatchChoice& match)
+{
+    form->setWindowTitle(QCoreApplication::translate("DetailFilterForms", "Form"));
+    retranslateMatchChoice(match);
 }
 
 ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTitle, const char* context)
 {
     ListForm list;
-    form->setWindowTitle(QCoreApplication::translate("DetailFilterForms", "Form"));
+    list.groupTitle = groupTitle;
+    list.context = context;
     list.outer = new QVBoxLayout(form);
     list.outer->setObjectName(QStringLiteral("verticalLayout_3"));
     list.match = addMatchChoice(form, list.outer, "horizontalLayout_4");
@@ -88,11 +100,8 @@ ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTi
     list.side->setObjectName(QStringLiteral("verticalLayout"));
     auto* buttons = new QHBoxLayout();
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
-    list.buttonAdd =
-        formToolButton(form, "buttonAdd", QCoreApplication::translate("DetailFilterForms", "Add"), ":/images/add.png");
-    list.buttonRemove =
-        formToolButton(form, "buttonRemove", QCoreApplication::translate("DetailFilterForms", "Remove"),
-            ":/images/delete.png");
+    list.buttonAdd = formToolButton(form, "buttonAdd", QString(), ":/images/add.png");
+    list.buttonRemove = formToolButton(form, "buttonRemove", QString(), ":/images/delete.png");
     buttons->addWidget(list.buttonAdd);
     buttons->addWidget(list.buttonRemove);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -100,13 +109,22 @@ ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTi
 
     list.group = new QGroupBox(form);
     list.group->setObjectName(QStringLiteral("groupBox"));
-    list.group->setTitle(QCoreApplication::translate(context, groupTitle));
     list.groupLayout = new QVBoxLayout(list.group);
     list.groupLayout->setObjectName(QStringLiteral("verticalLayout_2"));
     list.side->addWidget(list.group);
     second->addLayout(list.side);
     list.outer->addLayout(second);
+    retranslateListForm(form, list);
     return list;
+}
+
+void retranslateListForm(QWidget* form, const ListForm& list)
+{
+    form->setWindowTitle(QCoreApplication::translate("DetailFilterForms", "Form"));
+    retranslateMatchChoice(list.match);
+    list.buttonAdd->setText(QCoreApplication::translate("DetailFilterForms", "Add"));
+    list.buttonRemove->setText(QCoreApplication::translate("DetailFilterForms", "Remove"));
+    list.group->setTitle(QCoreApplication::translate(list.context, list.groupTitle));
 }
 
 void finishListForm(QWidget* form, const ListForm& list)

@@ -33,6 +33,8 @@ struct MatchChoice
 /// Builds the match choice row (named layoutName) into outer. The texts the
 /// detail forms share are translated in the context "DetailFilterForms".
 MatchChoice addMatchChoice(QWidget* form, QBoxLayout* outer, const char* layoutName);
+/// Sets the texts of the match choice in the installed language.
+void retranslateMatchChoice(const MatchChoice& choice);
 /// An auto-raised tool button with the text beside the icon.
 QToolButton* formToolButton(QWidget* parent, const char* name, const QString& text, const char* icon);
 
@@ -42,6 +44,9 @@ QToolButton* formToolButton(QWidget* parent, const char* name, const QString& te
 /// stretched). Sorting is left to the caller.
 QTableWidget* buildCheckTableForm(QWidget* form, const char* objectName, int width, int height,
     MatchChoice& match);
+/// Sets the texts of a checkable value table's form (title, match choice)
+/// in the installed language; the column titles are the editor's own.
+void retranslateCheckTableForm(QWidget* form, const MatchChoice& match);
 
 /// The form of an editor over a value list: the match choice, the list table
 /// and beside it the Add/Remove buttons and the "groupBox" for a new entry.
@@ -56,11 +61,16 @@ struct ListForm
     QToolButton* buttonRemove = nullptr;
     QGroupBox* group = nullptr;          // "groupBox"
     QVBoxLayout* groupLayout = nullptr;  // "verticalLayout_2"
+    const char* groupTitle = nullptr;    // source text of the group's title
+    const char* context = nullptr;       // the form's own translation context
 };
 /// groupTitle is translated in context, the form's own.
 ListForm buildListForm(QWidget* form, const char* tableName, const char* groupTitle, const char* context);
 /// Closes the column beside the table with its vertical spacer and connects the form's slots by name.
 void finishListForm(QWidget* form, const ListForm& list);
+/// Sets the texts of a value list's form (title, match choice, buttons,
+/// group title) in the installed language.
+void retranslateListForm(QWidget* form, const ListForm& list);
 
 /// Checks "That match" for the operator "in", "That do not match" for any other.
 void setMatchChoice(const MatchChoice& choice, int32_t op);

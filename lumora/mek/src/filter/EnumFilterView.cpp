@@ -52,9 +52,7 @@ void EnumFilterView::fillTable()
     _table->clear();
     _table->setColumnCount(2);
     _table->setRowCount(static_cast<int>(_values.size()));
-    _table->setHorizontalHeaderLabels(
-        {QCoreApplication::translate("EnumFilterView", "Name"),
-            QCoreApplication::translate("EnumFilterView", "Value")});
+    setColumnTitles();
     int row = 0;
     for (const auto& value : _values)
     {
@@ -64,6 +62,21 @@ void EnumFilterView::fillTable()
     }
     _table->resizeColumnsToContents();
     _table->setSortingEnabled(sorting);
+}
+
+void EnumFilterView::setColumnTitles()
+{
+    _table->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("EnumFilterView", "Name"),
+            QCoreApplication::translate("EnumFilterView", "Value")});
+}
+
+void EnumFilterView::retranslateUi()
+{
+    retranslateCheckTableForm(this, _match);
+    // Before its first fill the table has no columns to name.
+    if (_table->columnCount() == 2)
+        setColumnTitles();
 }
 
 void EnumFilterView::setExpression(const std::string& expression)

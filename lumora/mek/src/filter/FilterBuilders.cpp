@@ -201,11 +201,19 @@ void FilterView::createFilter(int type, const Properties& properties, bool apply
         onApply();
 }
 
-void FilterView::addMenuEntry(QMenu* menu, const QString& text, const QString& toolTip, int type,
+QAction* FilterView::addMenuText(QMenu* menu, const char* text, const char* toolTip)
+{
+    QAction* action = menu->addAction(tr(text));
+    if (toolTip)
+        action->setToolTip(tr(toolTip));
+    _addMenuTexts.push_back({action, text, toolTip});
+    return action;
+}
+
+void FilterView::addMenuEntry(QMenu* menu, const char* text, const char* toolTip, int type,
     const std::function<AbstractFilter::Ptr(const Properties&)>& builder)
 {
-    QAction* action = menu->addAction(text);
-    action->setToolTip(toolTip);
+    QAction* action = addMenuText(menu, text, toolTip);
     connect(action, &QAction::triggered, this, [this, type, builder]() {
         if (!builder)
         {
@@ -223,37 +231,58 @@ void FilterView::addMenuEntry(QMenu* menu, const QString& text, const QString& t
 void FilterView::createAddFilterMenu(bool withCustom)
 {
     delete _addMenu;
+    _addMenuTexts.clear();
     _addMenu = new QMenu(this);
     _addMenu->setToolTipsVisible(true);
-    auto title = [](QMenu* menu, const QString& text) { menu->addAction(text)->setEnabled(false); };
+    auto title = [this](QMenu* menu, const char* text) { addMenuText(menu, text)->setEnabled(false); };
+    auto subMenu = [this](QMenu* menu, const char* text) {
+        QMenu* sub = menu->addMenu(QString());
+        _addMenuTexts.push_back({sub->menuAction(), text, nullptr});
+        sub->setTitle(tr(text));
+        return sub;
+    };
 
-    title(_addMenu, tr("-- General --"));
-    addMenuEntry(_addMenu, tr("Interface"), tr("Add new interface filter"), Interface, interfaceFilter);
-    title(_addMenu, tr("-- KNX --"));
-    addMenuEntry(_addMenu, tr("Message Code"), tr("Add new knx message code filter"), KnxMessageCode, nullptr);
-    QMenu* linkLayer = _addMenu->addMenu(tr("Link Layer"));
-    addMenuEntry(linkLayer, tr("Source Address"), tr("Add new knx source address filter"), KnxSourceAddress,
-        sourceAddressFilter);
-    addMenuEntry(linkLayer, tr("Destination Address"), tr("Add new knx destination address filter"),
+    title(_addMenu, QT_TR_NOOP("-- General --"));
+    addMenuEntry(_addMenu, QT_TR_NOOP("Interface"), QT_TR_NOOP("Add new interface filter"), Interface,
+        interfaceFilter);
+    title(_addMenu, QT_TR_NOOP("-- KNX --"));
+    addMenuEntry(_addMenu, QT_TR_NOOP("Message Code"), QT_TR_NOOP("Add new knx message code filter"),
+        KnxMessageCode, nullptr);
+    QMenu* linkLayer = subMenu(_addMenu, QT_TR_NOOP("Link Layer"));
+    addMenuEntry(linkLayer, QT_TR_NOOP("Source Address"), QT_TR_NOOP("Add new knx source address filter"),
+        KnxSourceAddress, sourceAddressFilter);
+    addMenuEntry(linkLayer, QT_TR_NOOP("Destination Address"), QT_TR_NOOP("Add new knx destination address filter"),
         KnxDestinationAddress, destinationAddressFilter);
-    QMenu* networkLayer = _addMenu->addMenu(tr("Network Layer"));
-    addMenuEntry(networkLayer, tr("Hop Count"), tr("Add new knx hop count filter"), KnxHopCount, hopCountFilter);
-    QMenu* transportLayer = _addMenu->addMenu(tr("Transport Layer"));
-    addMenuEntry(transportLayer, tr("TPDU"), tr("Add new knx tpdu filter"), KnxTpdu, tpduFilter);
-    QMenu* applicationLayer = _addMenu->addMenu(tr("Application Layer"));
-    addMenuEntry(applicationLayer, tr("APCI"), tr("Add new knx APCI filter"), KnxApci, apciFilter);
-    title(_addMenu, tr("-- ZEBO --"));
-    addMenuEntry(_addMenu, tr("Service"), tr("Add new zebo service filter"), ZeboService, zeboServiceFilter);
-    addMenuEntry(_addMenu, tr("Start Items"), tr("Add new zebo start item filter"), ZeboStartItem,
+    QMenu* networkLayer = subMenu(_addMenu, QT_TR_NOOP("Network Layer"));
+    addMenuEntry(networkLayer, QT_TR_NOOP("Hop Count"), QT_TR_NOOP("Add new knx hop count filter"), KnxHopCount,
+        hopCountFilter);
+    QMenu* transportLayer = subMenu(_addMenu, QT_TR_NOOP("Transport Layer"));
+    addMenuEntry(transportLayer, QT_TR_NOOP("TPDU"), QT_TR_NOOP("Add new knx tpdu filter"), KnxTpdu, tpduFilter);
+    QMenu* applicationLayer = subMenu(_addMenu, QT_TR_NOOP("Application Layer"));
+    addMenuEntry(applicationLayer, QT_TR_NOOP("APCI"), QT_TR_NOOP("Add new knx APCI filter"), KnxApci, apciFilter);
+    title(_addMenu, QT_TR_NOOP("-- ZEBO --"));
+    addMenuEntry(_addMenu, QT_TR_NOOP("Service"), QT_TR_NOOP("Add new zebo service filter"), ZeboService,
+        zeboServiceFilter);
+    addMenuEntry(_addMenu, QT_TR_NOOP("Start Items"), QT_TR_NOOP("Add new zebo start item filter"), ZeboStartItem,
         zeboStartItemFilter);
-    addMenuEntry(_addMenu, tr("Number of Items"), tr("Add new zebo number of items filter"), ZeboNumberOfItems,
-        zeboNumberOfItemsFilter);
+    addMenuEntry(_addMenu, QT_TR_NOOP("Number of Items"), QT_TR_NOOP("Add new zebo number of items filter"),
+        ZeboNumberOfItems, zeboNumberOfItemsFilter);
     if (withCustom)
     {
         _addMenu->addSeparator();
-        addMenuEntry(_addMenu, tr("Custom"), tr("Add new custom filter"), Custom, nullptr);
+        addMenuEntry(_addMenu, QT_TR_NOOP("Custom"), QT_TR_NOOP("Add new custom filter"), Custom, nullptr);
     }
     _buttonAdd->setMenu(_addMenu);
+}
+
+void FilterView::retranslateAddMenu()
+{
+    for (const MenuText& entry : _addMenuTexts)
+    {
+        entry.action->setText(tr(entry.text));
+        if (entry.toolTip)
+            entry.action->setToolTip(tr(entry.toolTip));
+    }
 }
 
 } // namespace mek

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,10 +46,8 @@ FilterView::FilterView(QWidget* parent)
         _table->setColumnWidth(column, widths[column]);
     _table->setColumnHidden(FilterModel::ExpressionColumn, true);
 
-    _removeSelected = new QAction(formText(QT_TRANSLATE_NOOP("FilterView", "Remove Selected")), this);
-    _removeSelected->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove selected filter")));
-    _removeAll = new QAction(formText(QT_TRANSLATE_NOOP("FilterView", "Remove All")), this);
-    _removeAll->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove all filters")));
+    _removeSelected = new QAction(this);
+    _removeAll = new QAction(this);
     auto* removeMenu = new QMenu(this);
     removeMenu->addAction(_removeSelected);
     removeMenu->addAction(_removeAll);
@@ -77,9 +76,19 @@ FilterView::FilterView(QWidget* parent)
     _groupDetail->hide();
     _detail->setCurrent(-1);
     updateButtons();
+    retranslateForm();
 }
 
 FilterView::~FilterView() = default;
+
+void FilterView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    retranslateForm();
+    retranslateAddMenu();
+}
 
 void FilterView::buildForm()
 {
@@ -145,7 +154,6 @@ void FilterView::buildForm()
     splitter->setSizes({150, 300});
     verticalLayout2->addWidget(splitter);
 
-    retranslateForm();
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -166,7 +174,15 @@ void FilterView::retranslateForm()
     _buttonApply->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Apply")));
     _buttonApply->setToolTip(
         formText(QT_TRANSLATE_NOOP("FilterView", "Apply filter changes and update the telegram view.")));
-    _groupDetail->setTitle(formText(QT_TRANSLATE_NOOP("FilterView", "<Filter name>")));
+    _removeSelected->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Remove Selected")));
+    _removeSelected->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove selected filter")));
+    _removeAll->setText(formText(QT_TRANSLATE_NOOP("FilterView", "Remove All")));
+    _removeAll->setToolTip(formText(QT_TRANSLATE_NOOP("FilterView", "Remove all filters")));
+    // The details' title names the filter shown, if any.
+    const int shown = _detail->currentRow();
+    _groupDetail->setTitle(shown >= 0 && shown < _model->rowCount()
+            ? detailTitle(shown)
+            : formText(QT_TRANSLATE_NOOP("FilterView", "<Filter name>")));
 }
 
 void FilterView::addFilter(const AbstractFilter::Ptr& filter)
@@ -251,8 +267,13 @@ void FilterView::showDetails(int row)
         return;
     }
     _detail->setCurrent(row);
-    _groupDetail->setTitle(tr("Filter Details: ") + QString::fromStdString(_model->entry(row).settings.name));
+    _groupDetail->setTitle(detailTitle(row));
     _groupDetail->show();
+}
+
+QString FilterView::detailTitle(int row) const
+{
+    return tr("Filter Details: ") + QString::fromStdString(_model->entry(row).settings.name);
 }
 
 void FilterView::updateButtons()

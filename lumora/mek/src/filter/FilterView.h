@@ -15,7 +15,9 @@
 // filters() to the telegram model. Revert reloads the rows from the applied set.
 // When the telegram model refuses the set, the page gives the set in effect
 // back as the applied set and the rows stay pending, as the user left them.
-// Cancelling one cell editor (Escape) drops only that edit. GUI thread only.
+// Cancelling one cell editor (Escape) drops only that edit. On a language
+// change the panel, its menus and the detail editor shown set their texts
+// again. GUI thread only.
 
 #include "filter/Filter.h"
 
@@ -29,6 +31,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QGroupBox;
 class QMenu;
 class QTableView;
@@ -201,13 +204,30 @@ public slots:
     void on_buttonDown_clicked();
     void removeFilter();
 
+protected:
+    /// On QEvent::LanguageChange, after QWidget's handling, sets the form's
+    /// texts, the menus' entries and the details' title again.
+    void changeEvent(QEvent* event) override;
+
 private:
+    /// An entry of the add menu: its action and the source texts it shows.
+    struct MenuText
+    {
+        QAction* action;
+        const char* text;
+        const char* toolTip;  // null for none
+    };
+
     void buildForm();
     void retranslateForm();
+    void retranslateAddMenu();
     void showDetails(int row);
+    /// "Filter Details: " and the row's name.
+    QString detailTitle(int row) const;
     void updateButtons();
     int currentRow() const;
-    void addMenuEntry(QMenu* menu, const QString& text, const QString& toolTip, int type,
+    QAction* addMenuText(QMenu* menu, const char* text, const char* toolTip = nullptr);
+    void addMenuEntry(QMenu* menu, const char* text, const char* toolTip, int type,
         const std::function<AbstractFilter::Ptr(const lumora::utility::PropertyCollection&)>& builder);
 
     // the form; every widget is owned by its Qt parent
@@ -224,6 +244,7 @@ private:
     QAction* _removeSelected = nullptr;
     QAction* _removeAll = nullptr;
     QMenu* _addMenu = nullptr;
+    std::vector<MenuText> _addMenuTexts;  // the add menu's entries, titles and sub-menus
 
     FilterModel* _model = nullptr;        // child object
     FilterDelegate* _delegate = nullptr;  // child object

@@ -26,11 +26,10 @@ QString formText(const char* text)
     return QCoreApplication::translate(CONTEXT, text);
 }
 
-QRadioButton* radio(QWidget* parent, const char* name, const char* text)
+QRadioButton* radio(QWidget* parent, const char* name)
 {
     auto* button = new QRadioButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(formText(text));
     return button;
 }
 
@@ -50,19 +49,19 @@ KnxAddressFilterView::KnxAddressFilterView(QWidget* parent)
 {
     buildForm();
     _model = new AddressesModel(this);
-    _table->setModel(_model);
+    _list.table->setModel(_model);
     _address->setAddress(1);
-    _table->setColumnWidth(0, 80);
-    _table->setColumnWidth(1, 120);
-    _table->setColumnWidth(2, 100);
+    _list.table->setColumnWidth(0, 80);
+    _list.table->setColumnWidth(1, 120);
+    _list.table->setColumnWidth(2, 100);
     _address->setMode(0);
     _address->setAddressType(0);
-    _table->setColumnHidden(1, false);
-    _table->setColumnHidden(2, true);
-    connect(_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    _list.table->setColumnHidden(1, false);
+    _list.table->setColumnHidden(2, true);
+    connect(_list.table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &KnxAddressFilterView::onCurrentRowChanged);
     connect(_model, &AddressesModel::modified, this, &AbstractDetailFilterView::modified);
-    _buttonRemove->setEnabled(false);
+    _list.buttonRemove->setEnabled(false);
 }
 
 KnxAddressFilterView::~KnxAddressFilterView() = default;
@@ -72,46 +71,51 @@ void KnxAddressFilterView::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KnxAddressFilterView"));
     resize(400, 299);
-    ListForm list =
+    _list =
         buildListForm(this, "addressesView", QT_TRANSLATE_NOOP("KnxAddressFilterView", "New address ..."), CONTEXT);
-    list.outer->setContentsMargins(0, 0, 0, 0);
-    _match = list.match;
-    _table = list.table;
-    _buttonAdd = list.buttonAdd;
-    _buttonRemove = list.buttonRemove;
+    _list.outer->setContentsMargins(0, 0, 0, 0);
 
     auto* entry = new QHBoxLayout();
     entry->setObjectName(QStringLiteral("horizontalLayout_5"));
-    _address = new KnxAddressSmallWidget(list.group);
+    _address = new KnxAddressSmallWidget(_list.group);
     _address->setObjectName(QStringLiteral("addressWidget"));
     _address->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     _address->setMinimumSize(90, 25);
     entry->addWidget(_address);
     entry->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    list.groupLayout->addLayout(entry);
+    _list.groupLayout->addLayout(entry);
     auto* base = new QHBoxLayout();
     base->setObjectName(QStringLiteral("horizontalLayout_3"));
-    _radioDec = radio(list.group, "radioDec", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Dec"));
+    _radioDec = radio(_list.group, "radioDec");
     _radioDec->setChecked(true);
-    _radioHex = radio(list.group, "radioHex", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Hex"));
+    _radioHex = radio(_list.group, "radioHex");
     base->addWidget(_radioDec);
     base->addWidget(_radioHex);
     base->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    list.groupLayout->addLayout(base);
+    _list.groupLayout->addLayout(base);
 
     _groupAddressType = new QGroupBox(this);
     _groupAddressType->setObjectName(QStringLiteral("groupBoxAddressType"));
-    _groupAddressType->setTitle(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Address Type (AT)")));
     auto* typeLayout = new QVBoxLayout(_groupAddressType);
     typeLayout->setObjectName(QStringLiteral("verticalLayout_4"));
-    _radioIndividual =
-        radio(_groupAddressType, "radioIndividual", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Individual"));
+    _radioIndividual = radio(_groupAddressType, "radioIndividual");
     _radioIndividual->setChecked(true);
-    _radioGroup = radio(_groupAddressType, "radioGroup", QT_TRANSLATE_NOOP("KnxAddressFilterView", "Group"));
+    _radioGroup = radio(_groupAddressType, "radioGroup");
     typeLayout->addWidget(_radioIndividual);
     typeLayout->addWidget(_radioGroup);
-    list.side->addWidget(_groupAddressType);
-    finishListForm(this, list);
+    _list.side->addWidget(_groupAddressType);
+    finishListForm(this, _list);
+    retranslateUi();
+}
+
+void KnxAddressFilterView::retranslateUi()
+{
+    retranslateListForm(this, _list);
+    _radioDec->setText(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Dec")));
+    _radioHex->setText(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Hex")));
+    _groupAddressType->setTitle(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Address Type (AT)")));
+    _radioIndividual->setText(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Individual")));
+    _radioGroup->setText(formText(QT_TRANSLATE_NOOP("KnxAddressFilterView", "Group")));
 }
 
 void KnxAddressFilterView::setAddresses(const std::vector<quint16>& addresses)
@@ -121,7 +125,7 @@ void KnxAddressFilterView::setAddresses(const std::vector<quint16>& addresses)
 
 void KnxAddressFilterView::onCurrentRowChanged(const QModelIndex& current, const QModelIndex&)
 {
-    _buttonRemove->setEnabled(current.isValid());
+    _list.buttonRemove->setEnabled(current.isValid());
 }
 
 void KnxAddressFilterView::on_radioHex_toggled(bool checked)
@@ -133,8 +137,8 @@ void KnxAddressFilterView::on_radioHex_toggled(bool checked)
 void KnxAddressFilterView::on_radioIndividual_toggled(bool checked)
 {
     _address->setAddressType(checked ? 0 : 1);
-    _table->setColumnHidden(1, !checked);
-    _table->setColumnHidden(2, checked);
+    _list.table->setColumnHidden(1, !checked);
+    _list.table->setColumnHidden(2, checked);
     emit modified();
 }
 
@@ -145,10 +149,10 @@ void KnxAddressFilterView::on_buttonAdd_clicked()
 
 void KnxAddressFilterView::on_buttonRemove_clicked()
 {
-    const QModelIndex current = _table->currentIndex();
+    const QModelIndex current = _list.table->currentIndex();
     if (current.isValid())
         _model->removeAddress(current.row());
-    _buttonRemove->setEnabled(_table->currentIndex().isValid());
+    _list.buttonRemove->setEnabled(_list.table->currentIndex().isValid());
 }
 
 void KnxAddressFilterView::on_radioButtonMatch_toggled(bool)
@@ -163,7 +167,7 @@ std::vector<uint32_t> KnxAddressFilterView::values() const
 
 bool KnxAddressFilterView::matchChosen() const
 {
-    return _match.match->isChecked();
+    return _list.match.match->isChecked();
 }
 
 int KnxAddressFilterView::addressType() const
@@ -173,7 +177,7 @@ int KnxAddressFilterView::addressType() const
 
 void KnxAddressFilterView::restoreList(const InListFilterInt& filter)
 {
-    setMatchChoice(_match, filter.op());
+    setMatchChoice(_list.match, filter.op());
     setAddresses(lowWords(filter.values()));
 }
 

@@ -51,7 +51,9 @@ protected:
     /// Restores the match choice and the list of an in-list filter.
     void restoreList(const InListFilterInt& filter);
 
-    MatchChoice _match;
+    void retranslateUi() override;
+
+    ListForm _list;  // form widgets are owned by their Qt parents
     QGroupBox* _groupAddressType = nullptr;
     QRadioButton* _radioIndividual = nullptr;
     QRadioButton* _radioGroup = nullptr;
@@ -59,9 +61,6 @@ protected:
 private:
     void buildForm();
 
-    QTableView* _table = nullptr;  // form widgets are owned by their Qt parents
-    QToolButton* _buttonAdd = nullptr;
-    QToolButton* _buttonRemove = nullptr;
     KnxAddressSmallWidget* _address = nullptr;
     QRadioButton* _radioDec = nullptr;
     QRadioButton* _radioHex = nullptr;

@@ -65,9 +65,7 @@ void KnxApciFilterView::fillTable(QTableWidget* table)
     table->clear();
     table->setRowCount(0);
     table->setColumnCount(2);
-    table->setHorizontalHeaderLabels(
-        {QCoreApplication::translate("KnxApciFilterView", "Name"),
-            QCoreApplication::translate("KnxApciFilterView", "Value")});
+    setColumnTitles(table);
     table->setColumnWidth(0, 250);
     for (const auto& frame : lumora::frame::knx::getFrameNames())
     {
@@ -80,6 +78,21 @@ void KnxApciFilterView::fillTable(QTableWidget* table)
             new QTableWidgetItem(QStringLiteral("0x%1").arg(hexDigits(frame.second, 4))));
     }
     table->setSortingEnabled(sorting);
+}
+
+void KnxApciFilterView::setColumnTitles(QTableWidget* table)
+{
+    table->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("KnxApciFilterView", "Name"),
+            QCoreApplication::translate("KnxApciFilterView", "Value")});
+}
+
+void KnxApciFilterView::retranslateUi()
+{
+    retranslateCheckTableForm(this, _match);
+    // Before its first fill the table has no columns to name.
+    if (_table->columnCount() == 2)
+        setColumnTitles(_table);
 }
 
 void KnxApciFilterView::setExpression(const std::string& expression)

@@ -24,6 +24,11 @@ KnxHopCountFilterView::KnxHopCountFilterView(QWidget* parent)
 
 KnxHopCountFilterView::~KnxHopCountFilterView() = default;
 
+void KnxHopCountFilterView::retranslateUi()
+{
+    retranslateCheckTableForm(this, _match);
+}
+
 void KnxHopCountFilterView::setExpression(const std::string& expression)
 {
     _table->clear();

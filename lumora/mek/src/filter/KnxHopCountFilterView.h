@@ -30,6 +30,9 @@ public slots:
     void on_tableWidget_cellChanged(int row, int columm);
     void on_radioButtonMatch_toggled(bool checked);
 
+protected:
+    void retranslateUi() override;
+
 private:
     MatchChoice _match;
     QTableWidget* _table = nullptr;  // owned by the form

@@ -46,7 +46,6 @@ KnxTpduFilterView::KnxTpduFilterView(QWidget* parent)
 {
     setObjectName(QStringLiteral("KnxTpduFilterView"));
     resize(400, 300);
-    setWindowTitle(QCoreApplication::translate("KnxTpduFilterView", "Form"));
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     auto* group = new QButtonGroup(this);
@@ -56,13 +55,21 @@ KnxTpduFilterView::KnxTpduFilterView(QWidget* parent)
         const TpduButton& spec = tpduButtons()[static_cast<std::size_t>(i)];
         auto* button = new QRadioButton(this);
         button->setObjectName(QString::fromLatin1(spec.name));
-        button->setText(QCoreApplication::translate("KnxTpduFilterView", spec.text));
         group->addButton(button);
         layout->addWidget(button);
         connect(button, &QRadioButton::clicked, this, &AbstractDetailFilterView::modified);
         _buttons[static_cast<std::size_t>(i)] = button;
     }
     layout->addItem(new QSpacerItem(20, 34, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    retranslateUi();
+}
+
+void KnxTpduFilterView::retranslateUi()
+{
+    setWindowTitle(QCoreApplication::translate("KnxTpduFilterView", "Form"));
+    for (int i = 0; i < ButtonCount; ++i)
+        button(i)->setText(
+            QCoreApplication::translate("KnxTpduFilterView", tpduButtons()[static_cast<std::size_t>(i)].text));
 }
 
 KnxTpduFilterView::~KnxTpduFilterView() = default;

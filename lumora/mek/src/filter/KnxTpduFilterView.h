@@ -32,6 +32,9 @@ public:
     static const std::string& buttonExpression(int i);
     QRadioButton* button(int i) const { return _buttons.at(static_cast<std::size_t>(i)); }
 
+protected:
+    void retranslateUi() override;
+
 private:
     std::array<QRadioButton*, ButtonCount> _buttons{};  // owned by the form
 };

@@ -31,15 +31,15 @@ NumbersFilterView::NumbersFilterView(QWidget* parent)
 {
     buildForm();
     _model = new NumbersFilterViewModel(this);
-    _table->setModel(_model);
-    _table->setColumnWidth(0, 80);
-    _table->setColumnWidth(1, 80);
+    _list.table->setModel(_model);
+    _list.table->setColumnWidth(0, 80);
+    _list.table->setColumnWidth(1, 80);
     _spinBox->setRange(0, 255);
     _spinBox->setMode(0);
-    connect(_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(_list.table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &NumbersFilterView::onCurrentRowChanged);
     connect(_model, &NumbersFilterViewModel::modified, this, &AbstractDetailFilterView::modified);
-    _buttonRemove->setEnabled(false);
+    _list.buttonRemove->setEnabled(false);
 }
 
 NumbersFilterView::~NumbersFilterView() = default;
@@ -48,29 +48,31 @@ void NumbersFilterView::buildForm()
 {
     setObjectName(QStringLiteral("NumbersFilterView"));
     resize(400, 300);
-    ListForm list = buildListForm(this, "valuesView", QT_TRANSLATE_NOOP("NumbersFilterView", "New value ..."), CONTEXT);
-    _match = list.match;
-    _table = list.table;
-    _buttonAdd = list.buttonAdd;
-    _buttonRemove = list.buttonRemove;
+    _list = buildListForm(this, "valuesView", QT_TRANSLATE_NOOP("NumbersFilterView", "New value ..."), CONTEXT);
 
-    _spinBox = new SpinBox(list.group);
+    _spinBox = new SpinBox(_list.group);
     _spinBox->setObjectName(QStringLiteral("spinBox"));
-    list.groupLayout->addWidget(_spinBox);
+    _list.groupLayout->addWidget(_spinBox);
     auto* base = new QHBoxLayout();
     base->setObjectName(QStringLiteral("horizontalLayout_3"));
-    _radioHex = new QRadioButton(list.group);
+    _radioHex = new QRadioButton(_list.group);
     _radioHex->setObjectName(QStringLiteral("radioHex"));
-    _radioHex->setText(formText(QT_TRANSLATE_NOOP("NumbersFilterView", "Hex")));
-    _radioDec = new QRadioButton(list.group);
+    _radioDec = new QRadioButton(_list.group);
     _radioDec->setObjectName(QStringLiteral("radioDec"));
-    _radioDec->setText(formText(QT_TRANSLATE_NOOP("NumbersFilterView", "Dec")));
     _radioDec->setChecked(true);
     base->addWidget(_radioHex);
     base->addWidget(_radioDec);
     base->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    list.groupLayout->addLayout(base);
-    finishListForm(this, list);
+    _list.groupLayout->addLayout(base);
+    finishListForm(this, _list);
+    retranslateUi();
+}
+
+void NumbersFilterView::retranslateUi()
+{
+    retranslateListForm(this, _list);
+    _radioHex->setText(formText(QT_TRANSLATE_NOOP("NumbersFilterView", "Hex")));
+    _radioDec->setText(formText(QT_TRANSLATE_NOOP("NumbersFilterView", "Dec")));
 }
 
 void NumbersFilterView::setFilterFunction(const FilterFunction& function)
@@ -82,7 +84,7 @@ void NumbersFilterView::setExpression(const std::string& expression)
 {
     if (auto filter = parseInListExpression(expression))
     {
-        setMatchChoice(_match, filter->op());
+        setMatchChoice(_list.match, filter->op());
         std::vector<uint32_t> values;
         for (int32_t value : filter->values())
             values.push_back(static_cast<uint32_t>(value));
@@ -92,12 +94,12 @@ void NumbersFilterView::setExpression(const std::string& expression)
 
 std::string NumbersFilterView::expression() const
 {
-    return _function(_model->values(), _match.match->isChecked())->settings().expression;
+    return _function(_model->values(), _list.match.match->isChecked())->settings().expression;
 }
 
 void NumbersFilterView::onCurrentRowChanged(const QModelIndex& current, const QModelIndex&)
 {
-    _buttonRemove->setEnabled(current.isValid());
+    _list.buttonRemove->setEnabled(current.isValid());
 }
 
 void NumbersFilterView::on_radioHex_toggled(bool checked)
@@ -112,10 +114,10 @@ void NumbersFilterView::on_buttonAdd_clicked()
 
 void NumbersFilterView::on_buttonRemove_clicked()
 {
-    const QModelIndex current = _table->currentIndex();
+    const QModelIndex current = _list.table->currentIndex();
     if (current.isValid())
         _model->removeValue(current.row());
-    _buttonRemove->setEnabled(_table->currentIndex().isValid());
+    _list.buttonRemove->setEnabled(_list.table->currentIndex().isValid());
 }
 
 void NumbersFilterView::on_radioButtonMatch_toggled(bool)

@@ -43,13 +43,13 @@ public slots:
     void on_buttonRemove_clicked();
     void on_radioButtonMatch_toggled(bool checked);
 
+protected:
+    void retranslateUi() override;
+
 private:
     void buildForm();
 
-    MatchChoice _match;
-    QTableView* _table = nullptr;  // form widgets are owned by their Qt parents
-    QToolButton* _buttonAdd = nullptr;
-    QToolButton* _buttonRemove = nullptr;
+    ListForm _list;  // form widgets are owned by their Qt parents
     SpinBox* _spinBox = nullptr;
     QRadioButton* _radioHex = nullptr;
     QRadioButton* _radioDec = nullptr;

@@ -49,11 +49,10 @@ QString formText(const char* text)
     return QCoreApplication::translate("BusMonitorPage", text);
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* icon)
+QToolButton* toolButton(QWidget* parent, const char* name, const char* icon)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(formText(text));
     if (icon)
         button->setIcon(QIcon(icon));
     button->setIconSize(QSize(24, 24));
@@ -63,9 +62,9 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* text, con
     return button;
 }
 
-QGroupBox* toolGroup(QWidget* parent, const char* name, const char* title, const char* layoutName)
+QGroupBox* toolGroup(QWidget* parent, const char* name, const char* layoutName)
 {
-    auto* group = new QGroupBox(formText(title), parent);
+    auto* group = new QGroupBox(parent);
     group->setObjectName(name);
     auto* layout = new QHBoxLayout(group);
     layout->setObjectName(layoutName);
@@ -97,7 +96,7 @@ BusMonitorPage::BusMonitorPage(bool extendedOptions, QWidget* parent)
     setupTelegramView();
     createSettingsMenu();
     connectSignals();
-    _buttonClear->setToolTip(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Clear the telegram view")));
+    retranslateUi();
     _filterView->hide();
     _filterView->createAddFilterMenu(_extendedOptions);
     _groupBoxDetailView->hide();
@@ -126,16 +125,13 @@ void BusMonitorPage::setupForm()
 
     auto* toolRow = new QHBoxLayout();
     toolRow->setObjectName("horizontalLayout_2");
-    QGroupBox* commands = toolGroup(this, "groupBox_2",
-        QT_TRANSLATE_NOOP("BusMonitorPage", "Commands"), "horizontalLayout");
-    _buttonClear = toolButton(commands, "buttonClear",
-        QT_TRANSLATE_NOOP("BusMonitorPage", "Clear"), ":/images/bin.png");
-    commands->layout()->addWidget(_buttonClear);
-    toolRow->addWidget(commands);
+    _groupBoxCommands = toolGroup(this, "groupBox_2", "horizontalLayout");
+    _buttonClear = toolButton(_groupBoxCommands, "buttonClear", ":/images/bin.png");
+    _groupBoxCommands->layout()->addWidget(_buttonClear);
+    toolRow->addWidget(_groupBoxCommands);
     toolRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
-    _groupBoxCaptureInterfaces = toolGroup(this, "groupBoxCaptureInterfaces",
-        QT_TRANSLATE_NOOP("BusMonitorPage", "Capture Interfaces"), "horizontalLayout_3");
+    _groupBoxCaptureInterfaces = toolGroup(this, "groupBoxCaptureInterfaces", "horizontalLayout_3");
     _groupBoxCaptureInterfaces->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     _accessPortButton = new AccessPortSelectButton(_groupBoxCaptureInterfaces);
     _accessPortButton->setObjectName("accessPortButton");
@@ -153,14 +149,11 @@ void BusMonitorPage::setupForm()
     toolRow->addWidget(_groupBoxCaptureInterfaces);
     toolRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    _buttonDetailView = toolButton(this, "buttonDetailView",
-        QT_TRANSLATE_NOOP("BusMonitorPage", "Detail View"), ":/images/tree_list.png");
+    _buttonDetailView = toolButton(this, "buttonDetailView", ":/images/tree_list.png");
     _buttonDetailView->setCheckable(true);
-    _buttonFilter = toolButton(this, "buttonFilter",
-        QT_TRANSLATE_NOOP("BusMonitorPage", "Filter View"), ":/images/filter.png");
+    _buttonFilter = toolButton(this, "buttonFilter", ":/images/filter.png");
     _buttonFilter->setCheckable(true);
-    _buttonSettings = toolButton(this, "buttonSettings",
-        QT_TRANSLATE_NOOP("BusMonitorPage", "Settings"), ":/images/cog.png");
+    _buttonSettings = toolButton(this, "buttonSettings", ":/images/cog.png");
     _buttonSettings->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolRow->addWidget(_buttonDetailView);
     toolRow->addWidget(_buttonFilter);
@@ -184,7 +177,7 @@ void BusMonitorPage::setupForm()
     _filterView = new FilterView(_splitter);
     _filterView->setObjectName("filterView");
 
-    _groupBoxDetailView = new QGroupBox(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Interpretation")), splitter2);
+    _groupBoxDetailView = new QGroupBox(splitter2);
     _groupBoxDetailView->setObjectName("groupBoxDetailView");
     auto* detailLayout = new QVBoxLayout(_groupBoxDetailView);
     detailLayout->setObjectName("verticalLayout_2");
@@ -196,7 +189,6 @@ void BusMonitorPage::setupForm()
     closeRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     _buttonCloseDetailView = new QToolButton(_groupBoxDetailView);
     _buttonCloseDetailView->setObjectName("buttonCloseDetailView");
-    _buttonCloseDetailView->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "x")));
     QFont bold = _buttonCloseDetailView->font();
     bold.setWeight(75);
     _buttonCloseDetailView->setFont(bold);
@@ -230,6 +222,30 @@ void BusMonitorPage::setupTelegramView()
     header->setDragDropMode(QAbstractItemView::InternalMove);
 }
 
+// The window title is the document's name, set by the document base; the
+// form's texts never touch it, so a language change keeps the name.
+void BusMonitorPage::retranslateUi()
+{
+    _groupBoxCommands->setTitle(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Commands")));
+    _buttonClear->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Clear")));
+    _buttonClear->setToolTip(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Clear the telegram view")));
+    _groupBoxCaptureInterfaces->setTitle(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Capture Interfaces")));
+    _buttonDetailView->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Detail View")));
+    _buttonFilter->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Filter View")));
+    _buttonSettings->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Settings")));
+    _groupBoxDetailView->setTitle(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "Interpretation")));
+    _buttonCloseDetailView->setText(formText(QT_TRANSLATE_NOOP("BusMonitorPage", "x")));
+    if (_storeAction)
+        _storeAction->setText(tr("Store the filter properties"));
+}
+
+void BusMonitorPage::changeEvent(QEvent* event)
+{
+    AbstractDocument::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
 void BusMonitorPage::createSettingsMenu()
 {
     _settingsMenu = new QMenu();
@@ -240,12 +256,12 @@ void BusMonitorPage::createSettingsMenu()
     if (_extendedOptions)
     {
         _settingsMenu->addSeparator();
-        QAction* store = _settingsMenu->addAction(tr("Store the filter properties"));
-        store->setStatusTip(
+        _storeAction = _settingsMenu->addAction(QString());
+        _storeAction->setStatusTip(
             "You could disable it when you do long term logging and you do not need the properties for filtering.");
-        store->setCheckable(true);
-        store->setChecked(model()->isStoreProperties());
-        connect(store, &QAction::toggled, model(), &BusMonitorModel::enableStoreProperties);
+        _storeAction->setCheckable(true);
+        _storeAction->setChecked(model()->isStoreProperties());
+        connect(_storeAction, &QAction::toggled, model(), &BusMonitorModel::enableStoreProperties);
     }
     _buttonSettings->setMenu(_settingsMenu);
 }

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QModelIndex>
 
+class QAction;
 class QGroupBox;
 class QMenu;
 class QPlainTextEdit;
@@ -97,9 +98,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Sets the form's texts and the settings menu's own entry again on
+    /// QEvent::LanguageChange; the document's name stays.
+    void changeEvent(QEvent* event) override;
 
 private:
     void setupForm();
+    void retranslateUi();
     void setupTelegramView();
     void createSettingsMenu();
     void connectSignals();
@@ -113,6 +118,7 @@ private:
     QMetaObject::Connection _singlePortConnection;
 
     // The form; every widget is a child of the page.
+    QGroupBox* _groupBoxCommands;
     QToolButton* _buttonClear;
     QGroupBox* _groupBoxCaptureInterfaces;
     AccessPortSelectButton* _accessPortButton;
@@ -128,6 +134,7 @@ private:
     FrameInterpretationView* _detailInterpretationView;
     QPlainTextEdit* _detailTagView;
     QMenu* _settingsMenu;  // owned by the page, deleted by the destructor
+    QAction* _storeAction = nullptr;  // in the settings menu, with extendedOptions only
 };
 
 } // namespace mek

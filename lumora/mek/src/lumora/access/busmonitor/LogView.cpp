@@ -38,23 +38,38 @@ LogView::LogView(QWidget* parent)
 {
     setAcceptDrops(true);
 
-    auto* copyAction = new QAction(tr("&Copy selected"), this);
-    copyAction->setStatusTip(tr("Copy the selected traces as plain text into clipboard"));
-    connect(copyAction, &QAction::triggered, this, &LogView::copy);
-    addAction(copyAction);
+    _copyAction = new QAction(this);
+    connect(_copyAction, &QAction::triggered, this, &LogView::copy);
+    addAction(_copyAction);
 
-    auto* copyAllAction = new QAction(tr("&Copy all"), this);
-    copyAllAction->setStatusTip(tr("Copy all traces as plain text into clipboard"));
-    connect(copyAllAction, &QAction::triggered, this, &LogView::copyAll);
-    addAction(copyAllAction);
+    _copyAllAction = new QAction(this);
+    connect(_copyAllAction, &QAction::triggered, this, &LogView::copyAll);
+    addAction(_copyAllAction);
 
-    auto* selectAllAction = new QAction(tr("Select All"), this);
-    selectAllAction->setShortcut(QKeySequence::SelectAll);
-    connect(selectAllAction, &QAction::triggered, this, &LogView::selectAll);
-    addAction(selectAllAction);
+    _selectAllAction = new QAction(this);
+    _selectAllAction->setShortcut(QKeySequence::SelectAll);
+    connect(_selectAllAction, &QAction::triggered, this, &LogView::selectAll);
+    addAction(_selectAllAction);
+    retranslateActions();
 }
 
 LogView::~LogView() = default;
+
+void LogView::retranslateActions()
+{
+    _copyAction->setText(tr("&Copy selected"));
+    _copyAction->setStatusTip(tr("Copy the selected traces as plain text into clipboard"));
+    _copyAllAction->setText(tr("&Copy all"));
+    _copyAllAction->setStatusTip(tr("Copy all traces as plain text into clipboard"));
+    _selectAllAction->setText(tr("Select All"));
+}
+
+void LogView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateActions();
+}
 
 void LogView::setAutoScroll(bool enable)
 {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QAction;
+
 namespace mek {
 
 /// A table view for any log of rows: copies the selected cells or the whole
@@ -34,18 +36,24 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    /// Sets the actions' texts again on QEvent::LanguageChange.
+    void changeEvent(QEvent* event) override;
 
 protected slots:
     void rowsInserted(const QModelIndex& parent, int first, int last) override;
     void verticalScrollbarValueChanged(int value) override;
 
 private:
+    void retranslateActions();
     void changeAutoScroll(Qt::CheckState state);
     /// True when the model still holds rows that it has not announced yet.
     bool modelHasPendingRows() const;
 
     Qt::CheckState _autoScroll = Qt::Unchecked;
     int64_t _lastScrollTime = 0;
+    QAction* _copyAction;       // child of the view
+    QAction* _copyAllAction;    // child of the view
+    QAction* _selectAllAction;  // child of the view
 };
 
 } // namespace mek

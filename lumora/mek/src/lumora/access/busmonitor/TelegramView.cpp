@@ -51,9 +51,10 @@ bool filterApplies(int type, const QString& protocol, const QString& name)
 TelegramView::TelegramView(QWidget* parent)
     : LogView(parent)
     , _model(new BusMonitorModel(this))
-    , _llAckAction(new QAction(tr("Show KNX LL-ACKs"), this))
-    , _lDataConAction(new QAction(tr("Show KNX L_Data.con"), this))
+    , _llAckAction(new QAction(this))
+    , _lDataConAction(new QAction(this))
 {
+    retranslateActions();
     setHorizontalHeader(new BusmonitorHeader(Qt::Horizontal, this));
     horizontalHeader()->setSectionsMovable(true);
     setModel(_model);
@@ -64,6 +65,19 @@ TelegramView::TelegramView(QWidget* parent)
 }
 
 TelegramView::~TelegramView() = default;
+
+void TelegramView::retranslateActions()
+{
+    _llAckAction->setText(tr("Show KNX LL-ACKs"));
+    _lDataConAction->setText(tr("Show KNX L_Data.con"));
+}
+
+void TelegramView::changeEvent(QEvent* event)
+{
+    LogView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateActions();
+}
 
 QString TelegramView::filterTypeName(int filterType)
 {

@@ -42,8 +42,12 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// Sets the show actions' texts again on QEvent::LanguageChange.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslateActions();
+
     BusMonitorModel* _model;
     QAction* _llAckAction;
     QAction* _lDataConAction;
