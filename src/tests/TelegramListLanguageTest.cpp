@@ -2,13 +2,16 @@
 // language dialog reaches the lists already open at once: every text of a
 // list opened before the switch (buttons, group titles, labels, tabs, menus,
 // headers, cells and tips, with the filter view and its detail editor open)
-// reads as the same list opened after it; then back in English.
+// reads as the same list opened after it; then back in English. And the
+// filter list shows its words whole in either language.
 
 #include "BusMonitorDialog.h"
 #include "LanguageDialog.h"
 #include "LanguageManager.h"
 #include "MainWindow.h"
 
+#include "support/ClippedText.h"
+#include "support/LinkFixture.h"
 #include "support/ModalDriver.h"
 #include "support/NetworkNamespace.h"
 #include "support/QtPrinters.h"
@@ -36,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -368,5 +372,70 @@ INSTANTIATE_TEST_SUITE_P(Lists, OpenListLanguageTest,
         ListCase{"TelegramListWithInternalFilter", "list.qlog", mek::InternalLlAck, "Help"},
         ListCase{"GatewayReports", "reports.svlog", -1, "Commands"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+struct LanguageCase
+{
+    std::string name;
+    QString code;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class FilterListWordsTest : public ::testing::TestWithParam<LanguageCase>
+{
+protected:
+    void SetUp() override
+    {
+        LanguageManager::instance()->setLanguage(GetParam().code);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_EQ(GetParam().code.toStdString(), LanguageManager::instance()->language().toStdString());
+    }
+
+    void TearDown() override
+    {
+        LanguageManager::instance()->setLanguage("en_US");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+};
+
+// A new telegram list as the main window opens it, its filter view shown,
+// with a filter of each action and an inactive one besides the list's own
+// filters: the program's words in the Active and Action cells show whole.
+TEST_P(FilterListWordsTest, theFilterListShowsItsStatesAndActionsWhole)
+{
+    LUMORA_REQUIRE_OWN_NETWORK();  // the main window's port tool bar searches
+    MainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The first link document opens shortly after the start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.mdiArea()->subWindowList().size() == 1; }, 5000));
+    auto* page = qobject_cast<mek::BusMonitorPage*>(window.newTelegramFile());
+    ASSERT_NE(page, nullptr);
+    window.mdiArea()->subWindowList().last()->showMaximized();  // as its tab shows it
+    QTest::mouseClick(page->findChild<QToolButton*>("buttonFilter"), Qt::LeftButton);
+    mek::FilterView* filters = page->filterView();
+    ASSERT_TRUE(filters->isVisible());
+    mek::FilterModel* model = filters->model();
+    const int first = model->rowCount();
+    for (int action : {mek::Drop, mek::Hide, mek::Tag})
+    {
+        filters->createFilter(mek::Interface, lumora::utility::PropertyCollection(), false);
+        ASSERT_TRUE(model->setData(model->index(model->rowCount() - 1, mek::FilterModel::ActionColumn), action));
+    }
+    ASSERT_TRUE(model->setData(model->index(first, mek::FilterModel::ActiveColumn), false));
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();  // the tab's page takes the window's room
+
+    QTableView* table = filters->tableView();
+    EXPECT_EQ(QStringList(), mek::test::cutCells(*table, mek::FilterModel::ActiveColumn));
+    EXPECT_EQ(QStringList(), mek::test::cutCells(*table, mek::FilterModel::ActionColumn));
+    EXPECT_TRUE(filters->grab().save(
+        solvane::test::screenshotPath(QString("filter-list-%1.png").arg(GetParam().code))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FilterListWordsTest,
+    ::testing::Values(LanguageCase{"English", "en_US"}, LanguageCase{"German", "de"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
 } // namespace

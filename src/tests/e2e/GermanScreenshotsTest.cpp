@@ -1,9 +1,10 @@
 // The program in German on a real display (Xvfb): the main window with its
 // File and Window menus open, the port tool bar, a telegram list with its
-// filter view and the open-file dialog. Each picture of the screen goes to
-// screenshots/german-*.png below the working directory (the build folder),
-// and no text on screen may be an English text that has a German translation
-// (the program's own, from its .ts sources, and those of Qt's dialogs).
+// filter view (whose actions show whole) and the open-file dialog. Each
+// picture of the screen goes to screenshots/german-*.png below the working
+// directory (the build folder), and no text on screen may be an English text
+// that has a German translation (the program's own, from its .ts sources,
+// and those of Qt's dialogs).
 //
 // CTest runs it as SolvaneToolGermanUnderXvfb, in a network namespace of its
 // own; elsewhere (the offscreen unit test run) it skips.
@@ -11,9 +12,11 @@
 #include "LanguageManager.h"
 #include "MainWindow.h"
 
+#include "support/ClippedText.h"
 #include "support/ModalDriver.h"
 
 #include "core/MdiArea.h"
+#include "filter/Filter.h"
 #include "filter/FilterView.h"
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 #include "lumora/access/connection/AccessPortToolBar.h"
@@ -36,6 +39,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QXmlStreamReader>
@@ -223,7 +227,15 @@ TEST_F(GermanScreenshotsTest, TelegramListWithItsFilterView)
     ASSERT_NE(filterButton, nullptr);
     filterButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->filterView()->isVisible(); }, 5000));
+    // Besides the list's own filters (hidden, tagged) one that drops: every
+    // action the filter list names shows in it, whole.
+    mek::FilterModel* filters = page->filterView()->model();
+    page->filterView()->createFilter(mek::Interface, lumora::utility::PropertyCollection(), false);
+    ASSERT_TRUE(filters->setData(filters->index(filters->rowCount() - 1, mek::FilterModel::ActionColumn), mek::Drop));
+    QApplication::processEvents();
     expectGerman(page, "the telegram list");
+    for (int column : {mek::FilterModel::ActiveColumn, mek::FilterModel::ActionColumn})
+        EXPECT_EQ(QStringList(), mek::test::cutCells(*page->filterView()->tableView(), column));
     saveScreen("telegram-list-filter-view");
 }
 

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QPixmap>
 
 namespace mek {
@@ -50,14 +49,14 @@ QWidget* FilterDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     {
     case FilterModel::ActiveColumn:
         box = new QComboBox(parent);
-        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Active"), 1);
-        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Inactive"), 0);
+        addChoice(box, filterActiveText(true), 1);
+        addChoice(box, filterActiveText(false), 0);
         break;
     case FilterModel::ActionColumn:
         box = new QComboBox(parent);
-        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Drop"), Drop);
-        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Hide"), Hide);
-        addChoice(box, QCoreApplication::translate("mek::FilterModel", "Tag"), Tag);
+        addChoice(box, filterActionText(Drop), Drop);
+        addChoice(box, filterActionText(Hide), Hide);
+        addChoice(box, filterActionText(Tag), Tag);
         break;
     case FilterModel::ColorColumn:
         box = colorEditor(parent);

@@ -22,19 +22,6 @@ Poco::Logger& logger()
     return instance;
 }
 
-// The shown texts of a filter's action and state; the editor's choices
-// (FilterDelegate) use the same texts in the same context.
-QString actionText(int32_t action)
-{
-    switch (action)
-    {
-    case Drop: return QCoreApplication::translate("mek::FilterModel", "Drop");
-    case Hide: return QCoreApplication::translate("mek::FilterModel", "Hide");
-    case Tag: return QCoreApplication::translate("mek::FilterModel", "Tag");
-    default: return QCoreApplication::translate("mek::FilterModel", "Unknown");
-    }
-}
-
 bool showsColor(const FilterSettings& settings)
 {
     return settings.active && settings.action == Tag && !settings.color.empty();
@@ -55,6 +42,24 @@ const QStringList& filterColors()
 bool isInternalFilterType(int type)
 {
     return type == InternalLlAck || type == InternalLDataCon;
+}
+
+// The cells and the editor's choices (FilterDelegate) show these texts.
+QString filterActionText(int32_t action)
+{
+    switch (action)
+    {
+    case Drop: return QCoreApplication::translate("mek::FilterModel", "Drop");
+    case Hide: return QCoreApplication::translate("mek::FilterModel", "Hide");
+    case Tag: return QCoreApplication::translate("mek::FilterModel", "Tag");
+    default: return QCoreApplication::translate("mek::FilterModel", "Unknown");
+    }
+}
+
+QString filterActiveText(bool active)
+{
+    return active ? QCoreApplication::translate("mek::FilterModel", "Active")
+                  : QCoreApplication::translate("mek::FilterModel", "Inactive");
 }
 
 QString filterTypeText(int type)
@@ -113,9 +118,9 @@ QVariant FilterModel::data(const QModelIndex& index, int role) const
         {
         case Qt::DisplayRole:
             if (index.column() == ActiveColumn)
-                return settings.active ? tr("Active") : tr("Inactive");
+                return filterActiveText(settings.active);
             if (index.column() == ActionColumn)
-                return actionText(settings.action);
+                return filterActionText(settings.action);
             return editValue(entry, index.column());
         case Qt::EditRole:
             return editValue(entry, index.column());

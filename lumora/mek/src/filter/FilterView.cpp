@@ -12,9 +12,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mek {
 
@@ -45,6 +49,7 @@ FilterView::FilterView(QWidget* parent)
     for (int column = 0; column < 5; ++column)
         _table->setColumnWidth(column, widths[column]);
     _table->setColumnHidden(FilterModel::ExpressionColumn, true);
+    fitWordColumns();
 
     _removeSelected = new QAction(this);
     _removeAll = new QAction(this);
@@ -88,6 +93,31 @@ void FilterView::changeEvent(QEvent* event)
         return;
     retranslateForm();
     retranslateAddMenu();
+    fitWordColumns();
+}
+
+// The Active and Action cells show the program's own words, longer in some
+// languages than their columns are wide: such a column grows until each of
+// its words shows whole, as the style draws a cell's text. A column never
+// narrows, so a width the user chose stays.
+void FilterView::fitWordColumns()
+{
+    const auto fit = [this](int column, const QStringList& words) {
+        int width = _table->columnWidth(column);
+        for (const QString& word : words)
+        {
+            QStyleOptionViewItem option;
+            option.initFrom(_table);
+            option.text = word;
+            option.features = QStyleOptionViewItem::HasDisplay;
+            const QSize cell = _table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), _table);
+            width = std::max(width, cell.width() + (_table->showGrid() ? 1 : 0));
+        }
+        _table->setColumnWidth(column, width);
+    };
+    fit(FilterModel::ActiveColumn, {filterActiveText(true), filterActiveText(false)});
+    fit(FilterModel::ActionColumn,
+        {filterActionText(Drop), filterActionText(Hide), filterActionText(Tag), filterActionText(-1)});
 }
 
 void FilterView::buildForm()

@@ -47,6 +47,11 @@ const QStringList& filterColors();
 bool isInternalFilterType(int type);
 /// The "Type" column text of a filter type ("knx mc", "quarrow", "unknown" ...).
 QString filterTypeText(int type);
+/// The "Action" cell and choice of an action in the installed language
+/// ("Drop", "Hide", "Tag"; "Unknown" for any other code).
+QString filterActionText(int32_t action);
+/// The "Active" cell and choice of a state in the installed language ("Active", "Inactive").
+QString filterActiveText(bool active);
 
 /// The rows of the filter list and the applied set. GUI thread only.
 class FilterModel : public QAbstractTableModel
@@ -220,6 +225,8 @@ private:
 
     void buildForm();
     void retranslateForm();
+    /// Widens the Active and Action columns where their words need more room.
+    void fitWordColumns();
     void retranslateAddMenu();
     void showDetails(int row);
     /// "Filter Details: " and the row's name.

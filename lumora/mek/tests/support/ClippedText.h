@@ -4,10 +4,14 @@
 #include "widgets/KnxAddressEdit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace mek {
 namespace test {
@@ -89,6 +93,37 @@ inline QStringList clippedLabels(QWidget& root)
                            .arg(needed.height());
     }
     return clipped;
+}
+
+/// The cells of a column whose display text the view cuts: the room is the
+/// cell's text rectangle as the style lays it out, less the text margins the
+/// style draws inside it, and a cut text is drawn shortened ("Mar..."); as
+/// "ROW: \"TEXT\" needs W of R pixels". Empty when every cell shows its whole text.
+inline QStringList cutCells(const QAbstractItemView& view, int column)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = view.model();
+    QStyle* style = view.style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    for (int row = 0; row < model->rowCount(); ++row)
+    {
+        const QModelIndex index = model->index(row, column);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = view.visualRect(index);
+        option.text = index.data(Qt::DisplayRole).toString();
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.textElideMode = view.textElideMode();
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view).width() - 2 * margin;
+        if (option.fontMetrics.elidedText(option.text, Qt::ElideRight, room) != option.text)
+            cut << QString("%1: \"%2\" needs %3 of %4 pixels")
+                       .arg(row)
+                       .arg(option.text)
+                       .arg(option.fontMetrics.horizontalAdvance(option.text))
+                       .arg(room);
+    }
+    return cut;
 }
 
 /// Whether a shown widget draws something red: the mark of a refused key.
