@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -181,6 +182,14 @@ void Display::fixGeometry()
                 keepRoomWhenHidden(shown);
     // The style sheets of the pages' frames count only once polished.
     ensurePolished();
+    // The layouts of pages not shown yet keep the sizes they worked out
+    // before the pages' texts and frames were set (a hidden widget's change
+    // does not reach them): worked out again, the size has room for a
+    // frame's status beside the channel's title.
+    for (QWidget* widget : _stackedWidget->findChildren<QWidget*>())
+        widget->updateGeometry();
+    for (QLayout* layout : _stackedWidget->findChildren<QLayout*>())
+        layout->invalidate();
     setFixedSize(QSize(FORM_WIDTH, FORM_HEIGHT).expandedTo(sizeHint()));
 }
 

@@ -2,8 +2,10 @@
 #include "link/DisplayPage.h"
 #include "link/SessionStepRunner.h"
 
+#include "LanguageManager.h"
 #include "SlidingStackedWidget.h"
 #include "ravo2/GatewayProperties.h"
+#include "support/ClippedText.h"
 #include "support/HeldAnswer.h"
 #include "support/LinkFixture.h"
 #include "support/ModalDriver.h"
@@ -90,6 +92,7 @@ class DisplayTest : public ::testing::Test
 {
 protected:
     explicit DisplayTest(Bytes idBase = {0xFF, 0x80, 0x12, 0x00}) : bench(displayState(std::move(idBase))) {}
+    explicit DisplayTest(ravo2::test::GatewayState state) : bench(std::move(state)) {}
 
     void SetUp() override
     {
@@ -514,6 +517,87 @@ INSTANTIATE_TEST_SUITE_P(Actions, DisplayWhileHeldTest,
             [](Display& d, RemoteSessionBench&) { d.close(); },
             [](Display& d, RemoteSessionBench& b) { return d.learnMode() == 0 && learning(b, GatewayStatus::LEARN_OFF); }}),
     [](const ::testing::TestParamInfo<HeldAction>& info) { return std::string(info.param.name); });
+
+// The display opens in the interface language at the size that shows its
+// status whole: the text of the learn mode running, or of the telegram being
+// sent, in the frame of the page (not cut at either end), in either language,
+// beside a channel's title as long as a gateway's titles are.
+struct StatusCase
+{
+    std::string name;
+    QString language;
+    int page;
+    std::function<void(Display&, DisplayPage&)> show;  // brings the status up
+    const char* label;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+ravo2::test::GatewayState longTitles()
+{
+    auto state = displayState();
+    const char* const titles[] = {"Window contact hall", "Rocker switch hall", "Dimmer living room", "",
+        "Light living room"};
+    for (std::size_t i = 0; i < state.channels.size(); ++i)
+        state.channels[i].title = titles[i];
+    return state;
+}
+
+class DisplayStatusTest : public DisplayTest, public ::testing::WithParamInterface<StatusCase>
+{
+protected:
+    DisplayStatusTest() : DisplayTest(longTitles()) {}
+
+    void SetUp() override
+    {
+        LanguageManager::instance()->setLanguage(GetParam().language);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        ASSERT_EQ(GetParam().language.toStdString(), LanguageManager::instance()->language().toStdString());
+        DisplayTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        DisplayTest::TearDown();
+        display.reset();
+        LanguageManager::instance()->setLanguage("en_US");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+};
+
+TEST_P(DisplayStatusTest, showsItsStatusWhole)
+{
+    showPage(GetParam().page);
+    GetParam().show(*display, *page(GetParam().page));
+    ASSERT_TRUE(settled(bench));
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();  // the layout of the frame just shown
+    auto* status = page(GetParam().page)->findChild<QLabel*>(GetParam().label);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_EQ(QStringList(), mek::test::cutLines(*status));
+    EXPECT_EQ(QStringList(), mek::test::clippedLabels(*display));
+    EXPECT_TRUE(display->grab().save(
+        screenshotPath(QString("learn-mode-display-%1.png").arg(QString::fromStdString(GetParam().name)))));
+}
+
+const auto PRESS_ADD = [](Display& display, DisplayPage&) {
+    QTest::mouseClick(display.findChild<QToolButton*>("buttonAdd"), Qt::LeftButton);
+};
+const auto PRESS_DELETE = [](Display& display, DisplayPage&) {
+    QTest::mouseClick(display.findChild<QToolButton*>("buttonDelete"), Qt::LeftButton);
+};
+// The frame shows while the display sends the telegram and for a second after.
+const auto SENDING = [](Display&, DisplayPage& page) { page.setSendActuatorLinkIsStarted(); };
+
+INSTANTIATE_TEST_SUITE_P(Languages, DisplayStatusTest,
+    ::testing::Values(StatusCase{"EnglishAdd", "en_US", 0, PRESS_ADD, "inLinkAddModeLabel"},
+        StatusCase{"EnglishDelete", "en_US", 4, PRESS_DELETE, "inLinkDeleteModeLabel"},
+        StatusCase{"EnglishSending", "en_US", 1, SENDING, "label"},
+        StatusCase{"GermanAdd", "de", 0, PRESS_ADD, "inLinkAddModeLabel"},
+        StatusCase{"GermanDelete", "de", 4, PRESS_DELETE, "inLinkDeleteModeLabel"},
+        StatusCase{"GermanSending", "de", 1, SENDING, "label"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 class DisplayIdBaseWrapTest : public DisplayTest
 {

@@ -95,6 +95,39 @@ inline QStringList clippedLabels(QWidget& root)
     return clipped;
 }
 
+/// The lines of a shown plain-text label that its room cuts: a line wider
+/// than the label's contents less its margins (the font's elided form of the
+/// line differs from the line; blanks at its end take no room), or more
+/// lines than the label is high; as
+/// "NAME: \"LINE\" needs W of R pixels" or "NAME: N lines need H of R
+/// pixels". Empty when the label shows its whole text.
+inline QStringList cutLines(const QLabel& label)
+{
+    QStringList cut;
+    const QFontMetrics metrics(label.font());
+    const QRect room = label.contentsRect().marginsRemoved(
+        QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
+    const QStringList lines = label.text().split('\n');
+    for (QString line : lines)
+    {
+        while (line.endsWith(' '))
+            line.chop(1);
+        if (metrics.elidedText(line, Qt::ElideRight, room.width()) != line)
+            cut << QString("%1: \"%2\" needs %3 of %4 pixels")
+                       .arg(label.objectName(), line)
+                       .arg(metrics.horizontalAdvance(line))
+                       .arg(room.width());
+    }
+    const int height = lines.size() * metrics.lineSpacing() - metrics.leading();
+    if (height > room.height())
+        cut << QString("%1: %2 lines need %3 of %4 pixels")
+                   .arg(label.objectName())
+                   .arg(lines.size())
+                   .arg(height)
+                   .arg(room.height());
+    return cut;
+}
+
 /// The cells of a column whose display text the view cuts: the room is the
 /// cell's text rectangle as the style lays it out, less the text margins the
 /// style draws inside it, and a cut text is drawn shortened ("Mar..."); as
