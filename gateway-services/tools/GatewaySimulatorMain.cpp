@@ -4,8 +4,15 @@
 // individual address, answers the tool's configuration and remote commands,
 // and while its bus monitor is on sends an EnOcean record every few seconds.
 // When the server ends the tunnel (it restarted, or stopped answering), the
-// gateway joins it again, trying at growing intervals of at most two
-// seconds, and keeps its configuration.
+// gateway joins it again on a new tunnel, trying at growing intervals of at
+// most two seconds, and keeps its configuration. It does not wait for the
+// tunnel's heartbeat to find out: a restarted knxd gives the old channel
+// number to the next client that connects and then answers the old tunnel's
+// heartbeat as that client's, so the gateway asks the server for its
+// description every few milliseconds (a restart can take as little as a few
+// tens of them) and leaves the tunnel as soon as the server's port refuses,
+// without a goodbye that the restarted server would take for the next
+// client's.
 //
 //   solvane_gateway_simulator SERVER [PORT] [REPORT_INTERVAL_MS]
 //
@@ -15,6 +22,9 @@
 #include "support/TunnelGateway.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Net/DatagramSocket.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -42,28 +53,125 @@ std::string addressText(uint16_t address)
     return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "." + std::to_string(address & 0xFF);
 }
 
-/// When the tunnel is gone and the wait is over, joins the server again; a
-/// failed try doubles the wait before the next, up to LAST_RETRY.
-void rejoinWhenGone(ravo2::test::TunnelGateway& gateway, std::chrono::milliseconds& wait,
-    std::chrono::steady_clock::time_point& nextTry)
+constexpr std::chrono::milliseconds WATCH_PERIOD{5};
+constexpr int WATCH_ANSWER_MS = 200;
+
+/// Asks the server for its description (KNXnet/IP DESCRIPTION_REQUEST with a
+/// route-back endpoint, so the answer comes to the asking socket).
+class ServerWatch
 {
-    if (gateway.isConnected() || std::chrono::steady_clock::now() < nextTry)
-        return;
-    try
+public:
+    ServerWatch(const std::string& server, uint16_t port) : _server(server, port) {}
+
+    /// False when the server's port refused the question: nothing listens
+    /// there now. A question without an answer proves nothing (the server
+    /// may only be slow) and counts as there.
+    bool serverThere()
     {
-        gateway.reconnect();
-        wait = FIRST_RETRY;
-        std::printf("Joined the server again at %s\n", addressText(gateway.address()).c_str());
+        static const unsigned char REQUEST[] = {0x06, 0x10, 0x02, 0x03, 0x00, 0x0E, 0x08, 0x01, 0, 0, 0, 0, 0, 0};
+        try
+        {
+            // A new socket each time: an old answer arriving late is no answer to this question.
+            Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress::IPv4);
+            socket.connect(_server);
+            socket.setReceiveTimeout(Poco::Timespan(WATCH_ANSWER_MS * 1000L));
+            socket.sendBytes(REQUEST, sizeof REQUEST);
+            unsigned char answer[256];
+            socket.receiveBytes(answer, sizeof answer);
+        }
+        catch (const Poco::Net::ConnectionRefusedException&)
+        {
+            return false;
+        }
+        catch (const Poco::Exception&)
+        {
+            // No answer in time, or no route for now.
+        }
+        return true;
     }
-    catch (const Poco::Exception& exception)
+
+private:
+    Poco::Net::SocketAddress _server;
+};
+
+/// The gateway on its tunnel; when the tunnel is gone, a new tunnel and the
+/// same configuration.
+class Presence
+{
+public:
+    Presence(const std::string& server, uint16_t port) :
+        _server(server), _port(port), _watch(server, port),
+        _gateway(std::make_unique<ravo2::test::TunnelGateway>(server, port))
     {
-        std::fprintf(stderr, "Joining the server again failed (%s), next try in %ld ms\n",
-            exception.displayText().c_str(), static_cast<long>(wait.count()));
-        nextTry = std::chrono::steady_clock::now() + wait;
-        wait = std::min(wait * 2, LAST_RETRY);
+        std::printf("Simulated gateway at %s, tunnel client of %s:%u\n", addressText(_gateway->address()).c_str(),
+            server.c_str(), unsigned(port));
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
-}
+
+    /// The gateway while it is on a tunnel; nullptr between tunnels.
+    ravo2::test::TunnelGateway* gateway()
+    {
+        return _gateway && _gateway->isConnected() ? _gateway.get() : nullptr;
+    }
+
+    void watch()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (_gateway && now >= _nextWatch)
+        {
+            _nextWatch = now + WATCH_PERIOD;
+            if (_gateway->isConnected())
+            {
+                if (_watch.serverThere())
+                    return;
+                std::printf("The server went, leaving its tunnel\n");
+                std::fflush(stdout);
+                _state = _gateway->gateway().state();
+                _gateway->abandon();
+                // Never deleted (see abandon): the process's end closes its socket.
+                static_cast<void>(_gateway.release());
+            }
+            else
+            {
+                // Ended by the server or its heartbeat: closing it sends nothing more.
+                _state = _gateway->gateway().state();
+                _gateway.reset();
+            }
+        }
+        if (!_gateway && now >= _nextJoin)
+            join();
+    }
+
+private:
+    /// Joins the server on a new tunnel; a failed try doubles the wait
+    /// before the next, up to LAST_RETRY.
+    void join()
+    {
+        try
+        {
+            _gateway = std::make_unique<ravo2::test::TunnelGateway>(_server, _port, _state);
+            _joinWait = FIRST_RETRY;
+            std::printf("Joined the server again at %s\n", addressText(_gateway->address()).c_str());
+        }
+        catch (const Poco::Exception& exception)
+        {
+            std::fprintf(stderr, "Joining the server again failed (%s), next try in %ld ms\n",
+                exception.displayText().c_str(), static_cast<long>(_joinWait.count()));
+            _nextJoin = std::chrono::steady_clock::now() + _joinWait;
+            _joinWait = std::min(_joinWait * 2, LAST_RETRY);
+        }
+        std::fflush(stdout);
+    }
+
+    std::string _server;
+    uint16_t _port;
+    ServerWatch _watch;
+    std::unique_ptr<ravo2::test::TunnelGateway> _gateway;
+    ravo2::test::GatewayState _state = ravo2::test::GatewayState::standard();
+    std::chrono::steady_clock::time_point _nextWatch = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point _nextJoin = std::chrono::steady_clock::now();
+    std::chrono::milliseconds _joinWait = FIRST_RETRY;
+};
 
 } // namespace
 
@@ -81,24 +189,20 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     try
     {
-        ravo2::test::TunnelGateway gateway(server, port);
-        std::printf("Simulated gateway at %s, tunnel client of %s:%u\n", addressText(gateway.address()).c_str(),
-            server.c_str(), unsigned(port));
-        std::fflush(stdout);
+        Presence presence(server, port);
         auto next = std::chrono::steady_clock::now();
         uint8_t rssi = 30;
-        std::chrono::milliseconds rejoinWait = FIRST_RETRY;
-        auto nextRejoin = std::chrono::steady_clock::now();
         while (!stopRequested)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            rejoinWhenGone(gateway, rejoinWait, nextRejoin);
-            if (interval <= 0 || !gateway.isConnected() || std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_for(WATCH_PERIOD);
+            presence.watch();
+            ravo2::test::TunnelGateway* gateway = presence.gateway();
+            if (interval <= 0 || !gateway || std::chrono::steady_clock::now() < next)
                 continue;
             next = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
             // A window contact opening and closing, heard at varying strength.
             rssi = static_cast<uint8_t>(rssi >= 95 ? 30 : rssi + 13);
-            gateway.gateway().report(ravo2::BusMonitorConstants::ENO_UP,
+            gateway->gateway().report(ravo2::BusMonitorConstants::ENO_UP,
                 {0x08, 0x00, 0x00, 0x00, 0xD5, rssi, 0x01, 0x82, 0x3A, 0x10});
         }
     }

@@ -314,7 +314,7 @@ QVariant LinkModel::data(const QModelIndex& index, int role) const
     }
     catch (...)
     {
-        _cellFailures.logCaught("Reading a cell of the link table");
+        _cellFailures.logUnexpected("data()");
     }
     return mek::AbstractTreeItemModel::data(index, role);
 }
@@ -404,7 +404,7 @@ Qt::ItemFlags LinkModel::flags(const QModelIndex& index) const
     }
     catch (...)
     {
-        _cellFailures.logCaught("Reading the flags of a cell of the link table");
+        _cellFailures.logUnexpected("flags()");
     }
     return QAbstractItemModel::flags(index);
 }

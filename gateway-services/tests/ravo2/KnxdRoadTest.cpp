@@ -164,8 +164,8 @@ protected:
             _directory.path() + "/simulator.log");
     }
 
-    /// A tool on a tunnel of its own finds the gateway on the bus (bounded).
-    bool gatewayAnswers()
+    /// A tool on a tunnel of its own finds the gateway on the bus within timeoutMs.
+    bool gatewayAnswers(int timeoutMs = lumora::test::EVENTUALLY_WAIT_MS)
     {
         TunnelledTestPort tool(knxd().serverAddress(), knxd().port());
         auto port = std::make_shared<lumora::services::ServicePort>(nullptr, tool.portPtr());
@@ -187,7 +187,7 @@ protected:
                 }
             }
             return false;
-        });
+        }, timeoutMs);
     }
 
     std::string programLog() const
@@ -209,15 +209,25 @@ TEST_F(GatewaySimulatorProgramTest, answersAsTunnelClientOfKnxd)
 }
 
 // knxd restarts under the running program (as a person trying the tool may
-// restart it): the program joins the new server by itself and answers again.
+// restart it) and a tool joins the new server at once, taking the first
+// channel, the one the program's old tunnel had: the program notices the
+// server's going by itself (the new server would answer the old tunnel's
+// heartbeat as the tool's), joins the new server and answers again. The
+// bound leaves room for a loaded machine: leaving the old tunnel waits for
+// a disconnect answer that never comes.
 TEST_F(GatewaySimulatorProgramTest, joinsAgainAfterTheServerRestarts)
 {
     const pid_t pid = startProgram();
-    const bool answeredFirst = gatewayAnswers();
+    // The program's tunnel is the server's first (on a loaded machine it may
+    // well be): the tool that joins the new server takes its number.
+    const bool joinedFirst = lumora::test::eventually(
+        [&] { return programLog().find("Simulated gateway at 1.1.240,") != std::string::npos; }, 30000);
+    const bool answeredFirst = joinedFirst && gatewayAnswers();
     _knxd.reset();
     _knxd.reset(new lumora::test::KnxdServer(netns()));
-    const bool answeredAgain = answeredFirst && gatewayAnswers();
+    const bool answeredAgain = answeredFirst && gatewayAnswers(30000);
     lumora::test::stopProcess(pid);
+    ASSERT_TRUE(joinedFirst) << programLog();
     ASSERT_TRUE(answeredFirst) << programLog();
     EXPECT_TRUE(answeredAgain) << programLog();
 }

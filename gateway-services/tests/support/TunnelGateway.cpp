@@ -63,10 +63,12 @@ bool TunnelGateway::isConnected() const
     return _tunnel->isConnected();
 }
 
-void TunnelGateway::reconnect()
+void TunnelGateway::abandon()
 {
-    _tunnel->open();
-    _gateway->setAddress(_tunnel->getTunnelIndividualAddress());
+    _tunnel->stopHeartbeat();
+    _slotGuard.close();
+    _received.disconnect();
+    _gateway->setSender(nullptr);
 }
 
 void TunnelGateway::sendToBus(const Bytes& frame)

@@ -29,9 +29,8 @@ namespace test {
 /// Threads: received frames reach the simulator on the connector's
 /// notification thread, which also sends the answers (each acknowledged by
 /// the server before the next). The connection closes with the object.
-/// After the server ended the connection, reconnect (or the next frame the
-/// gateway sends) connects again; the gateway answers at the address the
-/// new tunnel has.
+/// After the server ended the connection, the next frame the gateway sends
+/// connects again; the gateway answers at the address the new tunnel has.
 class TunnelGateway
 {
 public:
@@ -49,10 +48,12 @@ public:
     /// False once the server ended the tunnel or stopped answering its
     /// heartbeat (a restarted server does both).
     bool isConnected() const;
-    /// Connects the tunnel again; the gateway keeps its state and takes the
-    /// individual address the server now gives. Throws the connector's
-    /// exception when the server does not take the connection.
-    void reconnect();
+    /// For a server seen gone: the gateway leaves the tunnel without a word
+    /// (its heartbeat stops, nothing more goes through it). Its owner then
+    /// never deletes it: the close would say goodbye with the tunnel's
+    /// channel number, and a restarted server ends the tunnel of whichever
+    /// client now has that number.
+    void abandon();
 
 private:
     void sendToBus(const Bytes& frame);

@@ -240,9 +240,8 @@ TEST_F(LinkTableViewTest, cellsThatCannotBeReadAreLoggedOncePerKindOfFailure)
     for (int paint = 0; paint < 3; ++paint)
         view.viewport()->repaint();
     model->rootItem()->setProperty(ChannelItem::REMOTE_CONTROL_KEY, session);
-    EXPECT_EQ(1u, log.count("Reading a cell of the link table failed: ")) << ::testing::PrintToString(log.texts());
-    EXPECT_EQ(1u, log.count("Reading the flags of a cell of the link table failed: "))
-        << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count("Unexpected Exception in data(): ")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count("Unexpected Exception in flags(): ")) << ::testing::PrintToString(log.texts());
     EXPECT_EQ(2u, log.texts().size()) << ::testing::PrintToString(log.texts());
 }
 

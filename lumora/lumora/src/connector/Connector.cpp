@@ -3,6 +3,8 @@
 #include "connector/AsyncConnectorNotificationHandler.h"
 #include "connector/ConnectorNotificationHandler.h"
 #include "connector/SdkKeys.h"
+#include "utility/ExceptionText.h"
+#include "utility/OncePerKindLog.h"
 #include "utility/PropertyAttributes.h"
 #include "utility/ValueText.h"
 
@@ -21,6 +23,14 @@ Poco::Logger& logger()
 }
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// A close that fails in a way no connector reports is mostly repeated (each
+// later close tries again): one line per kind is enough to find it.
+utility::OncePerKindLog& unexpectedCloseFailures()
+{
+    static utility::OncePerKindLog instance("lumora.connector.Connector", Poco::Message::PRIO_ERROR);
+    return instance;
+}
 
 } // namespace
 
@@ -112,6 +122,26 @@ void Connector::close()
     {
         logger().error(Poco::format("error close %s", e.displayText()));
         setLastErrorAndRethrow(e);
+    }
+    catch (...)
+    {
+        // Not a failure of the link (that is a Poco::Exception, and the
+        // close may be tried again): the connector is in no state a later
+        // close could mend, so it ends closed rather than closing for ever;
+        // the caller still learns that the close failed.
+        if (unexpectedCloseFailures().isNewKind("close"))
+            logger().error(Poco::format("error close %s", utility::currentExceptionText()));
+        _open = false;
+        _state = STATE_CLOSED;
+        try
+        {
+            notifyEvent(EVENT_CLOSED);
+        }
+        catch (...)
+        {
+            // The failure of the close is the one the caller gets.
+        }
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "utility/ExceptionText.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Logger.h>
 
 #include <exception>
@@ -47,6 +48,32 @@ void OncePerKindLog::logCaught(const std::string& operation) noexcept
     catch (...)
     {
         // No logger to be had (no memory): nothing is left that could tell.
+    }
+}
+
+void OncePerKindLog::logUnexpected(const std::string& function) noexcept
+{
+    if (!isNewKind(function))
+        return;
+    try
+    {
+        std::string text = "Unexpected Exception in " + function;
+        try
+        {
+            throw;
+        }
+        catch (const Poco::Exception& exception)
+        {
+            text += ": " + exception.displayText();
+        }
+        catch (...)
+        {
+        }
+        Poco::Logger::get(_loggerName).log(Poco::Message(_loggerName, text, _priority));
+    }
+    catch (...)
+    {
+        // No memory for the line: nothing is left that could tell.
     }
 }
 

@@ -33,6 +33,12 @@ public:
     /// this place is of a kind not seen before; it counts as seen now. For
     /// a caller that logs in words of its own.
     bool isNewKind(const std::string& operation) noexcept;
+    /// Only inside a catch block, for a model's function (such as "data()")
+    /// that must not let the exception out: unless this kind was logged
+    /// before, logs "Unexpected Exception in <function>: <display text>" for
+    /// a Poco::Exception and "Unexpected Exception in <function>" for any
+    /// other.
+    void logUnexpected(const std::string& function) noexcept;
     /// Tests: forgets the kinds seen so far.
     void forget() noexcept;
 

@@ -2,6 +2,7 @@
 #include "connector/ConnectorNotificationHandler.h"
 #include "connector/ScopedEventBlocker.h"
 #include "connector/SdkKeys.h"
+#include "support/LogCapture.h"
 #include "support/PrintedName.h"
 #include "support/SignalRecorder.h"
 #include "utility/PropertyAttributes.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <typeinfo>
 
 using lumora::connector::Connector;
@@ -46,6 +49,7 @@ public:
     int reinitializeCalls = 0;
     int failOpenCode = -1;
     bool failClose = false;
+    bool failCloseUnexpectedly = false;
 
     void reinitialize() override { ++reinitializeCalls; }
     std::string getDescription() const override { return "scripted"; }
@@ -62,6 +66,8 @@ protected:
         ++closeCalls;
         if (failClose)
             throw Poco::IOException("close refused");
+        if (failCloseUnexpectedly)
+            throw std::runtime_error("socket table corrupt");
     }
 };
 
@@ -170,6 +176,28 @@ TEST(ConnectorTest, failingCloseLeavesClosingAndLetsCloseTryAgain)
     connector.close();
     EXPECT_EQ(2, connector.closeCalls);
     EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
+}
+
+// A failure that is no failure of the link leaves nothing a later close could
+// mend: the connector ends closed (not closing for ever), the caller still
+// gets the failure and the log says it once, however often it repeats.
+TEST(ConnectorTest, closeFailingInAnUnexpectedWayEndsClosedAndIsLoggedOncePerKind)
+{
+    lumora::test::LogCapture log("lumora.connector.Connector");
+    for (int round = 0; round < 3; ++round)
+    {
+        ScriptedConnector connector;
+        connector.setKeepNotificationAfterClose(true);
+        SignalRecorder recorder(connector);
+        connector.open();
+        connector.failCloseUnexpectedly = true;
+        EXPECT_THROW(connector.close(), std::runtime_error);
+        EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
+        EXPECT_FALSE(connector.isOpen());
+        const auto events = eventsBeforeMarker(connector, recorder);
+        EXPECT_EQ(1, std::count(events.begin(), events.end(), Connector::EVENT_CLOSED));
+    }
+    EXPECT_EQ(1u, log.count("error close socket table corrupt")) << ::testing::PrintToString(log.texts());
 }
 
 TEST(ConnectorTest, readOnlyKeysRefuseCheckedWrites)

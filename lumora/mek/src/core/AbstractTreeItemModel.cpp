@@ -72,7 +72,7 @@ QVariant AbstractTreeItemModel::data(const QModelIndex& index, int role) const
     catch (...)
     {
         // Every repaint asks again: each kind of failure is told once.
-        _dataFailures.logCaught("Reading the data of a tree item");
+        _dataFailures.logUnexpected("data()");
     }
     return QVariant();
 }

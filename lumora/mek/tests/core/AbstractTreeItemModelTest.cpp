@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mek {
 namespace {
 
@@ -151,9 +153,13 @@ TEST(AbstractTreeItemModelTest, itemsThatFailAreLoggedOncePerKindOfFailure)
         for (int row = 0; row < model.rowCount(); ++row)
             EXPECT_FALSE(model.data(model.index(row, 0)).isValid());
     }
-    EXPECT_EQ(1u, log.count("bad item")) << ::testing::PrintToString(log.texts());
-    EXPECT_EQ(1u, log.count("bad standard item")) << ::testing::PrintToString(log.texts());
-    EXPECT_EQ(2u, log.texts().size()) << ::testing::PrintToString(log.texts());
+    // A Poco exception's text is told; of any other kind only that it came.
+    const std::vector<std::string> texts = log.texts();
+    EXPECT_EQ(1, std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("Unexpected Exception in data(): ", 0) == 0 && text.find("bad item") != std::string::npos;
+    })) << ::testing::PrintToString(texts);
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "Unexpected Exception in data()")) << ::testing::PrintToString(texts);
+    EXPECT_EQ(2u, texts.size()) << ::testing::PrintToString(texts);
 }
 
 TEST(AbstractTreeItemModelTest, clearKeepsRootProperties)

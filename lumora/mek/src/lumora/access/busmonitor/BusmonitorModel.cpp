@@ -84,7 +84,12 @@ AbstractFilter::Ptr internalFilter(const char* name, const char* expression, Fil
 } // namespace
 
 BusMonitorModel::BusMonitorModel(QObject* parent):
-    QAbstractTableModel(parent), _store(std::make_shared<SqliteRowStore>())
+    BusMonitorModel(std::make_shared<SqliteRowStore>(), parent)
+{
+}
+
+BusMonitorModel::BusMonitorModel(std::shared_ptr<SqliteRowStore> store, QObject* parent):
+    QAbstractTableModel(parent), _store(std::move(store))
 {
     registerMetaTypes();
     _store->setErrorHandler([this](const std::string& text) { emit storeError(QString::fromStdString(text)); });
@@ -105,9 +110,11 @@ BusMonitorModel::~BusMonitorModel()
     {
         _store->closeStore();
     }
-    catch (const Poco::Exception& e)
+    catch (...)
     {
-        logger().error("Unable to close the telegram list: " + e.displayText());
+        // Out of a destructor nothing may pass (it would end the program);
+        // the list's file is left to the store's own destructor.
+        logger().error("Unable to close the telegram list: " + lumora::utility::currentExceptionText());
     }
     _store->setErrorHandler(nullptr);
 }

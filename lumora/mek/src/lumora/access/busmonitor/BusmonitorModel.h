@@ -57,7 +57,8 @@ public:
     /// A new, empty list in a new working file, with the two internal filters
     /// (inactive) and copies of the global comment filters.
     explicit BusMonitorModel(QObject* parent = nullptr);
-    /// Closes the store.
+    /// Closes the store; a failure to close it, of any kind, is logged and
+    /// goes no further.
     ~BusMonitorModel() override;
 
     /// The store's setLoadProperties; returns the previous value.
@@ -100,6 +101,10 @@ signals:
     /// Telegrams could not be written (on the writer's thread; queued to receivers).
     /// They stay pending and are written with the next batch that succeeds.
     void storeError(QString message);
+
+protected:
+    /// Tests: the same list on a store of their own making.
+    BusMonitorModel(std::shared_ptr<SqliteRowStore> store, QObject* parent);
 
 private:
     /// Fills the collection; true when a keyring decrypted a secure APDU into it.

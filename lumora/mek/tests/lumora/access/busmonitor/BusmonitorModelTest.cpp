@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace mek {
@@ -161,6 +162,37 @@ INSTANTIATE_TEST_SUITE_P(Packets, BusMonitorModelPacketFailureTest,
             },
             "Error in onPacketIndication"}),
     [](const ::testing::TestParamInfo<PacketFailureCase>& info) { return info.param.name; });
+
+/// A store whose close closes its list, then fails in a way no store
+/// reports (the failure of a library under it, memory gone).
+class StoreFailingAtClose : public SqliteRowStore
+{
+public:
+    void close(const std::string& name) override
+    {
+        SqliteRowStore::close(name);
+        throw std::runtime_error("file system vanished");
+    }
+};
+
+class ModelOnItsOwnStore : public BusMonitorModel
+{
+public:
+    explicit ModelOnItsOwnStore(std::shared_ptr<SqliteRowStore> store): BusMonitorModel(std::move(store), nullptr) {}
+};
+
+// Out of the model's destructor nothing may pass: that would end the program
+// where a telegram list is closed.
+TEST(BusMonitorModelEndTest, aStoreFailingAtCloseInAnyWayIsLoggedAndTheModelGoes)
+{
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    auto store = std::make_shared<StoreFailingAtClose>();
+    {
+        ModelOnItsOwnStore model(store);
+        model.addTelegram(test::groupWritePacket(0x1101, 0x0800, 1), 0);
+    }
+    EXPECT_EQ(1u, log.count("Unable to close the telegram list: file system vanished")) << ::testing::PrintToString(log.texts());
+}
 
 TEST_F(BusMonitorModelTest, commentsShowTheirTextInTheirColours)
 {
