@@ -233,6 +233,7 @@ private:
     bool _terminationPending = false;
     bool _detachPending = false;
     bool _lossToReport = false;  // the session was lost; told once it has ended
+    bool _lossTold = false;  // told (here or by a dialog): the keep-alive's later failures add nothing
     bool _stopRequested = false;  // the person's Stop runs
     bool _closing = false;  // an accepted close waits for the session's end
     bool _closeConfirmed = false;  // the save question was answered

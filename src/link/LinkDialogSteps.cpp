@@ -79,6 +79,7 @@ void LinkDialog::increaseProgress(int progress)
 
 void LinkDialog::on_startSession_clicked()
 {
+    _lossTold = false;
     reported([this] { startCheckDevice(); });
 }
 
@@ -318,8 +319,10 @@ void LinkDialog::noteLoss()
     if (isEndedByPerson())
         return;
     // The keep-alive's failure and the interface's end may both tell of one
-    // loss: it is reported once.
-    _lossToReport = true;
+    // loss, and the keep-alive repeats its failure while an open dialog keeps
+    // the session from ending: it is reported once.
+    if (!_lossTold)
+        _lossToReport = true;
     emit sessionLost();
 }
 
@@ -328,6 +331,7 @@ void LinkDialog::reportLoss()
     if (!_lossToReport || isEndedByPerson())
         return;
     _lossToReport = false;
+    _lossTold = true;
     QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
 }
 
@@ -585,7 +589,10 @@ void LinkDialog::on_configureBaseID_clicked()
             ConfigureBaseID dialog(this, _remoteControl);
             connect(this, &LinkDialog::sessionLost, &dialog, &ConfigureBaseID::onTerminated);
             // The dialog answered a Set ID with the loss: that was its report.
-            connect(&dialog, &ConfigureBaseID::lossReported, this, [this] { _lossToReport = false; });
+            connect(&dialog, &ConfigureBaseID::lossReported, this, [this] {
+                _lossToReport = false;
+                _lossTold = true;
+            });
             dialog.setModal(true);
             dialog.exec();
         });

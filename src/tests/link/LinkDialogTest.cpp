@@ -1145,6 +1145,79 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
     EXPECT_EQ(ATTACHED, enabled(dialog));
 }
 
+// The keep-alive fails while Set ID's question is open in the Base ID dialog:
+// Yes is answered with the loss. The session's keep-alive goes on failing
+// every 10 s while the dialog stays open; the loss it repeats was told, and
+// the document does not tell it again once the dialog has closed.
+TEST_F(LinkDialogTest, aLossToldByTheBaseIdDialogIsNotToldAgainForTheKeepAlivesRepeatedFailure)
+{
+    attach(dialog);
+    startSession(dialog);
+    const std::shared_ptr<RemoteControl> session = dialog.remoteControl();
+    // The gateway refuses the keep-alive, sent from a thread of its own as
+    // the session's timer does.
+    const auto keepAliveFails = [&] {
+        ravo2::test::GatewayFault refusal;
+        refusal.kind = ravo2::test::GatewayFault::REFUSE;
+        refusal.propertyId = ravo2::property::REMOTE_COMMAND;
+        placement.gateway().injectFault(refusal);
+        std::thread keepAlive([session] {
+            Poco::Timer timer;
+            session->keepAlive(timer);
+        });
+        keepAlive.join();
+    };
+    QStringList said;
+    bool noticeBeforeYes = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        said << box->windowTitle() + "|" + box->text();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        {
+            // The question is open: the loss is noticed now, then the person says Yes.
+            answer.stop();
+            keepAliveFails();
+            auto* baseId = qobject_cast<ConfigureBaseID*>(box->parentWidget());
+            noticeBeforeYes = baseId && QTest::qWaitFor([&] {
+                return baseId->findChild<QLabel*>("terminatedLabel")->isVisible();
+            }, 10000);
+            answer.start(10);
+            yes->click();
+        }
+        else
+            box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(10);
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        auto* baseId = qobject_cast<ConfigureBaseID*>(modal);
+        if (!baseId)
+        {
+            ADD_FAILURE() << "not the Base ID dialog: " << modal->metaObject()->className();
+            return;
+        }
+        postClick(baseId->findChild<QPushButton*>("setID"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !said.filter("terminated").isEmpty(); }, 15000))
+            << "Yes after the loss was not answered with it: " << said.join("; ").toStdString();
+        // The keep-alive's next round, while the person reads the dialog.
+        keepAliveFails();
+        QTest::qWait(300);
+        baseId->findChild<QPushButton*>("close")->click();
+    });
+    dialog.show();
+    dialog.form().configureBaseID->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 1 && !dialog.isStepRunning(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !session->isRemoteMode(); }, 10000))
+        << "the lost session was not ended after the dialog";
+    QTest::qWait(500);  // a second report would come meanwhile
+    EXPECT_TRUE(noticeBeforeYes) << "the dialog did not show the loss while its question was open";
+    EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, said.filter("terminated"));
+    EXPECT_EQ(ATTACHED, enabled(dialog));
+}
+
 // The window system's close (the title bar's button) given while Stop waits
 // for the gateway: the document refuses it, and it does not come back once
 // the step has ended: the document stays open.
