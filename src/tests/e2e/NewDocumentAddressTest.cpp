@@ -85,18 +85,7 @@ protected:
 
     void TearDown() override
     {
-        if (window)
-        {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(widget))
-                    if (dialog->isVisible() && !qobject_cast<QProgressDialog*>(dialog))
-                        dialog->done(QDialog::Rejected);
-            (void)QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
-            // As the program ends: the ports close while the window is whole.
-            ports()->close();
-            (void)QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
-            delete window.data();
-        }
+        solvane::test::endProgramWindow(window, document);
         ports()->close();
         gateway.reset();
         KnxdTest::TearDown();

@@ -508,18 +508,7 @@ protected:
     {
         lossWatch.stop();
         // Whatever a failed cell left open is ended without further checks.
-        if (window)
-        {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(widget))
-                    if (dialog->isVisible() && !qobject_cast<QProgressDialog*>(dialog))
-                        dialog->done(QDialog::Rejected);
-            (void)QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
-            // As the program ends: the ports close while the window is whole.
-            ports()->close();
-            (void)QTest::qWaitFor([&] { return !document || !document->isStepRunning(); }, 20000);
-            delete window.data();
-        }
+        solvane::test::endProgramWindow(window, document);
         person.reset();
         ports()->close();
         gateway.reset();

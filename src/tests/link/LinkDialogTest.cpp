@@ -131,6 +131,21 @@ protected:
         placement.gateway().setRestartTime(std::chrono::milliseconds(50));
     }
 
+    /// The gateway refuses the session's next keep-alive, sent from a thread
+    /// of its own as the session's timer does.
+    void keepAliveRefused(const std::shared_ptr<RemoteControl>& session)
+    {
+        ravo2::test::GatewayFault refusal;
+        refusal.kind = ravo2::test::GatewayFault::REFUSE;
+        refusal.propertyId = ravo2::property::REMOTE_COMMAND;
+        placement.gateway().injectFault(refusal);
+        std::thread keepAlive([session] {
+            Poco::Timer timer;
+            session->keepAlive(timer);
+        });
+        keepAlive.join();
+    }
+
     /// Waits until the document's step chain has ended.
     static bool settled(LinkDialog& document, int timeoutMs = 20000)
     {
@@ -1103,17 +1118,7 @@ TEST_F(LinkDialogTest, aSessionLostWithTheDisplayOpenLeavesOnlyClose)
         // is meant for the keep-alive.
         EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::overrideCursor(); }, 5000))
             << "the display's first step never ends";
-        // The gateway refuses the next keep-alive, sent from a thread of its
-        // own as the session's timer does.
-        ravo2::test::GatewayFault refusal;
-        refusal.kind = ravo2::test::GatewayFault::REFUSE;
-        refusal.propertyId = ravo2::property::REMOTE_COMMAND;
-        placement.gateway().injectFault(refusal);
-        std::thread keepAlive([session] {
-            Poco::Timer timer;
-            session->keepAlive(timer);
-        });
-        keepAlive.join();
+        keepAliveRefused(session);
         // The display shows the loss at once; the document ends the session
         // once the display, part of the operation that opened it, has closed.
         notice = QTest::qWaitFor(
@@ -1154,19 +1159,6 @@ TEST_F(LinkDialogTest, aLossToldByTheBaseIdDialogIsNotToldAgainForTheKeepAlivesR
     attach(dialog);
     startSession(dialog);
     const std::shared_ptr<RemoteControl> session = dialog.remoteControl();
-    // The gateway refuses the keep-alive, sent from a thread of its own as
-    // the session's timer does.
-    const auto keepAliveFails = [&] {
-        ravo2::test::GatewayFault refusal;
-        refusal.kind = ravo2::test::GatewayFault::REFUSE;
-        refusal.propertyId = ravo2::property::REMOTE_COMMAND;
-        placement.gateway().injectFault(refusal);
-        std::thread keepAlive([session] {
-            Poco::Timer timer;
-            session->keepAlive(timer);
-        });
-        keepAlive.join();
-    };
     QStringList said;
     bool noticeBeforeYes = false;
     QTimer answer;
@@ -1179,7 +1171,7 @@ TEST_F(LinkDialogTest, aLossToldByTheBaseIdDialogIsNotToldAgainForTheKeepAlivesR
         {
             // The question is open: the loss is noticed now, then the person says Yes.
             answer.stop();
-            keepAliveFails();
+            keepAliveRefused(session);
             auto* baseId = qobject_cast<ConfigureBaseID*>(box->parentWidget());
             noticeBeforeYes = baseId && QTest::qWaitFor([&] {
                 return baseId->findChild<QLabel*>("terminatedLabel")->isVisible();
@@ -1203,7 +1195,7 @@ TEST_F(LinkDialogTest, aLossToldByTheBaseIdDialogIsNotToldAgainForTheKeepAlivesR
         EXPECT_TRUE(QTest::qWaitFor([&] { return !said.filter("terminated").isEmpty(); }, 15000))
             << "Yes after the loss was not answered with it: " << said.join("; ").toStdString();
         // The keep-alive's next round, while the person reads the dialog.
-        keepAliveFails();
+        keepAliveRefused(session);
         QTest::qWait(300);
         baseId->findChild<QPushButton*>("close")->click();
     });

@@ -1,6 +1,9 @@
 #ifndef Solvane_Tests_Support_KnxdPortBar_INCLUDED
 #define Solvane_Tests_Support_KnxdPortBar_INCLUDED
 
+#include <QPointer>
+
+class LinkDialog;
 class MainWindow;
 
 namespace lumora {
@@ -20,6 +23,11 @@ namespace test {
 /// the open ports).
 void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& knxd,
     const lumora::test::NetworkNamespace& ns);
+
+/// Ends what a test left of the program without further checks: closes the
+/// dialogs still open, lets document's steps end, closes the ports while
+/// the window is whole (as the program ends) and deletes the window.
+void endProgramWindow(const QPointer<MainWindow>& window, const QPointer<LinkDialog>& document);
 
 } // namespace test
 } // namespace solvane

@@ -1,6 +1,7 @@
 #ifndef Mek_Tests_Support_AddressFieldRow_INCLUDED
 #define Mek_Tests_Support_AddressFieldRow_INCLUDED
 
+#include "support/WindowClicks.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
 #include <QApplication>
@@ -49,6 +50,15 @@ struct AddressFieldRow
     {
         const KnxAddressEdit& edit = *address->addressEdit();
         return {edit.part(1)->text(), edit.part(2)->text(), edit.part(3)->text()};
+    }
+
+    /// Clicks part (1 to 3) in its middle through the window system, then
+    /// pauses as a person does, so that the next click is one of its own.
+    void clickInto(int part)
+    {
+        QLineEdit* editor = address->addressEdit()->part(part)->editor();
+        clickThroughWindow(*editor, editor->rect().center(), 1);
+        pauseBetweenClicks(800);
     }
 
     /// The part (1 to 3) that has the focus, 0 when the focus is outside the field.

@@ -197,9 +197,7 @@ TEST_P(KnxAddressRefusedNumber, keepsThePartAsItWasAndMarksIt)
     AddressFieldRow row(c.addressType, c.start);
     ASSERT_TRUE(row.show());
     KnxAddressEdit* edit = row.address->addressEdit();
-    QLineEdit* clicked = edit->part(c.clickedPart)->editor();
-    test::clickThroughWindow(*clicked, clicked->rect().center(), 1);
-    test::pauseBetweenClicks(800);
+    row.clickInto(c.clickedPart);
     ASSERT_EQ(c.clickedPart, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
     for (const QString& step : c.keys)
         press(row.window, step);
@@ -252,9 +250,7 @@ TEST_P(KnxAddressWholeSelection, aKeyOverItActsOnTheWholeAddress)
     AddressFieldRow row(c.addressType, c.start);
     ASSERT_TRUE(row.show());
     KnxAddressEdit* edit = row.address->addressEdit();
-    QLineEdit* clicked = edit->part(c.clickedPart)->editor();
-    test::clickThroughWindow(*clicked, clicked->rect().center(), 1);
-    test::pauseBetweenClicks(800);
+    row.clickInto(c.clickedPart);
     press(row.window, "Ctrl+A");
     ASSERT_EQ("123", selectedParts(*edit));
     QApplication::clipboard()->setText(c.clipboard);
