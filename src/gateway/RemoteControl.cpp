@@ -228,7 +228,6 @@ void RemoteControl::leaveRemoteMode()
 
 void RemoteControl::keepAlive(Poco::Timer&)
 {
-    ++_keepAlivesBegun;
     try
     {
         sendRemoteCommand(command::REMOTE_MODE, command::KEEP_ALIVE);
@@ -249,22 +248,6 @@ void RemoteControl::startKeepAliveTimer()
     _keepAliveTimer.setStartInterval(_keepAliveIntervalMs);
     _keepAliveTimer.setPeriodicInterval(_keepAliveIntervalMs);
     _keepAliveTimer.start(Poco::TimerCallback<RemoteControl>(*this, &RemoteControl::keepAlive));
-}
-
-void RemoteControl::keepAliveNow()
-{
-    std::lock_guard<std::mutex> lock(_keepAliveMutex);
-    if (!_remoteMode)
-        return;
-    _keepAliveTimer.stop();
-    const unsigned begun = _keepAlivesBegun;
-    _keepAliveTimer.setStartInterval(0);
-    _keepAliveTimer.setPeriodicInterval(_keepAliveIntervalMs);
-    _keepAliveTimer.start(Poco::TimerCallback<RemoteControl>(*this, &RemoteControl::keepAlive));
-    // Begun, it is waited for by whatever stops the timer: it cannot be
-    // called off any more.
-    for (int waited = 0; _keepAlivesBegun == begun && waited < 1000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void RemoteControl::stopKeepAliveTimer()

@@ -149,12 +149,6 @@ public:
     void selectChannel(int channel);
     void keepAlive(Poco::Timer& timer);
     void startKeepAliveTimer();
-    /// The next keep-alive goes now, from the keep-alive timer's own thread,
-    /// instead of up to an interval later; the interval counts from it.
-    /// Returns once it has begun (at most a second later), while it waits
-    /// for the gateway's answer. Nothing outside remote mode. For tests:
-    /// the time between a lost gateway and the session noticing it.
-    void keepAliveNow();
     void enterLearnModeAdd();
     void enterLearnModeDelete();
     void leaveLearnMode();
@@ -271,7 +265,6 @@ private:
 
     const long _keepAliveIntervalMs;
     std::mutex _keepAliveMutex;  // a step and the GUI thread may start or stop the timer
-    std::atomic<unsigned> _keepAlivesBegun{0};
     Poco::Timer _keepAliveTimer;
     mutable std::mutex _portMutex;
     lumora::services::ServicePort::Ptr _servicePort;

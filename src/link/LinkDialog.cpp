@@ -432,7 +432,7 @@ void LinkDialog::bindAccessPort(int portId)
         {
             // Leaving remote mode talks to the gateway: a step of its own,
             // and the port goes once it has ended.
-            stopSession([this] { bindAccessPort(-1); });
+            endSession([this] { bindAccessPort(-1); });
             return;
         }
         _remoteControl->setServicePort(port);
@@ -486,12 +486,22 @@ void LinkDialog::changeEvent(QEvent* event)
 
 void LinkDialog::closeEvent(QCloseEvent* event)
 {
-    // A step's end is handled by this document: it stays until the session's
-    // steps have ended (the user closes again then). A close already
-    // accepted closes the document by itself once the session has ended.
-    if (isStepRunning() || _closing)
+    // A close already accepted closes the document by itself once the
+    // session has ended.
+    if (_closing)
     {
         event->ignore();
+        return;
+    }
+    if (isStepRunning())
+    {
+        event->ignore();
+        // A step the person started and watches keeps the document: its end
+        // is handled here, and the person closes again then. The program's
+        // own end of a lost session is no such step: the close goes on once
+        // that end is done.
+        if (_endingSession)
+            closeOnceTheSessionHasEnded();
         return;
     }
     // Nothing ends the session while the save question is open, and a loss
@@ -522,24 +532,38 @@ void LinkDialog::closeEvent(QCloseEvent* event)
         stopSession([this] {
             // Queued: the close must not run inside the step's end, where a
             // step still counts as running.
-            QMetaObject::invokeMethod(this, [this] { closeAfterSession(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { closeAfterSession(true); }, Qt::QueuedConnection);
         });
     });
 }
 
-void LinkDialog::closeAfterSession()
+void LinkDialog::closeOnceTheSessionHasEnded()
+{
+    // Accepted for now: a main window that closes waits for this document,
+    // and the session's end, once done, tells no loss to a person who is
+    // leaving. The save question comes then, as for any close.
+    _closing = true;
+    updateButtons();
+    _steps->afterStep(this, [this] {
+        QMetaObject::invokeMethod(this, [this] { closeAfterSession(false); }, Qt::QueuedConnection);
+    });
+}
+
+void LinkDialog::closeAfterSession(bool asked)
 {
     _closing = false;
-    _closeConfirmed = true;
+    _closeConfirmed = asked;
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const bool closed = frame ? frame->close() : close();
     _closeConfirmed = false;
     if (closed)
         return;
     // Still open after all: a later close asks again, and a main window
-    // that waited for this close no longer does.
+    // that waited for this close no longer does. A person who stays with
+    // a session lost meanwhile is told of it now.
     updateButtons();
     emit closeAbandoned();
+    reportLoss();
 }
 
 bool LinkDialog::reported(const std::function<void()>& step)

@@ -25,8 +25,10 @@
 //   Base ID dialog, learn-mode display: the ID base (and the write cycles)
 //          made known, then the dialog runs, its own steps on the same runner
 // Start, Read Learn, Refresh and Write show a window-modal progress dialog
-// from their start; Stop and the dialogs' opening keep the document's window
-// busy (input refused, a busy dialog after a moment). While any step of the
+// from their start; the person's Stop and the dialogs' opening keep the
+// document's window busy (input refused, a busy dialog after a moment). The
+// program's own Stop of a session being ended (lost, or its interface
+// going) does not: it is no step the person watches. While any step of the
 // session runs (also the Base ID dialog's and the display's) the session's
 // buttons are off, and the link tree answers from a snapshot (the tasks
 // rewrite the models); it is rebuilt when the last step has ended.
@@ -52,8 +54,12 @@
 // the session's end goes on as asked.
 //
 // Closing: the window system's close reaches the document during a step
-// (no loop holds it back) and is refused until the step has ended. A close
-// accepted while the session is in remote mode (after the save question,
+// (no loop holds it back) and is refused until the step has ended, except
+// during the program's own Stop of a session being ended: that close is
+// accepted for now (isClosing, and the loss is not reported on it), and
+// once the Stop has ended it goes on as any close (the save question; a
+// close given up there reports the loss after all). A close accepted
+// while the session is in remote mode (after the save question,
 // when the document is modified) stops the session once the operation in
 // progress has ended (afterStep), as a step with the document busy and its
 // buttons off, then lets the interface go and closes the document
@@ -211,15 +217,22 @@ private:
     /// The person ends the session (Stop, or the document's accepted close).
     bool isEndedByPerson() const { return _stopRequested || _closing; }
     /// RemoteControl::stopSession as a step (it leaves remote mode on the
-    /// gateway); then, on the GUI thread once it has ended, whatever the outcome.
-    void stopSession(const std::function<void()>& then = {});
+    /// gateway), the window busy meanwhile unless said otherwise; then, on
+    /// the GUI thread once it has ended, whatever the outcome.
+    void stopSession(const std::function<void()>& then = {}, bool keepsWindowBusy = true);
+    /// The program's own Stop of a session being ended (lost, or its
+    /// interface going): a close given while it runs goes on after it.
+    void endSession(const std::function<void()>& then);
     /// In remote mode and not being ended: an operation may go on.
     bool isSessionUsable() const;
     /// Runs step inside the session error report; true when it succeeded.
     bool reported(const std::function<void()>& step);
+    /// A close given while the program ends a lost session: accepted now,
+    /// done once that end is done.
+    void closeOnceTheSessionHasEnded();
     /// The close's second half, once the session has ended: closes the
-    /// document's window without asking again.
-    void closeAfterSession();
+    /// document's window, without asking again when the person was asked.
+    void closeAfterSession(bool asked);
 
     std::unique_ptr<LinkDialogForm> _ui;
     bool _modified = false;
@@ -235,6 +248,7 @@ private:
     bool _lossToReport = false;  // the session was lost; told once it has ended
     bool _lossTold = false;  // told (here or by a dialog): the keep-alive's later failures add nothing
     bool _stopRequested = false;  // the person's Stop runs
+    bool _endingSession = false;  // the program's own Stop of a session being ended runs
     bool _closing = false;  // an accepted close waits for the session's end
     bool _closeConfirmed = false;  // the save question was answered
     boost::signals2::scoped_connection _servicePortConnection;

@@ -265,7 +265,7 @@ void LinkDialog::on_stopSession_clicked()
     stopSession([this] { _stopRequested = false; });
 }
 
-void LinkDialog::stopSession(const std::function<void()>& then)
+void LinkDialog::stopSession(const std::function<void()>& then, bool keepsWindowBusy)
 {
     RemoteControl* session = _remoteControl.get();
     _steps->start(this,
@@ -279,7 +279,22 @@ void LinkDialog::stopSession(const std::function<void()>& then)
             if (then)
                 then();
         },
-        this);
+        keepsWindowBusy ? this : nullptr);
+}
+
+void LinkDialog::endSession(const std::function<void()>& then)
+{
+    // The session's buttons are off while it runs, as for every step; the
+    // window takes input, so that the person may close the document or end
+    // the program meanwhile (closeEvent).
+    _endingSession = true;
+    stopSession(
+        [this, then] {
+            _endingSession = false;
+            if (then)
+                then();
+        },
+        false);
 }
 
 void LinkDialog::onTerminated()
@@ -308,7 +323,7 @@ void LinkDialog::endTerminatedSession()
         reportLoss();
         return;
     }
-    stopSession([this] {
+    endSession([this] {
         _terminationPending = false;
         reportLoss();
     });

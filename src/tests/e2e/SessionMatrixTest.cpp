@@ -4,7 +4,8 @@
 // namespace of the test's own, the simulated gateway another tunnel client
 // of the same knxd. The session's buttons, the questions' answers and every
 // interruption reach the program as a window system delivers them (posted
-// into its event queue); setup and checks read the widgets and the gateway.
+// into its event queue); setup and checks read the widgets and the gateway,
+// and a watch on knxd's bus sees what the program sends.
 //
 //   steps (rows)           the session idle after Start; Start itself; Read
 //                          Learn; the read after Start; Write; Refresh; the
@@ -19,25 +20,37 @@
 //                          window); Escape and the window system's close of
 //                          what is in front; the gateway killed; the
 //                          interface switched off; knxd killed
-//   the loss not yet       the gateway (or knxd) killed first, then the
-//   noticed (columns)      person's interruption given while the session's
-//                          own next keep-alive waits for the answer that
-//                          will not come: the document closed and the
+//   the loss not yet       the gateway goes (and, for knxd, the server once
+//   noticed (columns       the session's next keep-alive has gone out to
+//   "...Gone")             the gateway), then the person's interruption is
+//                          handled while that keep-alive waits for the answer
+//                          that will not come: the document closed and the
 //                          program ended in every way for the idle session;
-//                          for the other rows the person goes on with the
-//                          row's step (its click, its question's answer,
-//                          the dialog's Close)
+//                          the other rows go on with their step (its click,
+//                          its question's answer, the dialog's Close), the
+//                          idle Base ID dialog waits and shows the loss.
+//                          Start and Read Learn begin without a session: for
+//                          them the gateway is gone before the step (the
+//                          read after Start takes Start's road there)
+//   the loss being         the loss noticed, the person closes the document
+//   ended (columns         or ends the program while the program's own Stop
+//   "...Lost")             ends the lost session: for the idle session in
+//                          every way, after the learn-mode display and the
+//                          Base ID dialog (closed once they show the loss)
+//                          in turn
 //
 // A step that waits for the gateway is caught in the middle: the gateway
 // holds its answer, the interruption is delivered and handled while it is
 // still held, then the answer goes out (unless the interruption took the
 // gateway or the server). A lost gateway or server is noticed by the
-// session's own keep-alive (or the port), never told by the test.
+// session's own keep-alive (or the port) on its own time, never told by the
+// test and never hurried.
 // In every cell: no crash and no hang; the program ends when asked to and
 // is otherwise usable again; the gateway is left in no learn mode; nothing
-// the person gave is acted on later; every box names what happened once;
-// no step or question acts on a session that has ended; a modified document
-// asks to be saved. The screen of each cell's end goes to
+// the person gave is acted on later; the boxes the person sees are the
+// cell's, in order, each once; no step or question acts on a session that
+// has ended; a modified document asks to be saved; a document is deleted
+// only once its session has ended. The screen of each cell's end goes to
 // screenshots/session-matrix/ in the build folder.
 
 #include "MainWindow.h"
@@ -50,6 +63,7 @@
 #include "link/LinkModel.h"
 #include "link/SessionStepRunner.h"
 #include "ravo2/GatewayProperties.h"
+#include "support/KnxdBusWatch.h"
 #include "support/KnxdPortBar.h"
 #include "support/KnxdServer.h"
 #include "support/LinkFixture.h"
@@ -83,6 +97,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -134,15 +149,27 @@ enum class Interruption
     KnxdKilled,
     /// The person goes on with the row's step (the loss-not-yet-noticed columns).
     GoesOn,
+    /// The person waits with the row's dialog open (the loss-not-yet-noticed
+    /// columns).
+    Waits,
 };
 
-/// What went before the interruption, unnoticed by the program: nothing,
-/// the gateway, or the server (knxd) with it.
+/// What went before the interruption: nothing, the gateway, or the server
+/// (knxd) with it.
 enum class Gone
 {
     Nothing,
     Gateway,
     Knxd,
+};
+
+/// Where the loss stands when the person's interruption comes: not yet
+/// noticed (the session's keep-alive waits for its answer), or noticed, and
+/// the program ending the lost session.
+enum class Loss
+{
+    Unnoticed,
+    BeingEnded,
 };
 
 const std::map<Step, const char*> STEP_NAMES{
@@ -175,6 +202,7 @@ const std::map<Interruption, const char*> INTERRUPTION_NAMES{
     {Interruption::InterfaceOff, "InterfaceOff"},
     {Interruption::KnxdKilled, "KnxdKilled"},
     {Interruption::GoesOn, "GoesOn"},
+    {Interruption::Waits, "Waits"},
 };
 
 struct Cell
@@ -182,11 +210,15 @@ struct Cell
     Step step;
     Interruption interruption;
     Gone gone = Gone::Nothing;
+    Loss loss = Loss::Unnoticed;
 };
 
 std::string cellName(const Cell& cell)
 {
-    const char* gone = cell.gone == Gone::Gateway ? "_GatewayGone" : cell.gone == Gone::Knxd ? "_KnxdGone" : "";
+    std::string gone;
+    if (cell.gone != Gone::Nothing)
+        gone = std::string(cell.gone == Gone::Gateway ? "_Gateway" : "_Knxd")
+            + (cell.loss == Loss::Unnoticed ? "Gone" : "Lost");
     return std::string(STEP_NAMES.at(cell.step)) + gone + "_" + INTERRUPTION_NAMES.at(cell.interruption);
 }
 
@@ -251,6 +283,8 @@ std::vector<Cell> allCells()
     const std::vector<Interruption> documentCloses{
         Interruption::CtrlF4, Interruption::TabClose, Interruption::WindowMenuClose};
     const std::vector<Interruption> programEnds{Interruption::FileExit, Interruption::WindowSystemCloseMain};
+    std::vector<Interruption> closes = documentCloses;
+    closes.insert(closes.end(), programEnds.begin(), programEnds.end());
     std::vector<Cell> cells;
     std::size_t row = 0;
     for (const auto& step : STEP_NAMES)
@@ -259,7 +293,7 @@ std::vector<Cell> allCells()
         for (const auto& interruption : INTERRUPTION_NAMES)
         {
             const Interruption way = interruption.first;
-            if (way == Interruption::GoesOn)
+            if (way == Interruption::GoesOn || way == Interruption::Waits)
                 continue;
             // Nothing in front to close: Escape and the close of the window
             // in front are the main window's, covered by its own cells.
@@ -274,20 +308,34 @@ std::vector<Cell> allCells()
         ++row;
     }
     // The loss not yet noticed: the idle session is closed and ended in
-    // every way, the other rows go on with their step.
+    // every way, the idle Base ID dialog waits, the other rows go on with
+    // their step. The read after Start would take Start's own road.
     for (const Gone gone : {Gone::Gateway, Gone::Knxd})
         for (const auto& step : STEP_NAMES)
         {
-            if (step.first != Step::IdleSession)
+            if (step.first == Step::Read)
+                continue;
+            if (step.first == Step::IdleSession)
             {
-                cells.push_back({step.first, Interruption::GoesOn, gone});
+                for (const Interruption way : closes)
+                    cells.push_back({step.first, way, gone});
                 continue;
             }
-            for (const auto& way : documentCloses)
-                cells.push_back({step.first, way, gone});
-            for (const auto& way : programEnds)
-                cells.push_back({step.first, way, gone});
+            const bool waits = step.first == Step::BaseIdIdle;
+            cells.push_back({step.first, waits ? Interruption::Waits : Interruption::GoesOn, gone});
         }
+    // The loss being ended: the document closed or the program ended while
+    // the program's own Stop ends the lost session, in every way for the
+    // idle session, one of each after a dialog of the session.
+    for (const Gone gone : {Gone::Gateway, Gone::Knxd})
+    {
+        for (const Interruption way : closes)
+            cells.push_back({Step::IdleSession, way, gone, Loss::BeingEnded});
+        cells.push_back({Step::DisplayIdle, documentCloses[0], gone, Loss::BeingEnded});
+        cells.push_back({Step::DisplayIdle, programEnds[0], gone, Loss::BeingEnded});
+        cells.push_back({Step::BaseIdIdle, documentCloses[1], gone, Loss::BeingEnded});
+        cells.push_back({Step::BaseIdIdle, programEnds[1], gone, Loss::BeingEnded});
+    }
     return cells;
 }
 
@@ -319,9 +367,6 @@ public:
 
     void release(const QString& text) { held.removeAll(text); }
     int count(const QString& part) const { return boxes.filter(part).size(); }
-    /// Boxes that report a failure (the session error report's and the
-    /// write's, both titled "Exception").
-    int failures() const { return boxes.filter(QRegularExpression("^Exception\\|")).size(); }
 
     /// The box in front when its text contains part, else null.
     static QMessageBox* boxInFront(const QString& part)
@@ -422,8 +467,11 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // A key that is a shortcut (Ctrl+F4) arrives as its override first,
+        // and may never arrive as a key press.
         if (event->spontaneous()
-            && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Close))
+            && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::ShortcutOverride
+                || type == QEvent::Close))
             _seen();
         return false;
     }
@@ -432,12 +480,13 @@ private:
     std::function<void()> _seen;
 };
 
-/// Runs seen when a deferred delete reaches the object, just before it is
-/// deleted.
-class DeletionWatch : public QObject
+/// Runs seen the first time an event of the type reaches the object, before
+/// the object handles it (a deferred delete: just before it is deleted).
+class FirstEventWatch : public QObject
 {
 public:
-    DeletionWatch(QObject* watched, std::function<void()> seen) : _seen(std::move(seen))
+    FirstEventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : _type(type), _seen(std::move(seen))
     {
         watched->installEventFilter(this);
     }
@@ -445,14 +494,19 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::DeferredDelete && _seen)
+        if (event->type() == _type && _seen)
             std::exchange(_seen, nullptr)();
         return false;
     }
 
 private:
+    QEvent::Type _type;
     std::function<void()> _seen;
 };
+
+/// How long the session takes at most to notice a gateway that went: its
+/// keep-alive interval (10 s), the wait for the answer, and a margin.
+constexpr int LOSS_NOTICE_WAIT_MS = 25000;
 
 class SessionMatrix : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Cell>
 {
@@ -462,8 +516,10 @@ protected:
         KnxdTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        busWatch = std::make_unique<lumora::test::KnxdBusWatch>(knxd().directory() + "/knx.sock");
         gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
         gateway->gateway().setRestartTime(std::chrono::milliseconds(100));
+        gatewayAddress = gateway->address();
         person = std::make_unique<Person>();
         QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
         window = new MainWindow;
@@ -475,26 +531,34 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
         document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
-        deletion = std::make_unique<DeletionWatch>(window->mdiArea()->subWindowList().front(), [this] {
-            deletionSeen = true;
-            deletedWhileRunning = document && document->isStepRunning();
-            deletedInRemoteMode = gateway && gateway->gateway().status().remoteMode;
-        });
         ASSERT_TRUE(document);
+        // What the program believes when it deletes the document: its
+        // session still in remote mode, or an operation still holding it.
+        deletion = std::make_unique<FirstEventWatch>(
+            window->mdiArea()->subWindowList().front(), QEvent::DeferredDelete, [this] {
+                deletionSeen = true;
+                deletedWhileRunning = document && document->isStepRunning();
+                deletedInRemoteMode = document && document->remoteControl()->isRemoteMode();
+                deletedInOperation
+                    = document && SessionStepRunner::of(*document->remoteControl()).isOperationInProgress();
+            });
+        closeWatch = std::make_unique<FirstEventWatch>(document, QEvent::Close, [this] {
+            closeReachedWhileTheLossWasEnded = document->isStepRunning() && document->isSessionEnding();
+        });
         document->remoteControl()->setRestartWait(300);
         // Emitted on the keep-alive timer's thread when a keep-alive failed.
         QObject::connect(document->remoteControl().get(), &RemoteControl::terminated, document,
             [this] { keepAliveFailed = true; }, Qt::DirectConnection);
-        QObject::connect(&lossWatch, &QTimer::timeout, [this] { watchForTheLoss(); });
-        lossWatch.start(5);
+        QObject::connect(&sightingsWatch, &QTimer::timeout, [this] { lookAtTheProgram(); });
+        sightingsWatch.start(5);
         // The port bar scans once after start; connect after it.
         ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         window->mdiArea()->subWindowList().front()->showMaximized();
-        document->form().address->setAddress(gateway->address());
+        document->form().address->setAddress(gatewayAddress);
         const Step step = GetParam().step;
-        if (step == Step::Start || step == Step::ReadLearn || step == Step::Read)
+        if (!hasSessionBefore(step))
             return;
         postClick(document->form().startSession);
         ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isRemoteMode(); }, 20000))
@@ -502,16 +566,18 @@ protected:
         ASSERT_TRUE(settledWithin(20000));
         ASSERT_TRUE(gateway->gateway().status().remoteMode);
         restartsBefore = gateway->gateway().status().restarts;
+        sightings.clear();
     }
 
     void TearDown() override
     {
-        lossWatch.stop();
+        sightingsWatch.stop();
         // Whatever a failed cell left open is ended without further checks.
         solvane::test::endProgramWindow(window, document);
         person.reset();
         ports()->close();
         gateway.reset();
+        busWatch.reset();
         KnxdTest::TearDown();
     }
 
@@ -529,14 +595,6 @@ protected:
     {
         QWidget* modal = QApplication::activeModalWidget();
         return modal ? modal : window.data();
-    }
-
-    QDialog* openDialog(const char* className) const
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->inherits(className))
-                return qobject_cast<QDialog*>(widget);
-        return nullptr;
     }
 
     /// The gateway holds its next answer to the property; the step is
@@ -575,7 +633,7 @@ protected:
         // The window in front has the keyboard, as a window manager gives
         // it back when a dialog goes (this platform runs none).
         QApplication::setActiveWindow(front());
-        (void)QTest::qWaitForWindowActive(front(), 1000);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(front(), 1000)) << "the window in front did not take the keyboard";
         switch (interruption)
         {
         case Interruption::CtrlF4:
@@ -605,14 +663,14 @@ protected:
             break;
         case Interruption::GatewayKilled:
         case Interruption::KnxdKilled:
+            // The session notices it on its own, with its next keep-alive.
             goAway(interruption == Interruption::GatewayKilled ? Gone::Gateway : Gone::Knxd);
-            if (session())
-                session()->keepAliveNow();
             break;
         case Interruption::InterfaceOff:
             postClick(toolButtonOf(window->portToolBar()->disconnectAction()));
             break;
         case Interruption::GoesOn:
+        case Interruption::Waits:
             ADD_FAILURE() << "the row goes on by itself";
             break;
         }
@@ -629,53 +687,139 @@ protected:
             knxd().stop();
         }
         // The gateway is out of reach with its server.
-        lastStatus = gateway->gateway().status();
-        heldWhenGone = gateway->gateway().holding();
+        if (gateway)
+        {
+            lastStatus = gateway->gateway().status();
+            heldWhenGone = gateway->gateway().holding();
+        }
         gateway.reset();
+    }
+
+    /// The keep-alives of the session that the bus has carried to the
+    /// gateway's address so far (remote command REMOTE_MODE/KEEP_ALIVE).
+    int keepAlivesSent() const
+    {
+        using namespace ravo2;
+        int sent = 0;
+        for (const lumora::test::KnxdBusWatch::Telegram& telegram : busWatch->telegrams())
+        {
+            const std::vector<uint8_t> data = telegram.data();
+            if (!telegram.group && telegram.destination == gatewayAddress && telegram.apci() == 0x2C7
+                && data.size() >= 4 && data[0] == property::OBJECT_INDEX && data[1] == property::REMOTE_COMMAND
+                && data[2] == command::REMOTE_MODE && data[3] == command::KEEP_ALIVE)
+                ++sent;
+        }
+        return sent;
+    }
+
+    /// The gateway goes; the session's next keep-alive goes out to it, on
+    /// the session's own time, as the bus shows; for knxd, the server ends
+    /// then, while that keep-alive waits for its answer. Nothing tells the
+    /// program.
+    void goAwayAsTheNextKeepAliveGoesOut(Gone gone)
+    {
+        const int sent = keepAlivesSent();
+        goAway(Gone::Gateway);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keepAlivesSent() > sent; }, LOSS_NOTICE_WAIT_MS))
+            << "no keep-alive went out to the gateway";
+        if (gone == Gone::Knxd)
+            goAway(Gone::Knxd);
     }
 
     /// The program has noticed the loss: a keep-alive failed, or the
     /// document ends the session (lost, or its interface gone).
     bool lossNoticed() const { return keepAliveFailed || (document && document->isSessionEnding()); }
 
-    /// Notes the program's state when it first noticed the loss.
-    void watchForTheLoss()
+    /// What the program shows, looked at every 5 ms: the first look at
+    /// which each thing showed (the person's action under way, the loss
+    /// noticed), and what was in front when the loss was first noticed.
+    void lookAtTheProgram()
     {
-        if (noticed || !lossNoticed())
+        ++looks;
+        const auto saw = [&](const QString& what) { sightings.insert({what, looks}); };
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* display = qobject_cast<Display*>(modal);
+        auto* baseId = qobject_cast<ConfigureBaseID*>(modal);
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (document && document->isClosing())
+            saw("closing");
+        if (document && document->progressDialog() && document->progressDialog()->isVisible())
+            saw("progress: " + document->progressDialog()->labelText());
+        if (box && box->isVisible())
+            saw("box: " + box->text());
+        if (display)
+            saw(display->isStepRunning() ? "display step" : "display");
+        if (baseId)
+            saw(baseId->isStepRunning() ? "base id step" : "base id");
+        if (sightings.count("display") && !openDialog("Display"))
+            saw("display closed");
+        // The person's Stop: a step of the session that is not its end,
+        // with nothing in front.
+        if (document && document->isStepRunning() && !document->isSessionEnding() && !document->isClosing()
+            && !document->progressDialog() && !modal)
+            saw("stop");
+        if (sightings.count("noticed") || !lossNoticed())
             return;
-        noticed = true;
-        closingWhenNoticed = document && document->isClosing();
-        stepRunningWhenNoticed = document && document->isStepRunning();
-        QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        saw("noticed");
         boxWhenNoticed = box ? box->text() : QString();
+        frontWhenNoticed = modal ? modal->metaObject()->className() : "";
+        frontStepRunningWhenNoticed = (display && display->isStepRunning()) || (baseId && baseId->isStepRunning());
     }
 
-    /// The person's action (act posts it) reaches the program before it has
-    /// noticed that the gateway went: the session's next keep-alive goes,
-    /// from its own timer, as the action's first input arrives, and the
-    /// action is handled while that keep-alive waits for an answer that
-    /// will not come. What the person does after it (the answers to what
-    /// it opens) comes later.
-    void actWhileTheKeepAliveWaits(const std::function<void()>& act)
+    bool noticed() const { return sightings.count("noticed") > 0; }
+
+    /// True when what was seen before the loss was noticed.
+    bool seenBeforeTheLossWasNoticed(const QString& what) const
+    {
+        for (const auto& sighting : sightings)
+            if (sighting.first.startsWith(what) && noticed() && sighting.second < sightings.at("noticed"))
+                return true;
+        return false;
+    }
+
+    QString sightingsText() const
+    {
+        std::vector<std::pair<int, QString>> inOrder;
+        for (const auto& sighting : sightings)
+            inOrder.emplace_back(sighting.second, sighting.first);
+        std::sort(inOrder.begin(), inOrder.end());
+        QStringList texts;
+        for (const auto& sighting : inOrder)
+            texts << QString("%1 @%2").arg(sighting.second).arg(sighting.first);
+        return texts.join("; ").replace('\n', ' ');
+    }
+
+    /// Posts the person's action (act) and waits until the window system's
+    /// input has reached the program; true when a keep-alive had failed
+    /// before the first of it arrived.
+    bool deliver(const std::function<void()>& act)
     {
         bool delivered = false;
+        bool failedBefore = false;
         InputWatch watch([&] {
             if (delivered)
                 return;
             delivered = true;
-            if (session())
-                session()->keepAliveNow();
+            failedBefore = keepAliveFailed;
         });
         act();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !solvane::test::windowSystemInputPending(); }, 10000));
         EXPECT_TRUE(delivered) << "the action did not reach the program";
+        return failedBefore;
+    }
+
+    /// The person's action (act posts it) reaches the program while the
+    /// session's keep-alive waits for its answer: it is handled before the
+    /// loss is noticed. What the person does after it (the answers to what
+    /// it opens) comes later.
+    void actWhileTheKeepAliveWaits(const std::function<void()>& act)
+    {
+        EXPECT_FALSE(deliver(act)) << "the keep-alive had failed before the action reached the program";
     }
 
     void waitUntilTheLossIsNoticed()
     {
-        if (session())
-            session()->keepAliveNow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return noticed; }, 20000)) << "the loss was not noticed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noticed(); }, LOSS_NOTICE_WAIT_MS)) << "the loss was not noticed";
     }
 
     QWidget* tabCloseButton() const
@@ -691,6 +835,14 @@ protected:
         for (QWidget* widget : action->associatedWidgets())
             if (qobject_cast<QToolButton*>(widget))
                 return widget;
+        return nullptr;
+    }
+
+    static QDialog* openDialog(const char* className)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits(className))
+                return qobject_cast<QDialog*>(widget);
         return nullptr;
     }
 
@@ -753,16 +905,21 @@ protected:
             return !QApplication::overrideCursor() && !(display && display->isStepRunning())
                 && !(baseId && baseId->isStepRunning());
         };
-        (void)QTest::qWaitFor(settled, 30000);
+        EXPECT_TRUE(QTest::qWaitFor(settled, 30000)) << "the dialog's step did not end";
         QTest::qWait(300);
         if (!alive || !alive->isVisible())
             return;
         if (lost())
-            (void)QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
+        {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, LOSS_NOTICE_WAIT_MS))
+                << "the loss did not reach the document";
+        }
         else if (closesFront(GetParam().interruption))
+        {
             frontStayedOpen = true;
+        }
         auto* close = alive->findChild<QPushButton*>(qobject_cast<Display*>(alive.data()) ? "pushClose" : "close");
-        (void)QTest::qWaitFor([&] { return !alive || settled(); }, 30000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || settled(); }, 30000)) << "the dialog did not come to rest";
         if (alive && alive->isVisible())
             postClick(close);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 30000)) << "the dialog's Close";
@@ -775,7 +932,7 @@ protected:
     {
         using namespace ravo2::property;
         if (GetParam().gone != Gone::Nothing)
-            return runAfterTheLoss();
+            return GetParam().loss == Loss::Unnoticed ? runAfterTheLoss() : runWhileTheLossIsEnded();
         const Step step = GetParam().step;
         const LinkDialogForm& form = document->form();
         switch (step)
@@ -817,10 +974,7 @@ protected:
         case Step::DisplayDeleteAll:
         case Step::DisplayNext:
         {
-            const char* name = step == Step::DisplayAdd      ? "buttonAdd"
-                : step == Step::DisplayDelete                ? "buttonDelete"
-                : step == Step::DisplayDeleteAll             ? "buttonDeleteAllLinks"
-                                                             : "buttonNext";
+            const char* name = displayButton(step);
             runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
                 auto* button = display->findChild<QToolButton*>(name);
                 ASSERT_TRUE(button->isEnabled()) << name;
@@ -859,7 +1013,11 @@ protected:
                 watch.stop();
                 interrupt();
                 if (lost())
-                    (void)QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, 40000);
+                {
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] { return !document || document->isSessionEnding(); }, LOSS_NOTICE_WAIT_MS))
+                        << "the loss did not reach the document";
+                }
                 person->release("have been modified");
                 answered = true;
             });
@@ -871,10 +1029,20 @@ protected:
         }
     }
 
+    static const char* displayButton(Step step)
+    {
+        return step == Step::DisplayAdd   ? "buttonAdd"
+            : step == Step::DisplayDelete ? "buttonDelete"
+            : step == Step::DisplayDeleteAll ? "buttonDeleteAllLinks"
+                                             : "buttonNext";
+    }
+
     /// The loss not yet noticed: the gateway (or knxd) goes, then the
     /// person's interruption comes while the session's next keep-alive
     /// waits for its answer, or, where the row says so, a question open
     /// during that wait is answered once the program has noticed the loss.
+    /// Start and Read Learn have no session, and no keep-alive: the
+    /// gateway is gone before their step.
     void runAfterTheLoss()
     {
         const Cell cell = GetParam();
@@ -889,7 +1057,7 @@ protected:
                 if (!Person::boxInFront(question))
                     return;
                 watch.stop();
-                goAway(cell.gone);
+                goAwayAsTheNextKeepAliveGoesOut(cell.gone);
                 if (answerWhileWaiting)
                 {
                     actWhileTheKeepAliveWaits([&] { Person::answer(question, button); });
@@ -916,26 +1084,26 @@ protected:
             {
                 person->held << "has been modified";
                 QObject::connect(&release, &QTimer::timeout, [&] {
-                    if (noticed)
+                    if (noticed())
                         person->release("has been modified");
                 });
                 release.start(10);
             }
-            goAway(cell.gone);
+            ASSERT_NO_FATAL_FAILURE(goAwayAsTheNextKeepAliveGoesOut(cell.gone));
             actWhileTheKeepAliveWaits([&] { interrupt(); });
             break;
         }
         case Step::Start:
         case Step::Read:
             goAway(cell.gone);
-            actWhileTheKeepAliveWaits([&] { postClick(form.startSession); });
+            deliver([&] { postClick(form.startSession); });
             break;
         case Step::ReadLearn:
             goAway(cell.gone);
-            actWhileTheKeepAliveWaits([&] { postClick(form.addressRead); });
+            deliver([&] { postClick(form.addressRead); });
             break;
         case Step::Stop:
-            goAway(cell.gone);
+            ASSERT_NO_FATAL_FAILURE(goAwayAsTheNextKeepAliveGoesOut(cell.gone));
             actWhileTheKeepAliveWaits([&] { postClick(form.stopSession); });
             break;
         case Step::Write:
@@ -960,7 +1128,7 @@ protected:
             break;
         case Step::DisplayIdle:
             runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
-                goAway(cell.gone);
+                ASSERT_NO_FATAL_FAILURE(goAwayAsTheNextKeepAliveGoesOut(cell.gone));
                 actWhileTheKeepAliveWaits([&] { postClick(display->findChild<QPushButton*>("pushClose")); });
             });
             break;
@@ -969,16 +1137,13 @@ protected:
         case Step::DisplayDeleteAll:
         case Step::DisplayNext:
         {
-            const char* name = cell.step == Step::DisplayAdd  ? "buttonAdd"
-                : cell.step == Step::DisplayDelete            ? "buttonDelete"
-                : cell.step == Step::DisplayDeleteAll         ? "buttonDeleteAllLinks"
-                                                              : "buttonNext";
+            const char* name = displayButton(cell.step);
             runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
                 auto* button = display->findChild<QToolButton*>(name);
                 ASSERT_TRUE(button->isEnabled()) << name;
-                goAway(cell.gone);
+                ASSERT_NO_FATAL_FAILURE(goAwayAsTheNextKeepAliveGoesOut(cell.gone));
                 actWhileTheKeepAliveWaits([&] { postClick(button); });
-                ASSERT_TRUE(QTest::qWaitFor([&] { return noticed; }, 20000)) << "the loss was not noticed";
+                waitUntilTheLossIsNoticed();
                 expectTheLossShownIn(display);
             });
             break;
@@ -998,37 +1163,83 @@ protected:
                 person->held << "configure the device's EnOcean Base ID";
                 postClick(dialog->findChild<QPushButton*>("setID"));
                 goOn("configure the device's EnOcean Base ID", "Yes");
-                ASSERT_TRUE(QTest::qWaitFor([&] { return noticed; }, 20000)) << "the loss was not noticed";
+                waitUntilTheLossIsNoticed();
                 expectTheLossShownIn(dialog);
             });
             break;
         }
     }
 
-    /// The loss-not-yet-noticed cells reach the state they are meant for:
-    /// the program notices the loss only once the person's action is under
-    /// way (the close, the step it started), or while the question that the
-    /// person answers once the loss is known is open.
+    /// The loss being ended: the gateway (or knxd) goes, the session
+    /// notices it on its own, a dialog of the row shows it and is closed,
+    /// and the person closes the document or ends the program while the
+    /// program's own Stop ends the lost session.
+    void runWhileTheLossIsEnded()
+    {
+        const Cell cell = GetParam();
+        const LinkDialogForm& form = document->form();
+        const auto lossShown = [&](QDialog* dialog) {
+            goAway(cell.gone);
+            waitUntilTheLossIsNoticed();
+            expectTheLossShownIn(dialog);
+        };
+        if (cell.step == Step::DisplayIdle)
+            runInDialog(form.remoteControl, "Display", lossShown);
+        else if (cell.step == Step::BaseIdIdle)
+            runInDialog(form.configureBaseID, "ConfigureBaseID", lossShown);
+        else
+            goAway(cell.gone);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return document && document->isStepRunning() && document->isSessionEnding()
+                    && !QApplication::activeModalWidget();
+            },
+            LOSS_NOTICE_WAIT_MS))
+            << "the program did not end the lost session: " << sightingsText().toStdString();
+        interrupt();
+    }
+
+    /// The loss-not-yet-noticed and loss-being-ended cells reach the state
+    /// they are meant for: the person's action was under way before the
+    /// loss was noticed (the close, the step it started, the dialog's
+    /// Close), or the question that the person answers once the loss is
+    /// known was open when it was noticed, or the close came while the
+    /// program's own Stop ended the lost session.
     void expectNoticedWhereMeant()
     {
         const Cell cell = GetParam();
+        const std::string seen = sightingsText().toStdString();
+        ASSERT_TRUE(noticed()) << "the loss was not noticed: " << seen;
+        if (cell.loss == Loss::BeingEnded)
+        {
+            EXPECT_TRUE(closeReachedWhileTheLossWasEnded)
+                << "the close did not reach the document while the program ended the lost session: " << seen;
+            return;
+        }
         const std::map<Step, QString> questions{{Step::IdleSession, "has been modified"},
             {Step::Write, "write the links"}, {Step::Refresh, "refresh the links"},
             {Step::QuestionOpen, "have been modified"}, {Step::BaseIdSetId, "configure the device's EnOcean Base ID"}};
-        EXPECT_TRUE(noticed) << "the loss was not noticed";
         if (questions.count(cell.step) && !answersWhileTheKeepAliveWaits())
         {
             EXPECT_TRUE(boxWhenNoticed.contains(questions.at(cell.step)))
-                << "noticed with " << boxWhenNoticed.toStdString() << " in front";
+                << "noticed with " << boxWhenNoticed.toStdString() << " in front: " << seen;
+            return;
         }
-        else if (cell.step == Step::IdleSession)
+        if (cell.step == Step::BaseIdIdle)
         {
-            EXPECT_TRUE(closingWhenNoticed) << "the loss was not noticed during the close";
+            EXPECT_EQ("ConfigureBaseID", frontWhenNoticed.toStdString()) << seen;
+            EXPECT_FALSE(frontStepRunningWhenNoticed) << seen;
+            return;
         }
-        else if (cell.step != Step::DisplayIdle && cell.step != Step::BaseIdIdle)
-        {
-            EXPECT_TRUE(stepRunningWhenNoticed) << "the loss was noticed before the step began";
-        }
+        // What shows first of the person's action, for each row.
+        const std::map<Step, QString> underWay{{Step::IdleSession, "closing"}, {Step::Write, "progress: Writing ..."},
+            {Step::Refresh, "progress: Refreshing data"},
+            {Step::QuestionOpen, "box: Are you sure you want to write the links"},
+            {Step::DisplayIdle, "display closed"}, {Step::DisplayAdd, "display step"},
+            {Step::DisplayDelete, "display step"}, {Step::DisplayDeleteAll, "display step"},
+            {Step::DisplayNext, "display step"}, {Step::BaseIdSetId, "base id step"}, {Step::Stop, "stop"}};
+        EXPECT_TRUE(seenBeforeTheLossWasNoticed(underWay.at(cell.step)))
+            << "the loss was noticed before " << underWay.at(cell.step).toStdString() << ": " << seen;
     }
 
     /// A dialog of the session shows a lost session at once: its notice
@@ -1065,39 +1276,106 @@ protected:
         return cell.gone != Gone::Nothing && (cell.gone == Gone::Gateway) != (cell.step == Step::BaseIdSetId);
     }
 
-    /// Failure reports the cell must show: one where a step that talks to
-    /// the gateway failed because the gateway or its server went; none
-    /// where nothing failed, where the session was ended before anything
-    /// was sent (a question answered once the loss was known: the loss is
-    /// the answer), or where the step's errors are not the person's to
-    /// read (Stop).
-    int expectedFailures() const
+    /// The cell ends the document (its close) or the program (its end): on
+    /// the idle session, or once the lost session has been ended.
+    bool endsDocument() const
     {
         const Cell cell = GetParam();
-        if (!lost())
-            return 0;
-        const bool answeredWhileWaiting = answersWhileTheKeepAliveWaits();
+        return closesDocument(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded);
+    }
+    bool endsTheProgram() const
+    {
+        const Cell cell = GetParam();
+        return endsProgram(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded);
+    }
+
+    /// The boxes the person sees in the cell, in order, as patterns of
+    /// "title|text": the row's own questions, a failure where a step that
+    /// talks to the gateway failed because the gateway or its server went
+    /// (none where the session was ended before anything was sent, or
+    /// where the step's errors are not the person's to read: Stop), and
+    /// the loss, once, where a session was lost that the person was not
+    /// ending (Stop, the document's or the program's end).
+    QStringList expectedBoxes() const
+    {
+        const Cell cell = GetParam();
+        // The document is named after the gateway's address, which knxd gave its tunnel.
+        const QString save = QString("^Solvane_%1-%2-%3\\|The document has been modified\\.")
+                                 .arg(gatewayAddress >> 12)
+                                 .arg(gatewayAddress >> 8 & 0x0F)
+                                 .arg(gatewayAddress & 0xFF);
+        const QString loss = "^Warning\\|The remote connection was terminated$";
+        const QString deviceSilent = "^Exception\\|The remote device did not respond\\. Please check the individual address$";
+        // Sent once knxd had gone: the interface's own link finds no server.
+        const QString serverGone = "^Exception\\|Exception: Layer: Link Layer Error: No response from local device$";
+        const QString failure = cell.gone == Gone::Knxd ? serverGone : deviceSilent;
+        const QString writeFailed = "^Exception\\|No response from device$";
+        const QString writeQuestion = "^\\|Are you sure you want to write the links and security data to the device\\?$";
+        const bool lost = this->lost();
+        // A question answered before the loss was noticed sends; one
+        // answered once it was known is answered with the loss.
+        const bool sentAfterTheLoss = cell.gone == Gone::Nothing || answersWhileTheKeepAliveWaits();
+        if (endsDocument() || endsTheProgram())
+            return {save};
+        QStringList boxes;
         switch (cell.step)
         {
+        case Step::IdleSession:
+        case Step::DisplayIdle:
+        case Step::BaseIdIdle:
+            break;
+        case Step::Stop:
+            return {};
         case Step::Start:
         case Step::Read:
+            return lost ? QStringList{failure} : QStringList{};
+        case Step::ReadLearn:
+            if (cell.gone == Gone::Gateway)
+                return {"^Exception\\|No device in programming mode$"};
+            if (cell.gone == Gone::Knxd)
+                return {serverGone};
+            // The gateway answered the read; the LED's switch after it
+            // fails when the gateway or the server went meanwhile.
+            boxes << "^Solvane Tool\\|Found device in programming mode:";
+            if (lost)
+                boxes << (cell.interruption == Interruption::KnxdKilled ? serverGone : deviceSilent);
+            return boxes;
+        case Step::Write:
+            boxes << writeQuestion;
+            if (lost && sentAfterTheLoss)
+                boxes << writeFailed;
+            break;
+        case Step::Refresh:
+            boxes << "^\\|Are you sure you want to refresh the links and security data from the device\\?$";
+            if (lost && sentAfterTheLoss)
+                boxes << failure;
+            break;
+        case Step::QuestionOpen:
+            boxes << "^\\|One or more EnOcean ID's have been modified\\.\\.\\.$";
+            // Write given to a session that is still there asks again;
+            // Escape or the box's close answers Abort.
+            if ((cell.gone == Gone::Nothing && !lost && !closesFront(cell.interruption))
+                || (cell.gone != Gone::Nothing && sentAfterTheLoss))
+                boxes << writeQuestion;
+            if (cell.gone != Gone::Nothing && sentAfterTheLoss)
+                boxes << writeFailed;
+            break;
         case Step::DisplayAdd:
         case Step::DisplayDelete:
         case Step::DisplayDeleteAll:
         case Step::DisplayNext:
-            return 1;
-        case Step::ReadLearn:
-            // The read, or the LED's switch after it.
-            return 1;
-        case Step::Write:
-        case Step::Refresh:
+            if (lost)
+                boxes << failure;
+            break;
         case Step::BaseIdSetId:
-            return cell.gone == Gone::Nothing || answeredWhileWaiting ? 1 : 0;
-        case Step::QuestionOpen:
-            return cell.gone != Gone::Nothing && answeredWhileWaiting ? 1 : 0;
-        default:
-            return 0;
+            boxes << "^\\|Are you sure you want to configure the device's EnOcean Base ID\\?$";
+            if (lost && sentAfterTheLoss)
+                boxes << failure;
+            break;
         }
+        if (lost)
+            boxes << loss;
+        return boxes;
     }
 
     /// Waits until the cell has come to rest: what was asked to end has
@@ -1131,26 +1409,32 @@ protected:
             solvane::test::screenshotPath(QString("session-matrix-%1.png").arg(QString::fromStdString(cellName(GetParam())))));
     }
 
+    std::unique_ptr<lumora::test::KnxdBusWatch> busWatch;
     std::unique_ptr<ravo2::test::TunnelGateway> gateway;
+    uint16_t gatewayAddress = 0;
     std::unique_ptr<Person> person;
     QPointer<MainWindow> window;
     QPointer<LinkDialog> document;
     GatewayStatus lastStatus;
-    std::unique_ptr<DeletionWatch> deletion;
+    std::unique_ptr<FirstEventWatch> deletion;
+    std::unique_ptr<FirstEventWatch> closeWatch;
     bool deletionSeen = false;
     bool deletedWhileRunning = false;
     bool deletedInRemoteMode = false;
+    bool deletedInOperation = false;
+    bool closeReachedWhileTheLossWasEnded = false;
     bool frontStayedOpen = false;
     bool progressShownAfterInterruption = false;
     int restartsBefore = 0;
     bool heldWhenGone = false;
-    // The loss, as the program noticed it.
+    // The loss, as the program noticed it, and what the program showed.
     std::atomic<bool> keepAliveFailed{false};
-    QTimer lossWatch;
-    bool noticed = false;
-    bool closingWhenNoticed = false;
-    bool stepRunningWhenNoticed = false;
+    QTimer sightingsWatch;
+    int looks = 0;
+    std::map<QString, int> sightings;
     QString boxWhenNoticed;
+    QString frontWhenNoticed;
+    bool frontStepRunningWhenNoticed = false;
 };
 
 TEST_P(SessionMatrix, endsAsAPersonExpects)
@@ -1162,16 +1446,18 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
 
     const bool lost = this->lost();
     const bool sessionBefore = hasSessionBefore(cell.step);
-    const QString seen = person->boxes.join("; ");
+    const QString seen = person->boxes.join("; ").replace('\n', ' ');
     std::cout << "boxes: " << seen.toStdString() << "\nprogress: " << person->progress.join("; ").toStdString()
-              << std::endl;
+              << "\nseen: " << sightingsText().toStdString() << std::endl;
 
-    // Every box names what happened once.
-    for (const QString& box : person->boxes)
-        EXPECT_EQ(1, person->boxes.count(box)) << "shown more than once: " << box.toStdString();
-    // Nothing acts on a session that has ended.
-    EXPECT_EQ(0, person->count("Not in remote control mode")) << seen.toStdString();
-    EXPECT_EQ(0, person->count("not open")) << seen.toStdString();
+    // The boxes the person saw are the cell's, in order: none missing,
+    // none of another kind, none twice.
+    const QStringList expected = expectedBoxes();
+    bool asExpected = person->boxes.size() == expected.size();
+    for (int index = 0; asExpected && index < expected.size(); ++index)
+        asExpected = QRegularExpression(expected[index]).match(person->boxes[index]).hasMatch();
+    EXPECT_TRUE(asExpected) << "boxes seen: " << seen.toStdString()
+                            << "\nexpected: " << expected.join("; ").toStdString();
 
     // Nothing of a step is left on screen.
     EXPECT_FALSE(QApplication::overrideCursor()) << "the wait cursor stayed";
@@ -1179,8 +1465,8 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
             << "a progress dialog stayed: " << qobject_cast<QProgressDialog*>(widget)->labelText().toStdString();
 
-    const bool endsDocument = closesDocument(cell.interruption) && cell.step == Step::IdleSession;
-    const bool endsTheProgram = endsProgram(cell.interruption) && cell.step == Step::IdleSession;
+    const bool endsDocument = this->endsDocument();
+    const bool endsTheProgram = this->endsTheProgram();
     if (endsTheProgram)
     {
         EXPECT_TRUE(!window || !window->isVisible()) << "the program did not end";
@@ -1206,11 +1492,9 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         // is left for its destruction to wait for.
         EXPECT_TRUE(deletionSeen);
         EXPECT_FALSE(deletedWhileRunning) << "a step ran when the document was deleted";
-        EXPECT_FALSE(deletedInRemoteMode) << "the gateway was still in remote mode when the document was deleted";
+        EXPECT_FALSE(deletedInOperation) << "an operation held the session when the document was deleted";
+        EXPECT_FALSE(deletedInRemoteMode) << "the session was still in remote mode when the document was deleted";
     }
-    // The save question comes with the document's or the program's end only.
-    const int saveQuestions = endsDocument || endsTheProgram ? 1 : 0;
-    EXPECT_EQ(saveQuestions, person->count("has been modified")) << "the save question: " << seen.toStdString();
 
     if (gateway)
     {
@@ -1230,13 +1514,6 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     {
         EXPECT_FALSE(session()->isRemoteMode()) << "the lost session was not ended";
     }
-    // What the person sees of a loss: one notice where a session was lost
-    // that the person was not ending themselves (Stop, the document's or
-    // the program's end), and a step that failed because of it says so once.
-    const bool personEnds = cell.step == Step::Stop || endsDocument || endsTheProgram;
-    EXPECT_EQ(lost && sessionBefore && !personEnds ? 1 : 0, person->count("The remote connection was terminated"))
-        << "the notice of the loss: " << seen.toStdString();
-    EXPECT_EQ(expectedFailures(), person->failures()) << "the failures reported: " << seen.toStdString();
     if (cell.gone != Gone::Nothing && sessionBefore)
         expectNoticedWhereMeant();
     const bool asks = cell.step == Step::Write || cell.step == Step::Refresh || cell.step == Step::QuestionOpen

@@ -3,10 +3,13 @@
 #include "core/AbstractDocument.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace mek {
 
@@ -125,7 +128,24 @@ void MdiMainWindow::setTexts()
 
 QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flags)
 {
-    return _area->addSubWindow(widget, flags);
+    QMdiSubWindow* window = _area->addSubWindow(widget, flags);
+    // Qt gives every sub-window a Close of its own (its system menu) on the
+    // keys of the Window menu's Close. While the person works in a document
+    // both would be on, and two actions on one key do nothing: the Window
+    // menu's Close keeps the keys, the sub-window's stays in its menu.
+    const QList<QKeySequence> closeKeys = _closeAction->shortcuts();
+    QList<QAction*> actions = window->actions();
+    if (QMenu* menu = window->systemMenu())
+        actions += menu->actions();
+    for (QAction* action : actions)
+    {
+        QList<QKeySequence> keys = action->shortcuts();
+        const auto taken = [&](const QKeySequence& key) { return closeKeys.contains(key); };
+        keys.erase(std::remove_if(keys.begin(), keys.end(), taken), keys.end());
+        if (keys.size() != action->shortcuts().size())
+            action->setShortcuts(keys);
+    }
+    return window;
 }
 
 QWidget* MdiMainWindow::activeSubWindowWidget() const

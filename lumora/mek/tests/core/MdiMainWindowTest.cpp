@@ -4,8 +4,12 @@
 #include "core/AbstractDocument.h"
 #include "core/MdiMainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
 
@@ -85,6 +89,33 @@ TEST_F(MdiMainWindowTest, staysWhenTheDocumentGaveUpItsCloseAndIsClosedLater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document; }, 5000)) << "the document was not closed";
     QTest::qWait(50);
     EXPECT_TRUE(window->isVisible()) << "the window closed with the document";
+}
+
+// Ctrl+F4 is the Window menu's Close. Qt gives every sub-window a Close of
+// its own on the same key; while the sub-window is active (the person works
+// in its document) two closes on one key would close nothing.
+TEST(MdiMainWindowKeysTest, ctrlF4ClosesTheDocumentThePersonWorksIn)
+{
+    mek::MdiMainWindow window;
+    // The Window menu in the menu bar, as the program has it.
+    window.menuBar()->addMenu(window.windowMenu());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPointer<mek::AbstractDocument> document = new mek::AbstractDocument;
+    auto* field = new QLineEdit(document);
+    (new QVBoxLayout(document))->addWidget(field);
+    QMdiSubWindow* frame = window.addSubWindow(document);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->showMaximized();
+    // A click into the document's field: its sub-window is the active one.
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    ASSERT_EQ(frame, window.mdiArea()->activeSubWindow());
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document; }, 2000)) << "Ctrl+F4 did not close the document";
 }
 
 } // namespace
