@@ -22,6 +22,7 @@
 #include "ravo2/BusMonitorConstants.h"
 #include "ravo2/GatewayProperties.h"
 
+#include "core/MdiMainWindow.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
@@ -40,6 +41,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -844,6 +846,89 @@ TEST_F(LinkDialogTest, aCloseWhileAStepWaitsForTheGatewayLeavesTheDocumentOpen)
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000));
 }
+
+struct CloseWhileTheLossIsEndedCase
+{
+    const char* name;
+    QMessageBox::StandardButton saveAnswer;
+    bool closes;
+    QStringList boxes;  // "title|text" patterns, in order
+};
+
+void PrintTo(const CloseWhileTheLossIsEndedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CloseWhileTheLossIsEnded : public LinkDialogTest, public ::testing::WithParamInterface<CloseWhileTheLossIsEndedCase>
+{
+};
+
+// The session is lost (its keep-alive refused) and the program ends it with
+// a Stop of its own; the window system's close of the program given
+// meanwhile is taken at once (the document closing, the main window waiting
+// for it) and goes on after that Stop with the save question. Discard
+// closes the document and then the program, and the loss is no news to a
+// person who is leaving; Cancel keeps both, and the loss is told then.
+TEST_P(CloseWhileTheLossIsEnded, goesOnWithTheSaveQuestionOnceTheProgramsStopHasEnded)
+{
+    const CloseWhileTheLossIsEndedCase c = GetParam();
+    mek::MdiMainWindow window;
+    auto* document = new LinkDialog;
+    const QPointer<LinkDialog> alive(document);
+    window.addSubWindow(document)->setAttribute(Qt::WA_DeleteOnClose);
+    document->newDocument();
+    attach(*document);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    startSession(*document);
+    ASSERT_TRUE(document->isModified());
+
+    keepAliveRefused(document->remoteControl());
+    // The Stop's first command waits at the gateway; the close comes then.
+    bool posted = false;
+    bool acceptedDuringTheStop = false;
+    HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
+        if (!posted)
+        {
+            postClose(&window);
+            posted = true;
+        }
+        if (windowSystemInputPending())
+            return false;
+        acceptedDuringTheStop = alive && alive->isStepRunning() && alive->isSessionEnding() && alive->isClosing();
+        return true;
+    }, 900);
+    mek::test::ModalDriver driver;
+    driver.thenPress(c.saveAnswer);
+    driver.thenPress(QMessageBox::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.handled(); }, 5000)) << "the program's Stop did not wait for the gateway";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !alive || (!alive->isStepRunning() && !alive->isClosing() && driver.answered() == c.boxes.size()); },
+        10000))
+        << driver.seen().join("; ").toStdString();
+    QTest::qWait(100);  // whatever comes later would come here
+
+    EXPECT_TRUE(acceptedDuringTheStop) << "the close was not taken while the program ended the lost session";
+    EXPECT_EQ(c.closes, !alive) << "the document";
+    EXPECT_EQ(c.closes, !window.isVisible()) << "the program's window";
+    ASSERT_EQ(c.boxes.size(), driver.seen().size()) << driver.seen().join("; ").toStdString();
+    for (int index = 0; index < c.boxes.size(); ++index)
+        EXPECT_TRUE(QRegularExpression(c.boxes[index]).match(driver.seen()[index]).hasMatch())
+            << driver.seen()[index].toStdString();
+    if (alive)
+    {
+        EXPECT_FALSE(alive->remoteControl()->isRemoteMode());
+        EXPECT_FALSE(alive->isClosing());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileTheLossIsEnded,
+    ::testing::Values(
+        CloseWhileTheLossIsEndedCase{"Discard", QMessageBox::Discard, true, {"\\|The document has been modified"}},
+        CloseWhileTheLossIsEndedCase{"Cancel", QMessageBox::Cancel, false,
+            {"\\|The document has been modified", "^Warning\\|The remote connection was terminated$"}}),
+    [](const ::testing::TestParamInfo<CloseWhileTheLossIsEndedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LinkDialogTest, aGatewayThatDoesNotReturnToRemoteModeAfterTheWriteEndsTheSession)
 {
