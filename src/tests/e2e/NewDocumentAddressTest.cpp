@@ -4,7 +4,10 @@
 // test's own, with the simulated gateway another tunnel client of the same
 // knxd (its first, at 1.1.240). The click on New, the keys and the click on
 // Start reach the program as a window system delivers them (posted into its
-// event queue); the checks read the widgets, the session and the gateway.
+// event queue), and so do another window's coming to the front and closing
+// between the keys, after which the focus comes back by itself to the part
+// as the person left it; the checks read the widgets, the session and the
+// gateway.
 
 #include "MainWindow.h"
 
@@ -52,6 +55,7 @@ struct TypedAddressCase
 {
     std::string name;
     std::vector<Qt::Key> keys;
+    int awayAfter = -1; ///< the keys typed before another window comes to the front and closes; -1: none
 };
 
 void PrintTo(const TypedAddressCase& c, std::ostream* os) { *os << c.name; }
@@ -96,6 +100,24 @@ protected:
     /// Delivers what was posted: true once the window system's queue is empty.
     static bool delivered() { return QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000); }
 
+    /// Another window comes to the front and is closed, as the window
+    /// system tells it; the window system then gives the front back to the
+    /// program's window, whose focus comes back by itself.
+    void leaveAndComeBack()
+    {
+        QWidget other;
+        other.resize(300, 200);
+        other.show();
+        solvane::test::postActivation(&other);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 5000))
+            << "the other window did not come to the front";
+        solvane::test::postClose(&other);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !other.isVisible(); }, 5000)) << "the other window did not close";
+        solvane::test::postActivation(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000))
+            << "the program's window did not come back to the front";
+    }
+
     QString currentTabText() const
     {
         auto* tabs = window->mdiArea()->findChild<QTabBar*>();
@@ -122,8 +144,18 @@ TEST_P(NewDocumentAddress, typedWithoutAClickIsTheAddressStartReaches)
     ASSERT_TRUE(QTest::qWaitFor([&] { return address->part(1)->hasFocus(); }, 5000))
         << "the new document opens with the focus in the address";
 
-    for (const Qt::Key key : GetParam().keys)
-        postKey(window, key);
+    const TypedAddressCase& c = GetParam();
+    for (std::size_t i = 0; i < c.keys.size(); ++i)
+    {
+        if (static_cast<int>(i) == c.awayAfter)
+        {
+            ASSERT_TRUE(delivered());
+            leaveAndComeBack();
+            if (HasFatalFailure())
+                return;
+        }
+        postKey(window, c.keys[i]);
+    }
     ASSERT_TRUE(delivered());
     const QStringList shown{address->part(1)->text(), address->part(2)->text(), address->part(3)->text()};
     EXPECT_EQ(QStringList({"1", "1", "240"}), shown);
@@ -150,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, NewDocumentAddress,
     ::testing::Values(TypedAddressCase{"PartByPartWithTab",
                           {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0}},
         TypedAddressCase{"InOneGoWithFullStops",
-            {Qt::Key_1, Qt::Key_Period, Qt::Key_1, Qt::Key_Period, Qt::Key_2, Qt::Key_4, Qt::Key_0}}),
+            {Qt::Key_1, Qt::Key_Period, Qt::Key_1, Qt::Key_Period, Qt::Key_2, Qt::Key_4, Qt::Key_0}},
+        // The device's 2 typed, another window in front and gone, then 40.
+        TypedAddressCase{"AnotherWindowBeforeTheLastDigits",
+            {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0}, 5},
+        // Away before the first key: the first part still shows 15 selected.
+        TypedAddressCase{"AnotherWindowBeforeTheFirstKey",
+            {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0}, 0}),
     [](const ::testing::TestParamInfo<TypedAddressCase>& info) { return info.param.name; });
 
 } // namespace

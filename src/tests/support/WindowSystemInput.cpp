@@ -58,6 +58,11 @@ void postClose(QWidget* widget)
     QWindowSystemInterface::handleCloseEvent<Queued>(windowOf(widget));
 }
 
+void postActivation(QWidget* widget)
+{
+    QWindowSystemInterface::handleWindowActivated<Queued>(windowOf(widget), Qt::ActiveWindowFocusReason);
+}
+
 bool windowSystemInputPending()
 {
     return QWindowSystemInterface::windowSystemEventsQueued() > 0;

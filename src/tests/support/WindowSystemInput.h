@@ -21,6 +21,10 @@ void postClick(QWidget* widget, QPoint pos = QPoint());
 void postKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The window system's close of widget's window (its close button).
 void postClose(QWidget* widget);
+/// The window system makes widget's window the active one, as a window
+/// manager does with a window brought to the front or with the window that
+/// comes back to the front when the one before it closes.
+void postActivation(QWidget* widget);
 /// True while input posted so is still waiting for the event loop.
 bool windowSystemInputPending();
 

@@ -59,18 +59,6 @@ bool deletes(const QKeyEvent& key)
     return key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace;
 }
 
-// The keys that change a part's text, as against those that move the cursor
-// or the focus.
-bool editsText(const QKeyEvent& key)
-{
-    return typesACharacter(key) || key.matches(QKeySequence::Paste) || deletes(key);
-}
-
-bool typesADigit(const QKeyEvent& key)
-{
-    return typesACharacter(key) && key.text().size() == 1 && key.text().at(0) >= '0' && key.text().at(0) <= '9';
-}
-
 } // namespace
 
 KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
@@ -194,7 +182,6 @@ void KnxAddressEdit::storeAddress(unsigned short address)
 
 void KnxAddressEdit::clearMarks()
 {
-    _pastRange = 0;
     for (int n = 1; n <= 3; ++n)
         setMarked(n, false);
 }
@@ -353,6 +340,10 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // A click gives the focus on its press, which then places the cursor:
         // the part is selected once the click is over.
         _clickedInto = reason == Qt::MouseFocusReason ? n : 0;
+        // The window's return gives the focus back to the part it left, and
+        // QLineEdit shows the part as it was left: the cursor where the
+        // person was typing, or the selection they had not typed over yet.
+        const bool returned = std::exchange(_leftWithWindow, 0) == n && reason == Qt::ActiveWindowFocusReason;
         // A part that the window's opening or return, or the program, gave
         // the focus to is one the person has not begun to edit: their first
         // click into it selects it as if it had come with that click. The
@@ -360,7 +351,13 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // as they type) make it the part being edited; a closed popup or
         // menu gives the focus back as it was.
         if (reason == Qt::ActiveWindowFocusReason || (reason == Qt::OtherFocusReason && !_movingFocus))
+        {
             _untouched = n;
+            // Arriving, it shows its text selected, as a part entered by Tab
+            // does: the first key types over what it shows selected.
+            if (!returned)
+                part(n)->editor()->selectAll();
+        }
         else if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
             _untouched = 0;
         // The field moves the focus between its parts for no reason of the
@@ -368,12 +365,14 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // or separator is a move of its own, not that of a "0".
         if (reason != Qt::OtherFocusReason)
             _movedOnByZero = 0;
-        _pastRange = 0; // the number was typed in the part or the visit before
         return false;
     }
     case QEvent::FocusOut:
     {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // QLineEdit keeps the part's selection or cursor while another
+        // window has the focus; it is shown again when the window returns.
+        _leftWithWindow = reason == Qt::ActiveWindowFocusReason ? n : 0;
         const bool staysInField = isAncestorOf(QApplication::focusWidget());
         if (!staysInField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             endWholeSelection();
@@ -384,7 +383,6 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         if (_untouched == n)
             _clickedInto = n;
         _untouched = 0;
-        _pastRange = 0;
         endWholeSelection();
         return false;
     case QEvent::MouseButtonRelease:
@@ -400,11 +398,11 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // or "/" that needs Shift) and is no key of its own.
         if (isModifierKey(key.key()))
             return false;
-        // The first key that edits a part whose focus came by itself types
-        // over the part, as the first click into it selects it; a key that
-        // moves the cursor makes it the part being edited.
-        if (std::exchange(_untouched, 0) == n && editsText(key))
-            part(n)->editor()->selectAll();
+        // A key goes where the part shows it will go: over the selection the
+        // part showed when its focus came by itself, or after the cursor the
+        // part showed when the window returned to it. Either way the person
+        // now edits the part.
+        _untouched = 0;
         return keyPressed(n, key);
     }
     default:
@@ -417,9 +415,6 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     const QLineEdit* edit = part(n)->editor();
     const bool wholePart = edit->selectedText() == edit->text();
     const bool movedOnByZero = _movedOnByZero == n && wholePart;
-    // A number past the part's range stays past it with every digit typed
-    // after it; the refusal left the part selected.
-    const bool pastRange = std::exchange(_pastRange, 0) == n && wholePart;
     // The key after Ctrl+A (or after a key refused over it) is typed over
     // the whole address.
     const bool overWhole = _wholeSelected && n == 1 && wholePart;
@@ -446,19 +441,11 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
         return true;
     if (key.matches(QKeySequence::Paste))
         return pasteKey(n, overWhole);
-    if (pastRange && typesADigit(key))
-    {
-        refuse(n);
-        _pastRange = n;
-        return true;
-    }
     if (moveKey(n, key, movedOnByZero, overWhole))
         return true;
     if (typesACharacter(key) && !fits(n, key.text()))
     {
         refuse(n);
-        if (typesADigit(key))
-            _pastRange = n;
         return true;
     }
     if (overWhole && typesACharacter(key))

@@ -24,16 +24,19 @@ namespace mek {
 /// into the part being edited places the cursor. A part that got the focus
 /// by itself (the window opened or came back, the program set the focus) is
 /// not being edited until the person clicks or types into it: their first
-/// click selects it, and their first key that edits it (a character, a
-/// paste, Delete or Backspace) types over it. Ctrl+A selects the whole
-/// address (every part shown selected, the focus in the first part), so that
-/// a whole address can be typed over it; the first key over that selection
-/// acts on the whole address: Delete or Backspace leaves 0 (an emptied part
-/// is 0), a digit or a pasted number becomes the first part and empties the
-/// others. A whole address pasted into any part replaces the address. A key
+/// click selects it. A key goes where the part shows it will: over a part
+/// shown selected, after the cursor shown. A part the window's opening or
+/// the program gives the focus to comes selected, as one entered by Tab;
+/// the window's return shows the part as it was left, its cursor where the
+/// person was typing or its selection not yet typed over. Ctrl+A selects
+/// the whole address (every part shown selected, the focus in the first
+/// part), so that a whole address can be typed over it; the first key over
+/// that selection acts on the whole address: Delete or Backspace leaves 0
+/// (an emptied part is 0), a digit or a pasted number becomes the first part
+/// and empties the others. A whole address pasted into any part replaces the address. A key
 /// that a part cannot take is refused with a beep and leaves the part
-/// selected, so that the digits around it never merge; a digit that takes
-/// the part's number past its range refuses the digits after it as well.
+/// selected, so that the digits around it never merge; the key typed next
+/// goes over that selection (after 16 refused in the line, 5 gives 5).
 /// The part shows red text (its selection drawn red while selected) and a
 /// tip with its range in the address kind shown, until it is edited again or
 /// the address is set from outside the parts.
@@ -126,7 +129,7 @@ private:
     int _movedOnByZero = 0; // the part a "0" moved on to; a separator typed next is the one meant
     int _clickedInto = 0;   // the part a click is giving the focus to; selected when the click ends
     int _untouched = 0;     // the part whose focus came by itself, not yet clicked or typed into
-    int _pastRange = 0;     // the part whose typed number went past its range; its next digits are refused
+    int _leftWithWindow = 0; // the part that had the focus when another window took it
     bool _movingFocus = false; // the field itself moves the focus between its parts
     bool _wholeSelected = false; // Ctrl+A selected every part; the typing over them goes on
 };

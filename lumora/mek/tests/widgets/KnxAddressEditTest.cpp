@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -78,28 +80,77 @@ QString markedParts(const KnxAddressEdit& edit)
     return marked;
 }
 
-// A part can hold the focus before the person has done anything with it:
-// the window opened or came back with the focus there, or the program put
-// it there. The first key that edits such a part types over it, as the
-// first click into it selects it: "1" over 15 gives 1, not a refused 115.
-// A key that only moves the cursor makes the part one being edited, and the
-// keys after it go where the cursor is.
+/// Another window takes the focus from the field's window and gives it back,
+/// as the window system tells it: a window comes to the front and is
+/// closed, or a box opens over the window and is closed with Enter; then the
+/// window system makes the field's window the active one again, as a window
+/// manager does when the window in front of it closes.
+enum class Away
+{
+    AnotherWindow,
+    ABox
+};
+
+void goAwayAndBack(QWidget& window, Away away)
+{
+    std::unique_ptr<QWidget> other;
+    if (away == Away::AnotherWindow)
+        other = std::make_unique<QWidget>();
+    else
+        other = std::make_unique<QMessageBox>(QMessageBox::Information, "Solvane", "The file was saved.",
+            QMessageBox::Ok, &window);
+    other->show();
+    other->windowHandle()->requestActivate();
+    // A box counts as active with its window already (QWindow::isActive
+    // follows the transient parent): wait for the box itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == other.get(); }, 5000))
+        << "the other window did not come to the front";
+    ASSERT_FALSE(window.isAncestorOf(QApplication::focusWidget()));
+    if (away == Away::AnotherWindow)
+        other->close();
+    else
+        QTest::keyClick(other->windowHandle(), Qt::Key_Return);
+    ASSERT_FALSE(other->isVisible());
+    window.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000))
+        << "the field's window did not come back to the front";
+}
+
+/// True when the part shows its whole text selected, as against its cursor.
+bool showsWholeSelected(const QLineEdit& part)
+{
+    return part.hasSelectedText() && part.selectedText() == part.text();
+}
+
+// A key goes where the part shows it will go. A part can hold the focus
+// before the person has done anything with it: the window opened with the
+// focus there, or the program put it there. Such a part shows its text
+// selected, as a part entered by Tab does, and the first key that edits it
+// types over it: "1" over 15 gives 1, not a refused 115. When the window
+// comes back after another window or a box, the part shows what the person
+// left: the cursor after the digits typed (1.1.2, away and back, then 40 is
+// 1.1.240), or a selection not yet typed over. A key that only moves the
+// cursor leaves the keys after it where the cursor is.
 enum class Arrival
 {
-    WindowOpened,        ///< the window opens with the address as its first field
-    ProgramSetsFocus,    ///< setFocus with Qt::OtherFocusReason
-    WindowFocusReason,   ///< setFocus with Qt::ActiveWindowFocusReason
-    WindowActivatedAgain ///< the person typed into the part, another window came and went
+    WindowOpened,            ///< the window opens with the address as its first field
+    ProgramSetsFocus,        ///< setFocus with Qt::OtherFocusReason
+    WindowFocusReason,       ///< setFocus with Qt::ActiveWindowFocusReason
+    WindowActivatedAgain,    ///< the keys typed before, another window came and went
+    BoxOpenedAndClosed       ///< the keys typed before, a box opened over the window and closed
 };
 
 struct FirstKeyCase
 {
     std::string name;
     Arrival arrival;
+    QStringList before; ///< typed after a click into the first part, before the window goes away
     int part;
+    bool showsSelected; ///< the part shows its whole text selected, else its cursor
     QStringList keys;
-    QString clipboard; ///< what Ctrl+V pastes
-    QString expected;  ///< the part's text after the keys
+    QString clipboard;  ///< what Ctrl+V pastes
+    QStringList shown;  ///< the parts' texts after the keys
+    ushort expected;    ///< the address the field gives after the keys
 };
 
 void PrintTo(const FirstKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -108,7 +159,7 @@ class KnxAddressFirstKey : public ::testing::TestWithParam<FirstKeyCase>
 {
 };
 
-TEST_P(KnxAddressFirstKey, typesOverAPartWhoseFocusCameByItself)
+TEST_P(KnxAddressFirstKey, goesWhereThePartShowsItWill)
 {
     const FirstKeyCase& c = GetParam();
     AddressFieldRow row(0, 0xFFFF); // 15.15.255
@@ -128,51 +179,62 @@ TEST_P(KnxAddressFirstKey, typesOverAPartWhoseFocusCameByItself)
         edit->part(c.part)->setFocus(Qt::ActiveWindowFocusReason);
         break;
     case Arrival::WindowActivatedAgain:
-    {
-        test::clickThroughWindow(*typedInto, typedInto->rect().center(), 1);
-        test::pauseBetweenClicks(800);
-        press(row.window, "1");
-        ASSERT_EQ("1", typedInto->text());
-        QWidget other;
-        other.show();
-        QApplication::setActiveWindow(&other);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-        QApplication::setActiveWindow(&row.window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&row.window));
+    case Arrival::BoxOpenedAndClosed:
+        row.clickInto(1);
+        for (const QString& step : c.before)
+            press(row.window, step);
+        ASSERT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+        ASSERT_EQ(c.showsSelected, showsWholeSelected(*typedInto)) << "before the window went away";
+        goAwayAndBack(row.window, c.arrival == Arrival::WindowActivatedAgain ? Away::AnotherWindow : Away::ABox);
+        if (HasFatalFailure())
+            return;
         break;
     }
-    }
     ASSERT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
-    ASSERT_FALSE(typedInto->hasSelectedText()) << "the part came selected: nothing to type over";
+    ASSERT_EQ(c.showsSelected, showsWholeSelected(*typedInto))
+        << "the part shows " << (showsWholeSelected(*typedInto) ? "its text selected" : "its cursor");
 
     QApplication::clipboard()->setText(c.clipboard);
     for (const QString& step : c.keys)
         press(row.window, step);
-    EXPECT_EQ(c.expected, typedInto->text()) << "shows " << row.parts().join(' ').toStdString();
+    EXPECT_EQ(c.shown, row.parts());
+    EXPECT_EQ(c.expected, edit->address()) << std::hex << "0x" << edit->address();
+    EXPECT_EQ(c.expected, row.address->address()) << std::hex << "0x" << row.address->address();
     EXPECT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
     EXPECT_EQ(QString(), markedParts(*edit)) << "a key was refused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, KnxAddressFirstKey,
-    ::testing::Values(FirstKeyCase{"WindowOpened", Arrival::WindowOpened, 1, {"1"}, "", "1"},
-        FirstKeyCase{"ProgramSetsFocusOnTheLastPart", Arrival::ProgramSetsFocus, 3, {"7"}, "", "7"},
-        FirstKeyCase{"WindowFocusReason", Arrival::WindowFocusReason, 2, {"3"}, "", "3"},
-        FirstKeyCase{"WindowActivatedAgain", Arrival::WindowActivatedAgain, 2, {"2"}, "", "2"},
-        FirstKeyCase{"ADigitThatNeedsShift", Arrival::WindowOpened, 1, {"Shift+1"}, "", "1"},
-        FirstKeyCase{"APastedNumber", Arrival::ProgramSetsFocus, 3, {"Ctrl+V"}, "42", "42"},
-        FirstKeyCase{"DeleteEmptiesThePart", Arrival::ProgramSetsFocus, 3, {"Delete", "9"}, "", "9"},
-        FirstKeyCase{"BackspaceEmptiesThePart", Arrival::ProgramSetsFocus, 1, {"Backspace", "4"}, "", "4"},
-        FirstKeyCase{"ACursorMovedFirstStaysWhereItIs", Arrival::ProgramSetsFocus, 3, {"End", "Backspace", "0"}, "",
-            "250"}),
+    ::testing::Values(
+        FirstKeyCase{"WindowOpened", Arrival::WindowOpened, {}, 1, true, {"1"}, "", {"1", "15", "255"}, 0x1FFF},
+        FirstKeyCase{"ProgramSetsFocusOnTheLastPart", Arrival::ProgramSetsFocus, {}, 3, true, {"7"}, "",
+            {"15", "15", "7"}, 0xFF07},
+        FirstKeyCase{"WindowFocusReason", Arrival::WindowFocusReason, {}, 2, true, {"3"}, "", {"15", "3", "255"},
+            0xF3FF},
+        FirstKeyCase{"WindowActivatedAgain", Arrival::WindowActivatedAgain, {"1", "Tab", "1", "Tab", "2"}, 3, false,
+            {"40"}, "", {"1", "1", "240"}, 0x11F0},
+        FirstKeyCase{"BoxOpenedAndClosed", Arrival::BoxOpenedAndClosed, {"1", "Tab", "1", "Tab", "2"}, 3, false,
+            {"40"}, "", {"1", "1", "240"}, 0x11F0},
+        FirstKeyCase{"WindowActivatedAgainOverATabbedPart", Arrival::WindowActivatedAgain, {"1", "Tab"}, 2, true,
+            {"3"}, "", {"1", "3", "255"}, 0x13FF},
+        FirstKeyCase{"ADigitThatNeedsShift", Arrival::WindowOpened, {}, 1, true, {"Shift+1"}, "", {"1", "15", "255"},
+            0x1FFF},
+        FirstKeyCase{"APastedNumber", Arrival::ProgramSetsFocus, {}, 3, true, {"Ctrl+V"}, "42", {"15", "15", "42"},
+            0xFF2A},
+        FirstKeyCase{"DeleteEmptiesThePart", Arrival::ProgramSetsFocus, {}, 3, true, {"Delete", "9"}, "",
+            {"15", "15", "9"}, 0xFF09},
+        FirstKeyCase{"BackspaceEmptiesThePart", Arrival::ProgramSetsFocus, {}, 1, true, {"Backspace", "4"}, "",
+            {"4", "15", "255"}, 0x4FFF},
+        FirstKeyCase{"ACursorMovedFirstStaysWhereItIs", Arrival::ProgramSetsFocus, {}, 3, true,
+            {"End", "Backspace", "0"}, "", {"15", "15", "250"}, 0xFFFA}),
     [](const ::testing::TestParamInfo<FirstKeyCase>& info) { return info.param.name; });
 
-// A number typed into a part past its range is refused from the digit that
-// takes it past: the part keeps what it had before that digit, marked, and
-// the digits after it are refused as well, since they only make the number
-// larger; the part never ends on the last digits of a number that did not
-// fit, unmarked, as if they had been meant ("240" in the line is not 0). A
-// key other than a digit ends the number: a separator moves on and leaves
-// the mark, Backspace empties the part for a new number.
+// A digit that would take a part's number past its range is refused: the
+// part keeps what it had before that digit, marked, and shows its text
+// selected, so that the digits around the refused one never merge. As
+// anywhere, the key typed next goes where the part shows it will: a digit
+// types over the selection (16 refused, then 5, is 5), a separator moves on
+// and leaves the mark, Backspace empties the part for a new number.
 struct RefusedNumberCase
 {
     std::string name;
@@ -208,12 +270,14 @@ TEST_P(KnxAddressRefusedNumber, keepsThePartAsItWasAndMarksIt)
 
 INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressRefusedNumber,
     ::testing::Values(
-        RefusedNumberCase{"LinePastItsRange", 0, 0xFFFF, 2, {"240"}, {"15", "2", "255"}, "2", 0xF2FF},
-        RefusedNumberCase{"AreaPastItsRange", 0, 0xFFFF, 1, {"160"}, {"1", "15", "255"}, "1", 0x1FFF},
-        RefusedNumberCase{"DevicePastItsRange", 0, 0xFFFF, 3, {"2560"}, {"15", "15", "25"}, "3", 0xFF19},
-        RefusedNumberCase{"MiddleGroupPastItsRangeAtOnce", 1, 0xFFFF, 2, {"80"}, {"31", "7", "255"}, "2", 0xFFFF},
-        RefusedNumberCase{"TheNextPartTakesItsDigits", 0, 0xFFFF, 2, {"240", ".", "5"}, {"15", "2", "5"}, "2", 0xF205},
-        RefusedNumberCase{"BackspaceStartsANewNumber", 0, 0xFFFF, 2, {"240", "Backspace", "7"}, {"15", "7", "255"}, "",
+        RefusedNumberCase{"LinePastItsRange", 0, 0xFFFF, 2, {"24"}, {"15", "2", "255"}, "2", 0xF2FF},
+        RefusedNumberCase{"AreaPastItsRange", 0, 0xFFFF, 1, {"16"}, {"1", "15", "255"}, "1", 0x1FFF},
+        RefusedNumberCase{"DevicePastItsRange", 0, 0xFFFF, 3, {"256"}, {"15", "15", "25"}, "3", 0xFF19},
+        RefusedNumberCase{"MiddleGroupPastItsRangeAtOnce", 1, 0xFFFF, 2, {"8"}, {"31", "7", "255"}, "2", 0xFFFF},
+        RefusedNumberCase{"ADigitNextTypesOverTheSelection", 0, 0xFFFF, 2, {"16", "5"}, {"15", "5", "255"}, "",
+            0xF5FF},
+        RefusedNumberCase{"TheNextPartTakesItsDigits", 0, 0xFFFF, 2, {"24", ".", "5"}, {"15", "2", "5"}, "2", 0xF205},
+        RefusedNumberCase{"BackspaceStartsANewNumber", 0, 0xFFFF, 2, {"24", "Backspace", "7"}, {"15", "7", "255"}, "",
             0xF7FF}),
     [](const ::testing::TestParamInfo<RefusedNumberCase>& info) { return info.param.name; });
 
