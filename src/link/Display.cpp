@@ -317,13 +317,17 @@ bool Display::currentChannelCarriesLinks() const
 void Display::updateGui()
 {
     const int index = _stackedWidget->currentIndex();
+    const bool remote = isSessionUsable();
+    // A lost session brings no telegram and cannot be told to leave its
+    // learn mode: the display no longer says that one runs and waits.
+    const int shownMode = remote ? _learnMode : 0;
     if (DisplayPage* page = currentPage())
-        page->setLearnMode(_learnMode);
+        page->setLearnMode(shownMode);
 
     bool next = false, previous = false, combo = false, send = false, add = false, remove = false, removeAll = false;
-    if (_learnMode == 1)
+    if (shownMode == 1)
         add = true;
-    else if (_learnMode == 2)
+    else if (shownMode == 2)
         remove = true;
     else
     {
@@ -353,12 +357,11 @@ void Display::updateGui()
     _buttonDelete->setEnabled(remove);
     _buttonDeleteAllLinks->setEnabled(removeAll);
 
-    _buttonAdd->setIcon(QIcon(_learnMode == 1 ? ":/images/cancel.png" : ":/images/add.png"));
-    _buttonAdd->setToolTip(_learnMode == 1 ? tr("Exit Learn Mode") : tr("Enter Learn Mode (Add Link)"));
-    _buttonDelete->setIcon(QIcon(_learnMode == 2 ? ":/images/cancel.png" : ":/images/delete.png"));
-    _buttonDelete->setToolTip(_learnMode == 2 ? tr("Exit Learn Mode") : tr("Enter Learn Mode (Delete Link)"));
+    _buttonAdd->setIcon(QIcon(shownMode == 1 ? ":/images/cancel.png" : ":/images/add.png"));
+    _buttonAdd->setToolTip(shownMode == 1 ? tr("Exit Learn Mode") : tr("Enter Learn Mode (Add Link)"));
+    _buttonDelete->setIcon(QIcon(shownMode == 2 ? ":/images/cancel.png" : ":/images/delete.png"));
+    _buttonDelete->setToolTip(shownMode == 2 ? tr("Exit Learn Mode") : tr("Enter Learn Mode (Delete Link)"));
 
-    const bool remote = isSessionUsable();
     _terminatedLabel->setVisible(!remote);
     if (!remote)
     {

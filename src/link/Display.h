@@ -38,7 +38,8 @@ class VyxMouseGestureFilter;
 /// lost, it closes without telling the gateway. The session's signals
 /// arrive queued; once the session is lost (terminated, or the link
 /// document's word that its interface went) or has left remote mode,
-/// everything but Close is off, whatever the order of the two. The display
+/// everything but Close is off, whatever the order of the two, and no
+/// learn mode shows as running (no status, no spinner). The display
 /// runs inside the operation that opened it (its opener's step end), so
 /// nothing ends the session while it is open.
 class Display : public QDialog

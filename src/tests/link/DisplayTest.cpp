@@ -742,6 +742,7 @@ TEST_F(DisplayTest, aStepBegunWhileAnotherRunsWaitsItsTurnWithoutBlockingTheWind
 #include "widgets/KnxAddressSmallWidget.h"
 
 #include <QApplication>
+#include <QMovie>
 #include <QProgressDialog>
 
 namespace {
@@ -880,5 +881,121 @@ TEST_F(DisplayOnKnxdTest, theOpenDisplayStaysUsableWhileTheGatewayReports)
     EXPECT_EQ(QStringList{}, otherWindows({document.get()}));
     EXPECT_TRUE(document->remoteControl()->isRemoteMode());
 }
+
+/// "name: text" of every shown label of the display that tells of a learn
+/// mode, and "name: spinner" of every shown one whose spinner turns.
+QStringList learnModeShown(const Display& display)
+{
+    QStringList shown;
+    for (const QLabel* label : display.findChildren<QLabel*>())
+    {
+        if (!label->isVisible())
+            continue;
+        if (label->text().contains("Learn Mode"))
+            shown << label->objectName() + ": " + label->text().simplified();
+        if (label->movie() && label->movie()->state() == QMovie::Running)
+            shown << label->objectName() + ": spinner";
+    }
+    return shown;
+}
+
+/// A learn mode of the display as a user enters it: its button, the mode,
+/// and the gateway's state for it.
+struct LostLearnMode
+{
+    const char* name;
+    const char* button;
+    int mode;
+    ravo2::test::GatewayStatus::Learn learn;
+};
+
+void PrintTo(const LostLearnMode& mode, std::ostream* os) { *os << mode.name; }
+
+class DisplayLossOnKnxdTest : public DisplayOnKnxdTest, public ::testing::WithParamInterface<LostLearnMode>
+{
+};
+
+// A learn mode runs on the display's first page (a sensor with links and
+// free slots) when the gateway goes: nothing tells the program, the
+// session's own keep-alive finds it gone. The display then no longer says
+// that it waits for a telegram, no spinner turns, and no button says a
+// learn mode can be left: only Close works, and it closes the display; the
+// document tells of the loss after it.
+TEST_P(DisplayLossOnKnxdTest, aLearnModeShowsNoMoreOnceTheSessionIsLost)
+{
+    const LostLearnMode& param = GetParam();
+    bool learning = false;
+    bool noticed = false;
+    bool closed = false;
+    QStringList shownWhileLearning;
+    QStringList shownAfterwards;
+    QStringList enabledAfterwards;
+    QStringList tipsAfterwards;
+    bool stepAfterwards = true;
+    mek::test::ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        auto* display = qobject_cast<Display*>(modal);
+        if (!display)
+        {
+            ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        // The display's first step (the first page's channel selected, under
+        // a wait cursor) ends before the person clicks.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::overrideCursor(); }, 10000))
+            << "the display's first step never ends";
+        postClick(display->findChild<QToolButton*>(param.button));
+        learning = QTest::qWaitFor(
+                       [&] { return display->learnMode() == param.mode && !display->isStepRunning(); }, 10000)
+            && gateway->gateway().status().learn == param.learn;
+        QCoreApplication::processEvents();
+        shownWhileLearning = learnModeShown(*display);
+        // The gateway goes, its tunnel with it; nothing tells the program.
+        // The session's own next keep-alive, at most its interval (10 s)
+        // later, finds it gone.
+        gateway.reset();
+        noticed = QTest::qWaitFor(
+            [&] { return display->findChild<QLabel*>("terminatedLabel")->isVisible(); }, 30000);
+        shownAfterwards = learnModeShown(*display);
+        EXPECT_TRUE(display->grab().save(
+            screenshotPath(QString("learn-mode-display-lost-in-%1.png").arg(param.name))));
+        for (QWidget* widget : display->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)
+                    || qobject_cast<SlidingStackedWidget*>(widget))
+                && !qobject_cast<QRadioButton*>(widget) && widget->isEnabled())
+                enabledAfterwards << widget->objectName();
+        for (const char* name : {"buttonAdd", "buttonDelete"})
+            tipsAfterwards << display->findChild<QToolButton*>(name)->toolTip();
+        postClick(display->findChild<QToolButton*>(param.button));
+        QTest::qWait(300);  // the click is handled meanwhile
+        stepAfterwards = display->isStepRunning();
+        postClick(display->findChild<QPushButton*>("pushClose"));
+        closed = QTest::qWaitFor([&] { return !display->isVisible(); }, 10000);
+        if (!closed)
+            display->done(QDialog::Rejected);  // the test must not hang in the display's exec
+    });
+    driver.thenPress(QMessageBox::Ok);  // the document's word of the loss, once the display has gone
+    postClick(document->form().remoteControl);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.answered() == 2 && !document->isStepRunning(); }, 120000))
+        << "answered " << driver.answered();
+    EXPECT_TRUE(learning) << param.button;
+    EXPECT_EQ(2, shownWhileLearning.size()) << "the learn mode's status and spinner while the gateway is there: "
+                                            << shownWhileLearning.join("; ").toStdString();
+    EXPECT_TRUE(noticed) << "the display does not say that the session ended";
+    EXPECT_EQ(QStringList{}, shownAfterwards);
+    EXPECT_EQ(QStringList({"Enter Learn Mode (Add Link)", "Enter Learn Mode (Delete Link)"}), tipsAfterwards);
+    EXPECT_EQ(QStringList{"pushClose"}, enabledAfterwards);
+    EXPECT_FALSE(stepAfterwards) << param.button << " clicked after the loss started a step";
+    EXPECT_TRUE(closed) << "Close";
+    EXPECT_EQ(QStringList{"Warning|The remote connection was terminated"}, driver.seen());
+    EXPECT_FALSE(document->remoteControl()->isRemoteMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(LearnModes, DisplayLossOnKnxdTest,
+    ::testing::Values(LostLearnMode{"Add", "buttonAdd", 1, ravo2::test::GatewayStatus::LEARN_ADD},
+        LostLearnMode{"Delete", "buttonDelete", 2, ravo2::test::GatewayStatus::LEARN_DELETE}),
+    [](const ::testing::TestParamInfo<LostLearnMode>& info) { return std::string(info.param.name); });
 
 } // namespace
