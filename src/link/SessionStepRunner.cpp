@@ -8,6 +8,24 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+// The step is handed to a pool thread and back through Qt's thread pool and
+// future, whose locks a thread-sanitized build cannot see (Debian's Qt is
+// not built with the sanitizer). The hand-over is made known to it here, at
+// the step itself; in other builds these are nothing.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+void handOver(void* step) { __tsan_release(step); }
+void takeOver(void* step) { __tsan_acquire(step); }
+#else
+void handOver(void*) {}
+void takeOver(void*) {}
+#endif
+
+} // namespace
+
 SessionStepRunner& SessionStepRunner::of(RemoteControl& session)
 {
     if (auto* runner = session.findChild<SessionStepRunner*>(QString(), Qt::FindDirectChildrenOnly))
@@ -83,14 +101,19 @@ void SessionStepRunner::launch(std::unique_ptr<Step> step)
     // The task stays with the step, which the runner keeps until the end has
     // been handled: the pool thread only calls it, and what it captured is
     // released on the GUI thread.
-    const Task* task = &_current->task;
-    _watcher.setFuture(QtConcurrent::run([task]() -> QVariant {
+    Step* handed = _current.get();
+    handOver(handed);
+    _watcher.setFuture(QtConcurrent::run([handed]() -> QVariant {
+        takeOver(handed);
         try
         {
-            return (*task)();
+            QVariant result = handed->task();
+            handOver(handed);
+            return result;
         }
         catch (...)
         {
+            handOver(handed);
             throw QtExceptionHolder();
         }
     }));
@@ -100,6 +123,7 @@ void SessionStepRunner::onTaskEnded()
 {
     if (!_current)
         return;
+    takeOver(_current.get());
     const QFuture<QVariant> ended = _watcher.future();
     std::unique_ptr<Step> step = std::move(_current);
     ++_ending;
@@ -177,6 +201,8 @@ void SessionStepRunner::waitForTask()
     try
     {
         _watcher.waitForFinished();
+        if (_current)
+            takeOver(_current.get());
     }
     catch (...)
     {

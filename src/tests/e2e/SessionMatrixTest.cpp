@@ -84,6 +84,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -260,6 +261,12 @@ bool endsProgram(Interruption interruption)
 bool closesFront(Interruption interruption)
 {
     return interruption == Interruption::Escape || interruption == Interruption::WindowSystemCloseFront;
+}
+
+/// The ways that go through a menu of the main window.
+bool isMenuWay(Interruption interruption)
+{
+    return interruption == Interruption::FileExit || interruption == Interruption::WindowMenuClose;
 }
 
 bool kills(Interruption interruption)
@@ -644,12 +651,12 @@ protected:
             break;
         case Interruption::WindowMenuClose:
             postKey(window, Qt::Key_W, Qt::AltModifier);
-            QTest::qWait(150);
+            lookForTheMenu();
             postKey(window, Qt::Key_O);
             break;
         case Interruption::FileExit:
             postKey(window, Qt::Key_F, Qt::AltModifier);
-            QTest::qWait(150);
+            lookForTheMenu();
             postKey(window, Qt::Key_X);
             break;
         case Interruption::WindowSystemCloseMain:
@@ -675,6 +682,17 @@ protected:
             break;
         }
         QTest::qWait(200);
+    }
+
+    /// A person looks for the menu that the key opens before choosing in
+    /// it: once the program has taken the key, the menu shows at once, or
+    /// not at all when the program refused the key (a window in front, a
+    /// step that keeps it busy). The look stays short: a step's held answer
+    /// waits meanwhile.
+    void lookForTheMenu()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000));
+        menuShown = QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 150);
     }
 
     /// The gateway goes (its tunnel to knxd with it), or knxd with every
@@ -1424,6 +1442,7 @@ protected:
     bool deletedInOperation = false;
     bool closeReachedWhileTheLossWasEnded = false;
     bool frontStayedOpen = false;
+    bool menuShown = false;
     bool progressShownAfterInterruption = false;
     int restartsBefore = 0;
     bool heldWhenGone = false;
@@ -1485,6 +1504,10 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         ASSERT_TRUE(document) << "the document was closed";
         EXPECT_FALSE(document->isStepRunning());
         EXPECT_FALSE(document->isClosing());
+    }
+    if ((endsDocument || endsTheProgram) && isMenuWay(cell.interruption))
+    {
+        EXPECT_TRUE(menuShown) << "the menu did not open";
     }
     if (endsDocument || endsTheProgram)
     {
