@@ -118,9 +118,17 @@ BusMonitorModel::~BusMonitorModel()
     }
     catch (...)
     {
-        // Out of a destructor nothing may pass (it would end the program);
-        // the list's file is left to the store's own destructor.
-        logger().error("Unable to close the telegram list: " + lumora::utility::currentExceptionText());
+        // Out of a destructor nothing may pass (it would end the program),
+        // not even a failure of the log; the list's file is left to the
+        // store's own destructor.
+        try
+        {
+            logger().error("Unable to close the telegram list: " + lumora::utility::currentExceptionText());
+        }
+        catch (...)
+        {
+            // Nothing is left that could tell.
+        }
     }
     _store->setErrorHandler(nullptr);
 }

@@ -250,6 +250,20 @@ TEST(BusMonitorModelEndTest, aStoreFailingAtCloseInAnyWayIsLoggedAndTheModelGoes
     EXPECT_EQ(1u, log.count("Unable to close the telegram list: file system vanished")) << ::testing::PrintToString(log.texts());
 }
 
+// Not even a log that fails as it tells of the failed close may take a
+// failure out of the model's destructor.
+TEST(BusMonitorModelEndTest, aLogFailingWhileTheModelGoesEndsNothing)
+{
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    log.onMessage("Unable to close the telegram list", [] { throw Poco::WriteFileException("log disk full"); });
+    auto store = std::make_shared<StoreFailingAtClose>();
+    {
+        ModelOnItsOwnStore model(store);
+        model.addTelegram(test::groupWritePacket(0x1101, 0x0800, 1), 0);
+    }
+    EXPECT_EQ(1u, log.count("Unable to close the telegram list: file system vanished")) << ::testing::PrintToString(log.texts());
+}
+
 TEST_F(BusMonitorModelTest, commentsShowTheirTextInTheirColours)
 {
     capture(test::commentPacket("KNX bus lost", 0));
