@@ -11,6 +11,9 @@
 
 namespace {
 
+const lumora::utility::OncePerKindLog::Words DATA_FAILURE = {
+    "Error in data %s", Poco::Message::PRIO_ERROR, "Unknown error in data", Poco::Message::PRIO_ERROR};
+
 /// The telegram types of the gateway's reports: 0 and 1 EnOcean data up and
 /// down, 2 and 3 KNX up and down, 4 KNX mark, 5 and 6 (secure) teach-in.
 constexpr int LAST_TELEGRAM_TYPE = 6;
@@ -221,7 +224,7 @@ QVariant BusMonitorModel::data(const QModelIndex& index, int role) const
     }
     catch (...)
     {
-        _enoDataFailures.logCaught("Showing an EnOcean cell");
+        _enoDataFailures.logInWords("data", DATA_FAILURE, __FILE__, __LINE__);
     }
     return mek::BusMonitorModel::data(index, role);
 }

@@ -33,7 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <thread>
 
 namespace {
@@ -274,20 +277,55 @@ struct Opaque
 {
 };
 
+/// A value whose copy fails, once armed, in a way no library reports
+/// (memory gone).
+struct CopyFailing
+{
+    static std::atomic<bool> armed;
+
+    CopyFailing() = default;
+    CopyFailing(const CopyFailing&)
+    {
+        if (armed)
+            throw std::bad_alloc();
+    }
+    CopyFailing& operator=(const CopyFailing&) = default;
+};
+
+std::atomic<bool> CopyFailing::armed{false};
+
 // data() runs for every cell on every repaint: reports whose data cannot be
 // shown are logged once for each kind of failure, not once for each cell
-// and paint.
-TEST_F(BusMonitorDialogTest, cellsThatCannotBeShownAreLoggedOncePerKindOfFailure)
+// and paint, in the table's own words, as errors.
+struct CellFailureCase
+{
+    const char* name;
+    std::function<Poco::Dynamic::Var()> data;
+    std::string logged;
+};
+
+void PrintTo(const CellFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BusMonitorCellFailureTest : public BusMonitorDialogTest, public ::testing::WithParamInterface<CellFailureCase>
+{
+};
+
+TEST_P(BusMonitorCellFailureTest, cellsThatCannotBeShownAreLoggedOncePerKindOfFailure)
 {
     lumora::test::LogCapture log("BusmonitorModel");
     for (int i = 0; i < 2; ++i)
     {
         lumora::utility::PropertyCollection strange = report(constants::ENO_UP, enOcean(0xF6, 60, {1, 2, 3, 4}));
-        strange.setProperty("decoded.Data", Poco::Dynamic::Var(Opaque{}));
+        strange.setProperty("decoded.Data", GetParam().data());
         model().addIndication(strange);
     }
     ASSERT_EQ(2, model().rowCount());
     dialog->show();
+    CopyFailing::armed = true;
+    const std::shared_ptr<void> disarm(nullptr, [](void*) { CopyFailing::armed = false; });
     for (int paint = 0; paint < 3; ++paint)
     {
         for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
@@ -296,8 +334,16 @@ TEST_F(BusMonitorDialogTest, cellsThatCannotBeShownAreLoggedOncePerKindOfFailure
             EXPECT_EQ("", text(row, BusMonitorModel::DATA_COLUMN).toStdString());
     }
     EXPECT_EQ("Eno Data", text(1, BusMonitorModel::TYPE_COLUMN).toStdString()) << "the other cells show";
-    EXPECT_EQ(1u, log.count("Showing an EnOcean cell failed: ")) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(1u, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(Poco::Message::PRIO_ERROR, log.priorityOf(GetParam().logged));
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, BusMonitorCellFailureTest,
+    ::testing::Values(
+        CellFailureCase{"WithoutText", [] { return Poco::Dynamic::Var(Opaque{}); },
+            "Error in data Bad cast exception: Can not convert to std::string"},
+        CellFailureCase{"FailingToCopy", [] { return Poco::Dynamic::Var(CopyFailing{}); }, "Unknown error in data"}),
+    [](const ::testing::TestParamInfo<CellFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BusMonitorDialogTest, rssiOutsideTheFourLevelsHasNoIcon)
 {

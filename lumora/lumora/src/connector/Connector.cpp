@@ -104,13 +104,17 @@ void Connector::open()
 void Connector::close()
 {
     Lock lock(_connectorMutex);
+    const int stateBefore = _state;
+    CloseStep reached = CloseStep::NOTHING_CLOSED;
     try
     {
         if (!isOpenImpl())
             return;
         _state = STATE_CLOSING;
         notifyEvent(EVENT_CLOSING);
+        reached = CloseStep::CLOSING_LINK;
         closeImpl();
+        reached = CloseStep::CLOSED;
         _open = false;
         _state = STATE_CLOSED;
         notifyEvent(EVENT_CLOSED);
@@ -125,13 +129,41 @@ void Connector::close()
     }
     catch (...)
     {
-        // Not a failure of the link (that is a Poco::Exception, and the
-        // close may be tried again): the connector is in no state a later
-        // close could mend, so it ends closed rather than closing for ever;
-        // the caller still learns that the close failed.
         if (unexpectedCloseFailures().isNewKind("close"))
             logger().error(Poco::format("error close %s", utility::currentExceptionText()));
+        endUnexpectedCloseFailure(reached, stateBefore);
+        throw;
+    }
+}
+
+void Connector::endUnexpectedCloseFailure(CloseStep reached, int stateBefore) noexcept
+{
+    // Not a failure of the link (that is a Poco::Exception, and the close
+    // may be tried again): the connector is left as its link is.
+    switch (reached)
+    {
+    case CloseStep::NOTHING_CLOSED:
+        // closeImpl never ran: the link is as open as before.
+        _state = stateBefore;
+        break;
+    case CloseStep::CLOSING_LINK:
+    {
+        // A link that no longer reports open is closed, and closed it stays
+        // rather than closing for ever; one that still does is left closing,
+        // as after a failure of the link, so that a later close tries again.
         _open = false;
+        bool linkOpen = false;
+        try
+        {
+            linkOpen = isOpenImpl();
+        }
+        catch (...)
+        {
+            // A link that cannot tell counts as closed.
+        }
+        _open = linkOpen;
+        if (linkOpen)
+            break;
         _state = STATE_CLOSED;
         try
         {
@@ -141,7 +173,12 @@ void Connector::close()
         {
             // The failure of the close is the one the caller gets.
         }
-        throw;
+        break;
+    }
+    case CloseStep::CLOSED:
+        // Closed, and the closed event raised (or failed while raised):
+        // raising it again would report a second close.
+        break;
     }
 }
 

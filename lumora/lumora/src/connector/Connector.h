@@ -15,7 +15,8 @@
 //
 // Calling sequence:
 //   open   -> event 1 opening -> openImpl -> event 2 opened   (event 0 error when openImpl throws)
-//   close  -> event 3 closing -> closeImpl -> event 4 closed
+//   close  -> event 3 closing -> closeImpl -> event 4 closed   (a failure that is no
+//             Poco::Exception leaves the state as the link is, event 4 raised at most once)
 //   send   -> txImpl (caller's thread, or "QueueConnector Tx" while the transmit thread runs)
 //             -> the subclass reports what it sent with notifyTx
 //   receive thread "QueueConnector Rx" -> rxImpl -> notifyRx -> scoped receive queues,
@@ -98,7 +99,12 @@ public:
     /// rethrown with its own type; the state stays opening.
     virtual void open();
     /// Closes when open: events 3 and 4 around closeImpl, then disables the
-    /// handler unless kept. Errors as open ("error close %s").
+    /// handler unless kept. A Poco::Exception is logged ("error close %s"),
+    /// recorded and rethrown; the state stays where it was reached. Any other
+    /// failure is logged the same way once per kind and rethrown, and the
+    /// connector is left as its link is: as before when closeImpl did not
+    /// run; closed, with event 4 raised once, when the link no longer
+    /// reports open; closing when it still does.
     virtual void close();
     /// isOpenImpl under the connector mutex, cached as the open flag.
     virtual bool isOpen();
@@ -176,7 +182,17 @@ protected:
 private:
     friend class ScopedEventBlocker;
 
+    /// How far a close got before it failed.
+    enum class CloseStep
+    {
+        NOTHING_CLOSED, ///< closeImpl did not run
+        CLOSING_LINK,   ///< closeImpl ran and failed
+        CLOSED          ///< closeImpl succeeded; event 4 was raised or being raised
+    };
+
     void initProperties();
+    /// The state a close leaves after a failure that is no Poco::Exception.
+    void endUnexpectedCloseFailure(CloseStep reached, int stateBefore) noexcept;
     void tracePacket(const Packet::Ptr& packet, const char* direction);
     /// The handler or null; never creates one.
     std::shared_ptr<ConnectorNotificationHandler> findNotificationHandler() const;

@@ -3,6 +3,7 @@
 #include "utility/ExceptionText.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Format.h>
 #include <Poco/Logger.h>
 
 #include <exception>
@@ -74,6 +75,35 @@ void OncePerKindLog::logUnexpected(const std::string& function) noexcept
     catch (...)
     {
         // No memory for the line: nothing is left that could tell.
+    }
+}
+
+void OncePerKindLog::logInWords(const std::string& operation, const Words& words, const char* file, int line) noexcept
+{
+    if (!isNewKind(operation))
+        return;
+    try
+    {
+        std::string text = words.otherText;
+        Poco::Message::Priority priority = words.otherPriority;
+        try
+        {
+            throw;
+        }
+        catch (const Poco::Exception& exception)
+        {
+            text = Poco::format(words.pocoFormat, exception.displayText());
+            priority = words.pocoPriority;
+        }
+        catch (...)
+        {
+        }
+        Poco::Logger::get(_loggerName).log(Poco::Message(_loggerName, text, priority, file, line));
+    }
+    catch (...)
+    {
+        // No memory for the line, or a channel that fails: nothing is left
+        // that could tell.
     }
 }
 

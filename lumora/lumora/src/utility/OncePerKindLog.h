@@ -23,6 +23,17 @@ class OncePerKindLog
 public:
     static constexpr std::size_t MAX_KINDS = 64;
 
+    /// The texts a catch-all logs in its own words: a Poco::Exception as
+    /// pocoFormat with its display text for the "%s", at pocoPriority; any
+    /// other exception as otherText, at otherPriority.
+    struct Words
+    {
+        const char* pocoFormat;
+        Poco::Message::Priority pocoPriority;
+        const char* otherText;
+        Poco::Message::Priority otherPriority;
+    };
+
     explicit OncePerKindLog(const std::string& loggerName, Poco::Message::Priority priority = Poco::Message::PRIO_WARNING);
 
     /// Only inside a catch block: logs the exception being handled as
@@ -39,6 +50,10 @@ public:
     /// a Poco::Exception and "Unexpected Exception in <function>" for any
     /// other.
     void logUnexpected(const std::string& function) noexcept;
+    /// Only inside a catch block: unless this kind was logged before at
+    /// operation, logs the exception being handled in words, with the source
+    /// position (file and line) in the message.
+    void logInWords(const std::string& operation, const Words& words, const char* file, int line) noexcept;
     /// Tests: forgets the kinds seen so far.
     void forget() noexcept;
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -40,6 +41,13 @@ using lumora::test::TestOpenException;
 const int WAIT_MS = 5000;
 const unsigned long MARKER = 99;
 
+/// A failure that no link reports, of a type of its own: the connector logs
+/// each kind once, and these tests' kinds stay apart from those of others.
+struct PlacedFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 /// A connector whose hooks count their calls and can be made to fail.
 class ScriptedConnector : public Connector
 {
@@ -50,6 +58,10 @@ public:
     int failOpenCode = -1;
     bool failClose = false;
     bool failCloseUnexpectedly = false;
+    /// isOpenImpl reports the link, as a port's does, not the open flag.
+    bool reportsLink = false;
+    /// When set, closeImpl runs it before it takes the link down.
+    std::function<void()> failCloseWith;
 
     void reinitialize() override { ++reinitializeCalls; }
     std::string getDescription() const override { return "scripted"; }
@@ -60,6 +72,7 @@ protected:
         ++openCalls;
         if (failOpenCode >= 0)
             throw TestOpenException("interface gone", failOpenCode);
+        _linkUp = true;
     }
     void closeImpl() override
     {
@@ -68,6 +81,30 @@ protected:
             throw Poco::IOException("close refused");
         if (failCloseUnexpectedly)
             throw std::runtime_error("socket table corrupt");
+        if (failCloseWith)
+            failCloseWith();
+        _linkUp = false;
+    }
+    bool isOpenImpl() override { return reportsLink ? _linkUp : Connector::isOpenImpl(); }
+
+private:
+    bool _linkUp = false;
+};
+
+/// A synchronous handler (a slot's exception reaches the reporter, as for
+/// the USB port's transport connector) that can fail when switched off.
+class HandlerFailingWhenDisabled : public ConnectorNotificationHandler
+{
+public:
+    using ConnectorNotificationHandler::ConnectorNotificationHandler;
+
+    bool failDisable = false;
+
+    void setEnabled(bool on) override
+    {
+        if (!on && failDisable)
+            throw PlacedFailure("handler worker gone");
+        ConnectorNotificationHandler::setEnabled(on);
     }
 };
 
@@ -199,6 +236,80 @@ TEST(ConnectorTest, closeFailingInAnUnexpectedWayEndsClosedAndIsLoggedOncePerKin
     }
     EXPECT_EQ(1u, log.count("error close socket table corrupt")) << ::testing::PrintToString(log.texts());
 }
+
+const unsigned long NO_EVENT = 1000;
+
+// Where a close fails in a way no link reports, and what it leaves: the
+// connector's state is its link's, and one close raises "closed" once.
+struct UnexpectedCloseFailureCase
+{
+    const char* where;
+    unsigned long failingSlotEvent; // a slot fails on this event (NO_EVENT: none)
+    bool closeImplFails;
+    bool reportsLink;
+    bool disableFails;
+    int state;          // the state left behind
+    bool open;          // whether the connector is open then
+    int closedEvents;   // how often "closed" was raised by then
+};
+
+void PrintTo(const UnexpectedCloseFailureCase& row, std::ostream* out)
+{
+    *out << row.where;
+}
+
+const UnexpectedCloseFailureCase UNEXPECTED_CLOSE_FAILURES[] = {
+    {"a slot fails on closing", Connector::EVENT_CLOSING, false, false, false, Connector::STATE_OPEN, true, 0},
+    {"closeImpl fails, the open flag being its link", NO_EVENT, true, false, false, Connector::STATE_CLOSED, false, 1},
+    {"closeImpl fails with its link up", NO_EVENT, true, true, false, Connector::STATE_CLOSING, true, 0},
+    {"a slot fails on closed", Connector::EVENT_CLOSED, false, false, false, Connector::STATE_CLOSED, false, 1},
+    {"the handler fails when disabled", NO_EVENT, false, false, true, Connector::STATE_CLOSED, false, 1},
+};
+
+class ConnectorUnexpectedCloseFailureTest : public ::testing::TestWithParam<UnexpectedCloseFailureCase>
+{
+};
+
+TEST_P(ConnectorUnexpectedCloseFailureTest, leavesTheStateOfTheLinkAndRaisesClosedOnce)
+{
+    const UnexpectedCloseFailureCase& row = GetParam();
+    ScriptedConnector connector;
+    connector.reportsLink = row.reportsLink;
+    auto handler = std::make_unique<HandlerFailingWhenDisabled>(connector);
+    HandlerFailingWhenDisabled& failingHandler = *handler;
+    connector.setNotificationHandler(std::move(handler));
+    SignalRecorder recorder(connector);
+    bool slotFails = true;
+    boost::signals2::scoped_connection failingSlot = connector.getEventSignal().connect([&](unsigned long event) {
+        if (slotFails && event == row.failingSlotEvent)
+            throw PlacedFailure("observer failed");
+    });
+    connector.open();
+    if (row.closeImplFails)
+        connector.failCloseWith = [] { throw PlacedFailure("socket table corrupt"); };
+    failingHandler.failDisable = row.disableFails;
+
+    EXPECT_THROW(connector.close(), PlacedFailure);
+    const auto closed = [&] {
+        const std::vector<unsigned long> events = recorder.events();
+        return std::count(events.begin(), events.end(), Connector::EVENT_CLOSED);
+    };
+    EXPECT_EQ(row.state, connector.getState());
+    EXPECT_EQ(row.open, connector.isOpen());
+    EXPECT_EQ(row.closedEvents, closed());
+
+    // Once the failure is gone, a close ends what the first one left.
+    slotFails = false;
+    connector.failCloseWith = nullptr;
+    failingHandler.failDisable = false;
+    connector.close();
+    EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
+    EXPECT_FALSE(connector.isOpen());
+    EXPECT_EQ(1, closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ConnectorUnexpectedCloseFailureTest, ::testing::ValuesIn(UNEXPECTED_CLOSE_FAILURES),
+    lumora::test::PrintedName());
 
 TEST(ConnectorTest, readOnlyKeysRefuseCheckedWrites)
 {

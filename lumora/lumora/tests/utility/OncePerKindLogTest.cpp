@@ -10,6 +10,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lumora {
 namespace utility {
@@ -22,7 +23,12 @@ struct KindCase
     const char* name;
     std::function<void(int)> raise;  // throws a failure of this kind; the argument varies its text
     const char* text;                // what the log says of the failure with argument 0
+    const char* inWords;             // what it says in PAINTING's words
+    Poco::Message::Priority inWordsPriority;
 };
+
+const OncePerKindLog::Words PAINTING = {
+    "Error in painting %s", Poco::Message::PRIO_WARNING, "Unknown error in painting", Poco::Message::PRIO_ERROR};
 
 void PrintTo(const KindCase& c, std::ostream* os)
 {
@@ -30,9 +36,12 @@ void PrintTo(const KindCase& c, std::ostream* os)
 }
 
 const KindCase KINDS[] = {
-    {"sdkException", [](int n) { throw Poco::IOException("row " + std::to_string(n)); }, "I/O error: row 0"},
-    {"standardException", [](int n) { throw std::out_of_range("row " + std::to_string(n)); }, "row 0"},
-    {"anythingElse", [](int n) { throw n; }, "unknown exception"},
+    {"sdkException", [](int n) { throw Poco::IOException("row " + std::to_string(n)); }, "I/O error: row 0",
+        "Error in painting I/O error: row 0", Poco::Message::PRIO_WARNING},
+    {"standardException", [](int n) { throw std::out_of_range("row " + std::to_string(n)); }, "row 0",
+        "Unknown error in painting", Poco::Message::PRIO_ERROR},
+    {"anythingElse", [](int n) { throw n; }, "unknown exception", "Unknown error in painting",
+        Poco::Message::PRIO_ERROR},
 };
 
 class OncePerKindLogTest : public ::testing::TestWithParam<KindCase>
@@ -69,6 +78,26 @@ TEST_P(OncePerKindLogTest, logsEachKindOnce)
     for (int value = 1; value < 2 * static_cast<int>(OncePerKindLog::MAX_KINDS); ++value)
         fail(log, "Showing a row", value);
     EXPECT_EQ(2u, capture.texts().size()) << ::testing::PrintToString(capture.texts());
+}
+
+// A catch-all with log texts of its own tells each kind once in them.
+TEST_P(OncePerKindLogTest, logsEachKindOnceInTheCallersWords)
+{
+    lumora::test::LogCapture capture(LOGGER);
+    OncePerKindLog log(LOGGER);
+    for (int repaint = 0; repaint < 3; ++repaint)
+    {
+        try
+        {
+            GetParam().raise(repaint);
+        }
+        catch (...)
+        {
+            log.logInWords("Painting", PAINTING, __FILE__, __LINE__);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{GetParam().inWords}), capture.texts());
+    EXPECT_EQ(GetParam().inWordsPriority, capture.priorityOf(GetParam().inWords));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OncePerKindLogTest, ::testing::ValuesIn(KINDS),

@@ -30,6 +30,14 @@ void FakeAccessPort::openImpl()
     TestKnxPort::openImpl();
 }
 
+void FakeAccessPort::closeImpl()
+{
+    TestKnxPort::closeImpl();
+    ++_closes;
+    if (_closeFailure)
+        _closeFailure();
+}
+
 lumora::utility::PropertyCollection portDescription(const std::string& type, const std::string& description)
 {
     lumora::utility::PropertyCollection collection;

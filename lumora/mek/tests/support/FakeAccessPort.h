@@ -28,12 +28,20 @@ public:
     std::string getDescription() const override;
     /// The next opens throw Poco::IOException with this text (empty: opening works).
     void failOpen(const std::string& text) { _openFailure = text; }
+    /// The next closes take the link down, then run failure, which throws
+    /// (empty: closing works). Set it only while the port is not closing.
+    void failClose(std::function<void()> failure) { _closeFailure = std::move(failure); }
+    /// How many closes ran closeImpl.
+    int closes() const { return _closes; }
 
 protected:
     void openImpl() override;
+    void closeImpl() override;
 
 private:
     std::string _openFailure;
+    std::function<void()> _closeFailure;
+    std::atomic<int> _closes{0};
 };
 
 /// A port description as a scan finds it.

@@ -30,6 +30,12 @@ Poco::Logger& logger()
     return instance;
 }
 
+const lumora::utility::OncePerKindLog::Words CAPTURE_FAILURE = {"Error in onPacketIndication %s",
+    Poco::Message::PRIO_ERROR, "Unknown error in onPacketIndication", Poco::Message::PRIO_ERROR};
+// A description that fails leaves the telegram captured with what it has.
+const lumora::utility::OncePerKindLog::Words DESCRIPTION_FAILURE = {"Warning in fillPropertyCollection %s",
+    Poco::Message::PRIO_WARNING, "Unknown error in fillPropertyCollection", Poco::Message::PRIO_ERROR};
+
 // 100 ns units from 1582-10-15 to 1970-01-01.
 const int64_t GREGORIAN_OFFSET_MICROSECONDS = 12219292800000000LL;
 
@@ -112,9 +118,17 @@ BusMonitorModel::~BusMonitorModel()
     }
     catch (...)
     {
-        // Out of a destructor nothing may pass (it would end the program);
-        // the list's file is left to the store's own destructor.
-        logger().error("Unable to close the telegram list: " + lumora::utility::currentExceptionText());
+        // Out of a destructor nothing may pass (it would end the program),
+        // not even a failure of the log; the list's file is left to the
+        // store's own destructor.
+        try
+        {
+            logger().error("Unable to close the telegram list: " + lumora::utility::currentExceptionText());
+        }
+        catch (...)
+        {
+            // Nothing is left that could tell.
+        }
     }
     _store->setErrorHandler(nullptr);
 }
@@ -175,8 +189,7 @@ void BusMonitorModel::addTelegram(std::shared_ptr<lumora::connector::Packet> pac
     catch (...)
     {
         // Runs for every captured packet: each kind of failure is told once.
-        if (_packetFailures.isNewKind("Capturing a telegram"))
-            logger().error("Error in onPacketIndication " + lumora::utility::currentExceptionText());
+        _packetFailures.logInWords("Capturing a telegram", CAPTURE_FAILURE, __FILE__, __LINE__);
     }
 }
 
@@ -232,8 +245,7 @@ bool BusMonitorModel::fillPropertyCollection(lumora::utility::PropertyCollection
     catch (...)
     {
         // Runs for every captured packet: each kind of failure is told once.
-        if (_packetFailures.isNewKind("Describing a captured telegram"))
-            logger().warning("Warning in fillPropertyCollection " + lumora::utility::currentExceptionText());
+        _packetFailures.logInWords("Describing a captured telegram", DESCRIPTION_FAILURE, __FILE__, __LINE__);
     }
     return false;
 }

@@ -160,6 +160,13 @@ void AccessPortButtonBar::onPortTriggered(bool checked)
         QMessageBox::information(this, tr("KNX Interface"), QString::fromStdString(e.displayText()));
         closeQuietly(portId);
     }
+    catch (...)
+    {
+        // A failure no port reports (the connector logs it once per kind)
+        // is told the same way: out of a slot it would end the program.
+        QMessageBox::information(this, tr("KNX Interface"), currentExceptionMessage());
+        closeQuietly(portId);
+    }
 }
 
 void AccessPortButtonBar::setChecked(int portId, bool checked)

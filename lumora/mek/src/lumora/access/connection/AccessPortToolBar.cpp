@@ -10,6 +10,8 @@
 #include "access/ip/details/KnxNetIpDescriptionClient.h"
 #include "access/ip/details/KnxNetIpDeviceEnumerator.h"
 #include "access/ip/tunneling/TunnelingPortProperties.h"
+#include "utility/ExceptionText.h"
+#include "utility/OncePerKindLog.h"
 
 #include <Poco/Logger.h>
 #include <Poco/Net/NetworkInterface.h>
@@ -35,6 +37,12 @@ const std::string* const DEVICE_KEYS[] = {&lumora::keys::KNX_MASK_VERSION, &lumo
 Poco::Logger& logger()
 {
     return Poco::Logger::get("mek.lumora.access.AccessPortToolBar");
+}
+
+lumora::utility::OncePerKindLog& customPortCloseFailures()
+{
+    static lumora::utility::OncePerKindLog instance("mek.lumora.access.AccessPortToolBar");
+    return instance;
 }
 
 } // namespace
@@ -315,6 +323,14 @@ void AccessPortToolBar::onCustomPortChanged()
     catch (const Poco::Exception& e)
     {
         logger().warning("Error in close of the custom port " + e.displayText());
+    }
+    catch (...)
+    {
+        // A failure no port reports is told the same way, once per kind
+        // (the connector logs it so too): out of a slot it would end the
+        // program.
+        if (customPortCloseFailures().isNewKind("Closing the custom port"))
+            logger().warning("Error in close of the custom port " + lumora::utility::currentExceptionText());
     }
     for (const std::string* key : DEVICE_KEYS)
         port->removeProperty(*key);

@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/BusmonitorModel.h"
 
+#include "access/core/KnxPacket.h"
 #include "filter/FilterExpression.h"
 #include "knxsecurity/DataSecurity.h"
 #include "knxsecurity/KeyringManager.h"
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Poco/Exception.h>
+
+#include <atomic>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -116,7 +121,50 @@ struct PacketFailureCase
     std::string name;
     std::function<lumora::connector::PacketPtr(uint16_t)> packet;
     std::string logged;
+    Poco::Message::Priority priority;
 };
+
+/// A KNX packet that fails in a way no frame reports (memory gone for a
+/// moment): in its first description, or, described without its bytes, in
+/// the bytes the row keeps.
+class PacketFailingUnexpectedly : public lumora::access::KnxPacket
+{
+public:
+    enum Where
+    {
+        DESCRIPTION,
+        BYTES
+    };
+
+    PacketFailingUnexpectedly(const Bytes& cemi, Where where): KnxPacket(cemi), _where(where)
+    {
+        setTimestamp();
+        setConnectorDescription("test port");
+    }
+
+    void toProperties(lumora::utility::PropertyCollection& properties) override
+    {
+        if (_where == DESCRIPTION && !_described.exchange(true))
+            throw std::bad_alloc();
+    }
+
+    std::size_t size() const override
+    {
+        if (_where == BYTES)
+            throw std::bad_alloc();
+        return KnxPacket::size();
+    }
+
+private:
+    Where _where;
+    std::atomic<bool> _described{false};
+};
+
+lumora::connector::PacketPtr failingPacket(uint16_t value, PacketFailingUnexpectedly::Where where)
+{
+    return std::make_shared<PacketFailingUnexpectedly>(cemi::lData(cemi::L_DATA_IND, 0x1101, 0x0800, true,
+        cemi::apdu(0x00, 0x080, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)})), where);
+}
 
 void PrintTo(const PacketFailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -140,6 +188,7 @@ TEST_P(BusMonitorModelPacketFailureTest, isLoggedOncePerKindOfFailure)
         capture(GetParam().packet(value));
     capture(test::groupWritePacket(0x1101, 0x0800, 1));
     EXPECT_EQ(1u, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(GetParam().priority, log.priorityOf(GetParam().logged));
     QCoreApplication::processEvents();
     EXPECT_EQ("1/0/0", text(model.rowCount() - 1, BusMonitorModel::DEST_ADDR)) << "a good packet still shows";
 }
@@ -153,14 +202,21 @@ INSTANTIATE_TEST_SUITE_P(Packets, BusMonitorModelPacketFailureTest,
                 return test::knxPacket(lumora::knxsecurity::DataSecurity::encrypt(
                     plain, Bytes(16, 0x5A), Bytes{0, 0, 0, 0, 0, static_cast<uint8_t>(value + 1)}));
             },
-            "Warning in fillPropertyCollection Security check failed: DataSecurity::decryptFrame failed"},
+            "Warning in fillPropertyCollection Security check failed: DataSecurity::decryptFrame failed",
+            Poco::Message::PRIO_WARNING},
         PacketFailureCase{"TimestampOfAnotherType",
             [](uint16_t value) {
                 lumora::connector::PacketPtr packet = test::groupWritePacket(0x1101, 0x0800, value);
                 packet->getProperties().setProperty("frame.timestamp", std::string("yesterday"));
                 return packet;
             },
-            "Error in onPacketIndication"}),
+            "Error in onPacketIndication Bad cast exception", Poco::Message::PRIO_ERROR},
+        PacketFailureCase{"DescriptionFailingUnexpectedly",
+            [](uint16_t value) { return failingPacket(value, PacketFailingUnexpectedly::DESCRIPTION); },
+            "Unknown error in fillPropertyCollection", Poco::Message::PRIO_ERROR},
+        PacketFailureCase{"BytesFailingUnexpectedly",
+            [](uint16_t value) { return failingPacket(value, PacketFailingUnexpectedly::BYTES); },
+            "Unknown error in onPacketIndication", Poco::Message::PRIO_ERROR}),
     [](const ::testing::TestParamInfo<PacketFailureCase>& info) { return info.param.name; });
 
 /// A store whose close closes its list, then fails in a way no store
@@ -186,6 +242,20 @@ public:
 TEST(BusMonitorModelEndTest, aStoreFailingAtCloseInAnyWayIsLoggedAndTheModelGoes)
 {
     lumora::test::LogCapture log("mek.BusmonitorModel");
+    auto store = std::make_shared<StoreFailingAtClose>();
+    {
+        ModelOnItsOwnStore model(store);
+        model.addTelegram(test::groupWritePacket(0x1101, 0x0800, 1), 0);
+    }
+    EXPECT_EQ(1u, log.count("Unable to close the telegram list: file system vanished")) << ::testing::PrintToString(log.texts());
+}
+
+// Not even a log that fails as it tells of the failed close may take a
+// failure out of the model's destructor.
+TEST(BusMonitorModelEndTest, aLogFailingWhileTheModelGoesEndsNothing)
+{
+    lumora::test::LogCapture log("mek.BusmonitorModel");
+    log.onMessage("Unable to close the telegram list", [] { throw Poco::WriteFileException("log disk full"); });
     auto store = std::make_shared<StoreFailingAtClose>();
     {
         ModelOnItsOwnStore model(store);

@@ -5,6 +5,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "support/FakeAccessPort.h"
 #include "support/ModalDriver.h"
+#include "support/WindowClicks.h"
 
 #include "support/Eventually.h"
 #include "support/LogCapture.h"
@@ -21,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <Poco/Exception.h>
+
+#include <functional>
 #include <stdexcept>
 
 namespace mek {
@@ -259,6 +263,80 @@ TEST_F(AccessPortSelectorTest, buttonBarLogsAPortItCannotCloseAfterAFailedOpen)
     EXPECT_EQ(1u, log.count("Closing port " + std::to_string(a) + " failed: Exception: Unable to get access port"))
         << ::testing::PrintToString(log.texts());
 }
+
+/// A failure of the button bar's close test, of a type of its own: the
+/// connector logs each kind once, and this test's kinds stay apart from
+/// those of other tests.
+struct ButtonBarCloseFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// Switching a port off whose close fails: the failure of a kind no port
+// reports is told as one a port reports is, in a box; the program goes on,
+// the button shows the port closed, and the connector's log has the failure
+// once per kind (one a port reports, each time).
+struct OffFailureCase
+{
+    const char* name;
+    std::function<void()> raise;
+    const char* box;
+    std::string logged;
+    std::size_t loggedTimes;  // after two failing switches
+};
+
+void PrintTo(const OffFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ButtonBarOffFailureTest : public AccessPortSelectorTest, public ::testing::WithParamInterface<OffFailureCase>
+{
+};
+
+TEST_P(ButtonBarOffFailureTest, isToldInABoxAndTheProgramGoesOn)
+{
+    const int a = add("A");
+    // Events reach the bar at once, so that each click's outcome is there
+    // when the click returns.
+    ports[0]->setNotificationHandler(std::make_unique<lumora::connector::ConnectorNotificationHandler>(*ports[0]));
+    ports[0]->failClose(GetParam().raise);
+    AccessPortButtonBar bar;
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QAction* action = bar.portActions().at(a);
+    QWidget* button = bar.widgetForAction(action);
+    ASSERT_TRUE(button);
+    lumora::test::LogCapture log("lumora.connector.Connector");
+    test::ModalDriver driver;
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        test::clickThroughWindow(*button, button->rect().center(), 1);
+        test::pauseBetweenClicks(700);
+        ASSERT_TRUE(manager()->isOpen(a));
+        ASSERT_TRUE(action->isChecked());
+        driver.thenPress(QMessageBox::Ok);
+        EXPECT_NO_THROW(test::clickThroughWindow(*button, button->rect().center(), 1));
+        test::pauseBetweenClicks(700);
+        EXPECT_EQ(round, ports[0]->closes());
+        EXPECT_FALSE(manager()->isOpen(a));
+        EXPECT_FALSE(action->isChecked());
+    }
+    EXPECT_EQ(driver.seen(), (QStringList{GetParam().box, GetParam().box}));
+    EXPECT_EQ(GetParam().loggedTimes, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(Poco::Message::PRIO_ERROR, log.priorityOf(GetParam().logged));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ButtonBarOffFailureTest,
+    ::testing::Values(
+        OffFailureCase{"AsPortsReport", [] { throw Poco::IOException("tunnel refused"); },
+            "KNX Interface|I/O error: tunnel refused", "error close I/O error: tunnel refused", 2},
+        OffFailureCase{"StandardException", [] { throw ButtonBarCloseFailure("socket table corrupt"); },
+            "KNX Interface|socket table corrupt", "error close socket table corrupt", 1},
+        OffFailureCase{"AnythingElse", [] { throw 7; }, "KNX Interface|Unknown Exception",
+            "error close unknown exception", 1}),
+    [](const ::testing::TestParamInfo<OffFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AccessPortSelectorTest, buttonBarReportsAScanRequestWhileOneRuns)
 {

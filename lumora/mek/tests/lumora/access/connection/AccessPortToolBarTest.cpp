@@ -3,8 +3,10 @@
 #include "lumora/access/connection/TranslateMessage.h"
 #include "support/FakeAccessPort.h"
 #include "support/ModalDriver.h"
+#include "support/WindowClicks.h"
 
 #include "access/core/PortKeys.h"
+#include "support/LogCapture.h"
 #include "support/NetworkNamespace.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace mek {
 namespace {
@@ -162,6 +166,71 @@ TEST_F(AccessPortToolBarTest, editedAddressClearsDeviceDataAndClosesThePort)
     EXPECT_FALSE(custom->hasProperty(keys::KNX_MASK_VERSION));
     EXPECT_EQ(custom->getPropertyString(keys::TUNNELING_IP_ADDRESS), "192.168.7.8");
     EXPECT_EQ(custom->getProperty(keys::TUNNELING_SERVER_PORT).convert<int>(), 3671);
+}
+
+/// A failure of the tool bar's close test, of a type of its own: the
+/// connector logs each kind once, and this test's kinds stay apart from
+/// those of other tests.
+struct ToolBarCloseFailure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// A person who has typed an address and clicks Connect finishes the address
+// edit when the opened port disables it, and the bar closes the custom port
+// for its new address. A close that fails in a way no port reports is told
+// as one that a port reports is (a warning), once per kind, as the
+// connector's own log has it, and the program goes on: the edit still takes
+// the address.
+TEST_F(AccessPortToolBarTest, customPortCloseFailingInAnyWayIsLoggedOncePerKindAndTheProgramGoesOn)
+{
+    MultiAccessPortManager::instance()->removeUserPorts();
+    custom = std::make_shared<FakeAccessPort>("Custom");
+    custom->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
+    custom->setProperty(keys::TUNNELING_IP_ADDRESS, std::string("10.1.2.3"));
+    custom->setProperty(keys::TUNNELING_SERVER_PORT, static_cast<unsigned short>(3700));
+    custom->failClose([] { throw ToolBarCloseFailure("socket table corrupt"); });
+    customId = MultiAccessPortManager::instance()->addUserPort(custom);
+    QSignalSpy scanned(MultiAccessPortManager::instance(), &MultiAccessPortManager::scanFinished);
+    auto bar = makeBar(true);
+    // As wide as a main window: no tool is left to the bar's overflow menu.
+    bar->resize(1200, bar->sizeHint().height());
+    bar->show();
+    bar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    // The bar's first scan closes every port: it is over before the person acts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0; }, 30000)) << "the first scan ends";
+    ASSERT_EQ(bar->currentPortId(), customId);
+    ASSERT_TRUE(bar->addressEdit()->isVisible());
+    QWidget* connect = bar->widgetForAction(bar->connectAction());
+    ASSERT_TRUE(connect);
+    lumora::test::LogCapture barLog("mek.lumora.access.AccessPortToolBar");
+    lumora::test::LogCapture connectorLog("lumora.connector.Connector");
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        custom->setProperty(keys::KNX_SERIAL_NUMBER, std::vector<unsigned char>{1, 2, 3, 4, 5, 6});
+        ASSERT_TRUE(bar->addressEdit()->isEnabled());
+        test::clickThroughWindow(*bar->addressEdit(), bar->addressEdit()->rect().center(), 1);
+        test::pauseBetweenClicks(700);
+        ASSERT_TRUE(bar->addressEdit()->hasFocus());
+        test::clickThroughWindow(*connect, connect->rect().center(), 1);
+        test::pauseBetweenClicks(700);
+        bool closed = false;
+        EXPECT_NO_THROW(closed = QTest::qWaitFor([&] { return custom->closes() == round && !custom->isOpen(); }, 10000));
+        ASSERT_TRUE(closed) << "the finished edit closed the opened port";
+        EXPECT_FALSE(custom->hasProperty(keys::KNX_SERIAL_NUMBER)) << "the bar went on after the failure";
+        EXPECT_EQ(custom->getPropertyString(keys::TUNNELING_IP_ADDRESS), "10.1.2.3");
+        // The closed port enables the edit again.
+        bool enabled = false;
+        EXPECT_NO_THROW(enabled = QTest::qWaitFor([&] { return bar->addressEdit()->isEnabled(); }, 10000));
+        ASSERT_TRUE(enabled) << "the bar learnt that the port closed";
+    }
+    EXPECT_EQ(1u, barLog.count("Error in close of the custom port socket table corrupt"))
+        << ::testing::PrintToString(barLog.texts());
+    EXPECT_EQ(Poco::Message::PRIO_WARNING, barLog.priorityOf("Error in close of the custom port"));
+    EXPECT_EQ(1u, connectorLog.count("error close socket table corrupt"))
+        << ::testing::PrintToString(connectorLog.texts());
 }
 
 /// A translator that knows one template and records what it was asked.
