@@ -5,26 +5,10 @@
 #include "link/QtExceptionHolder.h"
 
 #include "core/ExceptionMessage.h"
+#include "core/ThreadHandOver.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// The step is handed to a pool thread and back through Qt's thread pool and
-// future, whose locks a thread-sanitized build cannot see (Debian's Qt is
-// not built with the sanitizer). The hand-over is made known to it here, at
-// the step itself; in other builds these are nothing.
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-void handOver(void* step) { __tsan_release(step); }
-void takeOver(void* step) { __tsan_acquire(step); }
-#else
-void handOver(void*) {}
-void takeOver(void*) {}
-#endif
-
-} // namespace
 
 SessionStepRunner& SessionStepRunner::of(RemoteControl& session)
 {
@@ -101,19 +85,21 @@ void SessionStepRunner::launch(std::unique_ptr<Step> step)
     // The task stays with the step, which the runner keeps until the end has
     // been handled: the pool thread only calls it, and what it captured is
     // released on the GUI thread.
+    // The hand-over is made known to a thread-sanitized build (see
+    // ThreadHandOver.h) at the step itself.
     Step* handed = _current.get();
-    handOver(handed);
+    mek::handOver(handed);
     _watcher.setFuture(QtConcurrent::run([handed]() -> QVariant {
-        takeOver(handed);
+        mek::takeOver(handed);
         try
         {
             QVariant result = handed->task();
-            handOver(handed);
+            mek::handOver(handed);
             return result;
         }
         catch (...)
         {
-            handOver(handed);
+            mek::handOver(handed);
             throw QtExceptionHolder();
         }
     }));
@@ -123,7 +109,7 @@ void SessionStepRunner::onTaskEnded()
 {
     if (!_current)
         return;
-    takeOver(_current.get());
+    mek::takeOver(_current.get());
     const QFuture<QVariant> ended = _watcher.future();
     std::unique_ptr<Step> step = std::move(_current);
     ++_ending;
@@ -202,7 +188,7 @@ void SessionStepRunner::waitForTask()
     {
         _watcher.waitForFinished();
         if (_current)
-            takeOver(_current.get());
+            mek::takeOver(_current.get());
     }
     catch (...)
     {

@@ -4,6 +4,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
 #include "core/MekConstants.h"
+#include "core/ThreadHandOver.h"
 #include "lumora/access/connection/AccessPortManager.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 
@@ -96,7 +97,14 @@ void MultiAccessPortManager::startScan()
     _closeHandlers.clear();
     _scanPending = true;
     _scanExcludedPortTypes = _excludedPortTypes;
-    _scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this] { runScan(); }));
+    // The scan's thread reads what was set here and writes the result that
+    // onScanFinished reads (made known to a thread-sanitized build).
+    handOver(this);
+    _scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+        takeOver(this);
+        runScan();
+        handOver(this);
+    }));
 }
 
 bool MultiAccessPortManager::isScannedType(const std::string& type) const
@@ -181,6 +189,7 @@ void MultiAccessPortManager::runScan()
 
 void MultiAccessPortManager::onScanFinished()
 {
+    takeOver(this);
     {
         std::lock_guard<std::mutex> lock(_portsMutex);
         _scannedPorts.swap(_scanResult);

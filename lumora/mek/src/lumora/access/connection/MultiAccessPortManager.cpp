@@ -2,6 +2,7 @@
 
 #include "core/ExceptionMessage.h"
 #include "core/MekConstants.h"
+#include "core/ThreadHandOver.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/UserPortSettings.h"
 
@@ -400,6 +401,7 @@ void MultiAccessPortManager::shutdown()
     if (!_settingsStored)
         storeSettings();
     _scanWatcher.waitForFinished();
+    takeOver(this);
     close();
     for (const auto& entry : getAccessPorts())
         entry.second->disableNotification();
