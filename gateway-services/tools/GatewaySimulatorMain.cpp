@@ -12,7 +12,7 @@
 // from one socket, whether the tunnel's channel is still the gateway's; when
 // the server is gone or has given the channel away, the gateway leaves the
 // tunnel without a goodbye that the server would take for the channel's new
-// holder, and joins again.
+// holder, lets its socket and threads go, and joins again.
 //
 //   solvane_gateway_simulator SERVER [PORT] [REPORT_INTERVAL_MS]
 //
@@ -93,15 +93,13 @@ public:
                 std::fflush(stdout);
                 _state = _gateway->gateway().state();
                 _gateway->abandon();
-                // Never deleted (see abandon): the process's end closes its socket.
-                static_cast<void>(_gateway.release());
             }
             else
             {
                 // Ended by the server or its heartbeat: closing it sends nothing more.
                 _state = _gateway->gateway().state();
-                _gateway.reset();
             }
+            _gateway.reset();
         }
         if (!_gateway && now >= _nextJoin)
             join();

@@ -194,6 +194,19 @@ std::set<std::string> udpSockets(pid_t pid)
     return held;
 }
 
+/// How many threads process pid runs.
+std::size_t threadCount(pid_t pid)
+{
+    std::size_t count = 0;
+    if (DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str()))
+    {
+        while (const dirent* entry = ::readdir(dir))
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        ::closedir(dir);
+    }
+    return count;
+}
+
 /// The UDP datagrams sent so far in the network namespace of process pid
 /// (OutDatagrams of its Udp statistics).
 long udpDatagramsSent(pid_t pid)
@@ -304,9 +317,10 @@ TEST_F(GatewaySimulatorProgramTest, watchesTheServerFromOneSocketWithFewDatagram
 // restart it) and a tool joins the new server at once, taking the first
 // channel, the one the program's old tunnel had: the program notices by
 // itself that the channel is no longer its own (the new server answers the
-// old tunnel's heartbeat as the tool's), leaves the old tunnel without a
-// goodbye (which would end the tool's tunnel), joins the new server and
-// answers again. The bound leaves room for a loaded machine.
+// old tunnel's heartbeat as the tool's), lets the old tunnel go without a
+// goodbye (which would end the tool's tunnel) and with it the tunnel's
+// socket and threads, joins the new server and answers again. The bound
+// leaves room for a loaded machine.
 TEST_F(GatewaySimulatorProgramTest, joinsAgainAfterTheServerRestarts)
 {
     const pid_t pid = startProgram();
@@ -315,13 +329,23 @@ TEST_F(GatewaySimulatorProgramTest, joinsAgainAfterTheServerRestarts)
     const bool joinedFirst = lumora::test::eventually(
         [&] { return programLog().find("Simulated gateway at 1.1.240,") != std::string::npos; }, 30000);
     const bool answeredFirst = joinedFirst && gatewayAnswers();
+    const std::size_t threads = threadCount(pid);
+    const std::size_t sockets = udpSockets(pid).size();
     _knxd.reset();
     _knxd.reset(new lumora::test::KnxdServer(netns()));
     const bool answeredAgain = answeredFirst && gatewayAnswers(30000);
+    // The old tunnel's end may still be on its way when the new one answers.
+    const bool released = answeredAgain && lumora::test::eventually([&] {
+        return threadCount(pid) == threads && udpSockets(pid).size() == sockets;
+    });
+    const std::size_t threadsAfter = threadCount(pid);
+    const std::size_t socketsAfter = udpSockets(pid).size();
     lumora::test::stopProcess(pid);
     ASSERT_TRUE(joinedFirst) << programLog();
     ASSERT_TRUE(answeredFirst) << programLog();
-    EXPECT_TRUE(answeredAgain) << programLog();
+    ASSERT_TRUE(answeredAgain) << programLog();
+    EXPECT_TRUE(released) << "threads " << threads << " -> " << threadsAfter << ", UDP sockets " << sockets << " -> "
+                          << socketsAfter;
 }
 
 } // namespace

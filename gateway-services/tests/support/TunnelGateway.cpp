@@ -117,10 +117,21 @@ void TunnelGateway::betweenFrames(const std::function<void(uint8_t acknowledged)
 
 void TunnelGateway::abandon()
 {
-    _tunnel->stopHeartbeat();
     _slotGuard.close();
     _received.disconnect();
     _gateway->setSender(nullptr);
+    _tunnel->stopHeartbeat();
+    // Not connected, the close sends no DISCONNECT_REQUEST: it stops the
+    // receive thread and closes the socket.
+    _tunnel->markDisconnected();
+    try
+    {
+        _tunnel->close();
+    }
+    catch (const Poco::Exception& exception)
+    {
+        logger().warning("Leaving the gateway's tunnel failed: %s", exception.displayText());
+    }
 }
 
 void TunnelGateway::sendToBus(const Bytes& frame)

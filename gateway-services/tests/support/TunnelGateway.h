@@ -72,11 +72,11 @@ public:
     /// True once more than seen of them arrived; false after timeoutMs.
     bool waitForChannelAnswer(uint64_t seen, long timeoutMs) const;
     /// For a server seen gone, or one that gave the tunnel's channel to
-    /// another client: the gateway leaves the tunnel without a word (its
-    /// heartbeat stops, nothing more goes through it). Its owner then never
-    /// deletes it: the close would say goodbye with the tunnel's channel
-    /// number, and a restarted server ends the tunnel of whichever client
-    /// now has that number.
+    /// another client: the gateway leaves the tunnel without a word (a
+    /// goodbye would carry the channel, and the server would end the tunnel
+    /// of whichever client has that channel now). Nothing more goes through
+    /// the tunnel; its heartbeat, receive thread and socket end here, so the
+    /// owner may delete the object afterwards (which then sends nothing).
     void abandon();
 
 private:
