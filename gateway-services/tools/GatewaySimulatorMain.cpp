@@ -8,23 +8,21 @@
 // most two seconds, and keeps its configuration. It does not wait for the
 // tunnel's heartbeat to find out: a restarted knxd gives the old channel
 // number to the next client that connects and then answers the old tunnel's
-// heartbeat as that client's, so the gateway asks the server for its
-// description every few milliseconds (a restart can take as little as a few
-// tens of them) and leaves the tunnel as soon as the server's port refuses,
-// without a goodbye that the restarted server would take for the next
-// client's.
+// heartbeat as that client's. Once a second a ServerWatch asks the server,
+// from one socket, whether the tunnel's channel is still the gateway's; when
+// the server is gone or has given the channel away, the gateway leaves the
+// tunnel without a goodbye that the server would take for the channel's new
+// holder, lets its socket and threads go, and joins again.
 //
 //   solvane_gateway_simulator SERVER [PORT] [REPORT_INTERVAL_MS]
 //
 // Ends on SIGINT or SIGTERM.
 
 #include "ravo2/BusMonitorConstants.h"
+#include "support/ServerWatch.h"
 #include "support/TunnelGateway.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/DatagramSocket.h>
-#include <Poco/Net/NetException.h>
-#include <Poco/Net/SocketAddress.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,46 +51,10 @@ std::string addressText(uint16_t address)
     return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "." + std::to_string(address & 0xFF);
 }
 
-constexpr std::chrono::milliseconds WATCH_PERIOD{5};
-constexpr int WATCH_ANSWER_MS = 200;
-
-/// Asks the server for its description (KNXnet/IP DESCRIPTION_REQUEST with a
-/// route-back endpoint, so the answer comes to the asking socket).
-class ServerWatch
-{
-public:
-    ServerWatch(const std::string& server, uint16_t port) : _server(server, port) {}
-
-    /// False when the server's port refused the question: nothing listens
-    /// there now. A question without an answer proves nothing (the server
-    /// may only be slow) and counts as there.
-    bool serverThere()
-    {
-        static const unsigned char REQUEST[] = {0x06, 0x10, 0x02, 0x03, 0x00, 0x0E, 0x08, 0x01, 0, 0, 0, 0, 0, 0};
-        try
-        {
-            // A new socket each time: an old answer arriving late is no answer to this question.
-            Poco::Net::DatagramSocket socket(Poco::Net::SocketAddress::IPv4);
-            socket.connect(_server);
-            socket.setReceiveTimeout(Poco::Timespan(WATCH_ANSWER_MS * 1000L));
-            socket.sendBytes(REQUEST, sizeof REQUEST);
-            unsigned char answer[256];
-            socket.receiveBytes(answer, sizeof answer);
-        }
-        catch (const Poco::Net::ConnectionRefusedException&)
-        {
-            return false;
-        }
-        catch (const Poco::Exception&)
-        {
-            // No answer in time, or no route for now.
-        }
-        return true;
-    }
-
-private:
-    Poco::Net::SocketAddress _server;
-};
+/// How often the watch asks (two datagrams each time).
+constexpr std::chrono::milliseconds WATCH_PERIOD{1000};
+/// The main loop's turn: how soon a signal or a due report is seen.
+constexpr std::chrono::milliseconds TURN{20};
 
 /// The gateway on its tunnel; when the tunnel is gone, a new tunnel and the
 /// same configuration.
@@ -122,21 +84,22 @@ public:
             _nextWatch = now + WATCH_PERIOD;
             if (_gateway->isConnected())
             {
-                if (_watch.serverThere())
+                const ravo2::test::ServerWatch::Verdict verdict = _watch.check(*_gateway);
+                if (verdict == ravo2::test::ServerWatch::TUNNEL_HELD || verdict == ravo2::test::ServerWatch::NO_ANSWER)
                     return;
-                std::printf("The server went, leaving its tunnel\n");
+                std::printf(verdict == ravo2::test::ServerWatch::SERVER_GONE
+                        ? "The server went, leaving its tunnel\n"
+                        : "The server no longer holds the tunnel's channel for the gateway, leaving the tunnel\n");
                 std::fflush(stdout);
                 _state = _gateway->gateway().state();
                 _gateway->abandon();
-                // Never deleted (see abandon): the process's end closes its socket.
-                static_cast<void>(_gateway.release());
             }
             else
             {
                 // Ended by the server or its heartbeat: closing it sends nothing more.
                 _state = _gateway->gateway().state();
-                _gateway.reset();
             }
+            _gateway.reset();
         }
         if (!_gateway && now >= _nextJoin)
             join();
@@ -165,7 +128,7 @@ private:
 
     std::string _server;
     uint16_t _port;
-    ServerWatch _watch;
+    ravo2::test::ServerWatch _watch;
     std::unique_ptr<ravo2::test::TunnelGateway> _gateway;
     ravo2::test::GatewayState _state = ravo2::test::GatewayState::standard();
     std::chrono::steady_clock::time_point _nextWatch = std::chrono::steady_clock::now();
@@ -194,7 +157,7 @@ int main(int argc, char** argv)
         uint8_t rssi = 30;
         while (!stopRequested)
         {
-            std::this_thread::sleep_for(WATCH_PERIOD);
+            std::this_thread::sleep_for(TURN);
             presence.watch();
             ravo2::test::TunnelGateway* gateway = presence.gateway();
             if (interval <= 0 || !gateway || std::chrono::steady_clock::now() < next)

@@ -20,9 +20,15 @@
 #include "support/TunnelGateway.h"
 #include "support/TunnelledTestPort.h"
 
+#include <chrono>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
 
 namespace ravo2 {
 namespace test {
@@ -152,6 +158,77 @@ TEST_F(KnxdRoadTest, busMonitorReportsReachTheToolsDecoder)
     EXPECT_EQ((std::vector<std::string>{"ENO UP"}), types);
 }
 
+/// The inodes of the UDP sockets process pid holds, from its descriptors and
+/// the UDP table of its network namespace.
+std::set<std::string> udpSockets(pid_t pid)
+{
+    std::set<std::string> udp;
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
+    std::string line;
+    std::getline(table, line);  // column titles
+    while (std::getline(table, line))
+    {
+        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
+        std::istringstream fields(line);
+        std::string inode;
+        for (int column = 0; column < 10; ++column)
+            fields >> inode;
+        udp.insert(inode);
+    }
+    std::set<std::string> held;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* dir = ::opendir(fds.c_str()))
+    {
+        while (const dirent* entry = ::readdir(dir))
+        {
+            char target[64] = {};
+            if (::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1) <= 0)
+                continue;
+            const std::string text(target);
+            // "socket:[INODE]"
+            if (text.compare(0, 8, "socket:[") == 0 && udp.count(text.substr(8, text.size() - 9)) != 0)
+                held.insert(text.substr(8, text.size() - 9));
+        }
+        ::closedir(dir);
+    }
+    return held;
+}
+
+/// How many threads process pid runs.
+std::size_t threadCount(pid_t pid)
+{
+    std::size_t count = 0;
+    if (DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str()))
+    {
+        while (const dirent* entry = ::readdir(dir))
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+/// The UDP datagrams sent so far in the network namespace of process pid
+/// (OutDatagrams of its Udp statistics).
+long udpDatagramsSent(pid_t pid)
+{
+    std::ifstream snmp("/proc/" + std::to_string(pid) + "/net/snmp");
+    std::string titles;
+    std::string values;
+    while (std::getline(snmp, titles) && std::getline(snmp, values))
+    {
+        if (titles.compare(0, 4, "Udp:") != 0)
+            continue;
+        std::istringstream names(titles);
+        std::istringstream numbers(values);
+        std::string name;
+        std::string number;
+        while (names >> name && numbers >> number)
+            if (name == "OutDatagrams")
+                return std::stol(number);
+    }
+    return -1;
+}
+
 // The small program that puts the simulator on a server for people to try
 // the tool: started inside the namespace, it answers over knxd.
 class GatewaySimulatorProgramTest : public lumora::test::KnxdTest
@@ -208,13 +285,42 @@ TEST_F(GatewaySimulatorProgramTest, answersAsTunnelClientOfKnxd)
     EXPECT_TRUE(answered);
 }
 
+// While the program sits on its tunnel, it watches the server from one
+// socket that it keeps, with a few datagrams a second: no socket comes or
+// goes, and the namespace (the program and knxd's answers to it) sends few.
+TEST_F(GatewaySimulatorProgramTest, watchesTheServerFromOneSocketWithFewDatagrams)
+{
+    const pid_t pid = startProgram();
+    const bool joined = lumora::test::eventually(
+        [&] { return programLog().find("Simulated gateway at") != std::string::npos; }, 30000);
+    const std::set<std::string> first = udpSockets(pid);
+    std::set<std::string> seen = first;
+    const long sentBefore = udpDatagramsSent(pid);
+    const auto start = std::chrono::steady_clock::now();
+    for (int sample = 0; sample < 200; ++sample)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::set<std::string> now = udpSockets(pid);
+        seen.insert(now.begin(), now.end());
+    }
+    const long sent = udpDatagramsSent(pid) - sentBefore;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lumora::test::stopProcess(pid);
+    ASSERT_TRUE(joined) << programLog();
+    EXPECT_EQ(2u, first.size()) << "its tunnel and its watch";
+    EXPECT_EQ(first, seen) << "sockets came and went while it watched";
+    ASSERT_GE(sentBefore, 0) << "no UDP statistics of the namespace";
+    EXPECT_LE(sent, 25 * seconds) << sent << " datagrams in " << seconds << " s";
+}
+
 // knxd restarts under the running program (as a person trying the tool may
 // restart it) and a tool joins the new server at once, taking the first
-// channel, the one the program's old tunnel had: the program notices the
-// server's going by itself (the new server would answer the old tunnel's
-// heartbeat as the tool's), joins the new server and answers again. The
-// bound leaves room for a loaded machine: leaving the old tunnel waits for
-// a disconnect answer that never comes.
+// channel, the one the program's old tunnel had: the program notices by
+// itself that the channel is no longer its own (the new server answers the
+// old tunnel's heartbeat as the tool's), lets the old tunnel go without a
+// goodbye (which would end the tool's tunnel) and with it the tunnel's
+// socket and threads, joins the new server and answers again. The bound
+// leaves room for a loaded machine.
 TEST_F(GatewaySimulatorProgramTest, joinsAgainAfterTheServerRestarts)
 {
     const pid_t pid = startProgram();
@@ -223,13 +329,23 @@ TEST_F(GatewaySimulatorProgramTest, joinsAgainAfterTheServerRestarts)
     const bool joinedFirst = lumora::test::eventually(
         [&] { return programLog().find("Simulated gateway at 1.1.240,") != std::string::npos; }, 30000);
     const bool answeredFirst = joinedFirst && gatewayAnswers();
+    const std::size_t threads = threadCount(pid);
+    const std::size_t sockets = udpSockets(pid).size();
     _knxd.reset();
     _knxd.reset(new lumora::test::KnxdServer(netns()));
     const bool answeredAgain = answeredFirst && gatewayAnswers(30000);
+    // The old tunnel's end may still be on its way when the new one answers.
+    const bool released = answeredAgain && lumora::test::eventually([&] {
+        return threadCount(pid) == threads && udpSockets(pid).size() == sockets;
+    });
+    const std::size_t threadsAfter = threadCount(pid);
+    const std::size_t socketsAfter = udpSockets(pid).size();
     lumora::test::stopProcess(pid);
     ASSERT_TRUE(joinedFirst) << programLog();
     ASSERT_TRUE(answeredFirst) << programLog();
-    EXPECT_TRUE(answeredAgain) << programLog();
+    ASSERT_TRUE(answeredAgain) << programLog();
+    EXPECT_TRUE(released) << "threads " << threads << " -> " << threadsAfter << ", UDP sockets " << sockets << " -> "
+                          << socketsAfter;
 }
 
 } // namespace

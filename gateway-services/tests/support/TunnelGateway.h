@@ -7,8 +7,11 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace lumora {
@@ -31,6 +34,11 @@ namespace test {
 /// the server before the next). The connection closes with the object.
 /// After the server ended the connection, the next frame the gateway sends
 /// connects again; the gateway answers at the address the new tunnel has.
+///
+/// For a ServerWatch, which asks the server about the tunnel's channel with
+/// a repetition of the tunnel's last request, it counts the server's
+/// DEVICE_CONFIGURATION_ACKs for its channel that reach its tunnel, and lets
+/// the watch ask between two of its frames.
 class TunnelGateway
 {
 public:
@@ -46,22 +54,46 @@ public:
     uint16_t address() const { return _gateway->address(); }
 
     /// False once the server ended the tunnel or stopped answering its
-    /// heartbeat (a restarted server does both).
+    /// heartbeat (a restarted server does both, unless it gave the channel
+    /// to another client).
     bool isConnected() const;
-    /// For a server seen gone: the gateway leaves the tunnel without a word
-    /// (its heartbeat stops, nothing more goes through it). Its owner then
-    /// never deletes it: the close would say goodbye with the tunnel's
-    /// channel number, and a restarted server ends the tunnel of whichever
-    /// client now has that number.
+    /// The tunnel's channel (communication channel id of the connect response).
+    uint8_t channel() const;
+    /// Calls ask while none of the gateway's frames is on its way through
+    /// the tunnel (the next waits until ask returned), with the sequence
+    /// counter of the tunnel's last acknowledged TUNNELLING_REQUEST (0xFF
+    /// before the first). Calling thread; ask must not wait for the tunnel.
+    /// Throws what ask throws, and Poco::IllegalStateException when the
+    /// tunnel was let go.
+    void betweenFrames(const std::function<void(uint8_t acknowledged)>& ask);
+    /// How many DEVICE_CONFIGURATION_ACKs for the tunnel's channel reached
+    /// the tunnel so far.
+    uint64_t channelAnswers() const;
+    /// True once more than seen of them arrived; false after timeoutMs.
+    bool waitForChannelAnswer(uint64_t seen, long timeoutMs) const;
+    /// For a server seen gone, or one that gave the tunnel's channel to
+    /// another client: the gateway leaves the tunnel without a word (a
+    /// goodbye would carry the channel, and the server would end the tunnel
+    /// of whichever client has that channel now). Nothing more goes through
+    /// the tunnel; its heartbeat, receive thread and socket end here, so the
+    /// owner may delete the object afterwards (which then sends nothing).
     void abandon();
 
 private:
     void sendToBus(const Bytes& frame);
+    /// A datagram the tunnel received (notification thread): counts the answers for its channel.
+    void countChannelAnswer(const Bytes& datagram);
 
     std::shared_ptr<lumora::access::TunnelingConnector> _tunnel;
     std::shared_ptr<GatewaySimulator> _gateway;
     boost::signals2::scoped_connection _received;
     lumora::connector::SlotGuard _slotGuard;
+    mutable std::mutex _answerMutex;
+    mutable std::condition_variable _answered;
+    uint64_t _channelAnswers = 0;
+    /// Held around each frame's way through the tunnel (until acknowledged)
+    /// and around a watch's question.
+    std::mutex _sendMutex;
 };
 
 } // namespace test
