@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace mek {
@@ -241,8 +242,15 @@ void AccessPortToolBar::updateButtons(bool anyOpen)
     _scanAction->setEnabled(!anyOpen);
     _portTypeCombo->setEnabled(!anyOpen);
     _portCombo->setEnabled(!anyOpen);
-    _addressEdit->setEnabled(!anyOpen);
-    _portSpinBox->setEnabled(!anyOpen);
+    {
+        // Disabled, the address widgets give up the keyboard, and an edit
+        // that loses it reports its editing finished: that is the bar's own
+        // doing, not a new address (it would close the port just opened).
+        const QSignalBlocker addressBlocker(_addressEdit);
+        const QSignalBlocker portBlocker(_portSpinBox);
+        _addressEdit->setEnabled(!anyOpen);
+        _portSpinBox->setEnabled(!anyOpen);
+    }
     _connectAction->setEnabled(!anyOpen && _hasPorts);
     _disconnectAction->setEnabled(anyOpen);
     _setupAction->setEnabled(_hasPorts);

@@ -176,61 +176,75 @@ struct ToolBarCloseFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// A person who has typed an address and clicks Connect finishes the address
-// edit when the opened port disables it, and the bar closes the custom port
-// for its new address. A close that fails in a way no port reports is told
-// as one that a port reports is (a warning), once per kind, as the
-// connector's own log has it, and the program goes on: the edit still takes
-// the address.
+// The custom port is closed for a new address (the address edit finished;
+// the bar disables the edit while a port is open, so only a caller of the
+// slot itself finds the port open). A close that fails in a way no port
+// reports is told as one that a port reports is (a warning), once per
+// kind, as the connector's own log has it, and the program goes on: the
+// port still takes the address.
 TEST_F(AccessPortToolBarTest, customPortCloseFailingInAnyWayIsLoggedOncePerKindAndTheProgramGoesOn)
 {
-    MultiAccessPortManager::instance()->removeUserPorts();
-    custom = std::make_shared<FakeAccessPort>("Custom");
-    custom->setProperty(keys::PORT_TYPE, keys::TUNNELING_PORT_TYPE);
-    custom->setProperty(keys::TUNNELING_IP_ADDRESS, std::string("10.1.2.3"));
-    custom->setProperty(keys::TUNNELING_SERVER_PORT, static_cast<unsigned short>(3700));
     custom->failClose([] { throw ToolBarCloseFailure("socket table corrupt"); });
-    customId = MultiAccessPortManager::instance()->addUserPort(custom);
-    QSignalSpy scanned(MultiAccessPortManager::instance(), &MultiAccessPortManager::scanFinished);
     auto bar = makeBar(true);
-    // As wide as a main window: no tool is left to the bar's overflow menu.
-    bar->resize(1200, bar->sizeHint().height());
-    bar->show();
-    bar->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
-    // The bar's first scan closes every port: it is over before the person acts.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0; }, 30000)) << "the first scan ends";
-    ASSERT_EQ(bar->currentPortId(), customId);
-    ASSERT_TRUE(bar->addressEdit()->isVisible());
-    QWidget* connect = bar->widgetForAction(bar->connectAction());
-    ASSERT_TRUE(connect);
     lumora::test::LogCapture barLog("mek.lumora.access.AccessPortToolBar");
     lumora::test::LogCapture connectorLog("lumora.connector.Connector");
     for (int round = 1; round <= 2; ++round)
     {
         SCOPED_TRACE(round);
         custom->setProperty(keys::KNX_SERIAL_NUMBER, std::vector<unsigned char>{1, 2, 3, 4, 5, 6});
-        ASSERT_TRUE(bar->addressEdit()->isEnabled());
-        test::clickThroughWindow(*bar->addressEdit(), bar->addressEdit()->rect().center(), 1);
-        test::pauseBetweenClicks(700);
-        ASSERT_TRUE(bar->addressEdit()->hasFocus());
-        test::clickThroughWindow(*connect, connect->rect().center(), 1);
-        test::pauseBetweenClicks(700);
-        bool closed = false;
-        EXPECT_NO_THROW(closed = QTest::qWaitFor([&] { return custom->closes() == round && !custom->isOpen(); }, 10000));
-        ASSERT_TRUE(closed) << "the finished edit closed the opened port";
+        MultiAccessPortManager::instance()->open(customId);
+        ASSERT_TRUE(custom->isOpen());
+        bar->addressEdit()->setText(QString("10.1.2.%1").arg(round));
+        EXPECT_NO_THROW(bar->onCustomPortChanged());
+        EXPECT_EQ(round, custom->closes());
+        EXPECT_FALSE(custom->isOpen());
         EXPECT_FALSE(custom->hasProperty(keys::KNX_SERIAL_NUMBER)) << "the bar went on after the failure";
-        EXPECT_EQ(custom->getPropertyString(keys::TUNNELING_IP_ADDRESS), "10.1.2.3");
-        // The closed port enables the edit again.
-        bool enabled = false;
-        EXPECT_NO_THROW(enabled = QTest::qWaitFor([&] { return bar->addressEdit()->isEnabled(); }, 10000));
-        ASSERT_TRUE(enabled) << "the bar learnt that the port closed";
+        EXPECT_EQ(custom->getPropertyString(keys::TUNNELING_IP_ADDRESS), QString("10.1.2.%1").arg(round).toStdString());
     }
     EXPECT_EQ(1u, barLog.count("Error in close of the custom port socket table corrupt"))
         << ::testing::PrintToString(barLog.texts());
     EXPECT_EQ(Poco::Message::PRIO_WARNING, barLog.priorityOf("Error in close of the custom port"));
     EXPECT_EQ(1u, connectorLog.count("error close socket table corrupt"))
         << ::testing::PrintToString(connectorLog.texts());
+}
+
+// A person chooses the custom port, types its server's address and clicks
+// Connect while the address still has the keyboard (a tool button takes no
+// focus): the port opens with the typed address and stays open. The open
+// port disables the address widgets; that takes the keyboard from the edit
+// but finishes no edit of the person's, which would close the port again to
+// take a new address.
+TEST_F(AccessPortToolBarTest, connectRightAfterTypingTheAddressKeepsThePortOpen)
+{
+    QSignalSpy scanned(MultiAccessPortManager::instance(), &MultiAccessPortManager::scanFinished);
+    auto bar = makeBar(true);
+    bar->resize(1200, bar->sizeHint().height());
+    bar->show();
+    bar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0; }, 30000)) << "the first scan ends";
+    ASSERT_EQ(bar->currentPortId(), customId);
+    QWidget* connect = bar->widgetForAction(bar->connectAction());
+    ASSERT_TRUE(connect);
+    const int closesBefore = custom->closes();
+
+    test::clickThroughWindow(*bar->addressEdit(), bar->addressEdit()->rect().center(), 1);
+    test::pauseBetweenClicks(700);
+    ASSERT_TRUE(bar->addressEdit()->hasFocus());
+    QTest::keyClick(bar->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : QString("10.9.8.7"))
+        QTest::keyClick(bar->windowHandle(), character.toLatin1());
+    ASSERT_EQ("10.9.8.7", bar->addressEdit()->text());
+    QSignalSpy opened(MultiAccessPortManager::instance(), qOverload<int>(&MultiAccessPortManager::opened));
+    test::clickThroughWindow(*connect, connect->rect().center(), 1);
+    test::pauseBetweenClicks(700);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000)) << "Connect did not open the port";
+    QTest::qWait(300);  // a close that follows the open comes here
+    EXPECT_TRUE(custom->isOpen()) << "the port closed again after Connect";
+    EXPECT_EQ(closesBefore, custom->closes());
+    EXPECT_EQ("10.9.8.7", custom->getPropertyString(keys::TUNNELING_IP_ADDRESS));
+    EXPECT_FALSE(bar->addressEdit()->isEnabled());
 }
 
 /// A translator that knows one template and records what it was asked.
