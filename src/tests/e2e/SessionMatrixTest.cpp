@@ -730,6 +730,14 @@ protected:
         return sent;
     }
 
+    /// The telegrams the bus has carried from the gateway's address so far.
+    std::size_t telegramsFromTheGateway() const
+    {
+        const std::vector<lumora::test::KnxdBusWatch::Telegram> telegrams = busWatch->telegrams();
+        return static_cast<std::size_t>(std::count_if(telegrams.begin(), telegrams.end(),
+            [this](const lumora::test::KnxdBusWatch::Telegram& telegram) { return telegram.source == gatewayAddress; }));
+    }
+
     /// The gateway goes; the session's next keep-alive goes out to it, on
     /// the session's own time, as the bus shows; for knxd, the server ends
     /// then, while that keep-alive waits for its answer. Nothing tells the
@@ -964,10 +972,16 @@ protected:
         case Step::ReadLearn:
             gateway->gateway().configure([](ravo2::test::GatewayState& state) { state.programmingMode = true; });
             gateway->gateway().clearRequests();
-            postClick(form.addressRead);
-            // The read listens 500 ms for devices in programming mode; the
-            // gateway has answered it.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->gateway().waitForRequests(1, 0); }, 5000));
+            {
+                const std::size_t answersBefore = telegramsFromTheGateway();
+                postClick(form.addressRead);
+                // The read listens 500 ms for devices in programming mode;
+                // the gateway's answer is on the bus, on its way to the program.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->gateway().waitForRequests(1, 0); }, 5000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return telegramsFromTheGateway() > answersBefore; }, 5000))
+                    << "the gateway did not answer the read";
+                QTest::qWait(50);
+            }
             interrupt();
             progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
