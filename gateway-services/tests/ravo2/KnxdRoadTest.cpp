@@ -19,6 +19,7 @@
 #include "support/KnxdServer.h"
 #include "support/TunnelGateway.h"
 #include "support/TunnelledTestPort.h"
+#include "support/UdpTable.h"
 
 #include <chrono>
 #include <dirent.h>
@@ -163,18 +164,8 @@ TEST_F(KnxdRoadTest, busMonitorReportsReachTheToolsDecoder)
 std::set<std::string> udpSockets(pid_t pid)
 {
     std::set<std::string> udp;
-    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
-    std::string line;
-    std::getline(table, line);  // column titles
-    while (std::getline(table, line))
-    {
-        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
-        std::istringstream fields(line);
-        std::string inode;
-        for (int column = 0; column < 10; ++column)
-            fields >> inode;
-        udp.insert(inode);
-    }
+    for (const lumora::test::UdpTableEntry& row : lumora::test::udpTable(pid))
+        udp.insert(row.inode);
     std::set<std::string> held;
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     if (DIR* dir = ::opendir(fds.c_str()))

@@ -747,6 +747,19 @@ TEST_F(DisplayTest, aStepBegunWhileAnotherRunsWaitsItsTurnWithoutBlockingTheWind
 
 namespace {
 
+/// The display that a modal driver found in front; anything else there is
+/// a failure, rejected so that the test goes on.
+Display* displayInFront(QWidget* modal)
+{
+    auto* display = qobject_cast<Display*>(modal);
+    if (display)
+        return display;
+    ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    return nullptr;
+}
+
 // The learn-mode display as a user opens it: a link document on a
 // tunnelling port to knxd, the simulated gateway another tunnel client of
 // the same knxd, Start, then the document's display button.
@@ -826,14 +839,9 @@ TEST_F(DisplayOnKnxdTest, theOpenDisplayStaysUsableWhileTheGatewayReports)
     bool closed = false;
     mek::test::ModalDriver driver;
     driver.then([&](QWidget* modal) {
-        auto* display = qobject_cast<Display*>(modal);
+        Display* display = displayInFront(modal);
         if (!display)
-        {
-            ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
             return;
-        }
         auto* pages = display->findChild<SlidingStackedWidget*>("stackedWidget");
         ravo2::test::GatewaySimulator& simulated = gateway->gateway();
         QTimer reports;
@@ -934,14 +942,9 @@ TEST_P(DisplayLossOnKnxdTest, aLearnModeShowsNoMoreOnceTheSessionIsLost)
     bool stepAfterwards = true;
     mek::test::ModalDriver driver;
     driver.then([&](QWidget* modal) {
-        auto* display = qobject_cast<Display*>(modal);
+        Display* display = displayInFront(modal);
         if (!display)
-        {
-            ADD_FAILURE() << "not the display: " << modal->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
             return;
-        }
         // The display's first step (the first page's channel selected, under
         // a wait cursor) ends before the person clicks.
         EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::overrideCursor(); }, 10000))

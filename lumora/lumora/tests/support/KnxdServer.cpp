@@ -1,9 +1,12 @@
 #include "support/KnxdServer.h"
 
+#include "support/UdpTable.h"
+
 #include "access/core/PortFactory.h"
 #include "access/core/PortKeys.h"
 #include "access/ip/tunneling/TunnelingPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -35,24 +38,11 @@ bool isSocket(const std::string& path)
 }
 
 /// Whether a UDP socket in the network namespace of process pid is bound to
-/// port (any address), from the kernel's table of that namespace.
+/// port (any address).
 bool udpPortBound(pid_t pid, uint16_t port)
 {
-    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
-    std::string line;
-    std::getline(table, line); // column titles
-    while (std::getline(table, line))
-    {
-        // "  sl  local_address rem_address ...": local_address is ADDRESS:PORT in hex.
-        std::istringstream fields(line);
-        std::string slot;
-        std::string local;
-        fields >> slot >> local;
-        const std::size_t colon = local.find(':');
-        if (colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port)
-            return true;
-    }
-    return false;
+    const std::vector<UdpTableEntry> table = udpTable(pid);
+    return std::any_of(table.begin(), table.end(), [port](const UdpTableEntry& row) { return row.localPort == port; });
 }
 
 } // namespace

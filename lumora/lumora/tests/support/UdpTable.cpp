@@ -1,0 +1,35 @@
+#include "support/UdpTable.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace lumora {
+namespace test {
+
+std::vector<UdpTableEntry> udpTable(pid_t pid)
+{
+    std::vector<UdpTableEntry> rows;
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
+    std::string line;
+    std::getline(table, line); // column titles
+    while (std::getline(table, line))
+    {
+        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
+        // local_address is ADDRESS:PORT in hex.
+        std::istringstream fields(line);
+        std::string column[10];
+        for (std::string& field : column)
+            fields >> field;
+        const std::size_t colon = column[1].find(':');
+        if (colon == std::string::npos)
+            continue;
+        UdpTableEntry row;
+        row.localPort = static_cast<uint16_t>(std::stoul(column[1].substr(colon + 1), nullptr, 16));
+        row.inode = column[9];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace test
+} // namespace lumora

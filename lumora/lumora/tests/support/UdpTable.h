@@ -1,0 +1,32 @@
+#ifndef Lumora_Tests_Support_UdpTable_INCLUDED
+#define Lumora_Tests_Support_UdpTable_INCLUDED
+
+// The UDP sockets of a network namespace as the kernel lists them for a
+// process inside it (/proc/PID/net/udp): what a test reads to see which
+// ports a server has bound or which sockets a process holds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace lumora {
+namespace test {
+
+struct UdpTableEntry
+{
+    uint16_t localPort = 0;
+    /// The socket's inode, as "socket:[INODE]" names it among a process's
+    /// descriptors.
+    std::string inode;
+};
+
+/// The rows of the UDP table of process pid's network namespace; empty when
+/// the process is gone.
+std::vector<UdpTableEntry> udpTable(pid_t pid);
+
+} // namespace test
+} // namespace lumora
+
+#endif
