@@ -32,13 +32,16 @@ if [ "${SOLVANE_INSIDE_NAMESPACE:-}" != 1 ]; then
   exec "${namespace[@]}" bash "$0" "$@"
 fi
 
-# Inside the namespace: loopback and a veth pair (knx0 10.231.0.1, knx1
-# 10.231.0.2) for the server's search and routing multicast.
+# Inside the namespace: loopback and a veth pair for the server's search and
+# routing multicast. Only knx0 (10.231.0.1) gets an IPv4 address, like a host
+# with one network card: once the custom port's address is edited, the program
+# asks the server from the first interface that has one and tunnels from there,
+# and with knx1 addressed too that would be knx1, from where knxd answers a
+# tunnel without local device management ("No response from local device").
 ip link set lo up
 ip link set lo multicast on
 ip link add knx0 type veth peer name knx1
 ip addr add 10.231.0.1/24 dev knx0
-ip addr add 10.231.0.2/24 dev knx1
 ip link set knx0 up
 ip link set knx1 up
 ip route add 224.0.0.0/4 dev knx0
