@@ -40,7 +40,10 @@ DeviceConfigurationConnector::~DeviceConfigurationConnector()
         // Of any kind: one that left this destructor would end the program.
         utility::logCaught(managementLogger(), "Closing the device-management connection on destruction");
     }
+    // Each of these may be ending the connection through this object's
+    // disconnect, which uses the inactivity timer: all end before this part goes.
     _inactivityTimer.stop();
+    stopCallbackThreads();
 }
 
 void DeviceConfigurationConnector::connect()

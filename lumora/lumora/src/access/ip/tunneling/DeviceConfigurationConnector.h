@@ -20,7 +20,8 @@ public:
 
     explicit DeviceConfigurationConnector(bool inactivityTimeout);
     /// Closes when open (a failure of any kind is logged, never thrown),
-    /// then stops the timer.
+    /// then stops the inactivity timer, the heartbeat and the receive
+    /// thread, waiting for each.
     ~DeviceConfigurationConnector() override;
 
     /// KnxNetIpConnector::connect, with E_NO_MORE_CONNECTIONS reported as

@@ -111,10 +111,10 @@ KnxNetIpConnector::KnxNetIpConnector() :
 
 KnxNetIpConnector::~KnxNetIpConnector()
 {
-    // The subclasses closed the connection; no callback may still run when the
-    // members go.
-    _heartbeatTimer.stop();
-    stopRxThread();
+    // The subclasses closed the connection and stopped both threads; again
+    // here, so that no callback runs when the members go whatever the
+    // subclass did.
+    stopCallbackThreads();
     releaseLayers();
 }
 
@@ -307,6 +307,12 @@ void KnxNetIpConnector::connect()
 void KnxNetIpConnector::stopHeartbeat()
 {
     _heartbeatTimer.restart(0);
+}
+
+void KnxNetIpConnector::stopCallbackThreads()
+{
+    _heartbeatTimer.stop();
+    stopRxThread();
 }
 
 void KnxNetIpConnector::fillLocalHpai(knx::Hpai& hpai)

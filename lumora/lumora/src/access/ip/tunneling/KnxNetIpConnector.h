@@ -36,6 +36,13 @@
 // keep-alive timer of a secure session. Timers are stopped from their own
 // callbacks by restarting them with period 0, never with stop (which would
 // wait for itself).
+// Shutdown: the heartbeat and the receive thread call into the whole object
+// (its virtual hooks, its events), so they end before any part of it goes:
+// the concrete connector's destructor closes (its DISCONNECT exchange still
+// needs the receive thread), then calls stopCallbackThreads (heartbeat
+// stopped, waiting for a running callback, then the receive thread). The
+// base destructor does the same again for a connector that never ran them,
+// then releases the layers.
 // Locks: the connector mutex (open, close) and the request lock, a binary
 // semaphore held around each exchange and transmission (not around
 // acknowledgements, DISCONNECT_RESPONSEs and feature exchanges); the receive
@@ -137,6 +144,12 @@ public:
     bool terminate();
     /// Restarts the heartbeat timer with period 0 (safe from its own thread).
     void stopHeartbeat();
+    /// Stops the heartbeat, waiting for a callback that runs, then the
+    /// receive thread, waiting for its pass; nothing restarts them but the
+    /// next connect. Idempotent. Never from the heartbeat or the receive
+    /// thread itself (it would wait for itself). The concrete connectors'
+    /// destructors call it after their close.
+    void stopCallbackThreads();
     /// The connection is gone without a DISCONNECT exchange (a layer of the
     /// chain failed, e.g. the server ended the TCP stream): no longer
     /// connected, so that the next open or send connects again. Any thread.

@@ -53,6 +53,9 @@ TunnelingConnector::~TunnelingConnector()
         // Of any kind: one that left this destructor would end the program.
         utility::logCaught(tunnelingLogger(), "Closing the tunnelling connection on destruction");
     }
+    // A heartbeat ending the connection, or the receive thread, may be
+    // calling this object's hooks: they end before this part goes.
+    stopCallbackThreads();
 }
 
 uint8_t TunnelingConnector::toCriKnxLayer(uint32_t layer)

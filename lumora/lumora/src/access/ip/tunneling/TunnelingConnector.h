@@ -26,7 +26,8 @@ class TunnelingConnector : public KnxNetIpConnector
 {
 public:
     TunnelingConnector();
-    /// Closes when open; a failure of any kind is logged, never thrown.
+    /// Closes when open (a failure of any kind is logged, never thrown),
+    /// then stops the heartbeat and the receive thread, waiting for them.
     ~TunnelingConnector() override;
 
     /// Stores the layer; while connected reconnects with it (no events). When

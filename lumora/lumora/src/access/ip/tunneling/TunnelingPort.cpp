@@ -51,18 +51,23 @@ TunnelingPort::TunnelingPort() :
     _management(true)
 {
     initTunnelingPortProperties(*this);
-    _tunnelPacketConnection = _tunnel.getPacketSignal().connect(
+    _tunnelPacketConnection = _slotGuard.connect(_tunnel.getPacketSignal(),
         [this](connector::Packet::Ptr packet, int direction) { onConnectionPacket(packet, direction); });
-    _managementPacketConnection = _management.getPacketSignal().connect(
+    _managementPacketConnection = _slotGuard.connect(_management.getPacketSignal(),
         [this](connector::Packet::Ptr packet, int direction) { onConnectionPacket(packet, direction); });
-    _tunnelEventConnection = _tunnel.getEventSignal().connect([this](unsigned long event) { onTunnelEvent(event); });
+    _tunnelEventConnection =
+        _slotGuard.connect(_tunnel.getEventSignal(), [this](unsigned long event) { onTunnelEvent(event); });
     _managementEventConnection =
-        _management.getEventSignal().connect([this](unsigned long event) { onManagementEvent(event); });
+        _slotGuard.connect(_management.getEventSignal(), [this](unsigned long event) { onManagementEvent(event); });
 }
 
 TunnelingPort::~TunnelingPort()
 {
     utility::dropExceptions(logger(), "Closing the tunnelling port on destruction", [this] { close(); });
+    // A handler still delivering what a connection reported (a heartbeat that
+    // ended it, a telegram the stack may answer through this port) reaches
+    // the connections, which go below: it ends first, and none runs after.
+    _slotGuard.close();
     _tunnelPacketConnection.disconnect();
     _managementPacketConnection.disconnect();
     _tunnelEventConnection.disconnect();

@@ -19,11 +19,17 @@
 // on the connections' notification workers, which raise what the connections'
 // receive and timer threads report. No lock of its own: the state lives in the
 // property collection.
+// Destruction: close; then the slot guard ends the handlers (a running one is
+// waited for, none starts after), since they reach this port and through it
+// the connections; then the subscriptions end and the connections go, each
+// stopping its own heartbeat and receive thread before its own part and its
+// notification worker in its connector base.
 
 #include "access/core/KnxPacket.h"
 #include "access/core/KnxPort.h"
 #include "access/ip/tunneling/DeviceConfigurationConnector.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
+#include "connector/SlotGuard.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -40,7 +46,8 @@ public:
     using Ptr = std::shared_ptr<TunnelingPort>;
 
     TunnelingPort();
-    /// Closes the port, then ends the signal connections. Never throws.
+    /// Closes the port, waits for a connection handler that runs, then ends
+    /// the signal connections. Never throws.
     ~TunnelingPort() override;
 
     std::string getIpAddress() const;
@@ -109,6 +116,9 @@ private:
     boost::signals2::scoped_connection _managementPacketConnection;
     boost::signals2::scoped_connection _tunnelEventConnection;
     boost::signals2::scoped_connection _managementEventConnection;
+    // The four handlers above run on the connections' notification workers;
+    // the destructor waits for a running one before the connections go.
+    connector::SlotGuard _slotGuard;
 };
 
 } // namespace access

@@ -587,6 +587,97 @@ INSTANTIATE_TEST_SUITE_P(Connectors, KnxNetIpConnectorDestroyedOpenTest,
             "Closing the device-management connection on destruction failed: transmit observer failed"}),
     [](const ::testing::TestParamInfo<DestroyedOpenCase>& info) { return info.param.name; });
 
+// A heartbeat whose exchange fails ends the connection with terminate on the
+// heartbeat timer's thread, and the connector's owner may let it go just
+// then. Its destruction must wait for that callback before any part of the
+// connector goes. Here the slot that the heartbeat's closing event reaches
+// (the synchronous handler runs it on the timer's thread) holds the callback
+// while the test thread destroys the connector: it waits until the owner's
+// close has ended, then a while for the destruction to return (it must not),
+// then looks whether the connector is still of its own class.
+struct HeartbeatEndCase
+{
+    std::string name;
+    std::function<std::shared_ptr<lumora::access::KnxNetIpConnector>()> make;
+    std::function<bool(lumora::access::KnxNetIpConnector*)> isWhole;
+};
+
+void PrintTo(const HeartbeatEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KnxNetIpConnectorHeartbeatEndTest : public ::testing::TestWithParam<HeartbeatEndCase>
+{
+};
+
+TEST_P(KnxNetIpConnectorHeartbeatEndTest, destructionWaitsForTheHeartbeatEndingTheConnection)
+{
+    using lumora::access::KnxNetIpConnector;
+    using lumora::test::Gate;
+    const HeartbeatEndCase& c = GetParam();
+    // Shared with the slot, which the heartbeat's thread may still call
+    // while the test's frame unwinds.
+    struct Record
+    {
+        Gate held;
+        Gate ownerClosed;
+        Gate destroyed;
+        std::atomic<bool> holding{false};
+        std::atomic<bool> sawOwnerClose{false};
+        std::atomic<bool> destroyedWhileHeld{false};
+        std::atomic<bool> wholeWhileHeld{false};
+        std::atomic<bool> ended{false};
+    };
+    const auto record = std::make_shared<Record>();
+    const std::thread::id owner = std::this_thread::get_id();
+
+    ScriptedKnxNetIpServer server;
+    std::shared_ptr<KnxNetIpConnector> connector = c.make();
+    KnxNetIpConnector* const observed = connector.get();
+    connector->setNotificationHandler(std::unique_ptr<lumora::connector::ConnectorNotificationHandler>(
+        new lumora::connector::ConnectorNotificationHandler(*connector)));
+    connector->storeConnectionParameters("127.0.0.1", "127.0.0.1", server.udpPort(), 1, false);
+    connector->open();
+    ASSERT_TRUE(connector->isConnected());
+    const std::function<bool(KnxNetIpConnector*)> isWhole = c.isWhole;
+    connector->getEventSignal().connect([record, owner, observed, isWhole](unsigned long event) {
+        if (std::this_thread::get_id() == owner)
+        {
+            if (event == KnxNetIpConnector::EVENT_CLOSED)
+                record->ownerClosed.open();
+            return;
+        }
+        if (event != KnxNetIpConnector::EVENT_CLOSING || record->holding.exchange(true))
+            return;
+        record->held.open();
+        record->sawOwnerClose = record->ownerClosed.wait();
+        record->destroyedWhileHeld = record->destroyed.wait(1000);
+        record->wholeWhileHeld = isWhole(observed);
+        record->ended = true;
+    });
+    server.configure([](ScriptedKnxNetIpServer::Settings& s) { s.answerConnectionState = false; });
+    ASSERT_TRUE(record->held.wait(15000)) << "the heartbeat did not end the connection";
+
+    connector.reset();
+    record->destroyed.open();
+    EXPECT_TRUE(record->sawOwnerClose) << "the owner's close did not end while the heartbeat's callback ran";
+    EXPECT_TRUE(record->ended) << "the destruction returned before the heartbeat's callback had ended";
+    EXPECT_FALSE(record->destroyedWhileHeld) << "the destruction returned while the heartbeat's callback ran";
+    EXPECT_TRUE(record->wholeWhileHeld) << "the connector's own part went while the heartbeat's callback ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, KnxNetIpConnectorHeartbeatEndTest,
+    ::testing::Values(
+        HeartbeatEndCase{"Tunnelling", [] { return std::make_shared<TunnelingConnector>(); },
+            [](lumora::access::KnxNetIpConnector* c) { return dynamic_cast<TunnelingConnector*>(c) != nullptr; }},
+        HeartbeatEndCase{"DeviceManagement",
+            [] { return std::make_shared<lumora::access::DeviceConfigurationConnector>(false); },
+            [](lumora::access::KnxNetIpConnector* c) {
+                return dynamic_cast<lumora::access::DeviceConfigurationConnector*>(c) != nullptr;
+            }}),
+    [](const ::testing::TestParamInfo<HeartbeatEndCase>& info) { return info.param.name; });
+
 TEST(DeviceConfigurationConnectorTest, refusedManagementConnectionSaysItIsAlreadyOpen)
 {
     ScriptedKnxNetIpServer server;
