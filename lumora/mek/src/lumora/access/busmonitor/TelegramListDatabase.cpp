@@ -276,9 +276,23 @@ bool TelegramListDatabase::writeRows(const std::vector<RowPtr>& rows, bool store
         // added at capture are not part of it.
         std::vector<std::pair<std::string, std::string>> made;
         if (row->propertyTexts.empty())
-            made = propertyTexts(row->hasDecryptedProperties || row->properties.isEmpty()
-                    ? row->packet->toPropertyCollection()
-                    : row->properties);
+        {
+            try
+            {
+                made = propertyTexts(row->hasDecryptedProperties || row->properties.isEmpty()
+                        ? row->packet->toPropertyCollection()
+                        : row->properties);
+            }
+            catch (...)
+            {
+                // A telegram that does not describe itself (its capture could
+                // not either) is stored without properties: a failure leaving
+                // here would end the writer thread, or keep the whole batch,
+                // and every later one, out of the file.
+                made.clear();
+                _describeFailures.logCaught("Describing a telegram to store it");
+            }
+        }
         for (const auto& entry : row->propertyTexts.empty() ? made : row->propertyTexts)
         {
             sqlite3_reset(_insertProperty);

@@ -3,6 +3,7 @@
 
 #include "filter/Filter.h"
 #include "lumora/access/busmonitor/Row.h"
+#include "utility/OncePerKindLog.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -57,8 +58,10 @@ public:
         const lumora::utility::PropertyCollection& properties);
 
     /// Writes the rows, their properties too when storeProperties, in one
-    /// transaction; ids receives the id of each row. On any failure the
-    /// transaction is rolled back, error says why and the result is false.
+    /// transaction; ids receives the id of each row. A row whose telegram
+    /// fails to describe itself is written without properties (each kind of
+    /// failure logged once). On any failure of the database the transaction
+    /// is rolled back, error says why and the result is false.
     bool writeRows(const std::vector<RowPtr>& rows, bool storeProperties, std::vector<int64_t>& ids,
         std::string& error);
 
@@ -105,6 +108,7 @@ private:
     QSqlDatabase _database;
     sqlite3_stmt* _insertRow = nullptr;
     sqlite3_stmt* _insertProperty = nullptr;
+    lumora::utility::OncePerKindLog _describeFailures{"mek.lumora.access.busmonitor.SqliteRowStore"};
 };
 
 } // namespace mek

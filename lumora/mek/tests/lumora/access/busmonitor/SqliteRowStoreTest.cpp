@@ -1,7 +1,10 @@
 #include "lumora/access/busmonitor/SqliteRowStore.h"
 
+#include "access/core/KnxPacket.h"
 #include "filter/FilterExpression.h"
+#include "support/CemiTelegrams.h"
 #include "support/Eventually.h"
+#include "support/LogCapture.h"
 #include "support/TelegramRows.h"
 
 #include <Poco/Exception.h>
@@ -22,6 +25,8 @@
 #include <mutex>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -276,6 +281,94 @@ TEST_F(SqliteRowStoreTest, failedWriteIsReportedAndNoRowIsLost)
     EXPECT_TRUE(eventually([&]() { return store.count() == 101; }));
     store.setErrorHandler(nullptr);
 }
+
+// The writer describes a telegram again to store its properties when the
+// capture could not (its description failed there). A telegram that fails
+// there again, in whatever way, is stored without properties; the writer,
+// the rest of its batch and the capture go on, and the failure is logged once
+// for each kind.
+struct UndescribedCase
+{
+    std::string name;
+    std::function<void()> fail;
+    std::string logged;
+};
+
+void PrintTo(const UndescribedCase& c, std::ostream* os) { *os << c.name; }
+
+/// A KNX packet whose description fails each time it is asked for.
+class UndescribablePacket : public lumora::access::KnxPacket
+{
+public:
+    UndescribablePacket(const std::vector<uint8_t>& cemi, std::function<void()> fail):
+        KnxPacket(cemi), _fail(std::move(fail))
+    {
+        setTimestamp();
+        setConnectorDescription("test port");
+    }
+
+    void toProperties(lumora::utility::PropertyCollection&) override { _fail(); }
+
+private:
+    std::function<void()> _fail;
+};
+
+class SqliteRowStoreUndescribedTest : public SqliteRowStoreTest, public ::testing::WithParamInterface<UndescribedCase>
+{
+};
+
+TEST_P(SqliteRowStoreUndescribedTest, isStoredWithoutPropertiesAndTheWriterGoesOn)
+{
+    namespace cemi = lumora::test::cemi;
+    lumora::test::LogCapture log("mek.lumora.access.busmonitor.SqliteRowStore");
+    // Shared with the handler, which the writer may call after a failed wait.
+    struct Reported
+    {
+        std::mutex mutex;
+        std::vector<std::string> errors;
+    };
+    const auto reported = std::make_shared<Reported>();
+    store.setErrorHandler([reported](const std::string& text) {
+        std::lock_guard<std::mutex> lock(reported->mutex);
+        reported->errors.push_back(text);
+    });
+    std::vector<RowPtr> rows = groupWriteRows(1, 100);
+    for (const int index : {10, 50, 90})
+    {
+        // As the capture leaves a row whose description failed: no properties.
+        rows[index]->packet = std::make_shared<UndescribablePacket>(
+            cemi::lData(cemi::L_DATA_IND, 0x1101, 0x0900, true, cemi::apdu(0x00, 0x080, {0x00, 0x01})),
+            GetParam().fail);
+        rows[index]->properties = lumora::utility::PropertyCollection();
+    }
+    add(rows);
+    ASSERT_TRUE(eventually([&]() { return store.writtenCount() == 100; })) << "the batch with the undescribed rows";
+    store.setErrorHandler(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(reported->mutex);
+        EXPECT_TRUE(reported->errors.empty()) << ::testing::PrintToString(reported->errors);
+    }
+    lumora::utility::PropertyCollection undescribed;
+    store.readProperties(10, undescribed);
+    EXPECT_TRUE(undescribed.isEmpty());
+    lumora::utility::PropertyCollection described;
+    store.readProperties(11, described);
+    EXPECT_EQ("knx", described.getPropertyString("frame.protocol"));
+    EXPECT_EQ(1u, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());
+
+    add(groupWriteRows(101, 1));
+    const QString path = QString::fromStdString(store.temporaryPath());
+    store.closeStore();
+    EXPECT_EQ("101|101\n", test::sqlite3(path, "select count(*), max(number) from telegram_log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SqliteRowStoreUndescribedTest,
+    ::testing::Values(
+        UndescribedCase{"FailingAsAFrame", [] { throw Poco::DataFormatException("frame too short"); },
+            "Describing a telegram to store it failed: Bad data format: frame too short"},
+        UndescribedCase{"FailingInAnyOtherWay", [] { throw std::bad_alloc(); },
+            "Describing a telegram to store it failed"}),
+    [](const ::testing::TestParamInfo<UndescribedCase>& info) { return info.param.name; });
 
 TEST_F(SqliteRowStoreTest, failedCloseBeforeAnOpenKeepsTheListOpenAndCapturing)
 {
