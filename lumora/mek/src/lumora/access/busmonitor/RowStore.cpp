@@ -151,7 +151,16 @@ void RowStore::properties(int index, lumora::utility::PropertyCollection& out)
     }
     if (found && found->packet)
     {
-        out = found->packet->toPropertyCollection();
+        try
+        {
+            out = found->packet->toPropertyCollection();
+        }
+        catch (...)
+        {
+            // A telegram that does not describe itself shows no properties;
+            // its row, its context menu and the pane beside it stay usable.
+            _describeFailures.logCaught("Describing a telegram to show it");
+        }
         return;
     }
     try

@@ -4,6 +4,7 @@
 #include "filter/Filter.h"
 #include "lumora/access/busmonitor/Row.h"
 #include "lumora/access/busmonitor/RowBlock.h"
+#include "utility/OncePerKindLog.h"
 
 #include <atomic>
 #include <cstdint>
@@ -80,7 +81,8 @@ public:
     /// that the writer stores later is found then). Never throws out_of_range.
     RowPtr row(int index);
     /// The properties of the row at a row index; out stays as it is when the
-    /// row cannot be read yet.
+    /// row cannot be read yet, or when its telegram fails to describe itself
+    /// (each kind of failure logged once).
     void properties(int index, lumora::utility::PropertyCollection& out);
 
     /// Any thread: queues a row for writing; a visible row enters the block.
@@ -147,6 +149,7 @@ private:
     std::vector<RowPtr> _pendingVisibleRows;  // the visible ones of _pendingRows, in order
     uint64_t _pendingTakes = 0;               // counts releaseWritten and restorePending
     mutable std::mutex _mutex;
+    lumora::utility::OncePerKindLog _describeFailures{"mek.lumora.access.busmonitor.SqliteRowStore"};
     std::map<int, RowPtr> _rowCache;
     FilterSet _filters;
     mutable std::mutex _filterMutex;

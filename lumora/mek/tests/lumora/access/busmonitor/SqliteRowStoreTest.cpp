@@ -286,12 +286,13 @@ TEST_F(SqliteRowStoreTest, failedWriteIsReportedAndNoRowIsLost)
 // capture could not (its description failed there). A telegram that fails
 // there again, in whatever way, is stored without properties; the writer,
 // the rest of its batch and the capture go on, and the failure is logged once
-// for each kind.
+// for each kind. Shown, such a telegram has no properties either.
 struct UndescribedCase
 {
     std::string name;
     std::function<void()> fail;
     std::string logged;
+    std::string shownLogged;
 };
 
 void PrintTo(const UndescribedCase& c, std::ostream* os) { *os << c.name; }
@@ -355,6 +356,15 @@ TEST_P(SqliteRowStoreUndescribedTest, isStoredWithoutPropertiesAndTheWriterGoesO
     store.readProperties(11, described);
     EXPECT_EQ("knx", described.getPropertyString("frame.protocol"));
     EXPECT_EQ(1u, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());
+    // Shown (the properties pane, the row's context menu): the recent rows
+    // are described from their packets.
+    for (const int index : {10, 50})
+    {
+        lumora::utility::PropertyCollection shown;
+        EXPECT_NO_THROW(store.properties(index, shown));
+        EXPECT_TRUE(shown.isEmpty());
+    }
+    EXPECT_EQ(1u, log.count(GetParam().shownLogged)) << ::testing::PrintToString(log.texts());
 
     add(groupWriteRows(101, 1));
     const QString path = QString::fromStdString(store.temporaryPath());
@@ -365,9 +375,11 @@ TEST_P(SqliteRowStoreUndescribedTest, isStoredWithoutPropertiesAndTheWriterGoesO
 INSTANTIATE_TEST_SUITE_P(Rows, SqliteRowStoreUndescribedTest,
     ::testing::Values(
         UndescribedCase{"FailingAsAFrame", [] { throw Poco::DataFormatException("frame too short"); },
-            "Describing a telegram to store it failed: Bad data format: frame too short"},
+            "Describing a telegram to store it failed: Bad data format: frame too short",
+            "Describing a telegram to show it failed: Bad data format: frame too short"},
         UndescribedCase{"FailingInAnyOtherWay", [] { throw std::bad_alloc(); },
-            "Describing a telegram to store it failed"}),
+            "Describing a telegram to store it failed: std::bad_alloc",
+            "Describing a telegram to show it failed: std::bad_alloc"}),
     [](const ::testing::TestParamInfo<UndescribedCase>& info) { return info.param.name; });
 
 TEST_F(SqliteRowStoreTest, failedCloseBeforeAnOpenKeepsTheListOpenAndCapturing)
