@@ -9,7 +9,6 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-
 SessionStepRunner& SessionStepRunner::of(RemoteControl& session)
 {
     if (auto* runner = session.findChild<SessionStepRunner*>(QString(), Qt::FindDirectChildrenOnly))
