@@ -28,6 +28,7 @@ void FakeAccessPort::openImpl()
     if (!_openFailure.empty())
         throw Poco::IOException(_openFailure);
     TestKnxPort::openImpl();
+    ++_opens;
 }
 
 void FakeAccessPort::closeImpl()

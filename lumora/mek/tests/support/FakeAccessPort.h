@@ -31,6 +31,8 @@ public:
     /// The next closes take the link down, then run failure, which throws
     /// (empty: closing works). Set it only while the port is not closing.
     void failClose(std::function<void()> failure) { _closeFailure = std::move(failure); }
+    /// How many opens succeeded.
+    int opens() const { return _opens; }
     /// How many closes ran closeImpl.
     int closes() const { return _closes; }
 
@@ -41,6 +43,7 @@ protected:
 private:
     std::string _openFailure;
     std::function<void()> _closeFailure;
+    std::atomic<int> _opens{0};
     std::atomic<int> _closes{0};
 };
 

@@ -297,9 +297,9 @@ class ButtonBarOffFailureTest : public AccessPortSelectorTest, public ::testing:
 TEST_P(ButtonBarOffFailureTest, isToldInABoxAndTheProgramGoesOn)
 {
     const int a = add("A");
-    // Events reach the bar at once, so that each click's outcome is there
-    // when the click returns.
-    ports[0]->setNotificationHandler(std::make_unique<lumora::connector::ConnectorNotificationHandler>(*ports[0]));
+    // The port tells of its events from its notification thread, as ports
+    // do in the program: the bar learns of them queued, a moment after the
+    // click.
     ports[0]->failClose(GetParam().raise);
     AccessPortButtonBar bar;
     bar.show();
@@ -315,13 +315,13 @@ TEST_P(ButtonBarOffFailureTest, isToldInABoxAndTheProgramGoesOn)
         test::clickThroughWindow(*button, button->rect().center(), 1);
         test::pauseBetweenClicks(700);
         ASSERT_TRUE(manager()->isOpen(a));
-        ASSERT_TRUE(action->isChecked());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return action->isChecked(); }, 5000)) << "the button shows the port open";
         driver.thenPress(QMessageBox::Ok);
         EXPECT_NO_THROW(test::clickThroughWindow(*button, button->rect().center(), 1));
         test::pauseBetweenClicks(700);
         EXPECT_EQ(round, ports[0]->closes());
         EXPECT_FALSE(manager()->isOpen(a));
-        EXPECT_FALSE(action->isChecked());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !action->isChecked(); }, 5000)) << "the button shows the port closed";
     }
     EXPECT_EQ(driver.seen(), (QStringList{GetParam().box, GetParam().box}));
     EXPECT_EQ(GetParam().loggedTimes, log.count(GetParam().logged)) << ::testing::PrintToString(log.texts());

@@ -235,11 +235,13 @@ TEST_F(AccessPortToolBarTest, connectRightAfterTypingTheAddressKeepsThePortOpen)
     for (const QChar character : QString("10.9.8.7"))
         QTest::keyClick(bar->windowHandle(), character.toLatin1());
     ASSERT_EQ("10.9.8.7", bar->addressEdit()->text());
-    QSignalSpy opened(MultiAccessPortManager::instance(), qOverload<int>(&MultiAccessPortManager::opened));
+    // Counted by the port itself: the manager tells of the open from the
+    // port's notification thread, which a signal spy may not listen on.
+    const int opensBefore = custom->opens();
     test::clickThroughWindow(*connect, connect->rect().center(), 1);
     test::pauseBetweenClicks(700);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000)) << "Connect did not open the port";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return custom->opens() > opensBefore; }, 5000)) << "Connect did not open the port";
     QTest::qWait(300);  // a close that follows the open comes here
     EXPECT_TRUE(custom->isOpen()) << "the port closed again after Connect";
     EXPECT_EQ(closesBefore, custom->closes());
