@@ -29,10 +29,10 @@
 #include <QThread>
 #include <QToolButton>
 
-LinkDialog::LinkDialog(QWidget* parent)
+LinkDialog::LinkDialog(QWidget* parent, int keepAliveIntervalMs)
     : mek::AbstractDocument(parent)
     , _ui(new LinkDialogForm)
-    , _remoteControl(std::make_shared<RemoteControl>(nullptr, 10000))
+    , _remoteControl(std::make_shared<RemoteControl>(nullptr, keepAliveIntervalMs))
     , _steps(&SessionStepRunner::of(*_remoteControl))
 {
     _linkModel = std::make_shared<LinkModel>(this, _remoteControl);

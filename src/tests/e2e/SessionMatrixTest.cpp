@@ -511,8 +511,13 @@ private:
     std::function<void()> _seen;
 };
 
+/// The sessions' keep-alive period in the matrix: short, so that a lost
+/// gateway is noticed soon, and still long enough for the gateway (through
+/// knxd) to answer each keep-alive well within it.
+constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
+
 /// How long the session takes at most to notice a gateway that went: its
-/// keep-alive interval (10 s), the wait for the answer, and a margin.
+/// keep-alive interval, the wait for the answer, and a margin.
 constexpr int LOSS_NOTICE_WAIT_MS = 25000;
 
 class SessionMatrix : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Cell>
@@ -529,7 +534,7 @@ protected:
         gatewayAddress = gateway->address();
         person = std::make_unique<Person>();
         QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
-        window = new MainWindow;
+        window = new MainWindow(nullptr, KEEP_ALIVE_INTERVAL_MS);
         window->move(0, 0);
         window->resize(1100, 700);
         window->show();
