@@ -67,6 +67,7 @@
 #include "support/KnxdPortBar.h"
 #include "support/KnxdServer.h"
 #include "support/LinkFixture.h"
+#include "support/Person.h"
 #include "support/TunnelGateway.h"
 #include "support/WindowSystemInput.h"
 
@@ -111,6 +112,7 @@
 
 namespace {
 
+using solvane::test::Person;
 using solvane::test::postClick;
 using solvane::test::postClose;
 using solvane::test::postKey;
@@ -345,123 +347,6 @@ std::vector<Cell> allCells()
     }
     return cells;
 }
-
-/// Answers the program's questions as a person does, by a click the window
-/// system delivers on the chosen button, and notes every box and progress
-/// dialog that showed. A box whose answer is held stays open until
-/// release().
-class Person : public QObject
-{
-public:
-    Person()
-    {
-        connect(&_timer, &QTimer::timeout, this, [this] { look(); });
-        _timer.start(10);
-    }
-
-    /// Boxes seen, as "title|text", in order.
-    QStringList boxes;
-    /// Labels of the progress dialogs seen, in order, each once per dialog.
-    QStringList progress;
-    /// Boxes and progress dialogs together, in the order they showed.
-    QStringList timeline;
-    /// Texts of boxes (a part of their text) to leave open until released.
-    QStringList held;
-
-    /// Dialogs of the session (display, Base ID) that open are closed by
-    /// their Close once ready.
-    bool closesSessionDialogs = false;
-
-    void release(const QString& text) { held.removeAll(text); }
-    int count(const QString& part) const { return boxes.filter(part).size(); }
-
-    /// The box in front when its text contains part, else null.
-    static QMessageBox* boxInFront(const QString& part)
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return box && box->isVisible() && box->text().contains(part) ? box : nullptr;
-    }
-    /// The person's own answer to a held box: a click on its button.
-    static void answer(const QString& part, const QString& buttonText)
-    {
-        QMessageBox* box = boxInFront(part);
-        ASSERT_TRUE(box) << "no box in front with " << part.toStdString();
-        for (QAbstractButton* button : box->buttons())
-            if (button->text().remove('&') == buttonText)
-                return postClick(button);
-        FAIL() << "no button " << buttonText.toStdString() << " on " << part.toStdString();
-    }
-
-private:
-    void look()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-        {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (dialog && dialog->isVisible() && !_progressSeen.contains(dialog))
-            {
-                _progressSeen << dialog;
-                progress << dialog->labelText();
-                timeline << dialog->labelText();
-            }
-        }
-        if (closesSessionDialogs)
-            closeSessionDialog();
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        if (!_boxesSeen.contains(box))
-        {
-            _boxesSeen << box;
-            boxes << box->windowTitle() + "|" + box->text();
-            timeline << boxes.last();
-        }
-        for (const QString& text : held)
-            if (box->text().contains(text))
-                return;
-        if (_answered.contains(box))
-            return;
-        QAbstractButton* button = chooseAnswer(box);
-        if (!button)
-            return;
-        _answered << box;
-        postClick(button);
-    }
-
-    void closeSessionDialog()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* display = qobject_cast<Display*>(modal);
-        auto* baseId = qobject_cast<ConfigureBaseID*>(modal);
-        if ((!display && !baseId) || _closed.contains(modal) || QApplication::overrideCursor())
-            return;
-        if ((display && display->isStepRunning()) || (baseId && baseId->isStepRunning()))
-            return;
-        auto* close = modal->findChild<QPushButton*>(display ? "pushClose" : "close");
-        if (!close || !close->isEnabled())
-            return;
-        _closed << modal;
-        postClick(close);
-    }
-
-    static QAbstractButton* chooseAnswer(QMessageBox* box)
-    {
-        for (QMessageBox::StandardButton choice : {QMessageBox::Discard, QMessageBox::Yes, QMessageBox::Ok})
-            if (QAbstractButton* button = box->button(choice))
-                return button;
-        // The question before the display: Write.
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == "Write")
-                return button;
-        return nullptr;
-    }
-
-    QTimer _timer;
-    QList<QPointer<QMessageBox>> _boxesSeen;
-    QList<QPointer<QMessageBox>> _answered;
-    QList<QPointer<QProgressDialog>> _progressSeen;
-    QList<QPointer<QWidget>> _closed;
-};
 
 /// Calls seen for every press, key and close the window system delivers to
 /// the program while it lives (once per object that takes it).
