@@ -208,12 +208,26 @@ const std::map<Interruption, const char*> INTERRUPTION_NAMES{
     {Interruption::Waits, "Waits"},
 };
 
+/// Where the program's own Stop of a lost session is when the person's
+/// close reaches the document (the loss-being-ended columns), as the bus
+/// shows it: its BUS_MONITOR OFF gone out to the gateway and waiting for
+/// the answer, or its REMOTE_MODE LEAVE. The program sends LEAVE as soon as
+/// the wait for BUS_MONITOR OFF ends: the two waits are the whole Stop.
+enum class StopAt
+{
+    BusMonitorOff,
+    RemoteModeLeave,
+};
+
 struct Cell
 {
     Step step;
     Interruption interruption;
     Gone gone = Gone::Nothing;
     Loss loss = Loss::Unnoticed;
+    StopAt stopAt = StopAt::BusMonitorOff;
+    /// The person answers the save question with Cancel (else Discard).
+    bool cancels = false;
 };
 
 std::string cellName(const Cell& cell)
@@ -221,8 +235,10 @@ std::string cellName(const Cell& cell)
     std::string gone;
     if (cell.gone != Gone::Nothing)
         gone = std::string(cell.gone == Gone::Gateway ? "_Gateway" : "_Knxd")
-            + (cell.loss == Loss::Unnoticed ? "Gone" : "Lost");
-    return std::string(STEP_NAMES.at(cell.step)) + gone + "_" + INTERRUPTION_NAMES.at(cell.interruption);
+            + (cell.loss == Loss::Unnoticed ? "Gone" : "Lost")
+            + (cell.stopAt == StopAt::RemoteModeLeave ? "DuringLeave" : "");
+    return std::string(STEP_NAMES.at(cell.step)) + gone + "_" + INTERRUPTION_NAMES.at(cell.interruption)
+        + (cell.cancels ? "_Cancel" : "");
 }
 
 void PrintTo(const Cell& cell, std::ostream* out)
@@ -345,6 +361,14 @@ std::vector<Cell> allCells()
         cells.push_back({Step::BaseIdIdle, documentCloses[1], gone, Loss::BeingEnded});
         cells.push_back({Step::BaseIdIdle, programEnds[1], gone, Loss::BeingEnded});
     }
+    // The close while the Stop waits for REMOTE_MODE LEAVE, where the bus
+    // shows it (knxd's bus goes with knxd): one way of closing the
+    // document, both of ending the program.
+    for (const Interruption way : {documentCloses[0], programEnds[0], programEnds[1]})
+        cells.push_back({Step::IdleSession, way, Gone::Gateway, Loss::BeingEnded, StopAt::RemoteModeLeave});
+    // Cancel on the save question that comes once the Stop has ended.
+    cells.push_back({Step::IdleSession, documentCloses[0], Gone::Gateway, Loss::BeingEnded, StopAt::BusMonitorOff, true});
+    cells.push_back({Step::IdleSession, programEnds[1], Gone::Knxd, Loss::BeingEnded, StopAt::BusMonitorOff, true});
     return cells;
 }
 
@@ -441,6 +465,11 @@ protected:
             });
         closeWatch = std::make_unique<FirstEventWatch>(document, QEvent::Close, [this] {
             closeReachedWhileTheLossWasEnded = document->isStepRunning() && document->isSessionEnding();
+            if (busWatch && knxd().isRunning())
+            {
+                busMonitorOffsAtClose = remoteCommandsSent(ravo2::command::BUS_MONITOR, ravo2::command::OFF);
+                leavesAtClose = remoteCommandsSent(ravo2::command::REMOTE_MODE, ravo2::command::LEAVE);
+            }
         });
         document->remoteControl()->setRestartWait(300);
         // Emitted on the keep-alive timer's thread when a keep-alive failed.
@@ -464,6 +493,8 @@ protected:
         ASSERT_TRUE(gateway->gateway().status().remoteMode);
         restartsBefore = gateway->gateway().status().restarts;
         sightings.clear();
+        // Only what the row's step shows counts.
+        person->progress.clear();
     }
 
     void TearDown() override
@@ -510,6 +541,13 @@ protected:
             << "the step did not reach the gateway";
         interrupt();
         progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
+        // A close refused during the person's Stop says why: the busy
+        // dialog shows while the Stop still waits for the gateway.
+        const Interruption way = GetParam().interruption;
+        if (GetParam().step == Step::Stop && (closesDocument(way) || endsProgram(way)))
+        {
+            EXPECT_TRUE(QTest::qWaitFor([] { return busyDialogShown(); }, 3000)) << "no busy dialog said why";
+        }
         // The interruption was handled while the step still waited for the
         // gateway: the answer is still held, or the gateway went with it.
         if (gateway)
@@ -521,6 +559,18 @@ protected:
         {
             EXPECT_TRUE(heldWhenGone) << "the answer went before the gateway did";
         }
+    }
+
+    /// The busy dialog of a step that keeps the document's window busy shows.
+    static bool busyDialogShown()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog && dialog->isVisible() && dialog->labelText() == "Waiting for the gateway ...")
+                return true;
+        }
+        return false;
     }
 
     /// Delivers the cell's interruption and lets the event loop handle it.
@@ -571,6 +621,11 @@ protected:
             ADD_FAILURE() << "the row goes on by itself";
             break;
         }
+        // The input has been taken by the program (delivered, or refused
+        // behind a modal window), or the kill has happened.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000));
+        if (interruptionLanded)
+            std::exchange(interruptionLanded, nullptr)();
         QTest::qWait(200);
     }
 
@@ -603,9 +658,9 @@ protected:
         gateway.reset();
     }
 
-    /// The keep-alives of the session that the bus has carried to the
-    /// gateway's address so far (remote command REMOTE_MODE/KEEP_ALIVE).
-    int keepAlivesSent() const
+    /// The remote commands (command, parameter) that the bus has carried to
+    /// the gateway's address so far.
+    int remoteCommandsSent(uint8_t command, uint8_t parameter) const
     {
         using namespace ravo2;
         int sent = 0;
@@ -614,11 +669,14 @@ protected:
             const std::vector<uint8_t> data = telegram.data();
             if (!telegram.group && telegram.destination == gatewayAddress && telegram.apci() == 0x2C7
                 && data.size() >= 4 && data[0] == property::OBJECT_INDEX && data[1] == property::REMOTE_COMMAND
-                && data[2] == command::REMOTE_MODE && data[3] == command::KEEP_ALIVE)
+                && data[2] == command && data[3] == parameter)
                 ++sent;
         }
         return sent;
     }
+
+    /// The keep-alives of the session that the bus has carried so far.
+    int keepAlivesSent() const { return remoteCommandsSent(ravo2::command::REMOTE_MODE, ravo2::command::KEEP_ALIVE); }
 
     /// The telegrams the bus has carried from the gateway's address so far.
     std::size_t telegramsFromTheGateway() const
@@ -872,6 +930,15 @@ protected:
                     << "the gateway did not answer the read";
                 QTest::qWait(50);
             }
+            // The read still listens when the interruption has landed: its
+            // step runs and has not yet asked about the device it found.
+            interruptionLanded = [this] {
+                listenedAtTheInterruption = document && document->isStepRunning() && person->boxes.isEmpty()
+                    && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                landedState = QString("step running %1, boxes %2")
+                                  .arg(document && document->isStepRunning())
+                                  .arg(person->boxes.join("; "));
+            };
             interrupt();
             progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
@@ -1118,6 +1185,23 @@ protected:
             },
             LOSS_NOTICE_WAIT_MS))
             << "the program did not end the lost session: " << sightingsText().toStdString();
+        if (cell.gone == Gone::Gateway)
+        {
+            // The Stop's command of the cell is on the bus, its answer awaited.
+            using namespace ravo2::command;
+            const bool atLeave = cell.stopAt == StopAt::RemoteModeLeave;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return remoteCommandsSent(atLeave ? REMOTE_MODE : BUS_MONITOR, atLeave ? LEAVE : OFF) > 0; },
+                10000))
+                << "the Stop's " << (atLeave ? "REMOTE_MODE LEAVE" : "BUS_MONITOR OFF") << " did not go out";
+        }
+        if (cell.cancels)
+        {
+            person->chooses = [](QMessageBox* box) {
+                return box->text().startsWith("The document has been modified.") ? box->button(QMessageBox::Cancel)
+                                                                                   : nullptr;
+            };
+        }
         interrupt();
     }
 
@@ -1136,6 +1220,16 @@ protected:
         {
             EXPECT_TRUE(closeReachedWhileTheLossWasEnded)
                 << "the close did not reach the document while the program ended the lost session: " << seen;
+            if (cell.gone == Gone::Gateway && cell.stopAt == StopAt::BusMonitorOff)
+            {
+                EXPECT_TRUE(busMonitorOffsAtClose > 0 && leavesAtClose == 0)
+                    << "the close did not reach the document while the Stop waited for BUS_MONITOR OFF: "
+                    << busMonitorOffsAtClose << " sent, " << leavesAtClose << " REMOTE_MODE LEAVE";
+            }
+            if (cell.gone == Gone::Gateway && cell.stopAt == StopAt::RemoteModeLeave)
+            {
+                EXPECT_GT(leavesAtClose, 0) << "the close reached the document before REMOTE_MODE LEAVE went out";
+            }
             return;
         }
         const std::map<Step, QString> questions{{Step::IdleSession, "has been modified"},
@@ -1203,12 +1297,14 @@ protected:
     bool endsDocument() const
     {
         const Cell cell = GetParam();
-        return closesDocument(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded);
+        return closesDocument(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded)
+            && !cell.cancels;
     }
     bool endsTheProgram() const
     {
         const Cell cell = GetParam();
-        return endsProgram(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded);
+        return endsProgram(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded)
+            && !cell.cancels;
     }
 
     /// The boxes the person sees in the cell, in order, as patterns of
@@ -1239,6 +1335,9 @@ protected:
         const bool sentAfterTheLoss = cell.gone == Gone::Nothing || answersWhileTheKeepAliveWaits();
         if (endsDocument() || endsTheProgram())
             return {save};
+        // Cancel: the document stays, and the loss is told then, once.
+        if (cell.cancels)
+            return {save, loss};
         QStringList boxes;
         switch (cell.step)
         {
@@ -1345,6 +1444,14 @@ protected:
     bool deletedInRemoteMode = false;
     bool deletedInOperation = false;
     bool closeReachedWhileTheLossWasEnded = false;
+    // What the bus had carried when the close reached the document (-1: not seen).
+    int busMonitorOffsAtClose = -1;
+    int leavesAtClose = -1;
+    // The Read Learn row: the read still listened when the interruption came.
+    bool listenedAtTheInterruption = false;
+    QString landedState;
+    /// Called once the cell's interruption has landed (when set).
+    std::function<void()> interruptionLanded;
     bool frontStayedOpen = false;
     bool menuShown = false;
     bool progressShownAfterInterruption = false;
@@ -1492,6 +1599,23 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         EXPECT_TRUE(std::any_of(requests.rbegin(), written, [](const ravo2::test::GatewayRequest& request) {
             return request.propertyId == ravo2::property::REMAINING_CYCLES;
         })) << "the cycles were not read again after the write";
+    }
+    // A close refused during the person's Stop said why, with the busy
+    // dialog and nothing else.
+    if (cell.step == Step::Stop && cell.gone == Gone::Nothing
+        && (closesDocument(cell.interruption) || endsProgram(cell.interruption)))
+    {
+        EXPECT_EQ(QStringList{"Waiting for the gateway ..."}, person->progress);
+    }
+    if (cell.step == Step::ReadLearn && cell.gone == Gone::Nothing)
+    {
+        EXPECT_TRUE(listenedAtTheInterruption)
+            << "the interruption came outside the read's listening time: " << landedState.toStdString();
+    }
+    if (cell.cancels)
+    {
+        EXPECT_FALSE(session()->isRemoteMode());
+        EXPECT_TRUE(document->isModified());
     }
     // A step's progress dialog stays until its step has ended.
     const bool progressStep = cell.step == Step::Start || cell.step == Step::Read || cell.step == Step::Write
