@@ -8,11 +8,12 @@
 // most two seconds, and keeps its configuration. It does not wait for the
 // tunnel's heartbeat to find out: a restarted knxd gives the old channel
 // number to the next client that connects and then answers the old tunnel's
-// heartbeat as that client's. Once a second a ServerWatch asks the server,
-// from one socket, whether the tunnel's channel is still the gateway's; when
-// the server is gone or has given the channel away, the gateway leaves the
-// tunnel without a goodbye that the server would take for the channel's new
-// holder, lets its socket and threads go, and joins again.
+// heartbeat as that client's. Once a second a ServerWatch, on a thread of
+// its own and without a datagram on the tunnel's channel, checks whether
+// the server that holds the tunnel is still there; when it is gone or was
+// replaced, the gateway leaves the tunnel without a goodbye that the server
+// would take for the channel's new holder, lets its socket and threads go,
+// and joins again (GatewayPresence).
 //
 //   solvane_gateway_simulator SERVER [PORT] [REPORT_INTERVAL_MS]
 //

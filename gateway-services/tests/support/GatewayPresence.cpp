@@ -15,7 +15,8 @@ namespace {
 
 std::string addressText(uint16_t address)
 {
-    return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "." + std::to_string(address & 0xFF);
+    return std::to_string(address >> 12) + "." + std::to_string(address >> 8 & 0x0F) + "."
+        + std::to_string(address & 0xFF);
 }
 
 } // namespace
@@ -26,15 +27,26 @@ constexpr std::chrono::milliseconds GatewayPresence::WATCH_PERIOD;
 constexpr std::chrono::milliseconds GatewayPresence::TURN;
 
 GatewayPresence::GatewayPresence(const std::string& server, uint16_t port, Say say) :
-    _server(server), _port(port), _say(std::move(say)), _watch(server, port),
-    _gateway(std::make_unique<TunnelGateway>(server, port))
+    _server(server), _port(port), _say(std::move(say)), _watch(server, port)
 {
-    ++_joins;
+    const ServerWatch::Sockets sockets = _watch.serverSockets();
+    _gateway = std::make_unique<TunnelGateway>(server, port);
+    watchTunnel(sockets);
     tell("Simulated gateway at " + addressText(_gateway->address()) + ", tunnel client of " + server + ":"
         + std::to_string(port));
+    _watchThread = std::thread(&GatewayPresence::watchTunnels, this);
 }
 
-GatewayPresence::~GatewayPresence() = default;
+GatewayPresence::~GatewayPresence()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stop = true;
+    }
+    _stopped.notify_all();
+    if (_watchThread.joinable())
+        _watchThread.join();
+}
 
 TunnelGateway* GatewayPresence::gateway()
 {
@@ -43,7 +55,14 @@ TunnelGateway* GatewayPresence::gateway()
 
 void GatewayPresence::turn()
 {
-    watch();
+    if (_gateway)
+    {
+        const ServerWatch::Verdict verdict = takeVerdict();
+        if (verdict == ServerWatch::TUNNEL_LOST || verdict == ServerWatch::SERVER_GONE || !_gateway->isConnected())
+            leave(verdict);
+    }
+    if (!_gateway && std::chrono::steady_clock::now() >= _nextJoin)
+        join();
     ++_turns;
 }
 
@@ -61,49 +80,73 @@ void GatewayPresence::run(std::chrono::milliseconds reportInterval, const std::a
         next = std::chrono::steady_clock::now() + reportInterval;
         // A window contact opening and closing, heard at varying strength.
         rssi = static_cast<uint8_t>(rssi >= 95 ? 30 : rssi + 13);
-        current->gateway().report(BusMonitorConstants::ENO_UP, {0x08, 0x00, 0x00, 0x00, 0xD5, rssi, 0x01, 0x82, 0x3A, 0x10});
+        current->gateway().report(
+            BusMonitorConstants::ENO_UP, {0x08, 0x00, 0x00, 0x00, 0xD5, rssi, 0x01, 0x82, 0x3A, 0x10});
     }
 }
 
-void GatewayPresence::watch()
+void GatewayPresence::watchTunnels()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (_gateway && now >= _nextWatch)
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (!_stopped.wait_for(lock, WATCH_PERIOD, [this] { return _stop; }))
     {
-        _nextWatch = now + WATCH_PERIOD;
-        if (_gateway->isConnected())
-        {
-            ++_checks;
-            _checking = true;
-            const ServerWatch::Verdict verdict = _watch.check(*_gateway);
-            _checking = false;
-            if (verdict == ServerWatch::TUNNEL_HELD || verdict == ServerWatch::NO_ANSWER)
-                return;
-            tell(verdict == ServerWatch::SERVER_GONE
-                    ? "The server went, leaving its tunnel"
-                    : "The server no longer holds the tunnel's channel for the gateway, leaving the tunnel");
-            _state = _gateway->gateway().state();
-            _gateway->abandon();
-        }
-        else
-        {
-            // Ended by the server or its heartbeat: closing it sends nothing more.
-            _state = _gateway->gateway().state();
-        }
-        _gateway.reset();
+        if (_tunnel == 0)
+            continue;
+        const uint64_t tunnel = _tunnel;
+        const ServerWatch::Sockets joined = _joinedSockets;
+        ++_checks;
+        _checking = true;
+        lock.unlock();
+        const ServerWatch::Verdict verdict = _watch.check(joined);
+        lock.lock();
+        _checking = false;
+        if (tunnel == _tunnel)
+            _verdict = verdict;
     }
-    if (!_gateway && now >= _nextJoin)
-        join();
+}
+
+void GatewayPresence::watchTunnel(const ServerWatch::Sockets& sockets)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _tunnel = ++_joins;
+    _joinedSockets = sockets;
+    _verdict = ServerWatch::UNKNOWN;
+}
+
+ServerWatch::Verdict GatewayPresence::takeVerdict()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    const ServerWatch::Verdict verdict = _verdict;
+    _verdict = ServerWatch::UNKNOWN;
+    return verdict;
+}
+
+void GatewayPresence::leave(ServerWatch::Verdict verdict)
+{
+    _state = _gateway->gateway().state();
+    if (verdict == ServerWatch::TUNNEL_LOST || verdict == ServerWatch::SERVER_GONE)
+    {
+        tell(verdict == ServerWatch::SERVER_GONE
+                ? "The server went, leaving its tunnel"
+                : "The server that held the tunnel was replaced, leaving the tunnel");
+        _gateway->abandon();
+    }
+    // Else the server or the heartbeat ended the tunnel: closing it sends
+    // nothing more.
+    _gateway.reset();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _tunnel = 0;
+    _verdict = ServerWatch::UNKNOWN;
 }
 
 void GatewayPresence::join()
 {
+    // Noted before the tunnel connects: a restart in between then counts as
+    // one after the join, and the watch's first check sees it.
+    const ServerWatch::Sockets sockets = _watch.serverSockets();
     try
     {
         _gateway = std::make_unique<TunnelGateway>(_server, _port, _state);
-        ++_joins;
-        _joinWait = FIRST_RETRY;
-        tell("Joined the server again at " + addressText(_gateway->address()));
     }
     catch (const Poco::Exception& exception)
     {
@@ -112,7 +155,11 @@ void GatewayPresence::join()
             true);
         _nextJoin = std::chrono::steady_clock::now() + _joinWait;
         _joinWait = std::min(_joinWait * 2, LAST_RETRY);
+        return;
     }
+    watchTunnel(sockets);
+    _joinWait = FIRST_RETRY;
+    tell("Joined the server again at " + addressText(_gateway->address()));
 }
 
 void GatewayPresence::tell(const std::string& line, bool failure) const

@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace ravo2 {
 namespace test {
@@ -27,8 +30,14 @@ class TunnelGateway;
 /// joins again on a new tunnel with the same configuration, trying at
 /// growing intervals of at most LAST_RETRY.
 ///
-/// Threads: the owner's loop calls run (or turn) on one thread; the
-/// counters may be read from any thread.
+/// Threads: the owner's loop calls run (or turn) on one thread; it joins,
+/// reports and acts on the watch's latest verdict, and never waits for a
+/// check. The watch's thread (started by the constructor, in the calling
+/// thread's network namespace; stopped and joined by the destructor) checks
+/// the current tunnel every WATCH_PERIOD and hands its verdict over under
+/// the presence's mutex, tagged with the tunnel it is about: a verdict about
+/// a tunnel the loop has let go since is dropped. The counters may be read
+/// from any thread.
 class GatewayPresence
 {
 public:
@@ -67,7 +76,18 @@ public:
     uint64_t joins() const { return _joins; }
 
 private:
-    void watch();
+    /// The watch's thread: a check of the current tunnel every WATCH_PERIOD.
+    void watchTunnels();
+    /// Makes the tunnel just joined the one the watch checks, against the
+    /// server's sockets noted before it joined.
+    void watchTunnel(const ServerWatch::Sockets& sockets);
+    /// Takes the watch's verdict about the current tunnel (UNKNOWN when no
+    /// check found anything since the last take).
+    ServerWatch::Verdict takeVerdict();
+    /// Lets the tunnel go, keeping the gateway's configuration: without a
+    /// goodbye after verdict TUNNEL_LOST or SERVER_GONE, else one the server
+    /// or the heartbeat ended.
+    void leave(ServerWatch::Verdict verdict);
     /// Joins the server on a new tunnel; a failed try doubles the wait
     /// before the next, up to LAST_RETRY.
     void join();
@@ -79,13 +99,24 @@ private:
     ServerWatch _watch;
     std::unique_ptr<TunnelGateway> _gateway;
     GatewayState _state = GatewayState::standard();
-    std::chrono::steady_clock::time_point _nextWatch = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point _nextJoin = std::chrono::steady_clock::now();
     std::chrono::milliseconds _joinWait = FIRST_RETRY;
     std::atomic<uint64_t> _turns{0};
     std::atomic<uint64_t> _checks{0};
     std::atomic<bool> _checking{false};
     std::atomic<uint64_t> _joins{0};
+
+    /// Guards what the loop and the watch's thread share: the tunnel to
+    /// check (its number, 0 between tunnels, and the server's sockets noted
+    /// before it joined), the latest verdict about it, the stop flag.
+    std::mutex _mutex;
+    std::condition_variable _stopped;
+    uint64_t _tunnel = 0;
+    ServerWatch::Sockets _joinedSockets;
+    /// UNKNOWN until a check of the current tunnel found more.
+    ServerWatch::Verdict _verdict = ServerWatch::UNKNOWN;
+    bool _stop = false;
+    std::thread _watchThread;
 };
 
 } // namespace test
