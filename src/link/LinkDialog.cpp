@@ -29,6 +29,8 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <utility>
+
 LinkDialog::LinkDialog(QWidget* parent, int keepAliveIntervalMs)
     : mek::AbstractDocument(parent)
     , _ui(new LinkDialogForm)
@@ -201,7 +203,7 @@ void LinkDialog::updateButtons()
     }
     // A step that runs holds the session: nothing else may start meanwhile,
     // nor once a close has been accepted.
-    const bool idle = !isStepRunning() && !_closing;
+    const bool idle = !isStepRunning() && !_closing && !_closeReady;
     _ui->startSession->setEnabled(idle && open && !remote);
     _ui->stopSession->setEnabled(idle && remote);
     _ui->remoteControl->setEnabled(idle && remote && known);
@@ -504,14 +506,21 @@ void LinkDialog::closeEvent(QCloseEvent* event)
             closeOnceTheSessionHasEnded();
         return;
     }
+    // A close that waited for its turn is taken now; its question, when the
+    // person was asked before the session ended, is not asked again.
+    _closeReady = false;
+    const bool confirmed = std::exchange(_closeConfirmed, false);
     // Nothing ends the session while the save question is open, and a loss
     // of the session is not reported on a document that closes.
     const SessionStepRunner::Hold hold = _steps->hold();
-    if (!_closeConfirmed)
+    if (!confirmed)
     {
         mek::AbstractDocument::closeEvent(event);
         if (!event->isAccepted())
+        {
+            updateButtons();
             return;
+        }
     }
     _lossToReport = false;
     if (!_remoteControl->isRemoteMode())
@@ -553,6 +562,15 @@ void LinkDialog::closeAfterSession(bool asked)
 {
     _closing = false;
     _closeConfirmed = asked;
+    if (isProgramEnding())
+    {
+        // The main window closes the documents one at a time: this one's
+        // turn (and its question, when not yet asked) comes from there.
+        _closeReady = true;
+        updateButtons();
+        emit closeReady();
+        return;
+    }
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     const bool closed = frame ? frame->close() : close();
     _closeConfirmed = false;
@@ -564,6 +582,31 @@ void LinkDialog::closeAfterSession(bool asked)
     updateButtons();
     emit closeAbandoned();
     reportLoss();
+}
+
+void LinkDialog::setProgramEnding(bool ending)
+{
+    mek::AbstractDocument::setProgramEnding(ending);
+    if (!ending)
+        QMetaObject::invokeMethod(this, [this] { goOnAsTheProgramStays(); }, Qt::QueuedConnection);
+}
+
+void LinkDialog::goOnAsTheProgramStays()
+{
+    if (isProgramEnding())
+        return;  // ending again meanwhile: the main window has it in hand
+    if (_closeReady)
+    {
+        // A close of the document's own, which waited for the program's
+        // end, goes on as it would have.
+        _closeReady = false;
+        closeAfterSession(std::exchange(_closeConfirmed, false));
+        return;
+    }
+    // A loss held back while the person was leaving; an end still running
+    // tells it itself.
+    if (!_terminationPending && !_detachPending && !isStepRunning())
+        reportLoss();
 }
 
 bool LinkDialog::reported(const std::function<void()>& step)

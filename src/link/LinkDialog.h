@@ -63,7 +63,12 @@
 // when the document is modified) stops the session once the operation in
 // progress has ended (afterStep), as a step with the document busy and its
 // buttons off, then lets the interface go and closes the document
-// (isClosing meanwhile, so that a main window closing waits for it). Once
+// (isClosing meanwhile, so that a main window closing waits for it). While
+// the program ends (setProgramEnding), such a document does not close itself
+// once the session has ended: it is ready (closeReady) and the main window
+// closes it in its turn, the save question not asked twice; a loss is not
+// reported to a person who is leaving, and is told once the program stays
+// after all (an exit cancelled at another document's question). Once
 // closed, nothing of the session runs: the document is deleted idle. A
 // document destroyed without having been closed (by its owner, not by the
 // user) waits for a running step and leaves remote mode on the GUI thread.
@@ -119,6 +124,7 @@ public:
     bool isModified() const override;
     /// False: the document writes no export file.
     bool canExport() const override;
+    void setProgramEnding(bool ending) override;
 
     void attachReferenceModel();
     void setDeviceAddress(ushort address);
@@ -240,6 +246,9 @@ private:
     /// The close's second half, once the session has ended: closes the
     /// document's window, without asking again when the person was asked.
     void closeAfterSession(bool asked);
+    /// The program stays after all: a close of the document's own that was
+    /// ready goes on, and a loss not yet told is told.
+    void goOnAsTheProgramStays();
 
     std::unique_ptr<LinkDialogForm> _ui;
     bool _modified = false;
@@ -258,6 +267,7 @@ private:
     bool _endingSession = false;  // the program's own Stop of a session being ended runs
     bool _closing = false;  // an accepted close waits for the session's end
     bool _closeConfirmed = false;  // the save question was answered
+    bool _closeReady = false;  // while the program ends: the accepted close waits for its turn
     boost::signals2::scoped_connection _servicePortConnection;
     boost::signals2::scoped_connection _referenceConnection;
     boost::signals2::scoped_connection _referenceChangedConnection;

@@ -343,7 +343,9 @@ void LinkDialog::noteLoss()
 
 void LinkDialog::reportLoss()
 {
-    if (!_lossToReport || isEndedByPerson())
+    // A person who is leaving hears of no loss; it stays to be told if the
+    // program stays after all.
+    if (!_lossToReport || isEndedByPerson() || isProgramEnding())
         return;
     _lossToReport = false;
     _lossTold = true;

@@ -1,9 +1,12 @@
 #include "support/ServerWatch.h"
 
-#include "support/TunnelGateway.h"
+#include "support/UdpTable.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Net/NetException.h>
+#include <Poco/Net/SocketAddress.h>
+
+#include <algorithm>
 
 namespace ravo2 {
 namespace test {
@@ -14,35 +17,34 @@ constexpr std::size_t MAX_DATAGRAM_SIZE = 512;
 
 } // namespace
 
-ServerWatch::ServerWatch(const std::string& server, uint16_t port) : _socket(Poco::Net::SocketAddress::IPv4)
+ServerWatch::ServerWatch(const std::string& server, uint16_t port) :
+    _socket(Poco::Net::SocketAddress::IPv4), _port(port)
 {
     _socket.connect(Poco::Net::SocketAddress(server, port));
 }
 
-ServerWatch::Verdict ServerWatch::check(TunnelGateway& gateway)
+ServerWatch::Sockets ServerWatch::serverSockets() const
 {
-    const uint64_t answers = gateway.channelAnswers();
+    Sockets sockets;
+    for (const lumora::test::UdpTableEntry& row : lumora::test::udpTableOfThisThread())
+        if (row.localPort == _port)
+            sockets.insert(row.inode);
+    return sockets;
+}
+
+ServerWatch::Verdict ServerWatch::check(const Sockets& joined)
+{
     uint8_t answer[MAX_DATAGRAM_SIZE];
     try
     {
         drain();
-        gateway.betweenFrames([&](uint8_t acknowledged) {
-            // The server takes it for a repetition of the tunnel's last
-            // request and acknowledges it again, changing nothing. Its cEMI
-            // frame, which the server reads before it looks at the counter,
-            // is an M_PropRead.req of the device object's serial number.
-            const uint8_t question[] = {0x06, 0x10, 0x03, 0x10, 0x00, 0x11, 0x04, gateway.channel(), acknowledged,
-                0x00, 0xFC, 0x00, 0x00, 0x01, 0x0B, 0x10, 0x01};
-            // Route back: the answer comes to this socket.
-            const uint8_t description[] = {0x06, 0x10, 0x02, 0x03, 0x00, 0x0E, 0x08, 0x01, 0, 0, 0, 0, 0, 0};
-            _socket.sendBytes(question, sizeof question);
-            _socket.sendBytes(description, sizeof description);
-        });
+        const uint8_t description[] = {0x06, 0x10, 0x02, 0x03, 0x00, 0x0E, 0x08, 0x01, 0, 0, 0, 0, 0, 0};
+        _socket.sendBytes(description, sizeof description);
         if (!_socket.poll(Poco::Timespan(ANSWER_WAIT_MS * 1000), Poco::Net::Socket::SELECT_READ))
-            return NO_ANSWER;
+            return UNKNOWN;
         const int received = _socket.receiveBytes(answer, sizeof answer);
         if (received < 4 || answer[2] != 0x02 || answer[3] != 0x04)
-            return NO_ANSWER;
+            return UNKNOWN;
     }
     catch (const Poco::Net::ConnectionRefusedException&)
     {
@@ -51,13 +53,14 @@ ServerWatch::Verdict ServerWatch::check(TunnelGateway& gateway)
     catch (const Poco::Exception&)
     {
         // No route for now, or the like: proves nothing either.
-        return NO_ANSWER;
+        return UNKNOWN;
     }
-    if (gateway.waitForChannelAnswer(answers, CHANNEL_ANSWER_WAIT_MS))
-        return TUNNEL_HELD;
-    // A server that never answered the question on this tunnel may only not
-    // answer it at all.
-    return answers > 0 ? TUNNEL_LOST : NO_ANSWER;
+    if (joined.empty())
+        return UNKNOWN;
+    // Read after the answer: a server that answered from a socket of its
+    // own is listed with it.
+    const Sockets now = serverSockets();
+    return std::includes(now.begin(), now.end(), joined.begin(), joined.end()) ? TUNNEL_HELD : TUNNEL_LOST;
 }
 
 void ServerWatch::drain()
@@ -78,7 +81,7 @@ void ServerWatch::drain()
 
 void PrintTo(ServerWatch::Verdict verdict, std::ostream* os)
 {
-    static const char* const NAMES[] = {"TUNNEL_HELD", "TUNNEL_LOST", "SERVER_GONE", "NO_ANSWER"};
+    static const char* const NAMES[] = {"TUNNEL_HELD", "TUNNEL_LOST", "SERVER_GONE", "UNKNOWN"};
     *os << NAMES[verdict];
 }
 

@@ -2,56 +2,54 @@
 #define Ravo2_Tests_Support_ServerWatch_INCLUDED
 
 #include <Poco/Net/DatagramSocket.h>
-#include <Poco/Net/SocketAddress.h>
 
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace ravo2 {
 namespace test {
 
-class TunnelGateway;
-
-/// Tells a TunnelGateway whether the KNXnet/IP server it joined still holds
-/// its tunnel. A restarted knxd numbers its channels from the start again:
-/// the next client that connects gets the old tunnel's channel (and
-/// address), and the server then answers the old tunnel's heartbeat as that
-/// client's, so the heartbeat alone never notices, however quick the restart
-/// was. What tells the two clients apart at the server is the data endpoint
-/// to which it sends the channel's acknowledgements.
+/// Tells a simulated gateway whether the KNXnet/IP server it joined as a
+/// tunnel client still holds its tunnel, without a datagram on the tunnel's
+/// channel.
 ///
-/// Each check sends two datagrams from one UDP socket, which the watch keeps
-/// for its whole life, connected to the server's control endpoint (so that a
-/// port where nothing listens any more is reported as refused):
+/// A restarted knxd numbers its channels from the start again: the next
+/// client that connects gets the old tunnel's channel (and address), and
+/// the server then answers the old tunnel's heartbeat as that client's, so
+/// the heartbeat alone never notices, however quick the restart was. Nor
+/// can a question about the channel tell the two clients apart: knxd 0.14
+/// answers a CONNECTIONSTATE_REQUEST with "connected" for any channel that
+/// somebody holds, whatever control endpoint it names or comes from, and
+/// keeps one receive counter per channel for all of its requests, so that
+/// any other request on the channel may be taken for its new holder's (and
+/// that client's own request then for a repetition, and lost). What a
+/// restart does change is the server's socket: the watch notes the
+/// server's sockets in the UDP table of its network namespace (those bound
+/// to the server's port) before a tunnel joins, and finds them gone once
+/// the server that holds the tunnel has ended. It sees them where the
+/// server runs in the watch's network namespace, as in the tests and the
+/// simulated road; of a server elsewhere it can only tell that it is gone
+/// (when a check falls while it is down).
 ///
-///   DEVICE_CONFIGURATION_REQUEST on the tunnel's channel, with the sequence
-///   counter of the tunnel's last acknowledged request, between two frames
-///       knxd keeps one receive counter per channel for both kinds of
-///       request: it takes this one for a repetition and acknowledges it
-///       again, changing nothing, at the data endpoint of whichever client
-///       holds the channel; a channel it does not know, or a counter that is
-///       neither its last nor its next, gets no answer
-///   DESCRIPTION_REQUEST (route back)
-///       answered to this socket, after the first (one server socket, in order)
+/// Each check asks from one UDP socket, which the watch keeps for its whole
+/// life, connected to the server's control endpoint (so that a port where
+/// nothing listens any more is reported as refused), a DESCRIPTION_REQUEST
+/// (route back: answered to this socket), and then reads the UDP table:
 ///
-/// The verdict of one check:
+///   description refused                           SERVER_GONE
+///   no description answer in time                 UNKNOWN (proves nothing)
+///   answer, the server's sockets not in sight     UNKNOWN
+///   answer, a socket noted at the join gone       TUNNEL_LOST
+///   answer, every socket noted at the join there  TUNNEL_HELD
 ///
-///   description refused                      SERVER_GONE
-///   no description answer in time            NO_ANSWER (proves nothing)
-///   answer, and the tunnel got its own       TUNNEL_HELD
-///   answer, and the tunnel got none          TUNNEL_LOST, when the server
-///                                            answered such a question on this
-///                                            tunnel before; NO_ANSWER otherwise
+/// A client of the server's port in the same namespace (a routing client
+/// binds it too) that was there at the join and has gone since is taken for
+/// the server: the gateway then joins again needlessly.
 ///
-/// Where the channel belongs to another client now, and the counter asked
-/// with happens to be the one that client sends next, the server counts the
-/// question as that client's next request (and refuses it), then takes the
-/// client's own request for a repetition: that one request is lost. No
-/// question to knxd that reaches the channel's holder passes its counter by.
-///
-/// One thread at a time; a check blocks for at most ANSWER_WAIT_MS plus
-/// CHANNEL_ANSWER_WAIT_MS (and the tunnel's frame on its way, if any).
+/// One thread at a time checks (it blocks for at most ANSWER_WAIT_MS);
+/// serverSockets may be called from any thread of the same namespace.
 class ServerWatch
 {
 public:
@@ -60,19 +58,25 @@ public:
         TUNNEL_HELD,
         TUNNEL_LOST,
         SERVER_GONE,
-        NO_ANSWER
+        UNKNOWN
     };
 
+    /// The inodes of the sockets bound to the server's port.
+    using Sockets = std::set<std::string>;
+
     static constexpr long ANSWER_WAIT_MS = 500;
-    /// The answer for the tunnel is in its socket when the description
-    /// arrives; this only bounds its way through the tunnel's threads.
-    static constexpr long CHANNEL_ANSWER_WAIT_MS = 2000;
 
     /// Opens the watch's socket (calling thread's network namespace).
     ServerWatch(const std::string& server, uint16_t port);
 
-    /// One check of gateway's tunnel (see the table above).
-    Verdict check(TunnelGateway& gateway);
+    /// The server's sockets as the UDP table of the calling thread's network
+    /// namespace lists them now (empty when the server runs elsewhere).
+    /// Taken before a tunnel joins, they are those of the server it joined
+    /// (a restart in between counts as one after the join).
+    Sockets serverSockets() const;
+    /// One check of a tunnel that joined the server after serverSockets
+    /// returned joined (see the table above).
+    Verdict check(const Sockets& joined);
 
 private:
     /// Reads what an earlier check left on the socket (a late answer, a
@@ -80,6 +84,7 @@ private:
     void drain();
 
     Poco::Net::DatagramSocket _socket;
+    uint16_t _port;
 };
 
 void PrintTo(ServerWatch::Verdict verdict, std::ostream* os);

@@ -1,14 +1,12 @@
 #include "support/TunnelGateway.h"
 
 #include "access/core/KnxPacket.h"
-#include "access/ip/tunneling/KnxNetIpPacket.h"
 #include "access/ip/tunneling/TunnelingConnector.h"
 #include "support/CemiTelegrams.h"
 
 #include <Poco/Exception.h>
 #include <Poco/Logger.h>
 
-#include <chrono>
 
 namespace ravo2 {
 namespace test {
@@ -18,16 +16,6 @@ namespace cemi = lumora::test::cemi;
 namespace {
 
 constexpr uint8_t HOST_PROTOCOL_UDP = 1;
-constexpr uint16_t DEVICE_CONFIGURATION_ACK = 0x0311;
-
-/// Whether datagram is a KNXnet/IP frame of serviceType for channel, with a
-/// connection header (length, channel, sequence counter, status) after the
-/// 6-byte header.
-bool isChannelFrame(const Bytes& datagram, uint16_t serviceType, uint8_t channel)
-{
-    return datagram.size() >= 10 && datagram[2] == (serviceType >> 8) && datagram[3] == (serviceType & 0xFF)
-        && datagram[7] == channel;
-}
 
 Poco::Logger& logger()
 {
@@ -44,9 +32,6 @@ TunnelGateway::TunnelGateway(const std::string& server, uint16_t port, GatewaySt
     _gateway = std::make_shared<GatewaySimulator>(_tunnel->getTunnelIndividualAddress(), std::move(state));
     _gateway->setSender([this](const Bytes& frame) { sendToBus(frame); });
     _received = _slotGuard.connect(_tunnel->getRxPacketSignal(), [this](const lumora::connector::Packet::Ptr& packet) {
-        // Every datagram of the tunnel passes here too, before its cEMI frames.
-        if (std::dynamic_pointer_cast<lumora::access::KnxNetIpPacket>(packet))
-            countChannelAnswer(packet->getBuffer());
         if (!std::dynamic_pointer_cast<lumora::access::KnxPacket>(packet))
             return;
         const Bytes frame = packet->getBuffer();
@@ -82,37 +67,6 @@ bool TunnelGateway::isConnected() const
 uint8_t TunnelGateway::channel() const
 {
     return _tunnel->getChannelId();
-}
-
-uint64_t TunnelGateway::channelAnswers() const
-{
-    std::lock_guard<std::mutex> lock(_answerMutex);
-    return _channelAnswers;
-}
-
-bool TunnelGateway::waitForChannelAnswer(uint64_t seen, long timeoutMs) const
-{
-    std::unique_lock<std::mutex> lock(_answerMutex);
-    return _answered.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return _channelAnswers > seen; });
-}
-
-void TunnelGateway::countChannelAnswer(const Bytes& datagram)
-{
-    if (!isChannelFrame(datagram, DEVICE_CONFIGURATION_ACK, _tunnel->getChannelId()))
-        return;
-    {
-        std::lock_guard<std::mutex> lock(_answerMutex);
-        ++_channelAnswers;
-    }
-    _answered.notify_all();
-}
-
-void TunnelGateway::betweenFrames(const std::function<void(uint8_t acknowledged)>& ask)
-{
-    std::lock_guard<std::mutex> lock(_sendMutex);
-    // The connector counts on the sending thread, and every send of the
-    // gateway ends (acknowledged, or the tunnel ended) inside this lock.
-    ask(static_cast<uint8_t>(_tunnel->getSendSequenceCounter() - 1));
 }
 
 void TunnelGateway::abandon()

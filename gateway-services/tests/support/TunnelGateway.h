@@ -7,9 +7,7 @@
 
 #include <boost/signals2/connection.hpp>
 
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,11 +32,6 @@ namespace test {
 /// the server before the next). The connection closes with the object.
 /// After the server ended the connection, the next frame the gateway sends
 /// connects again; the gateway answers at the address the new tunnel has.
-///
-/// For a ServerWatch, which asks the server about the tunnel's channel with
-/// a repetition of the tunnel's last request, it counts the server's
-/// DEVICE_CONFIGURATION_ACKs for its channel that reach its tunnel, and lets
-/// the watch ask between two of its frames.
 class TunnelGateway
 {
 public:
@@ -59,18 +52,6 @@ public:
     bool isConnected() const;
     /// The tunnel's channel (communication channel id of the connect response).
     uint8_t channel() const;
-    /// Calls ask while none of the gateway's frames is on its way through
-    /// the tunnel (the next waits until ask returned), with the sequence
-    /// counter of the tunnel's last acknowledged TUNNELLING_REQUEST (0xFF
-    /// before the first). Calling thread; ask must not wait for the tunnel.
-    /// Throws what ask throws, and Poco::IllegalStateException when the
-    /// tunnel was let go.
-    void betweenFrames(const std::function<void(uint8_t acknowledged)>& ask);
-    /// How many DEVICE_CONFIGURATION_ACKs for the tunnel's channel reached
-    /// the tunnel so far.
-    uint64_t channelAnswers() const;
-    /// True once more than seen of them arrived; false after timeoutMs.
-    bool waitForChannelAnswer(uint64_t seen, long timeoutMs) const;
     /// For a server seen gone, or one that gave the tunnel's channel to
     /// another client: the gateway leaves the tunnel without a word (a
     /// goodbye would carry the channel, and the server would end the tunnel
@@ -81,18 +62,14 @@ public:
 
 private:
     void sendToBus(const Bytes& frame);
-    /// A datagram the tunnel received (notification thread): counts the answers for its channel.
-    void countChannelAnswer(const Bytes& datagram);
 
     std::shared_ptr<lumora::access::TunnelingConnector> _tunnel;
     std::shared_ptr<GatewaySimulator> _gateway;
     boost::signals2::scoped_connection _received;
     lumora::connector::SlotGuard _slotGuard;
-    mutable std::mutex _answerMutex;
-    mutable std::condition_variable _answered;
-    uint64_t _channelAnswers = 0;
-    /// Held around each frame's way through the tunnel (until acknowledged)
-    /// and around a watch's question.
+    /// Held around each frame's way through the tunnel (until acknowledged):
+    /// the answers (notification thread) and the owner's reports take turns,
+    /// and a send that finds the tunnel ended connects again only once.
     std::mutex _sendMutex;
 };
 

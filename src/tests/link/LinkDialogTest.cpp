@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -929,6 +930,157 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseWhileTheLossIsEnded,
         CloseWhileTheLossIsEndedCase{"Cancel", QMessageBox::Cancel, false,
             {"\\|The document has been modified", "^Warning\\|The remote connection was terminated$"}}),
     [](const ::testing::TestParamInfo<CloseWhileTheLossIsEndedCase>& info) { return std::string(info.param.name); });
+
+/// The program ended with two documents: the first modified and without a
+/// session (Start, then Stop), the second's session lost and being ended by
+/// the program's own Stop when the person ends the program (after closing
+/// the second document with Ctrl+F4, or not).
+struct ProgramEndWithTwoDocumentsCase
+{
+    const char* name;
+    bool closesTheSecondFirst;
+    QMessageBox::StandardButton firstAnswer;
+    QMessageBox::StandardButton secondAnswer;
+    bool firstCloses;
+    bool secondCloses;
+    bool programEnds;
+    QStringList boxes;  // "document|title|text" patterns, in order
+};
+
+void PrintTo(const ProgramEndWithTwoDocumentsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgramEndWithTwoDocuments : public LinkDialogTest,
+                                   public ::testing::WithParamInterface<ProgramEndWithTwoDocumentsCase>
+{
+};
+
+// Every document hears of the end before any is asked: the questions come
+// one at a time, in the documents' order, and never one over another; no
+// box tells a person who is leaving of the loss; Cancel ends the exit, the
+// documents after it stay as they were (a close of the person's own goes
+// on), and the loss is told once then. Nothing touches a document that has
+// gone.
+TEST_P(ProgramEndWithTwoDocuments, asksInTurnAndTellsNoLossToAPersonWhoLeaves)
+{
+    const ProgramEndWithTwoDocumentsCase c = GetParam();
+    mek::MdiMainWindow window;
+    window.menuBar()->addMenu(window.windowMenu());  // Ctrl+F4, as in the program
+    auto* first = new LinkDialog;
+    auto* second = new LinkDialog;
+    const QPointer<LinkDialog> firstAlive(first);
+    const QPointer<LinkDialog> secondAlive(second);
+    for (LinkDialog* document : {first, second})
+    {
+        window.addSubWindow(document)->setAttribute(Qt::WA_DeleteOnClose);
+        document->newDocument();
+        attach(*document);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    startSession(*first);
+    first->form().stopSession->click();
+    ASSERT_TRUE(settled(*first));
+    ASSERT_TRUE(first->isModified());
+    ASSERT_FALSE(first->remoteControl()->isRemoteMode());
+    startSession(*second);
+    // The person works in the second document (the progress dialogs took
+    // the keyboard, and this platform gives it back to no window).
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+    second->form().deviceName->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->form().deviceName->hasFocus(); }, 2000));
+
+    keepAliveRefused(second->remoteControl());
+    // Ctrl+F4 first, when asked, and the exit right after it was handled.
+    int posted = 0;
+    bool secondClosingBeforeTheExit = false;
+    HeldAnswer held(placement.gateway(), ravo2::property::REMOTE_COMMAND, [&] {
+        if (windowSystemInputPending())
+            return false;
+        if (posted == 0 && c.closesTheSecondFirst)
+        {
+            postKey(&window, Qt::Key_F4, Qt::ControlModifier);
+            posted = 1;
+            return false;
+        }
+        if (posted < 2)
+        {
+            secondClosingBeforeTheExit = secondAlive && secondAlive->isClosing();
+            postClose(&window);
+            posted = 2;
+            return false;
+        }
+        return true;
+    }, 900);
+    QStringList seen;
+    const auto answer = [&](QMessageBox::StandardButton button) {
+        return [&, button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            // The person reads the question for a while: long enough for
+            // the program's own Stop of the lost session to end.
+            QTest::qWaitFor([&] { return !secondAlive || !secondAlive->isStepRunning(); }, 5000);
+            QTest::qWait(100);
+            int open = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+            const QString who = box->parentWidget() == first ? "first" : box->parentWidget() == second ? "second" : "?";
+            seen << who + "|" + box->windowTitle() + "|" + box->text() + (open > 1 ? " (over another box)" : "");
+            box->button(box->button(button) ? button : QMessageBox::Ok)->click();
+        };
+    };
+    mek::test::ModalDriver driver;
+    for (QMessageBox::StandardButton button : {c.firstAnswer, c.secondAnswer, QMessageBox::Ok, QMessageBox::Ok})
+        driver.then(answer(button));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.handled(); }, 5000)) << "the program's Stop did not wait for the gateway";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return driver.answered() >= c.boxes.size()
+                && (!secondAlive || (!secondAlive->isStepRunning() && !secondAlive->isClosing()));
+        },
+        10000))
+        << seen.join("; ").toStdString();
+    QTest::qWait(300);  // whatever comes later would come here
+
+    EXPECT_EQ(c.closesTheSecondFirst, secondClosingBeforeTheExit) << "Ctrl+F4 on the second document";
+    ASSERT_EQ(c.boxes.size(), seen.size()) << seen.join("; ").toStdString();
+    for (int index = 0; index < c.boxes.size(); ++index)
+        EXPECT_TRUE(QRegularExpression(c.boxes[index]).match(seen[index]).hasMatch()) << seen[index].toStdString();
+    EXPECT_EQ(c.firstCloses, !firstAlive) << "the first document";
+    EXPECT_EQ(c.secondCloses, !secondAlive) << "the second document";
+    EXPECT_EQ(c.programEnds, !window.isVisible()) << "the program's window";
+    for (LinkDialog* document : {firstAlive.data(), secondAlive.data()})
+    {
+        if (!document)
+            continue;
+        EXPECT_FALSE(document->remoteControl()->isRemoteMode());
+        EXPECT_FALSE(document->isClosing());
+        EXPECT_FALSE(document->isProgramEnding());
+    }
+}
+
+const QString FIRST_ASKED = "^first\\|[^|]*\\|The document has been modified.\nDo you want to save your changes\\?$";
+const QString SECOND_ASKED = "^second\\|[^|]*\\|The document has been modified.\nDo you want to save your changes\\?$";
+const QString SECOND_LOSS = "^second\\|Warning\\|The remote connection was terminated$";
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramEndWithTwoDocuments,
+    ::testing::Values(
+        ProgramEndWithTwoDocumentsCase{"Exit_DiscardBoth", false, QMessageBox::Discard, QMessageBox::Discard, true,
+            true, true, {FIRST_ASKED, SECOND_ASKED}},
+        ProgramEndWithTwoDocumentsCase{"CtrlF4ThenExit_DiscardBoth", true, QMessageBox::Discard,
+            QMessageBox::Discard, true, true, true, {FIRST_ASKED, SECOND_ASKED}},
+        ProgramEndWithTwoDocumentsCase{"Exit_CancelFirst", false, QMessageBox::Cancel, QMessageBox::Ok, false, false,
+            false, {FIRST_ASKED, SECOND_LOSS}},
+        ProgramEndWithTwoDocumentsCase{"Exit_CancelSecond", false, QMessageBox::Discard, QMessageBox::Cancel, true,
+            false, false, {FIRST_ASKED, SECOND_ASKED, SECOND_LOSS}},
+        // The second's own close (Ctrl+F4) goes on once the exit has ended.
+        ProgramEndWithTwoDocumentsCase{"CtrlF4ThenExit_CancelFirst", true, QMessageBox::Cancel,
+            QMessageBox::Discard, false, true, false, {FIRST_ASKED, SECOND_ASKED}}),
+    [](const ::testing::TestParamInfo<ProgramEndWithTwoDocumentsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LinkDialogTest, aGatewayThatDoesNotReturnToRemoteModeAfterTheWriteEndsTheSession)
 {

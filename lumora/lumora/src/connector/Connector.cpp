@@ -118,6 +118,7 @@ void Connector::close()
         _open = false;
         _state = STATE_CLOSED;
         notifyEvent(EVENT_CLOSED);
+        reached = CloseStep::CLOSED_RAISED;
         std::shared_ptr<ConnectorNotificationHandler> handler = findNotificationHandler();
         if (!_keepNotificationAfterClose && handler)
             handler->setEnabled(false);
@@ -176,8 +177,23 @@ void Connector::endUnexpectedCloseFailure(CloseStep reached, int stateBefore) no
         break;
     }
     case CloseStep::CLOSED:
-        // Closed, and the closed event raised (or failed while raised):
-        // raising it again would report a second close.
+        // Closed, and the closed event failed while raised: raising it again
+        // would report a second close. The notification goes off as after a
+        // sound close, so that nothing is delivered for a closed connector.
+        if (_keepNotificationAfterClose)
+            break;
+        try
+        {
+            if (std::shared_ptr<ConnectorNotificationHandler> handler = findNotificationHandler())
+                handler->setEnabled(false);
+        }
+        catch (...)
+        {
+            // The failure of the close is the one the caller gets.
+        }
+        break;
+    case CloseStep::CLOSED_RAISED:
+        // The handler failed as it went off: it is left as it is.
         break;
     }
 }

@@ -104,7 +104,9 @@ public:
     /// failure is logged the same way once per kind and rethrown, and the
     /// connector is left as its link is: as before when closeImpl did not
     /// run; closed, with event 4 raised once, when the link no longer
-    /// reports open; closing when it still does.
+    /// reports open; closing when it still does. A failure raised by event 4
+    /// itself leaves it closed with the handler disabled (unless kept), as
+    /// after a sound close.
     virtual void close();
     /// isOpenImpl under the connector mutex, cached as the open flag.
     virtual bool isOpen();
@@ -187,7 +189,8 @@ private:
     {
         NOTHING_CLOSED, ///< closeImpl did not run
         CLOSING_LINK,   ///< closeImpl ran and failed
-        CLOSED          ///< closeImpl succeeded; event 4 was raised or being raised
+        CLOSED,         ///< closeImpl succeeded; event 4 was being raised
+        CLOSED_RAISED   ///< event 4 raised; the notification was going off
     };
 
     void initProperties();

@@ -240,7 +240,9 @@ TEST(ConnectorTest, closeFailingInAnUnexpectedWayEndsClosedAndIsLoggedOncePerKin
 const unsigned long NO_EVENT = 1000;
 
 // Where a close fails in a way no link reports, and what it leaves: the
-// connector's state is its link's, and one close raises "closed" once.
+// connector's state is its link's, one close raises "closed" once, and a
+// close that failed while it raised "closed" switches the notification off
+// as a sound close does (unless it is kept after a close).
 struct UnexpectedCloseFailureCase
 {
     const char* where;
@@ -248,9 +250,11 @@ struct UnexpectedCloseFailureCase
     bool closeImplFails;
     bool reportsLink;
     bool disableFails;
+    bool keepNotification; // setKeepNotificationAfterClose
     int state;          // the state left behind
     bool open;          // whether the connector is open then
     int closedEvents;   // how often "closed" was raised by then
+    bool notifying;     // whether its notification handler is still enabled then
 };
 
 void PrintTo(const UnexpectedCloseFailureCase& row, std::ostream* out)
@@ -259,11 +263,16 @@ void PrintTo(const UnexpectedCloseFailureCase& row, std::ostream* out)
 }
 
 const UnexpectedCloseFailureCase UNEXPECTED_CLOSE_FAILURES[] = {
-    {"a slot fails on closing", Connector::EVENT_CLOSING, false, false, false, Connector::STATE_OPEN, true, 0},
-    {"closeImpl fails, the open flag being its link", NO_EVENT, true, false, false, Connector::STATE_CLOSED, false, 1},
-    {"closeImpl fails with its link up", NO_EVENT, true, true, false, Connector::STATE_CLOSING, true, 0},
-    {"a slot fails on closed", Connector::EVENT_CLOSED, false, false, false, Connector::STATE_CLOSED, false, 1},
-    {"the handler fails when disabled", NO_EVENT, false, false, true, Connector::STATE_CLOSED, false, 1},
+    {"a slot fails on closing", Connector::EVENT_CLOSING, false, false, false, false, Connector::STATE_OPEN, true, 0,
+        true},
+    {"closeImpl fails, the open flag being its link", NO_EVENT, true, false, false, false, Connector::STATE_CLOSED,
+        false, 1, true},
+    {"closeImpl fails with its link up", NO_EVENT, true, true, false, false, Connector::STATE_CLOSING, true, 0, true},
+    {"a slot fails on closed", Connector::EVENT_CLOSED, false, false, false, false, Connector::STATE_CLOSED, false, 1,
+        false},
+    {"a slot fails on closed, notification kept", Connector::EVENT_CLOSED, false, false, false, true,
+        Connector::STATE_CLOSED, false, 1, true},
+    {"the handler fails when disabled", NO_EVENT, false, false, true, false, Connector::STATE_CLOSED, false, 1, true},
 };
 
 class ConnectorUnexpectedCloseFailureTest : public ::testing::TestWithParam<UnexpectedCloseFailureCase>
@@ -275,6 +284,7 @@ TEST_P(ConnectorUnexpectedCloseFailureTest, leavesTheStateOfTheLinkAndRaisesClos
     const UnexpectedCloseFailureCase& row = GetParam();
     ScriptedConnector connector;
     connector.reportsLink = row.reportsLink;
+    connector.setKeepNotificationAfterClose(row.keepNotification);
     auto handler = std::make_unique<HandlerFailingWhenDisabled>(connector);
     HandlerFailingWhenDisabled& failingHandler = *handler;
     connector.setNotificationHandler(std::move(handler));
@@ -297,6 +307,7 @@ TEST_P(ConnectorUnexpectedCloseFailureTest, leavesTheStateOfTheLinkAndRaisesClos
     EXPECT_EQ(row.state, connector.getState());
     EXPECT_EQ(row.open, connector.isOpen());
     EXPECT_EQ(row.closedEvents, closed());
+    EXPECT_EQ(row.notifying, failingHandler.isEnabled());
 
     // Once the failure is gone, a close ends what the first one left.
     slotFails = false;

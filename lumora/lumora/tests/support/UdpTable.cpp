@@ -6,10 +6,12 @@
 namespace lumora {
 namespace test {
 
-std::vector<UdpTableEntry> udpTable(pid_t pid)
+namespace {
+
+std::vector<UdpTableEntry> readUdpTable(const std::string& path)
 {
     std::vector<UdpTableEntry> rows;
-    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
+    std::ifstream table(path);
     std::string line;
     std::getline(table, line); // column titles
     while (std::getline(table, line))
@@ -29,6 +31,18 @@ std::vector<UdpTableEntry> udpTable(pid_t pid)
         rows.push_back(row);
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<UdpTableEntry> udpTable(pid_t pid)
+{
+    return readUdpTable("/proc/" + std::to_string(pid) + "/net/udp");
+}
+
+std::vector<UdpTableEntry> udpTableOfThisThread()
+{
+    return readUdpTable("/proc/thread-self/net/udp");
 }
 
 } // namespace test

@@ -25,6 +25,9 @@ struct UdpTableEntry
 /// The rows of the UDP table of process pid's network namespace; empty when
 /// the process is gone.
 std::vector<UdpTableEntry> udpTable(pid_t pid);
+/// The rows of the UDP table of the calling thread's network namespace (a
+/// test thread may have entered one that the rest of its process has not).
+std::vector<UdpTableEntry> udpTableOfThisThread();
 
 } // namespace test
 } // namespace lumora

@@ -59,6 +59,8 @@ void AbstractDocument::print() {}
 bool AbstractDocument::exportFile(const QString&) { return false; }
 bool AbstractDocument::canExport() const { return true; }
 bool AbstractDocument::isClosing() const { return false; }
+void AbstractDocument::setProgramEnding(bool ending) { _programEnding = ending; }
+bool AbstractDocument::isProgramEnding() const { return _programEnding; }
 
 void AbstractDocument::newDocument()
 {

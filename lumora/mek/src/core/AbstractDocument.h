@@ -65,6 +65,14 @@ public:
     /// runs (a session with a device, say): it closes itself afterwards, and
     /// a window that waits for it may close then. False here.
     virtual bool isClosing() const;
+    /// Told by the main window to every document before it asks any of
+    /// them to close (true), and again when that end was given up (false).
+    /// While the program ends, a document that has accepted a close and
+    /// ends what it runs first does not close itself afterwards: it emits
+    /// closeReady and waits for its turn, so that the questions come one at
+    /// a time and in order. A subclass that overrides this calls it too.
+    virtual void setProgramEnding(bool ending);
+    bool isProgramEnding() const;
     /// Whether exportFile writes a file (true here). A document that writes
     /// none returns false: the main window then disables Export, and exportAs
     /// says so instead of asking for a file.
@@ -108,6 +116,10 @@ signals:
     /// A close the document had accepted (isClosing) did not happen after
     /// all: it stays open, and a window that waited for it no longer does.
     void closeAbandoned();
+    /// While the program ends: a close the document had accepted
+    /// (isClosing) waits no more for what it ran; the main window closes it
+    /// when its turn comes.
+    void closeReady();
 
 protected:
     /// Accepts when unmodified; otherwise the save prompt (Save, Discard, Cancel).
@@ -123,6 +135,7 @@ private:
     QString _fileName;
     bool _untitled = true;
     bool _printable = false;
+    bool _programEnding = false;
 };
 
 } // namespace mek

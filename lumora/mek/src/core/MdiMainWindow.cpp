@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -128,6 +129,10 @@ void MdiMainWindow::setTexts()
 
 QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flags)
 {
+    // A document opened while the program ends (between two documents'
+    // turns) hears it too.
+    if (auto* document = qobject_cast<AbstractDocument*>(widget); document && _ending)
+        document->setProgramEnding(true);
     QMdiSubWindow* window = _area->addSubWindow(widget, flags);
     // Qt gives every sub-window a Close of its own (its system menu) on the
     // keys of the Window menu's Close. While the person works in a document
@@ -237,31 +242,84 @@ void MdiMainWindow::tileSubWindowsVertically() { tile(false); }
 
 void MdiMainWindow::closeEvent(QCloseEvent* event)
 {
-    for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
+    stopWaiting();
+    if (!_ending)
     {
-        if (window->close())
+        // Every document hears it before any is asked: one that ends a
+        // session meanwhile then tells no loss to a person who is leaving,
+        // and waits for its turn instead of asking out of order.
+        _ending = true;
+        tellDocuments(true);
+    }
+    // A document's question runs the event loop, in which another document
+    // may go: the walk holds guarded pointers.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
+        windows.append(window);
+    for (const QPointer<QMdiSubWindow>& window : windows)
+    {
+        if (!window || window->close())
             continue;
+        if (!window)
+            continue;  // refused, but gone meanwhile
         event->ignore();
         auto* document = qobject_cast<AbstractDocument*>(window->widget());
         if (document && document->isClosing())
-        {
-            connect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose, Qt::UniqueConnection);
-            // A document that stays open after all: a later close of it is
-            // its own, not the end of this window.
-            connect(document, &AbstractDocument::closeAbandoned, this, [this, window] {
-                disconnect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose);
-            });
-        }
+            waitFor(window, document);
+        else
+            endExit();
         return;
     }
+    _ending = false;
     event->accept();
+}
+
+void MdiMainWindow::waitFor(QMdiSubWindow* window, AbstractDocument* document)
+{
+    _waits = {
+        connect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose),
+        connect(document, &AbstractDocument::closeReady, this, &MdiMainWindow::resumeClose),
+        // A document that stays open after all ends the exit: a later close
+        // of it is its own, not the end of this window.
+        connect(document, &AbstractDocument::closeAbandoned, this, &MdiMainWindow::endExit),
+    };
+}
+
+void MdiMainWindow::stopWaiting()
+{
+    for (const QMetaObject::Connection& wait : _waits)
+        disconnect(wait);
+    _waits.clear();
 }
 
 void MdiMainWindow::resumeClose()
 {
-    // Reached from the sub-window's destruction: the close starts afresh
-    // from the event loop, and asks the remaining documents as before.
-    QTimer::singleShot(0, this, [this] { close(); });
+    stopWaiting();
+    // Reached from the document's end of what it ran, or from its
+    // sub-window's destruction: the close starts afresh from the event
+    // loop, and goes on with the remaining documents in turn.
+    QTimer::singleShot(0, this, [this] {
+        if (_ending)
+            close();
+    });
+}
+
+void MdiMainWindow::endExit()
+{
+    stopWaiting();
+    if (!_ending)
+        return;
+    _ending = false;
+    tellDocuments(false);
+}
+
+void MdiMainWindow::tellDocuments(bool ending)
+{
+    for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
+    {
+        if (auto* document = qobject_cast<AbstractDocument*>(window->widget()))
+            document->setProgramEnding(ending);
+    }
 }
 
 void MdiMainWindow::changeEvent(QEvent* event)

@@ -11,14 +11,20 @@
 
 namespace mek {
 
+class AbstractDocument;
+
 /// A main window whose central widget is an MdiArea, with the Window menu
 /// and its actions (close, close all, cascade, three tilings, next,
-/// previous), enabled only while a sub-window is active. Closing the window
-/// closes the sub-windows in creation order and stops at the first that
-/// refuses; when that document closes itself later (it accepted the close
-/// but ends what it runs first: AbstractDocument::isClosing), the window
-/// closes again once that sub-window has gone, unless the document gave up
-/// that close (AbstractDocument::closeAbandoned). GUI thread only.
+/// previous), enabled only while a sub-window is active.
+///
+/// Closing the window is the program's end, and the window owns it: every
+/// document hears it first (AbstractDocument::setProgramEnding), then the
+/// sub-windows are closed in creation order, one at a time. A document that
+/// accepted but ends what it runs first (AbstractDocument::isClosing) is
+/// waited for: its turn comes again once it is ready (closeReady) or its
+/// sub-window has gone. The first document that refuses, or that gives up a
+/// close it had accepted (closeAbandoned), ends the exit: every document
+/// hears that the program stays. GUI thread only.
 class MdiMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -56,12 +62,20 @@ protected:
     QAction* _separatorAction;
 
 private slots:
-    /// The close of the window goes on after a document that closed itself.
+    /// The close of the window goes on after the document it waited for.
     void resumeClose();
+    /// The program stays: the exit ends, and the documents hear it.
+    void endExit();
 
 private:
     void setTexts();
     void tile(bool horizontally);
+    void waitFor(QMdiSubWindow* window, AbstractDocument* document);
+    void stopWaiting();
+    void tellDocuments(bool ending);
+
+    bool _ending = false;  // the program ends: the documents were told
+    QList<QMetaObject::Connection> _waits;  // on the document the end waits for
 
     MdiArea* _area;             // owned (central widget)
     QSignalMapper* _mapper;     // owned by the window

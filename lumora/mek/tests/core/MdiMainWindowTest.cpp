@@ -5,6 +5,8 @@
 #include "core/MdiMainWindow.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +16,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -89,6 +94,192 @@ TEST_F(MdiMainWindowTest, staysWhenTheDocumentGaveUpItsCloseAndIsClosedLater)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document; }, 5000)) << "the document was not closed";
     QTest::qWait(50);
     EXPECT_TRUE(window->isVisible()) << "the window closed with the document";
+}
+
+/// What each document of a program's end saw, in order, in one log.
+using Log = QStringList;
+
+/// A document that asks its save question (a nested event loop, as a modal
+/// box runs) and answers it as answer says; or, when it ends something
+/// first (endsFirst), accepts the close for later and, once finish() is
+/// called, closes itself, or, while the program ends, waits for its turn.
+class AskingDocument : public mek::AbstractDocument
+{
+public:
+    enum Answer
+    {
+        CLOSE,
+        STAY
+    };
+
+    AskingDocument(QString name, Log& log, Answer answer = CLOSE, bool endsFirst = false)
+        : _name(std::move(name)), _log(log), _answer(answer), _ending(endsFirst)
+    {
+    }
+
+    bool isClosing() const override { return _closing; }
+
+    void setProgramEnding(bool ending) override
+    {
+        mek::AbstractDocument::setProgramEnding(ending);
+        _log << _name + (ending ? " hears the end" : " hears the program stays");
+    }
+
+    /// What the document ended runs out: it closes, or it is ready.
+    void finish()
+    {
+        _ending = false;
+        if (!_closing)
+            return;
+        _closing = false;
+        if (isProgramEnding())
+            emit closeReady();
+        else
+            parentWidget()->close();
+    }
+
+    /// While its question is open: what runs meanwhile (another document
+    /// going, say).
+    std::function<void()> whileAsking;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (_ending)
+        {
+            event->ignore();
+            _closing = true;
+            return;
+        }
+        ++openQuestions;
+        _log << _name + " asks" + (openQuestions > 1 ? " over another question" : "");
+        QEventLoop question;
+        QTimer::singleShot(20, &question, [&] {
+            if (whileAsking)
+                whileAsking();
+            QTimer::singleShot(20, &question, &QEventLoop::quit);
+        });
+        question.exec();
+        --openQuestions;
+        _log << _name + (_answer == CLOSE ? " closes" : " stays");
+        event->setAccepted(_answer == CLOSE);
+    }
+
+private:
+    static int openQuestions;
+    QString _name;
+    Log& _log;
+    Answer _answer;
+    bool _ending;
+    bool _closing = false;
+};
+
+int AskingDocument::openQuestions = 0;
+
+class ProgramEndTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { delete window.data(); }
+
+    AskingDocument* add(const QString& name, AskingDocument::Answer answer = AskingDocument::CLOSE,
+        bool endsFirst = false)
+    {
+        auto* document = new AskingDocument(name, log, answer, endsFirst);
+        window->addSubWindow(document)->setAttribute(Qt::WA_DeleteOnClose);
+        document->show();
+        return document;
+    }
+
+    void show()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    Log log;
+    QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
+};
+
+// The documents are told before any is asked, then asked one at a time, in
+// the order they were made.
+TEST_F(ProgramEndTest, everyDocumentHearsTheEndBeforeAnyIsAskedInTurn)
+{
+    add("first");
+    add("second");
+    show();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ((Log{"first hears the end", "second hears the end", "first asks", "first closes", "second asks",
+                  "second closes"}),
+        log);
+}
+
+// A document that closes itself while another's question is open (its own
+// close, accepted before the program's end) is gone when the end reaches
+// it: the end goes on with the rest.
+TEST_F(ProgramEndTest, goesOnPastADocumentThatWentWhileAnotherAsked)
+{
+    AskingDocument* first = add("first");
+    QPointer<AskingDocument> second = add("second");
+    add("third");
+    show();
+    first->whileAsking = [&] { delete second->parentWidget(); };
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(second);
+    EXPECT_EQ((Log{"first hears the end", "second hears the end", "third hears the end", "first asks",
+                  "first closes", "third asks", "third closes"}),
+        log);
+}
+
+// A document that ends something first, and is ready while another's
+// question is open, waits for its turn: its question comes after.
+TEST_F(ProgramEndTest, aDocumentReadyWhileAnotherAsksWaitsForItsTurn)
+{
+    AskingDocument* first = add("first");
+    QPointer<AskingDocument> second = add("second", AskingDocument::CLOSE, true);
+    show();
+    // The person closed the second document before ending the program: it
+    // accepted, and ends what it runs first.
+    second->parentWidget()->close();
+    ASSERT_TRUE(second->isClosing());
+    first->whileAsking = [&] { second->finish(); };
+    const bool closedAtOnce = window->close();
+    EXPECT_TRUE(closedAtOnce || QTest::qWaitFor([&] { return !window->isVisible(); }, 2000)) << "the window stayed";
+    EXPECT_EQ((Log{"first hears the end", "second hears the end", "first asks", "first closes", "second asks",
+                  "second closes"}),
+        log);
+}
+
+// The end waits for a document that ends something first, and its turn
+// comes once it is ready.
+TEST_F(ProgramEndTest, waitsForADocumentThatEndsSomethingFirst)
+{
+    AskingDocument* first = add("first", AskingDocument::CLOSE, true);
+    add("second");
+    show();
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(first->isClosing());
+    EXPECT_EQ((Log{"first hears the end", "second hears the end"}), log);
+    first->finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000)) << "the window stayed";
+    EXPECT_EQ((Log{"first hears the end", "second hears the end", "first asks", "first closes", "second asks",
+                  "second closes"}),
+        log);
+}
+
+// Cancel at one document's question ends the exit: the documents after it
+// are not asked, and every document left hears that the program stays.
+TEST_F(ProgramEndTest, aDocumentThatStaysEndsTheExit)
+{
+    add("first");
+    add("second", AskingDocument::STAY);
+    add("third");
+    show();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ((Log{"first hears the end", "second hears the end", "third hears the end", "first asks",
+                  "first closes", "second asks", "second stays", "second hears the program stays",
+                  "third hears the program stays"}),
+        log);
 }
 
 // Ctrl+F4 is the Window menu's Close. Qt gives every sub-window a Close of
