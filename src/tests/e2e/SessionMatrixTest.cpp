@@ -34,19 +34,27 @@
 //                          read after Start takes Start's road there)
 //   the loss being         the loss noticed, the person closes the document
 //   ended (columns         or ends the program while the program's own Stop
-//   "...Lost")             ends the lost session: for the idle session in
-//                          every way, after the learn-mode display and the
-//                          Base ID dialog (closed once they show the loss)
-//                          in turn
+//   "...Lost")             ends the lost session, its BUS_MONITOR OFF on
+//                          the bus and waiting for the answer: for the idle
+//                          session in every way, after the learn-mode
+//                          display and the Base ID dialog (closed once they
+//                          show the loss) in turn; for the idle session also
+//                          while the Stop's REMOTE_MODE LEAVE waits
+//                          ("...LostDuringLeave"), and with the save question
+//                          that comes after the Stop cancelled ("..._Cancel")
+//
+// (SessionMatrixTwoDocumentsTest.cpp ends the program with a second document.)
 //
 // A step that waits for the gateway is caught in the middle: the gateway
 // holds its answer, the interruption is delivered and handled while it is
 // still held, then the answer goes out (unless the interruption took the
 // gateway or the server). A lost gateway or server is noticed by the
 // session's own keep-alive (or the port) on its own time, never told by the
-// test and never hurried.
+// test and never hurried; the window is built with a keep-alive period of
+// 1 s (the program's is 10 s), so that the session notices a loss sooner.
 // In every cell: no crash and no hang; the program ends when asked to and
-// is otherwise usable again; the gateway is left in no learn mode; nothing
+// is otherwise usable again; a close refused during the person's Stop shows
+// the busy dialog; the gateway is left in no learn mode; nothing
 // the person gave is acted on later; the boxes the person sees are the
 // cell's, in order, each once; no step or question acts on a session that
 // has ended; a modified document asks to be saved; a document is deleted
