@@ -19,7 +19,8 @@
 //
 // The person reads the first save question until the program has ended the
 // second's lost session, as a person who takes a moment does. In every
-// cell: no crash; the save questions come one at a time, in creation order,
+// cell: no crash; every document has heard that the program ends before any
+// is asked (and that it stays, after a Cancel); the save questions come one at a time, in creation order,
 // each once, and no box about a loss comes to a person who is leaving; the
 // program ends unless the person cancelled; Cancel ends the exit, leaves the
 // remaining documents as they were, and the loss of the second document's
@@ -203,7 +204,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return second->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(start(second, addresses[secondGateway()]));
         ASSERT_TRUE(second->isModified());
-        person->owns = [this](QMessageBox* box) { return ownerOf(box); };
+        person->owns = [this](QMessageBox* box) {
+            // Every document has heard that the program ends before any is asked.
+            if (isSaveQuestion(box))
+                for (LinkDialog* document : {first.data(), second.data()})
+                    if (document && !document->isProgramEnding())
+                        notHeard << ownerOf(document) + " when the " + ownerOf(box) + " was asked";
+            return ownerOf(box);
+        };
         // The first question is read until the second's lost session has
         // been ended by the program.
         person->waitsWith = [this](QMessageBox* box) {
@@ -413,6 +421,8 @@ protected:
     QPointer<LinkDialog> first;
     QPointer<LinkDialog> second;
     QStringList savedAs;
+    /// The documents that had not heard of the program's end when a save question came.
+    QStringList notHeard;
 };
 
 TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
@@ -442,6 +452,7 @@ TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
     EXPECT_TRUE(asExpected) << "boxes seen: " << seenText.join("; ").replace('\n', ' ').toStdString()
                             << "\nexpected: " << expectedText.join("; ").toStdString();
     EXPECT_EQ(1, person->mostBoxesAtOnce) << "two questions were open at once";
+    EXPECT_TRUE(notHeard.isEmpty()) << "not told that the program ends: " << notHeard.join("; ").toStdString();
 
     if (!cancels())
     {
@@ -460,12 +471,14 @@ TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
         ASSERT_TRUE(window && window->isVisible()) << "the program ended";
         ASSERT_TRUE(second) << "the second document was closed";
         EXPECT_FALSE(second->isClosing());
+        EXPECT_FALSE(second->isProgramEnding()) << "the second was not told that the program stays";
         EXPECT_TRUE(second->isModified());
         EXPECT_FALSE(second->remoteControl()->isRemoteMode()) << "the lost session was not ended";
         if (cell.answer == Answer::CancelFirst)
         {
             ASSERT_TRUE(first) << "the first document was closed";
             EXPECT_FALSE(first->isClosing());
+            EXPECT_FALSE(first->isProgramEnding()) << "the first was not told that the program stays";
             EXPECT_TRUE(first->isModified());
             EXPECT_EQ(firstLive, first->remoteControl()->isRemoteMode()) << "the first's session changed";
             if (firstLive)
