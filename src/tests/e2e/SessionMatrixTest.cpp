@@ -1625,10 +1625,12 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
         EXPECT_FALSE(session()->isRemoteMode());
         EXPECT_TRUE(document->isModified());
     }
-    // A step's progress dialog stays until its step has ended.
+    // A step's progress dialog stays until its step has ended: it is also
+    // what tells why a close of the document or the program was refused.
     const bool progressStep = cell.step == Step::Start || cell.step == Step::Read || cell.step == Step::Write
         || cell.step == Step::Refresh || cell.step == Step::ReadLearn;
-    if (progressStep && closesFront(cell.interruption))
+    if (progressStep && cell.gone == Gone::Nothing
+        && (closesFront(cell.interruption) || closesDocument(cell.interruption) || endsProgram(cell.interruption)))
     {
         EXPECT_TRUE(progressShownAfterInterruption) << "the progress dialog went before its step ended";
     }
