@@ -389,7 +389,7 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
     log(request);
 
     GatewayFault fault;
-    const bool faulty = takeFault(request.objectIndex, request.propertyId, fault);
+    const bool faulty = takeFault(request, fault);
     if (faulty && fault.kind == GatewayFault::NO_ANSWER)
         return {};
     Answer answer;
@@ -426,11 +426,13 @@ GatewaySimulator::Answer GatewaySimulator::application(uint16_t from, const Byte
     return answer;
 }
 
-bool GatewaySimulator::takeFault(uint8_t objectIndex, uint8_t propertyId, GatewayFault& fault)
+bool GatewaySimulator::takeFault(const GatewayRequest& request, GatewayFault& fault)
 {
     for (GatewayFault& candidate : _faults)
     {
-        if (candidate.times != 0 && candidate.objectIndex == objectIndex && candidate.propertyId == propertyId)
+        if (candidate.times != 0 && candidate.objectIndex == request.objectIndex
+            && candidate.propertyId == request.propertyId && request.data.size() >= candidate.data.size()
+            && std::equal(candidate.data.begin(), candidate.data.end(), request.data.begin()))
         {
             if (candidate.skip > 0)
             {

@@ -115,6 +115,11 @@ struct GatewayFault
     int sizeDelta = 1;
     uint8_t returnCode = 0;
     int holdMs = 500;     // HOLD: the longest hold
+    /// Only requests whose data begins with these bytes (a function
+    /// property's after object index and property id, a remote command's
+    /// command byte first; a property service's after its element count and
+    /// start index); empty: every request to the property.
+    Bytes data;
 };
 
 /// A simulated gateway of the family, built from the KNX side only: the
@@ -230,7 +235,7 @@ private:
     uint8_t secureDevices(const Bytes& data, bool command, Bytes& result);
     uint8_t channelSecurity(const Bytes& data, bool command, Bytes& result);
     bool elements(uint8_t objectIndex, uint8_t propertyId, std::vector<Bytes>& out) const;
-    bool takeFault(uint8_t objectIndex, uint8_t propertyId, GatewayFault& fault);
+    bool takeFault(const GatewayRequest& request, GatewayFault& fault);
     void restart();
     void checkWatchdog();
     bool silent() const;

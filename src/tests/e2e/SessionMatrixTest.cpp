@@ -535,12 +535,16 @@ protected:
 
     /// The gateway holds its next answer to the property; the step is
     /// started by go; once the answer is held, the interruption comes.
-    void holdAndInterrupt(uint8_t objectIndex, uint8_t propertyId, const std::function<void()>& go)
+    /// A remote command is held by its command (and parameter): the
+    /// session's keep-alive, a remote command too, is never the one held.
+    void holdAndInterrupt(uint8_t objectIndex, uint8_t propertyId, const std::function<void()>& go,
+        const ravo2::test::Bytes& command = {})
     {
         GatewayFault hold;
         hold.kind = GatewayFault::HOLD;
         hold.objectIndex = objectIndex;
         hold.propertyId = propertyId;
+        hold.data = command;
         // Longer than any interruption takes; the test lets it go.
         hold.holdMs = 8000;
         gateway->gateway().injectFault(hold);
@@ -951,7 +955,8 @@ protected:
             progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
         case Step::Read:
-            holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.startSession); });
+            holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.startSession); },
+                {ravo2::command::REMOTE_MODE, ravo2::command::ENTER});
             break;
         case Step::Write:
             ASSERT_NO_FATAL_FAILURE(changeALink());
@@ -975,7 +980,7 @@ protected:
             runInDialog(form.remoteControl, "Display", [&](QDialog* display) {
                 auto* button = display->findChild<QToolButton*>(name);
                 ASSERT_TRUE(button->isEnabled()) << name;
-                holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(button); });
+                holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(button); }, {displayCommand(step)});
             });
             break;
         }
@@ -991,7 +996,8 @@ protected:
             });
             break;
         case Step::Stop:
-            holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.stopSession); });
+            holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.stopSession); },
+                {ravo2::command::BUS_MONITOR, ravo2::command::OFF});
             break;
         case Step::QuestionOpen:
         {
@@ -1024,6 +1030,16 @@ protected:
             break;
         }
         }
+    }
+
+    /// The remote command that the display's button sends first.
+    static uint8_t displayCommand(Step step)
+    {
+        using namespace ravo2::command;
+        return step == Step::DisplayAdd   ? LEARN_ADD
+            : step == Step::DisplayDelete ? LEARN_DELETE
+            : step == Step::DisplayDeleteAll ? DELETE_ALL_LINKS
+                                             : SELECT_CHANNEL;
     }
 
     static const char* displayButton(Step step)
