@@ -75,7 +75,12 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
         _parts[i]->setAlignment(Qt::AlignCenter);
         _parts[i]->installEventFilter(this);
         _parts[i]->editor()->installEventFilter(this);
-        connect(_parts[i]->editor(), &QLineEdit::textEdited, this, [this, i] { setMarked(i + 1, false); });
+        // Digits typed after a refused key keep the mark; a part emptied is
+        // typed anew (as one typed over as a whole, see keyPressed).
+        connect(_parts[i]->editor(), &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (text.isEmpty())
+                setMarked(i + 1, false);
+        });
     }
     // Tab enters the field at its first part and moves on part by part (each
     // selected as it is entered); Tab from the last part leaves the field.
@@ -250,16 +255,19 @@ bool KnxAddressEdit::fits(int n, const QString& inserted) const
         && value <= static_cast<unsigned int>(part(n)->maximum());
 }
 
+// The key is dropped as QSpinBox drops a digit past its maximum: a
+// selection made here would have the next key wipe the digits before the
+// refused one.
 void KnxAddressEdit::refuse(int n)
 {
     QApplication::beep();
-    part(n)->editor()->selectAll();
     setMarked(n, true);
 }
 
 // A beep alone is gone by the time the user looks at the field (and a muted
-// machine gives none); the mark stays on the part until the part is edited
-// again.
+// machine gives none); the mark stays on the part while it holds the digits
+// typed around the refused key, so that a number the person did not get
+// ("240" in the line, which keeps 2) never passes unmarked.
 void KnxAddressEdit::setMarked(int n, bool marked)
 {
     AddressEdit* target = part(n);
@@ -297,6 +305,7 @@ void KnxAddressEdit::clearWholeAddress()
 void KnxAddressEdit::typeOverWholeAddress()
 {
     endWholeSelection();
+    clearMarks(); // every part is typed anew
     changeAddress(compose(partOf(_address, 1), 0, 0));
     part(1)->editor()->selectAll();
 }
@@ -450,6 +459,8 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     }
     if (overWhole && typesACharacter(key))
         typeOverWholeAddress();
+    else if (wholePart && typesACharacter(key))
+        setMarked(n, false); // the part is typed anew
     return false;
 }
 
@@ -462,8 +473,11 @@ bool KnxAddressEdit::pasteKey(int n, bool overWhole)
         refuse(n);
     else
     {
+        const QLineEdit* edit = part(n)->editor();
         if (overWhole)
             typeOverWholeAddress();
+        else if (edit->selectedText() == edit->text())
+            setMarked(n, false); // the part is typed anew
         return false;
     }
     return true;
@@ -486,10 +500,12 @@ bool KnxAddressEdit::moveKey(int n, const QKeyEvent& key, bool movedOnByZero, bo
     }
     if (key.text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
     {
+        const bool anew = edit->selectedText() == text;
         if (overWhole)
             typeOverWholeAddress();
         edit->setText("0");
-        setMarked(n, false);
+        if (anew)
+            setMarked(n, false);
         focusPart(n + 1, Cursor::Selected);
         _movedOnByZero = n + 1;
         return true;

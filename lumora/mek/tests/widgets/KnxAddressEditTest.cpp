@@ -25,20 +25,25 @@ namespace {
 using test::AddressFieldRow;
 
 /// Presses the keys of one step through the window system into the
-/// window's focused widget: "Tab", "Delete", "Backspace", "End", "Ctrl+A",
-/// "Ctrl+V", "Shift+1" (the Shift key's own press, then 1 with Shift held,
-/// as on a keyboard whose digits need Shift), else each character typed.
+/// window's focused widget: "Tab", "Shift+Tab", "Delete", "Backspace",
+/// "End", "Left", "Ctrl+A", "Ctrl+V", "Shift+1" (the Shift key's own press,
+/// then 1 with Shift held, as on a keyboard whose digits need Shift), else
+/// each character typed.
 void press(QWidget& window, const QString& step)
 {
     QWindow* handle = window.windowHandle();
     if (step == "Tab")
         QTest::keyClick(handle, Qt::Key_Tab);
+    else if (step == "Shift+Tab")
+        QTest::keyClick(handle, Qt::Key_Backtab, Qt::ShiftModifier);
     else if (step == "Delete")
         QTest::keyClick(handle, Qt::Key_Delete);
     else if (step == "Backspace")
         QTest::keyClick(handle, Qt::Key_Backspace);
     else if (step == "End")
         QTest::keyClick(handle, Qt::Key_End);
+    else if (step == "Left")
+        QTest::keyClick(handle, Qt::Key_Left);
     else if (step == "Ctrl+A")
         QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
     else if (step == "Ctrl+V")
@@ -229,12 +234,14 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, KnxAddressFirstKey,
             {"End", "Backspace", "0"}, "", {"15", "15", "250"}, 0xFFFA}),
     [](const ::testing::TestParamInfo<FirstKeyCase>& info) { return info.param.name; });
 
-// A digit that would take a part's number past its range is refused: the
-// part keeps what it had before that digit, marked, and shows its text
-// selected, so that the digits around the refused one never merge. As
-// anywhere, the key typed next goes where the part shows it will: a digit
-// types over the selection (16 refused, then 5, is 5), a separator moves on
-// and leaves the mark, Backspace empties the part for a new number.
+// A digit that would take a part's number past its range is refused
+// keystroke by keystroke: the part keeps its text and its cursor as they
+// were, and is marked. The key typed next goes where the part shows it
+// will: a digit after the cursor (16 refused, then 0, is 10), a separator
+// moves on, Backspace takes the digit before the cursor. The mark stays
+// while the part holds what was typed around the refused key (240 in the
+// line stays a marked 2) and goes once the part is typed anew: emptied, or
+// typed over as a whole.
 struct RefusedNumberCase
 {
     std::string name;
@@ -274,11 +281,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressRefusedNumber,
         RefusedNumberCase{"AreaPastItsRange", 0, 0xFFFF, 1, {"16"}, {"1", "15", "255"}, "1", 0x1FFF},
         RefusedNumberCase{"DevicePastItsRange", 0, 0xFFFF, 3, {"256"}, {"15", "15", "25"}, "3", 0xFF19},
         RefusedNumberCase{"MiddleGroupPastItsRangeAtOnce", 1, 0xFFFF, 2, {"8"}, {"31", "7", "255"}, "2", 0xFFFF},
-        RefusedNumberCase{"ADigitNextTypesOverTheSelection", 0, 0xFFFF, 2, {"16", "5"}, {"15", "5", "255"}, "",
-            0xF5FF},
+        RefusedNumberCase{"ADigitNextGoesAfterTheCursor", 0, 0xFFFF, 2, {"16", "0"}, {"15", "10", "255"}, "2",
+            0xFAFF},
+        RefusedNumberCase{"TheLineTypedAs240StaysMarked", 0, 0xFFFF, 2, {"240"}, {"15", "2", "255"}, "2", 0xF2FF},
+        RefusedNumberCase{"TheCursorStaysInTheMiddle", 0, 0xFFFF, 3, {"25", "Left", "9", "1"}, {"15", "15", "215"},
+            "3", 0xFFD7},
         RefusedNumberCase{"TheNextPartTakesItsDigits", 0, 0xFFFF, 2, {"24", ".", "5"}, {"15", "2", "5"}, "2", 0xF205},
+        RefusedNumberCase{"BackspaceTakesOneDigitAndTheMarkStays", 0, 0xFFFF, 3, {"300", "Backspace"},
+            {"15", "15", "3"}, "3", 0xFF03},
+        RefusedNumberCase{"ThePartEmptiedIsTypedAnew", 0, 0xFFFF, 3, {"300", "Backspace", "Backspace", "240"},
+            {"15", "15", "240"}, "", 0xFFF0},
         RefusedNumberCase{"BackspaceStartsANewNumber", 0, 0xFFFF, 2, {"24", "Backspace", "7"}, {"15", "7", "255"}, "",
-            0xF7FF}),
+            0xF7FF},
+        RefusedNumberCase{"ThePartTypedOverIsTypedAnew", 0, 0xFFFF, 2, {"24", "Tab", "Shift+Tab", "7"},
+            {"15", "7", "255"}, "", 0xF7FF},
+        RefusedNumberCase{"TheWholeAddressTypedOverIsTypedAnew", 0, 0xFFFF, 2, {"24", "Ctrl+A", "3"},
+            {"3", "0", "0"}, "", 0x3000}),
     [](const ::testing::TestParamInfo<RefusedNumberCase>& info) { return info.param.name; });
 
 // Ctrl+A selects the whole address; the key that edits over that selection
