@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <utility>
 
@@ -84,6 +85,8 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
     }
     // Tab enters the field at its first part and moves on part by part (each
     // selected as it is entered); Tab from the last part leaves the field.
+    // While a part has the focus, the field's focus goes to that part (see
+    // the focus events in eventFilter).
     setFocusProxy(_parts[0]);
     _parts[2]->setContentsMargins(0, 0, 0, 0);
     for (auto& separator : _separators)
@@ -346,6 +349,10 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A press on the frame or a separator gives the focus to the
+        // field's proxy before the frame sees the press: the part being
+        // edited keeps it, rather than the first part taking it unseen.
+        setFocusProxy(part(n));
         // A click gives the focus on its press, which then places the cursor:
         // the part is selected once the click is over.
         _clickedInto = reason == Qt::MouseFocusReason ? n : 0;
@@ -383,6 +390,8 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // window has the focus; it is shown again when the window returns.
         _leftWithWindow = reason == Qt::ActiveWindowFocusReason ? n : 0;
         const bool staysInField = isAncestorOf(QApplication::focusWidget());
+        if (!staysInField)
+            setFocusProxy(part(1)); // a click beside the parts enters the field there first
         if (!staysInField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             endWholeSelection();
         return false;
@@ -416,6 +425,67 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     }
     default:
         return false;
+    }
+}
+
+void KnxAddressEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+    {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    clickBeside(event->pos(), false);
+    event->accept();
+}
+
+void KnxAddressEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+    {
+        QFrame::mouseDoubleClickEvent(event);
+        return;
+    }
+    clickBeside(event->pos(), true);
+    event->accept();
+}
+
+// The part nearest to the click takes it as a click into it: one being
+// edited places its cursor at the end of its digits nearer the click, any
+// other is selected (as a click into it selects it), and a double-click
+// selects it.
+void KnxAddressEdit::clickBeside(const QPoint& pos, bool doubleClick)
+{
+    int nearest = 0;
+    int nearestDistance = 0;
+    for (int n = 1; n <= 3; ++n)
+    {
+        const QRect shown(part(n)->editor()->mapTo(this, QPoint()), part(n)->editor()->size());
+        const int distance = qMax(0, qMax(shown.left() - pos.x(), pos.x() - shown.right()));
+        if (nearest == 0 || distance < nearestDistance)
+        {
+            nearest = n;
+            nearestDistance = distance;
+        }
+    }
+    QLineEdit* edit = part(nearest)->editor();
+    // The press gave the focus to the field's proxy: to the part being
+    // edited, or, from outside the field, to the first part, which this
+    // click is not into (_clickedInto).
+    const bool editing = edit->hasFocus() && _clickedInto != nearest && _untouched != nearest;
+    _clickedInto = 0;
+    _untouched = 0;
+    _movedOnByZero = 0;
+    endWholeSelection();
+    if (!edit->hasFocus())
+        focusPart(nearest, Cursor::Selected);
+    if (doubleClick || !editing)
+        edit->selectAll();
+    else
+    {
+        const QPoint inPart = edit->mapFrom(this, pos);
+        edit->setCursorPosition(edit->cursorPositionAt(
+            QPoint(qBound(0, inPart.x(), edit->width() - 1), qBound(0, inPart.y(), edit->height() - 1))));
     }
 }
 

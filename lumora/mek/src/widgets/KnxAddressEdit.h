@@ -7,6 +7,7 @@
 #include <QLabel>
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace mek {
 
@@ -40,7 +41,11 @@ namespace mek {
 /// gives 10). The part shows red text and a tip with its range in the
 /// address kind shown for as long as it holds what was typed around a
 /// refused key: the mark goes when the part is typed anew (emptied, or typed
-/// over as a whole) or the address is set from outside the parts.
+/// over as a whole) or the address is set from outside the parts. A click
+/// or double-click beside the digits (on a separator, a part's margin or the
+/// frame) goes to the part nearest to it as a click into that part would,
+/// and a double-click selects that part, so that the typing never goes to a
+/// part that shows neither a cursor nor a selection.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -77,6 +82,10 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    /// A press beside the parts (the frame, a separator) goes to the nearest part.
+    void mousePressEvent(QMouseEvent* event) override;
+    /// A double-click beside the parts selects the nearest part.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     /// Widens the parts and the field where the font needs more room.
@@ -123,6 +132,9 @@ private:
     void clearMarks();
     /// Takes a whole address pasted into the part, or refuses it.
     void pasteAddress(int part, const QString& text);
+    /// A click (or double-click) at pos in the frame beside the parts' digits,
+    /// taken by the part nearest to it.
+    void clickBeside(const QPoint& pos, bool doubleClick);
 
     AddressEdit* _parts[3];    // owned by the frame
     QLabel* _separators[2];    // owned by the frame

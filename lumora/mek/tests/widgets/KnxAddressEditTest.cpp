@@ -299,6 +299,110 @@ INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressRefusedNumber,
             {"3", "0", "0"}, "", 0x3000}),
     [](const ::testing::TestParamInfo<RefusedNumberCase>& info) { return info.param.name; });
 
+// A click or a double-click beside a part's digits (on a separator, the
+// frame's edge, the part's own margin) goes to the part nearest to it, as a
+// click into that part does: into the part being edited it places the
+// cursor at the end of the digits nearer the click, into any other part it
+// selects the part, and a double-click selects it. The typing then goes
+// into that part, where it shows it will go, never into a part that shows
+// neither a cursor nor a selection.
+enum class Beside
+{
+    SeparatorBefore, ///< the separator left of the part
+    SeparatorAfter,  ///< the separator right of the part
+    FrameEdge,       ///< the frame's edge next to the first or the last part
+    MarginBefore     ///< inside the part, left of its centred digits
+};
+
+struct ClickBesideCase
+{
+    std::string name;
+    QStringList before; ///< typed after a click into the first part; none: the focus is in the field before
+    int part;           ///< the part clicked beside
+    Beside where;
+    int clicks;         ///< 1 or 2 (a double-click)
+    bool selects;       ///< the part shows its whole text selected after the click, else its cursor
+    QStringList keys;
+    QStringList shown;
+    ushort expected;
+};
+
+void PrintTo(const ClickBesideCase& c, std::ostream* os) { *os << c.name; }
+
+class KnxAddressClickBeside : public ::testing::TestWithParam<ClickBesideCase>
+{
+protected:
+    /// The point in the field for where, and the widget the window gives a press there.
+    static QPoint pointBeside(const KnxAddressEdit& edit, int part, Beside where)
+    {
+        const QLineEdit* digits = edit.part(part)->editor();
+        const QRect shown(digits->mapTo(&edit, QPoint()), digits->size());
+        const int y = shown.center().y();
+        switch (where)
+        {
+        case Beside::SeparatorBefore:
+            return {shown.left() - 2, y};
+        case Beside::SeparatorAfter:
+            return {shown.right() + 2, y};
+        case Beside::FrameEdge:
+            return {part == 1 ? 0 : edit.width() - 1, y};
+        case Beside::MarginBefore:
+            return {shown.left() + 1, y};
+        }
+        return {};
+    }
+};
+
+TEST_P(KnxAddressClickBeside, goesToTheNearestPart)
+{
+    const ClickBesideCase& c = GetParam();
+    AddressFieldRow row(0, 0xFFFF); // 15.15.255
+    ASSERT_TRUE(row.show());
+    KnxAddressEdit* edit = row.address->addressEdit();
+    if (c.before.isEmpty())
+        row.before->setFocus(Qt::MouseFocusReason);
+    else
+    {
+        row.clickInto(1);
+        for (const QString& step : c.before)
+            press(row.window, step);
+    }
+    const QPoint beside = pointBeside(*edit, c.part, c.where);
+    const QWidget* under = edit->childAt(beside);
+    const char* expectedUnder = c.where == Beside::FrameEdge ? "mek::KnxAddressEdit"
+        : c.where == Beside::MarginBefore                     ? "QLineEdit"
+                                                              : "QLabel";
+    ASSERT_STREQ(expectedUnder, (under ? under : edit)->metaObject()->className()) << "the point is elsewhere";
+    test::clickThroughWindow(*edit, beside, c.clicks);
+    test::pauseBetweenClicks(800);
+
+    QLineEdit* clicked = edit->part(c.part)->editor();
+    ASSERT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+    EXPECT_EQ(c.selects, showsWholeSelected(*clicked))
+        << "the part shows " << (showsWholeSelected(*clicked) ? "its text selected" : "its cursor");
+    for (const QString& step : c.keys)
+        press(row.window, step);
+    EXPECT_EQ(c.shown, row.parts());
+    EXPECT_EQ(c.expected, edit->address()) << std::hex << "0x" << edit->address();
+    EXPECT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, KnxAddressClickBeside,
+    ::testing::Values(
+        ClickBesideCase{"DoubleClickOnTheSeparatorBeforeTheDeviceBeingEdited", {"1", "Tab", "1", "Tab", "250"}, 3,
+            Beside::SeparatorBefore, 2, true, {"241", "Backspace", "0"}, {"1", "1", "240"}, 0x11F0},
+        ClickBesideCase{"DoubleClickInTheMarginBeforeTheDevicesDigits", {"1", "Tab", "1", "Tab", "250"}, 3,
+            Beside::MarginBefore, 2, true, {"241", "Backspace", "0"}, {"1", "1", "240"}, 0x11F0},
+        ClickBesideCase{"ClickOnTheFrameRightOfTheDeviceBeingEdited", {"1", "Tab", "1", "Tab", "25", "Left", "Left"},
+            3, Beside::FrameEdge, 1, false, {"0"}, {"1", "1", "250"}, 0x11FA},
+        ClickBesideCase{"ClickOnTheSeparatorAfterTheLineWhileTheDeviceIsEdited", {"1", "Tab", "1", "Tab", "250"}, 2,
+            Beside::SeparatorAfter, 1, true, {"7"}, {"1", "7", "250"}, 0x17FA},
+        ClickBesideCase{"ClickOnTheSeparatorBeforeTheDeviceFromOutside", {}, 3, Beside::SeparatorBefore, 1, true,
+            {"7"}, {"15", "15", "7"}, 0xFF07},
+        ClickBesideCase{"DoubleClickOnTheSeparatorBeforeTheLineFromOutside", {}, 2, Beside::SeparatorBefore, 2, true,
+            {"3"}, {"15", "3", "255"}, 0xF3FF}),
+    [](const ::testing::TestParamInfo<ClickBesideCase>& info) { return info.param.name; });
+
 // Ctrl+A selects the whole address; the key that edits over that selection
 // acts on the whole address, as over a selected text: Delete or Backspace
 // empties it, which is 0.0.0 here (an emptied part counts as 0), with the
