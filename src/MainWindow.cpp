@@ -45,7 +45,7 @@ const std::vector<DocumentType>& documentTypes()
 {
     static const std::vector<DocumentType> types{
         {"dvsolvane2", "Solvane Tool Files", [](MainWindow* window) -> mek::AbstractDocument* {
-             auto* document = new LinkDialog;
+             auto* document = new LinkDialog(nullptr, window->keepAliveIntervalMs());
              window->attachOpenPort(document);
              return document;
          }},
@@ -70,8 +70,9 @@ static void initResources()
     Q_INIT_RESOURCE(SolvaneTool);
 }
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent, int keepAliveIntervalMs)
     : mek::DocumentMainWindow(parent)
+    , _keepAliveIntervalMs(keepAliveIntervalMs)
 {
     initResources();
     mek::registerMetaTypes();
@@ -244,7 +245,7 @@ void MainWindow::attachOpenPort(LinkDialog* document)
 
 LinkDialog* MainWindow::newFile()
 {
-    auto* document = new LinkDialog;
+    auto* document = new LinkDialog(nullptr, _keepAliveIntervalMs);
     addSubWindow(document);
     document->newDocument();
     attachOpenPort(document);

@@ -2,10 +2,10 @@
 #define Solvane_MainWindow_INCLUDED
 
 #include "core/DocumentMainWindow.h"
+#include "link/LinkDialog.h"
 
 #include <set>
 
-class LinkDialog;
 class QToolBar;
 
 namespace mek {
@@ -23,7 +23,9 @@ class MainWindow : public mek::DocumentMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    /// The window; the link documents it creates keep their sessions alive
+    /// every keepAliveIntervalMs.
+    explicit MainWindow(QWidget* parent = nullptr, int keepAliveIntervalMs = LinkDialog::KEEP_ALIVE_INTERVAL_MS);
     ~MainWindow() override;
 
     mek::AbstractDocument* createDocument(const QString& extension) override;
@@ -42,6 +44,8 @@ public:
     QAction* newTelegramListAction() const { return _newTelegramListAction; }
     QAction* languageAction() const { return _languageAction; }
     QString language() const { return _language; }
+    /// The keep-alive period of the link documents' sessions (ms).
+    int keepAliveIntervalMs() const { return _keepAliveIntervalMs; }
     /// Attaches document to the port tool bar's current port when that is open.
     void attachOpenPort(LinkDialog* document);
 
@@ -93,6 +97,7 @@ private:
     QAction* _helpAction;
     QAction* _languageAction;
     QString _language;
+    int _keepAliveIntervalMs;
     std::set<int> _closeHandlerPorts;  // ports whose close handler is this window's
 };
 

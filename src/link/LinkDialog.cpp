@@ -31,10 +31,10 @@
 
 #include <utility>
 
-LinkDialog::LinkDialog(QWidget* parent)
+LinkDialog::LinkDialog(QWidget* parent, int keepAliveIntervalMs)
     : mek::AbstractDocument(parent)
     , _ui(new LinkDialogForm)
-    , _remoteControl(std::make_shared<RemoteControl>(nullptr, 10000))
+    , _remoteControl(std::make_shared<RemoteControl>(nullptr, keepAliveIntervalMs))
     , _steps(&SessionStepRunner::of(*_remoteControl))
 {
     _linkModel = std::make_shared<LinkModel>(this, _remoteControl);

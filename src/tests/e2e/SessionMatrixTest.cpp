@@ -34,19 +34,27 @@
 //                          read after Start takes Start's road there)
 //   the loss being         the loss noticed, the person closes the document
 //   ended (columns         or ends the program while the program's own Stop
-//   "...Lost")             ends the lost session: for the idle session in
-//                          every way, after the learn-mode display and the
-//                          Base ID dialog (closed once they show the loss)
-//                          in turn
+//   "...Lost")             ends the lost session, its BUS_MONITOR OFF on
+//                          the bus and waiting for the answer: for the idle
+//                          session in every way, after the learn-mode
+//                          display and the Base ID dialog (closed once they
+//                          show the loss) in turn; for the idle session also
+//                          while the Stop's REMOTE_MODE LEAVE waits
+//                          ("...LostDuringLeave"), and with the save question
+//                          that comes after the Stop cancelled ("..._Cancel")
+//
+// (SessionMatrixTwoDocumentsTest.cpp ends the program with a second document.)
 //
 // A step that waits for the gateway is caught in the middle: the gateway
 // holds its answer, the interruption is delivered and handled while it is
 // still held, then the answer goes out (unless the interruption took the
 // gateway or the server). A lost gateway or server is noticed by the
 // session's own keep-alive (or the port) on its own time, never told by the
-// test and never hurried.
+// test and never hurried; the window is built with a keep-alive period of
+// 1 s (the program's is 10 s), so that the session notices a loss sooner.
 // In every cell: no crash and no hang; the program ends when asked to and
-// is otherwise usable again; the gateway is left in no learn mode; nothing
+// is otherwise usable again; a close refused during the person's Stop shows
+// the busy dialog; the gateway is left in no learn mode; nothing
 // the person gave is acted on later; the boxes the person sees are the
 // cell's, in order, each once; no step or question acts on a session that
 // has ended; a modified document asks to be saved; a document is deleted
@@ -67,6 +75,7 @@
 #include "support/KnxdPortBar.h"
 #include "support/KnxdServer.h"
 #include "support/LinkFixture.h"
+#include "support/Person.h"
 #include "support/TunnelGateway.h"
 #include "support/WindowSystemInput.h"
 
@@ -111,6 +120,7 @@
 
 namespace {
 
+using solvane::test::Person;
 using solvane::test::postClick;
 using solvane::test::postClose;
 using solvane::test::postKey;
@@ -206,12 +216,26 @@ const std::map<Interruption, const char*> INTERRUPTION_NAMES{
     {Interruption::Waits, "Waits"},
 };
 
+/// Where the program's own Stop of a lost session is when the person's
+/// close reaches the document (the loss-being-ended columns), as the bus
+/// shows it: its BUS_MONITOR OFF gone out to the gateway and waiting for
+/// the answer, or its REMOTE_MODE LEAVE. The program sends LEAVE as soon as
+/// the wait for BUS_MONITOR OFF ends: the two waits are the whole Stop.
+enum class StopAt
+{
+    BusMonitorOff,
+    RemoteModeLeave,
+};
+
 struct Cell
 {
     Step step;
     Interruption interruption;
     Gone gone = Gone::Nothing;
     Loss loss = Loss::Unnoticed;
+    StopAt stopAt = StopAt::BusMonitorOff;
+    /// The person answers the save question with Cancel (else Discard).
+    bool cancels = false;
 };
 
 std::string cellName(const Cell& cell)
@@ -219,8 +243,10 @@ std::string cellName(const Cell& cell)
     std::string gone;
     if (cell.gone != Gone::Nothing)
         gone = std::string(cell.gone == Gone::Gateway ? "_Gateway" : "_Knxd")
-            + (cell.loss == Loss::Unnoticed ? "Gone" : "Lost");
-    return std::string(STEP_NAMES.at(cell.step)) + gone + "_" + INTERRUPTION_NAMES.at(cell.interruption);
+            + (cell.loss == Loss::Unnoticed ? "Gone" : "Lost")
+            + (cell.stopAt == StopAt::RemoteModeLeave ? "DuringLeave" : "");
+    return std::string(STEP_NAMES.at(cell.step)) + gone + "_" + INTERRUPTION_NAMES.at(cell.interruption)
+        + (cell.cancels ? "_Cancel" : "");
 }
 
 void PrintTo(const Cell& cell, std::ostream* out)
@@ -343,125 +369,16 @@ std::vector<Cell> allCells()
         cells.push_back({Step::BaseIdIdle, documentCloses[1], gone, Loss::BeingEnded});
         cells.push_back({Step::BaseIdIdle, programEnds[1], gone, Loss::BeingEnded});
     }
+    // The close while the Stop waits for REMOTE_MODE LEAVE, where the bus
+    // shows it (knxd's bus goes with knxd): one way of closing the
+    // document, both of ending the program.
+    for (const Interruption way : {documentCloses[0], programEnds[0], programEnds[1]})
+        cells.push_back({Step::IdleSession, way, Gone::Gateway, Loss::BeingEnded, StopAt::RemoteModeLeave});
+    // Cancel on the save question that comes once the Stop has ended.
+    cells.push_back({Step::IdleSession, documentCloses[0], Gone::Gateway, Loss::BeingEnded, StopAt::BusMonitorOff, true});
+    cells.push_back({Step::IdleSession, programEnds[1], Gone::Knxd, Loss::BeingEnded, StopAt::BusMonitorOff, true});
     return cells;
 }
-
-/// Answers the program's questions as a person does, by a click the window
-/// system delivers on the chosen button, and notes every box and progress
-/// dialog that showed. A box whose answer is held stays open until
-/// release().
-class Person : public QObject
-{
-public:
-    Person()
-    {
-        connect(&_timer, &QTimer::timeout, this, [this] { look(); });
-        _timer.start(10);
-    }
-
-    /// Boxes seen, as "title|text", in order.
-    QStringList boxes;
-    /// Labels of the progress dialogs seen, in order, each once per dialog.
-    QStringList progress;
-    /// Boxes and progress dialogs together, in the order they showed.
-    QStringList timeline;
-    /// Texts of boxes (a part of their text) to leave open until released.
-    QStringList held;
-
-    /// Dialogs of the session (display, Base ID) that open are closed by
-    /// their Close once ready.
-    bool closesSessionDialogs = false;
-
-    void release(const QString& text) { held.removeAll(text); }
-    int count(const QString& part) const { return boxes.filter(part).size(); }
-
-    /// The box in front when its text contains part, else null.
-    static QMessageBox* boxInFront(const QString& part)
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        return box && box->isVisible() && box->text().contains(part) ? box : nullptr;
-    }
-    /// The person's own answer to a held box: a click on its button.
-    static void answer(const QString& part, const QString& buttonText)
-    {
-        QMessageBox* box = boxInFront(part);
-        ASSERT_TRUE(box) << "no box in front with " << part.toStdString();
-        for (QAbstractButton* button : box->buttons())
-            if (button->text().remove('&') == buttonText)
-                return postClick(button);
-        FAIL() << "no button " << buttonText.toStdString() << " on " << part.toStdString();
-    }
-
-private:
-    void look()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-        {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (dialog && dialog->isVisible() && !_progressSeen.contains(dialog))
-            {
-                _progressSeen << dialog;
-                progress << dialog->labelText();
-                timeline << dialog->labelText();
-            }
-        }
-        if (closesSessionDialogs)
-            closeSessionDialog();
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        if (!_boxesSeen.contains(box))
-        {
-            _boxesSeen << box;
-            boxes << box->windowTitle() + "|" + box->text();
-            timeline << boxes.last();
-        }
-        for (const QString& text : held)
-            if (box->text().contains(text))
-                return;
-        if (_answered.contains(box))
-            return;
-        QAbstractButton* button = chooseAnswer(box);
-        if (!button)
-            return;
-        _answered << box;
-        postClick(button);
-    }
-
-    void closeSessionDialog()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* display = qobject_cast<Display*>(modal);
-        auto* baseId = qobject_cast<ConfigureBaseID*>(modal);
-        if ((!display && !baseId) || _closed.contains(modal) || QApplication::overrideCursor())
-            return;
-        if ((display && display->isStepRunning()) || (baseId && baseId->isStepRunning()))
-            return;
-        auto* close = modal->findChild<QPushButton*>(display ? "pushClose" : "close");
-        if (!close || !close->isEnabled())
-            return;
-        _closed << modal;
-        postClick(close);
-    }
-
-    static QAbstractButton* chooseAnswer(QMessageBox* box)
-    {
-        for (QMessageBox::StandardButton choice : {QMessageBox::Discard, QMessageBox::Yes, QMessageBox::Ok})
-            if (QAbstractButton* button = box->button(choice))
-                return button;
-        // The question before the display: Write.
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == "Write")
-                return button;
-        return nullptr;
-    }
-
-    QTimer _timer;
-    QList<QPointer<QMessageBox>> _boxesSeen;
-    QList<QPointer<QMessageBox>> _answered;
-    QList<QPointer<QProgressDialog>> _progressSeen;
-    QList<QPointer<QWidget>> _closed;
-};
 
 /// Calls seen for every press, key and close the window system delivers to
 /// the program while it lives (once per object that takes it).
@@ -511,8 +428,13 @@ private:
     std::function<void()> _seen;
 };
 
+/// The sessions' keep-alive period in the matrix: short, so that a lost
+/// gateway is noticed soon, and still long enough for the gateway (through
+/// knxd) to answer each keep-alive well within it.
+constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
+
 /// How long the session takes at most to notice a gateway that went: its
-/// keep-alive interval (10 s), the wait for the answer, and a margin.
+/// keep-alive interval, the wait for the answer, and a margin.
 constexpr int LOSS_NOTICE_WAIT_MS = 25000;
 
 class SessionMatrix : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Cell>
@@ -529,7 +451,7 @@ protected:
         gatewayAddress = gateway->address();
         person = std::make_unique<Person>();
         QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
-        window = new MainWindow;
+        window = new MainWindow(nullptr, KEEP_ALIVE_INTERVAL_MS);
         window->move(0, 0);
         window->resize(1100, 700);
         window->show();
@@ -551,6 +473,11 @@ protected:
             });
         closeWatch = std::make_unique<FirstEventWatch>(document, QEvent::Close, [this] {
             closeReachedWhileTheLossWasEnded = document->isStepRunning() && document->isSessionEnding();
+            if (busWatch && knxd().isRunning())
+            {
+                busMonitorOffsAtClose = remoteCommandsSent(ravo2::command::BUS_MONITOR, ravo2::command::OFF);
+                leavesAtClose = remoteCommandsSent(ravo2::command::REMOTE_MODE, ravo2::command::LEAVE);
+            }
         });
         document->remoteControl()->setRestartWait(300);
         // Emitted on the keep-alive timer's thread when a keep-alive failed.
@@ -574,6 +501,8 @@ protected:
         ASSERT_TRUE(gateway->gateway().status().remoteMode);
         restartsBefore = gateway->gateway().status().restarts;
         sightings.clear();
+        // Only what the row's step shows counts.
+        person->progress.clear();
     }
 
     void TearDown() override
@@ -620,6 +549,13 @@ protected:
             << "the step did not reach the gateway";
         interrupt();
         progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
+        // A close refused during the person's Stop says why: the busy
+        // dialog shows while the Stop still waits for the gateway.
+        const Interruption way = GetParam().interruption;
+        if (GetParam().step == Step::Stop && (closesDocument(way) || endsProgram(way)))
+        {
+            EXPECT_TRUE(QTest::qWaitFor([] { return busyDialogShown(); }, 3000)) << "no busy dialog said why";
+        }
         // The interruption was handled while the step still waited for the
         // gateway: the answer is still held, or the gateway went with it.
         if (gateway)
@@ -631,6 +567,18 @@ protected:
         {
             EXPECT_TRUE(heldWhenGone) << "the answer went before the gateway did";
         }
+    }
+
+    /// The busy dialog of a step that keeps the document's window busy shows.
+    static bool busyDialogShown()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog && dialog->isVisible() && dialog->labelText() == "Waiting for the gateway ...")
+                return true;
+        }
+        return false;
     }
 
     /// Delivers the cell's interruption and lets the event loop handle it.
@@ -681,6 +629,11 @@ protected:
             ADD_FAILURE() << "the row goes on by itself";
             break;
         }
+        // The input has been taken by the program (delivered, or refused
+        // behind a modal window), or the kill has happened.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000));
+        if (interruptionLanded)
+            std::exchange(interruptionLanded, nullptr)();
         QTest::qWait(200);
     }
 
@@ -713,9 +666,9 @@ protected:
         gateway.reset();
     }
 
-    /// The keep-alives of the session that the bus has carried to the
-    /// gateway's address so far (remote command REMOTE_MODE/KEEP_ALIVE).
-    int keepAlivesSent() const
+    /// The remote commands (command, parameter) that the bus has carried to
+    /// the gateway's address so far.
+    int remoteCommandsSent(uint8_t command, uint8_t parameter) const
     {
         using namespace ravo2;
         int sent = 0;
@@ -724,11 +677,14 @@ protected:
             const std::vector<uint8_t> data = telegram.data();
             if (!telegram.group && telegram.destination == gatewayAddress && telegram.apci() == 0x2C7
                 && data.size() >= 4 && data[0] == property::OBJECT_INDEX && data[1] == property::REMOTE_COMMAND
-                && data[2] == command::REMOTE_MODE && data[3] == command::KEEP_ALIVE)
+                && data[2] == command && data[3] == parameter)
                 ++sent;
         }
         return sent;
     }
+
+    /// The keep-alives of the session that the bus has carried so far.
+    int keepAlivesSent() const { return remoteCommandsSent(ravo2::command::REMOTE_MODE, ravo2::command::KEEP_ALIVE); }
 
     /// The telegrams the bus has carried from the gateway's address so far.
     std::size_t telegramsFromTheGateway() const
@@ -982,6 +938,15 @@ protected:
                     << "the gateway did not answer the read";
                 QTest::qWait(50);
             }
+            // The read still listens when the interruption has landed: its
+            // step runs and has not yet asked about the device it found.
+            interruptionLanded = [this] {
+                listenedAtTheInterruption = document && document->isStepRunning() && person->boxes.isEmpty()
+                    && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                landedState = QString("step running %1, boxes %2")
+                                  .arg(document && document->isStepRunning())
+                                  .arg(person->boxes.join("; "));
+            };
             interrupt();
             progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
@@ -1228,6 +1193,23 @@ protected:
             },
             LOSS_NOTICE_WAIT_MS))
             << "the program did not end the lost session: " << sightingsText().toStdString();
+        if (cell.gone == Gone::Gateway)
+        {
+            // The Stop's command of the cell is on the bus, its answer awaited.
+            using namespace ravo2::command;
+            const bool atLeave = cell.stopAt == StopAt::RemoteModeLeave;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return remoteCommandsSent(atLeave ? REMOTE_MODE : BUS_MONITOR, atLeave ? LEAVE : OFF) > 0; },
+                10000))
+                << "the Stop's " << (atLeave ? "REMOTE_MODE LEAVE" : "BUS_MONITOR OFF") << " did not go out";
+        }
+        if (cell.cancels)
+        {
+            person->chooses = [](QMessageBox* box) {
+                return box->text().startsWith("The document has been modified.") ? box->button(QMessageBox::Cancel)
+                                                                                   : nullptr;
+            };
+        }
         interrupt();
     }
 
@@ -1246,6 +1228,16 @@ protected:
         {
             EXPECT_TRUE(closeReachedWhileTheLossWasEnded)
                 << "the close did not reach the document while the program ended the lost session: " << seen;
+            if (cell.gone == Gone::Gateway && cell.stopAt == StopAt::BusMonitorOff)
+            {
+                EXPECT_TRUE(busMonitorOffsAtClose > 0 && leavesAtClose == 0)
+                    << "the close did not reach the document while the Stop waited for BUS_MONITOR OFF: "
+                    << busMonitorOffsAtClose << " sent, " << leavesAtClose << " REMOTE_MODE LEAVE";
+            }
+            if (cell.gone == Gone::Gateway && cell.stopAt == StopAt::RemoteModeLeave)
+            {
+                EXPECT_GT(leavesAtClose, 0) << "the close reached the document before REMOTE_MODE LEAVE went out";
+            }
             return;
         }
         const std::map<Step, QString> questions{{Step::IdleSession, "has been modified"},
@@ -1313,12 +1305,14 @@ protected:
     bool endsDocument() const
     {
         const Cell cell = GetParam();
-        return closesDocument(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded);
+        return closesDocument(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded)
+            && !cell.cancels;
     }
     bool endsTheProgram() const
     {
         const Cell cell = GetParam();
-        return endsProgram(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded);
+        return endsProgram(cell.interruption) && (cell.step == Step::IdleSession || cell.loss == Loss::BeingEnded)
+            && !cell.cancels;
     }
 
     /// The boxes the person sees in the cell, in order, as patterns of
@@ -1349,6 +1343,9 @@ protected:
         const bool sentAfterTheLoss = cell.gone == Gone::Nothing || answersWhileTheKeepAliveWaits();
         if (endsDocument() || endsTheProgram())
             return {save};
+        // Cancel: the document stays, and the loss is told then, once.
+        if (cell.cancels)
+            return {save, loss};
         QStringList boxes;
         switch (cell.step)
         {
@@ -1455,6 +1452,14 @@ protected:
     bool deletedInRemoteMode = false;
     bool deletedInOperation = false;
     bool closeReachedWhileTheLossWasEnded = false;
+    // What the bus had carried when the close reached the document (-1: not seen).
+    int busMonitorOffsAtClose = -1;
+    int leavesAtClose = -1;
+    // The Read Learn row: the read still listened when the interruption came.
+    bool listenedAtTheInterruption = false;
+    QString landedState;
+    /// Called once the cell's interruption has landed (when set).
+    std::function<void()> interruptionLanded;
     bool frontStayedOpen = false;
     bool menuShown = false;
     bool progressShownAfterInterruption = false;
@@ -1603,10 +1608,29 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
             return request.propertyId == ravo2::property::REMAINING_CYCLES;
         })) << "the cycles were not read again after the write";
     }
-    // A step's progress dialog stays until its step has ended.
+    // A close refused during the person's Stop said why, with the busy
+    // dialog and nothing else.
+    if (cell.step == Step::Stop && cell.gone == Gone::Nothing
+        && (closesDocument(cell.interruption) || endsProgram(cell.interruption)))
+    {
+        EXPECT_EQ(QStringList{"Waiting for the gateway ..."}, person->progress);
+    }
+    if (cell.step == Step::ReadLearn && cell.gone == Gone::Nothing)
+    {
+        EXPECT_TRUE(listenedAtTheInterruption)
+            << "the interruption came outside the read's listening time: " << landedState.toStdString();
+    }
+    if (cell.cancels)
+    {
+        EXPECT_FALSE(session()->isRemoteMode());
+        EXPECT_TRUE(document->isModified());
+    }
+    // A step's progress dialog stays until its step has ended: it is also
+    // what tells why a close of the document or the program was refused.
     const bool progressStep = cell.step == Step::Start || cell.step == Step::Read || cell.step == Step::Write
         || cell.step == Step::Refresh || cell.step == Step::ReadLearn;
-    if (progressStep && closesFront(cell.interruption))
+    if (progressStep && cell.gone == Gone::Nothing
+        && (closesFront(cell.interruption) || closesDocument(cell.interruption) || endsProgram(cell.interruption)))
     {
         EXPECT_TRUE(progressShownAfterInterruption) << "the progress dialog went before its step ended";
     }
