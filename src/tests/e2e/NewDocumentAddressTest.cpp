@@ -72,17 +72,8 @@ protected:
             return;
         // The gateway connects first, so knxd gives it the first client address.
         gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
-        QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
-        window = new MainWindow;
-        window->move(0, 0);
-        window->resize(1100, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
-        // The port bar scans once after start; connect after it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
+        window = solvane::test::startMainWindow(LinkDialog::KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(window);
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         auto* first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(first);
