@@ -110,9 +110,6 @@ const std::vector<Edge> ALLOWED{
     {"mek/lumora/access/busmonitor", "mek/lumora/access/connection",
         "the monitor records what the opened port receives"},
 
-    // gateway-services: the gateway's services, and the simulator tool on them.
-    {"gateway-services/tools", "gateway-services/ravo2", "the simulated gateway answers the services"},
-
     // src, the application: gateway model and session, link documents, shell.
     {"app/gateway", "gateway-services/ravo2", "the session runs the gateway services"},
     {"app/gateway", "mek/core", "the gateway model posts exception messages"},

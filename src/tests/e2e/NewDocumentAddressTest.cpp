@@ -2,12 +2,13 @@
 // tool bar's New, without a click into the field: the program as main builds
 // it, connected through its port bar to knxd in a network namespace of the
 // test's own, with the simulated gateway another tunnel client of the same
-// knxd (its first, at 1.1.240). The click on New, the keys and the click on
+// knxd (its first, at 1.1.240). The click on New, the keys (among them
+// keys the field refuses, and the Backspaces that mend them) and the click on
 // Start reach the program as a window system delivers them (posted into its
-// event queue), and so do another window's coming to the front and closing
-// between the keys, after which the focus comes back by itself to the part
-// as the person left it; the checks read the widgets, the session and the
-// gateway.
+// event queue), and so do a double-click beside a part's digits to retype
+// it, and another window's coming to the front and closing between the keys,
+// after which the focus comes back by itself to the part as the person left
+// it; the checks read the widgets, the session and the gateway.
 
 #include "MainWindow.h"
 
@@ -56,6 +57,7 @@ struct TypedAddressCase
     std::string name;
     std::vector<Qt::Key> keys;
     int awayAfter = -1; ///< the keys typed before another window comes to the front and closes; -1: none
+    int doubleClickAfter = -1; ///< the keys typed before a double-click just left of the device's digits; -1: none
 };
 
 void PrintTo(const TypedAddressCase& c, std::ostream* os) { *os << c.name; }
@@ -70,17 +72,8 @@ protected:
             return;
         // The gateway connects first, so knxd gives it the first client address.
         gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
-        QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
-        window = new MainWindow;
-        window->move(0, 0);
-        window->resize(1100, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
-        // The port bar scans once after start; connect after it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
+        window = solvane::test::startMainWindow(LinkDialog::KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(window);
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         auto* first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(first);
@@ -154,6 +147,14 @@ TEST_P(NewDocumentAddress, typedWithoutAClickIsTheAddressStartReaches)
             if (HasFatalFailure())
                 return;
         }
+        if (static_cast<int>(i) == c.doubleClickAfter)
+        {
+            // Beside the digits: on the separator or the margin before the part.
+            QLineEdit* device = address->part(3)->editor();
+            const QPoint beside(-2, device->height() / 2);
+            postClick(device, beside);
+            postClick(device, beside);
+        }
         postKey(window, c.keys[i]);
     }
     ASSERT_TRUE(delivered());
@@ -188,7 +189,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, NewDocumentAddress,
             {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0}, 5},
         // Away before the first key: the first part still shows 15 selected.
         TypedAddressCase{"AnotherWindowBeforeTheFirstKey",
-            {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0}, 0}),
+            {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_2, Qt::Key_4, Qt::Key_0}, 0},
+        // The last 0 of 300 is refused and two Backspaces take the 30 away
+        // digit by digit; 250 typed, then a double-click beside it selects it
+        // for the 241 that is mended to 240.
+        TypedAddressCase{"MendedWithBackspacesAndADoubleClickBesideTheDevice",
+            {Qt::Key_1, Qt::Key_Tab, Qt::Key_1, Qt::Key_Tab, Qt::Key_3, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace,
+                Qt::Key_Backspace, Qt::Key_2, Qt::Key_5, Qt::Key_0, Qt::Key_2, Qt::Key_4, Qt::Key_1, Qt::Key_Backspace,
+                Qt::Key_0},
+            -1, 12}),
     [](const ::testing::TestParamInfo<TypedAddressCase>& info) { return info.param.name; });
 
 } // namespace

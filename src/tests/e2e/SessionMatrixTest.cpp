@@ -450,15 +450,8 @@ protected:
         gateway->gateway().setRestartTime(std::chrono::milliseconds(100));
         gatewayAddress = gateway->address();
         person = std::make_unique<Person>();
-        QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
-        window = new MainWindow(nullptr, KEEP_ALIVE_INTERVAL_MS);
-        window->move(0, 0);
-        window->resize(1100, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
+        window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(window);
         document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(document);
         // What the program believes when it deletes the document: its
@@ -485,8 +478,6 @@ protected:
             [this] { keepAliveFailed = true; }, Qt::DirectConnection);
         QObject::connect(&sightingsWatch, &QTimer::timeout, [this] { lookAtTheProgram(); });
         sightingsWatch.start(5);
-        // The port bar scans once after start; connect after it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         window->mdiArea()->subWindowList().front()->showMaximized();

@@ -172,19 +172,10 @@ protected:
         }
         addresses = {gateways[0]->address(), gateways[1]->address()};
         person = std::make_unique<Person>();
-        QSignalSpy scanned(ports(), &mek::MultiAccessPortManager::scanFinished);
-        window = new MainWindow(nullptr, KEEP_ALIVE_INTERVAL_MS);
-        window->move(0, 0);
-        window->resize(1100, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000));
+        window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(window);
         first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(first);
-        // The port bar scans once after start; connect after it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0 && !ports()->isScanning(); }, 20000));
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(start(first, addresses[0]));

@@ -7,18 +7,42 @@
 
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
+#include "core/MdiArea.h"
 #include "widgets/IPv4Edit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTest>
 #include <QComboBox>
 #include <QSpinBox>
 
+#include <gtest/gtest.h>
+
 namespace solvane {
 namespace test {
+
+MainWindow* startMainWindow(int keepAliveIntervalMs)
+{
+    mek::MultiAccessPortManager* ports = mek::MultiAccessPortManager::instance();
+    QSignalSpy scanned(ports, &mek::MultiAccessPortManager::scanFinished);
+    auto* window = new MainWindow(nullptr, keepAliveIntervalMs);
+    window->move(0, 0);
+    window->resize(1100, 700);
+    window->show();
+    const bool started = QTest::qWaitForWindowExposed(window)
+        && (QApplication::setActiveWindow(window), QTest::qWaitForWindowActive(window))
+        && QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }, 5000)
+        // The port bar scans once after start.
+        && QTest::qWaitFor([&] { return scanned.count() > 0 && !ports->isScanning(); }, 20000);
+    EXPECT_TRUE(started) << "the main window did not come up active with one document and its scan ended";
+    if (started)
+        return window;
+    delete window;
+    return nullptr;
+}
 
 void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& knxd,
     const lumora::test::NetworkNamespace& ns)

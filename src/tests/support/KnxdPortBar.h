@@ -16,6 +16,13 @@ class NetworkNamespace;
 namespace solvane {
 namespace test {
 
+/// The program's main window as a person finds it after its start, its
+/// link documents' sessions kept alive every keepAliveIntervalMs: placed,
+/// shown and active with its first document, once the port bar's scan at
+/// start has ended. Null, with the test's failure added, when it does not
+/// come so; the caller owns it.
+MainWindow* startMainWindow(int keepAliveIntervalMs);
+
 /// Chooses the main window's custom tunnelling port, gives it knxd's
 /// address and presses Connect, as a person does. The bar describes the
 /// server first, from the host's first interface: ns then keeps only the

@@ -47,6 +47,10 @@ void postKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
         text = "\r";
     else if (key == Qt::Key_Tab)
         text = "\t";
+    else if (key == Qt::Key_Backspace)
+        text = "\b";
+    else if (key == Qt::Key_Delete)
+        text = QString(QChar(0x7F));
     else if (!(modifiers & Qt::ControlModifier))
         text = QKeySequence(key).toString().toLower();
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, modifiers, text);

@@ -96,8 +96,10 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new M
 MdiMainWindow::~MdiMainWindow()
 {
     // The area closes its sub-windows while the widget tree is torn down;
-    // no activation may reach this half-destroyed window.
+    // no activation may reach this half-destroyed window, nor the going of
+    // the document that a close of the window waited for.
     disconnect(_area, nullptr, this, nullptr);
+    stopWaiting();
 }
 
 void MdiMainWindow::setTexts()

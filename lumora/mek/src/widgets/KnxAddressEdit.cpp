@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <utility>
 
@@ -75,10 +76,17 @@ KnxAddressEdit::KnxAddressEdit(QWidget* parent) : QFrame(parent)
         _parts[i]->setAlignment(Qt::AlignCenter);
         _parts[i]->installEventFilter(this);
         _parts[i]->editor()->installEventFilter(this);
-        connect(_parts[i]->editor(), &QLineEdit::textEdited, this, [this, i] { setMarked(i + 1, false); });
+        // Digits typed after a refused key keep the mark; a part emptied is
+        // typed anew (as one typed over as a whole, see keyPressed).
+        connect(_parts[i]->editor(), &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (text.isEmpty())
+                setMarked(i + 1, false);
+        });
     }
     // Tab enters the field at its first part and moves on part by part (each
     // selected as it is entered); Tab from the last part leaves the field.
+    // While a part has the focus, the field's focus goes to that part (see
+    // the focus events in eventFilter).
     setFocusProxy(_parts[0]);
     _parts[2]->setContentsMargins(0, 0, 0, 0);
     for (auto& separator : _separators)
@@ -250,16 +258,19 @@ bool KnxAddressEdit::fits(int n, const QString& inserted) const
         && value <= static_cast<unsigned int>(part(n)->maximum());
 }
 
+// The key is dropped as QSpinBox drops a digit past its maximum: a
+// selection made here would have the next key wipe the digits before the
+// refused one.
 void KnxAddressEdit::refuse(int n)
 {
     QApplication::beep();
-    part(n)->editor()->selectAll();
     setMarked(n, true);
 }
 
 // A beep alone is gone by the time the user looks at the field (and a muted
-// machine gives none); the mark stays on the part until the part is edited
-// again.
+// machine gives none); the mark stays on the part while it holds the digits
+// typed around the refused key, so that a number the person did not get
+// ("240" in the line, which keeps 2) never passes unmarked.
 void KnxAddressEdit::setMarked(int n, bool marked)
 {
     AddressEdit* target = part(n);
@@ -297,6 +308,7 @@ void KnxAddressEdit::clearWholeAddress()
 void KnxAddressEdit::typeOverWholeAddress()
 {
     endWholeSelection();
+    clearMarks(); // every part is typed anew
     changeAddress(compose(partOf(_address, 1), 0, 0));
     part(1)->editor()->selectAll();
 }
@@ -337,6 +349,10 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A press on the frame or a separator gives the focus to the
+        // field's proxy before the frame sees the press: the part being
+        // edited keeps it, rather than the first part taking it unseen.
+        setFocusProxy(part(n));
         // A click gives the focus on its press, which then places the cursor:
         // the part is selected once the click is over.
         _clickedInto = reason == Qt::MouseFocusReason ? n : 0;
@@ -374,6 +390,8 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
         // window has the focus; it is shown again when the window returns.
         _leftWithWindow = reason == Qt::ActiveWindowFocusReason ? n : 0;
         const bool staysInField = isAncestorOf(QApplication::focusWidget());
+        if (!staysInField)
+            setFocusProxy(part(1)); // a click beside the parts enters the field there first
         if (!staysInField && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             endWholeSelection();
         return false;
@@ -407,6 +425,67 @@ bool KnxAddressEdit::eventFilter(QObject* watched, QEvent* event)
     }
     default:
         return false;
+    }
+}
+
+void KnxAddressEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+    {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    clickBeside(event->pos(), false);
+    event->accept();
+}
+
+void KnxAddressEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+    {
+        QFrame::mouseDoubleClickEvent(event);
+        return;
+    }
+    clickBeside(event->pos(), true);
+    event->accept();
+}
+
+// The part nearest to the click takes it as a click into it: one being
+// edited places its cursor at the end of its digits nearer the click, any
+// other is selected (as a click into it selects it), and a double-click
+// selects it.
+void KnxAddressEdit::clickBeside(const QPoint& pos, bool doubleClick)
+{
+    int nearest = 0;
+    int nearestDistance = 0;
+    for (int n = 1; n <= 3; ++n)
+    {
+        const QRect shown(part(n)->editor()->mapTo(this, QPoint()), part(n)->editor()->size());
+        const int distance = qMax(0, qMax(shown.left() - pos.x(), pos.x() - shown.right()));
+        if (nearest == 0 || distance < nearestDistance)
+        {
+            nearest = n;
+            nearestDistance = distance;
+        }
+    }
+    QLineEdit* edit = part(nearest)->editor();
+    // The press gave the focus to the field's proxy: to the part being
+    // edited, or, from outside the field, to the first part, which this
+    // click is not into (_clickedInto).
+    const bool editing = edit->hasFocus() && _clickedInto != nearest && _untouched != nearest;
+    _clickedInto = 0;
+    _untouched = 0;
+    _movedOnByZero = 0;
+    endWholeSelection();
+    if (!edit->hasFocus())
+        focusPart(nearest, Cursor::Selected);
+    if (doubleClick || !editing)
+        edit->selectAll();
+    else
+    {
+        const QPoint inPart = edit->mapFrom(this, pos);
+        edit->setCursorPosition(edit->cursorPositionAt(
+            QPoint(qBound(0, inPart.x(), edit->width() - 1), qBound(0, inPart.y(), edit->height() - 1))));
     }
 }
 
@@ -450,6 +529,8 @@ bool KnxAddressEdit::keyPressed(int n, const QKeyEvent& key)
     }
     if (overWhole && typesACharacter(key))
         typeOverWholeAddress();
+    else if (wholePart && typesACharacter(key))
+        setMarked(n, false); // the part is typed anew
     return false;
 }
 
@@ -462,8 +543,11 @@ bool KnxAddressEdit::pasteKey(int n, bool overWhole)
         refuse(n);
     else
     {
+        const QLineEdit* edit = part(n)->editor();
         if (overWhole)
             typeOverWholeAddress();
+        else if (edit->selectedText() == edit->text())
+            setMarked(n, false); // the part is typed anew
         return false;
     }
     return true;
@@ -486,10 +570,12 @@ bool KnxAddressEdit::moveKey(int n, const QKeyEvent& key, bool movedOnByZero, bo
     }
     if (key.text() == "0" && n < 3 && (text.isEmpty() || text == "0"))
     {
+        const bool anew = edit->selectedText() == text;
         if (overWhole)
             typeOverWholeAddress();
         edit->setText("0");
-        setMarked(n, false);
+        if (anew)
+            setMarked(n, false);
         focusPart(n + 1, Cursor::Selected);
         _movedOnByZero = n + 1;
         return true;

@@ -7,6 +7,7 @@
 #include <QLabel>
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace mek {
 
@@ -34,12 +35,17 @@ namespace mek {
 /// that selection acts on the whole address: Delete or Backspace leaves 0
 /// (an emptied part is 0), a digit or a pasted number becomes the first part
 /// and empties the others. A whole address pasted into any part replaces the address. A key
-/// that a part cannot take is refused with a beep and leaves the part
-/// selected, so that the digits around it never merge; the key typed next
-/// goes over that selection (after 16 refused in the line, 5 gives 5).
-/// The part shows red text (its selection drawn red while selected) and a
-/// tip with its range in the address kind shown, until it is edited again or
-/// the address is set from outside the parts.
+/// that a part cannot take is refused with a beep and changes nothing: the
+/// part keeps its text and its cursor or selection, and the key typed next
+/// goes where the part shows it will (after 16 refused in the line, 0
+/// gives 10). The part shows red text and a tip with its range in the
+/// address kind shown for as long as it holds what was typed around a
+/// refused key: the mark goes when the part is typed anew (emptied, or typed
+/// over as a whole) or the address is set from outside the parts. A click
+/// or double-click beside the digits (on a separator, a part's margin or the
+/// frame) goes to the part nearest to it as a click into that part would,
+/// and a double-click selects that part, so that the typing never goes to a
+/// part that shows neither a cursor nor a selection.
 /// GUI thread only.
 class KnxAddressEdit : public QFrame
 {
@@ -76,6 +82,10 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    /// A press beside the parts (the frame, a separator) goes to the nearest part.
+    void mousePressEvent(QMouseEvent* event) override;
+    /// A double-click beside the parts selects the nearest part.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     /// Widens the parts and the field where the font needs more room.
@@ -103,7 +113,8 @@ private:
     /// Separators, the "0" that moves on, Backspace, Left and Right at the
     /// ends of the part (true when the key was taken here).
     bool moveKey(int part, const QKeyEvent& key, bool movedOnByZero, bool overWhole);
-    /// Refuses a key or a paste: a beep, the part's text selected and marked.
+    /// Refuses a key or a paste: a beep and the mark; the part's text and
+    /// cursor stay as they were.
     void refuse(int part);
     /// Shows (red text, a tip with the part's range) or takes away the mark
     /// of a refused key on the part; showing it again renews the tip.
@@ -121,6 +132,9 @@ private:
     void clearMarks();
     /// Takes a whole address pasted into the part, or refuses it.
     void pasteAddress(int part, const QString& text);
+    /// A click (or double-click) at pos in the frame beside the parts' digits,
+    /// taken by the part nearest to it.
+    void clickBeside(const QPoint& pos, bool doubleClick);
 
     AddressEdit* _parts[3];    // owned by the frame
     QLabel* _separators[2];    // owned by the frame

@@ -24,7 +24,7 @@ inline bool isModifierKey(int key)
 }
 
 /// The style of a field that refused a key: red text, its selection drawn
-/// red too, since a refusal leaves the text selected for the next key.
+/// red too, for a refused key can leave the text shown selected.
 constexpr const char* REFUSED_KEY_STYLE = "color: red; selection-color: white; selection-background-color: red";
 
 } // namespace mek

@@ -96,6 +96,18 @@ TEST_F(MdiMainWindowTest, staysWhenTheDocumentGaveUpItsCloseAndIsClosedLater)
     EXPECT_TRUE(window->isVisible()) << "the window closed with the document";
 }
 
+// A window destroyed while its close waits for a document (its owner ends
+// it) takes the document with it; the sub-window's going, which the wait
+// listens for, reaches no half-destroyed window (address-sanitized runs
+// see it).
+TEST_F(MdiMainWindowTest, isDestroyedWhileItWaitsForADocument)
+{
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(document->isClosing());
+    delete window.data();
+    EXPECT_FALSE(document) << "the document outlived its window";
+}
+
 /// What each document of a program's end saw, in order, in one log.
 using Log = QStringList;
 

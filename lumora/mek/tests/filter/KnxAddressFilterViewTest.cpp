@@ -223,8 +223,9 @@ TEST(KnxAddressFilterView, hexEntry)
 
 // The user's road into the address list: the entry field ("New address ...")
 // typed with keys and Add, or a cell of the list typed into through the
-// table's own editor. A comma or another stray key never joins digits into
-// another address.
+// table's own editor. A comma or another stray key in the entry field is
+// refused and changes nothing, as a digit past a part's range is: the digits
+// typed after it follow the ones before it (1,1 is 11, its part marked).
 struct TypedEntryCase
 {
     std::string name;
@@ -263,7 +264,7 @@ TEST_P(TypedAddressEntry, addsTheAddressTyped)
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypedAddressEntry,
     ::testing::Values(TypedEntryCase{"SourceAddress", false, false, "1.1.240", "source in [4592]"},
-        TypedEntryCase{"SourceAddressWithAComma", false, false, "1,1.1.5", "source in [4357]"},
+        TypedEntryCase{"SourceAddressWithARefusedComma", false, false, "1,1.1.5", "source in [45317]"},
         TypedEntryCase{"GroupDestination", true, true, "1/1/1",
             "destination in [2305] and control_field_2.destination_address_type == 1"},
         TypedEntryCase{"IndividualDestination", true, false, "1.1.5",

@@ -25,20 +25,25 @@ namespace {
 using test::AddressFieldRow;
 
 /// Presses the keys of one step through the window system into the
-/// window's focused widget: "Tab", "Delete", "Backspace", "End", "Ctrl+A",
-/// "Ctrl+V", "Shift+1" (the Shift key's own press, then 1 with Shift held,
-/// as on a keyboard whose digits need Shift), else each character typed.
+/// window's focused widget: "Tab", "Shift+Tab", "Delete", "Backspace",
+/// "End", "Left", "Ctrl+A", "Ctrl+V", "Shift+1" (the Shift key's own press,
+/// then 1 with Shift held, as on a keyboard whose digits need Shift), else
+/// each character typed.
 void press(QWidget& window, const QString& step)
 {
     QWindow* handle = window.windowHandle();
     if (step == "Tab")
         QTest::keyClick(handle, Qt::Key_Tab);
+    else if (step == "Shift+Tab")
+        QTest::keyClick(handle, Qt::Key_Backtab, Qt::ShiftModifier);
     else if (step == "Delete")
         QTest::keyClick(handle, Qt::Key_Delete);
     else if (step == "Backspace")
         QTest::keyClick(handle, Qt::Key_Backspace);
     else if (step == "End")
         QTest::keyClick(handle, Qt::Key_End);
+    else if (step == "Left")
+        QTest::keyClick(handle, Qt::Key_Left);
     else if (step == "Ctrl+A")
         QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
     else if (step == "Ctrl+V")
@@ -229,12 +234,14 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, KnxAddressFirstKey,
             {"End", "Backspace", "0"}, "", {"15", "15", "250"}, 0xFFFA}),
     [](const ::testing::TestParamInfo<FirstKeyCase>& info) { return info.param.name; });
 
-// A digit that would take a part's number past its range is refused: the
-// part keeps what it had before that digit, marked, and shows its text
-// selected, so that the digits around the refused one never merge. As
-// anywhere, the key typed next goes where the part shows it will: a digit
-// types over the selection (16 refused, then 5, is 5), a separator moves on
-// and leaves the mark, Backspace empties the part for a new number.
+// A digit that would take a part's number past its range is refused
+// keystroke by keystroke: the part keeps its text and its cursor as they
+// were, and is marked. The key typed next goes where the part shows it
+// will: a digit after the cursor (16 refused, then 0, is 10), a separator
+// moves on, Backspace takes the digit before the cursor. The mark stays
+// while the part holds what was typed around the refused key (240 in the
+// line stays a marked 2) and goes once the part is typed anew: emptied, or
+// typed over as a whole.
 struct RefusedNumberCase
 {
     std::string name;
@@ -274,12 +281,127 @@ INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressRefusedNumber,
         RefusedNumberCase{"AreaPastItsRange", 0, 0xFFFF, 1, {"16"}, {"1", "15", "255"}, "1", 0x1FFF},
         RefusedNumberCase{"DevicePastItsRange", 0, 0xFFFF, 3, {"256"}, {"15", "15", "25"}, "3", 0xFF19},
         RefusedNumberCase{"MiddleGroupPastItsRangeAtOnce", 1, 0xFFFF, 2, {"8"}, {"31", "7", "255"}, "2", 0xFFFF},
-        RefusedNumberCase{"ADigitNextTypesOverTheSelection", 0, 0xFFFF, 2, {"16", "5"}, {"15", "5", "255"}, "",
-            0xF5FF},
+        RefusedNumberCase{"ADigitNextGoesAfterTheCursor", 0, 0xFFFF, 2, {"16", "0"}, {"15", "10", "255"}, "2",
+            0xFAFF},
+        RefusedNumberCase{"TheLineTypedAs240StaysMarked", 0, 0xFFFF, 2, {"240"}, {"15", "2", "255"}, "2", 0xF2FF},
+        RefusedNumberCase{"TheCursorStaysInTheMiddle", 0, 0xFFFF, 3, {"25", "Left", "9", "1"}, {"15", "15", "215"},
+            "3", 0xFFD7},
         RefusedNumberCase{"TheNextPartTakesItsDigits", 0, 0xFFFF, 2, {"24", ".", "5"}, {"15", "2", "5"}, "2", 0xF205},
+        RefusedNumberCase{"BackspaceTakesOneDigitAndTheMarkStays", 0, 0xFFFF, 3, {"300", "Backspace"},
+            {"15", "15", "3"}, "3", 0xFF03},
+        RefusedNumberCase{"ThePartEmptiedIsTypedAnew", 0, 0xFFFF, 3, {"300", "Backspace", "Backspace", "240"},
+            {"15", "15", "240"}, "", 0xFFF0},
         RefusedNumberCase{"BackspaceStartsANewNumber", 0, 0xFFFF, 2, {"24", "Backspace", "7"}, {"15", "7", "255"}, "",
-            0xF7FF}),
+            0xF7FF},
+        RefusedNumberCase{"ThePartTypedOverIsTypedAnew", 0, 0xFFFF, 2, {"24", "Tab", "Shift+Tab", "7"},
+            {"15", "7", "255"}, "", 0xF7FF},
+        RefusedNumberCase{"TheWholeAddressTypedOverIsTypedAnew", 0, 0xFFFF, 2, {"24", "Ctrl+A", "3"},
+            {"3", "0", "0"}, "", 0x3000}),
     [](const ::testing::TestParamInfo<RefusedNumberCase>& info) { return info.param.name; });
+
+// A click or a double-click beside a part's digits (on a separator, the
+// frame's edge, the part's own margin) goes to the part nearest to it, as a
+// click into that part does: into the part being edited it places the
+// cursor at the end of the digits nearer the click, into any other part it
+// selects the part, and a double-click selects it. The typing then goes
+// into that part, where it shows it will go, never into a part that shows
+// neither a cursor nor a selection.
+enum class Beside
+{
+    SeparatorBefore, ///< the separator left of the part
+    SeparatorAfter,  ///< the separator right of the part
+    FrameEdge,       ///< the frame's edge next to the first or the last part
+    MarginBefore     ///< inside the part, left of its centred digits
+};
+
+struct ClickBesideCase
+{
+    std::string name;
+    QStringList before; ///< typed after a click into the first part; none: the focus is in the field before
+    int part;           ///< the part clicked beside
+    Beside where;
+    int clicks;         ///< 1 or 2 (a double-click)
+    bool selects;       ///< the part shows its whole text selected after the click, else its cursor
+    QStringList keys;
+    QStringList shown;
+    ushort expected;
+};
+
+void PrintTo(const ClickBesideCase& c, std::ostream* os) { *os << c.name; }
+
+class KnxAddressClickBeside : public ::testing::TestWithParam<ClickBesideCase>
+{
+protected:
+    /// The point in the field for where, and the widget the window gives a press there.
+    static QPoint pointBeside(const KnxAddressEdit& edit, int part, Beside where)
+    {
+        const QLineEdit* digits = edit.part(part)->editor();
+        const QRect shown(digits->mapTo(&edit, QPoint()), digits->size());
+        const int y = shown.center().y();
+        switch (where)
+        {
+        case Beside::SeparatorBefore:
+            return {shown.left() - 2, y};
+        case Beside::SeparatorAfter:
+            return {shown.right() + 2, y};
+        case Beside::FrameEdge:
+            return {part == 1 ? 0 : edit.width() - 1, y};
+        case Beside::MarginBefore:
+            return {shown.left() + 1, y};
+        }
+        return {};
+    }
+};
+
+TEST_P(KnxAddressClickBeside, goesToTheNearestPart)
+{
+    const ClickBesideCase& c = GetParam();
+    AddressFieldRow row(0, 0xFFFF); // 15.15.255
+    ASSERT_TRUE(row.show());
+    KnxAddressEdit* edit = row.address->addressEdit();
+    if (c.before.isEmpty())
+        row.before->setFocus(Qt::MouseFocusReason);
+    else
+    {
+        row.clickInto(1);
+        for (const QString& step : c.before)
+            press(row.window, step);
+    }
+    const QPoint beside = pointBeside(*edit, c.part, c.where);
+    const QWidget* under = edit->childAt(beside);
+    const char* expectedUnder = c.where == Beside::FrameEdge ? "mek::KnxAddressEdit"
+        : c.where == Beside::MarginBefore                     ? "QLineEdit"
+                                                              : "QLabel";
+    ASSERT_STREQ(expectedUnder, (under ? under : edit)->metaObject()->className()) << "the point is elsewhere";
+    test::clickThroughWindow(*edit, beside, c.clicks);
+    test::pauseBetweenClicks(800);
+
+    QLineEdit* clicked = edit->part(c.part)->editor();
+    ASSERT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+    EXPECT_EQ(c.selects, showsWholeSelected(*clicked))
+        << "the part shows " << (showsWholeSelected(*clicked) ? "its text selected" : "its cursor");
+    for (const QString& step : c.keys)
+        press(row.window, step);
+    EXPECT_EQ(c.shown, row.parts());
+    EXPECT_EQ(c.expected, edit->address()) << std::hex << "0x" << edit->address();
+    EXPECT_EQ(c.part, row.focusedPart()) << "the focus is on " << row.focusName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, KnxAddressClickBeside,
+    ::testing::Values(
+        ClickBesideCase{"DoubleClickOnTheSeparatorBeforeTheDeviceBeingEdited", {"1", "Tab", "1", "Tab", "250"}, 3,
+            Beside::SeparatorBefore, 2, true, {"241", "Backspace", "0"}, {"1", "1", "240"}, 0x11F0},
+        ClickBesideCase{"DoubleClickInTheMarginBeforeTheDevicesDigits", {"1", "Tab", "1", "Tab", "250"}, 3,
+            Beside::MarginBefore, 2, true, {"241", "Backspace", "0"}, {"1", "1", "240"}, 0x11F0},
+        ClickBesideCase{"ClickOnTheFrameRightOfTheDeviceBeingEdited", {"1", "Tab", "1", "Tab", "25", "Left", "Left"},
+            3, Beside::FrameEdge, 1, false, {"0"}, {"1", "1", "250"}, 0x11FA},
+        ClickBesideCase{"ClickOnTheSeparatorAfterTheLineWhileTheDeviceIsEdited", {"1", "Tab", "1", "Tab", "250"}, 2,
+            Beside::SeparatorAfter, 1, true, {"7"}, {"1", "7", "250"}, 0x17FA},
+        ClickBesideCase{"ClickOnTheSeparatorBeforeTheDeviceFromOutside", {}, 3, Beside::SeparatorBefore, 1, true,
+            {"7"}, {"15", "15", "7"}, 0xFF07},
+        ClickBesideCase{"DoubleClickOnTheSeparatorBeforeTheLineFromOutside", {}, 2, Beside::SeparatorBefore, 2, true,
+            {"3"}, {"15", "3", "255"}, 0xF3FF}),
+    [](const ::testing::TestParamInfo<ClickBesideCase>& info) { return info.param.name; });
 
 // Ctrl+A selects the whole address; the key that edits over that selection
 // acts on the whole address, as over a selected text: Delete or Backspace

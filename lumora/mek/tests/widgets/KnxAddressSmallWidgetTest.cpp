@@ -121,9 +121,8 @@ TEST(KnxAddressSmallWidgetTest, hexEditKeepsPartsInStepAndSameAddressEmitsNothin
 
 // Typing an address the natural way, as a person does: click a part, Ctrl+A
 // (the whole address), type it (or paste it), Tab out. The field shows exactly
-// that address and reports it. A key a part cannot take is refused and the
-// part selected, so that digits typed after it replace the part instead of
-// joining the digits before the refused key.
+// that address and reports it. A key a part cannot take is refused and
+// changes nothing: the digits typed after it go on after the digits before it.
 struct TypingCase
 {
     std::string name;
@@ -214,13 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, KnxAddressTyping,
         TypingCase{"IndividualZeros", 0, 0xFFFF, 1, "0.0.1", false, 0x0001},
         TypingCase{"IndividualZerosOverZeros", 0, 0x0005, 1, "0.0.1", false, 0x0001},
         TypingCase{"IndividualAllDigits", 0, 0x0000, 2, "15.15.255", false, 0xFFFF},
-        TypingCase{"IndividualCommaIsRefused", 0, 0xFFFF, 1, "1,1.1.5", false, 0x1105},
+        TypingCase{"IndividualCommaIsRefused", 0, 0xFFFF, 1, "1,1.1.5", false, 0xB105},
         TypingCase{"IndividualLetterIsRefused", 0, 0xFFFF, 1, "1a.2.3", false, 0x1203},
         TypingCase{"IndividualPartAboveItsRange", 0, 0xFFFF, 1, "1.16.5", false, 0x1105},
         TypingCase{"GroupThreeLevels", 1, 0x0001, 1, "1/1/1", false, 0x0901},
         TypingCase{"GroupFromTheLastPart", 1, 0x0001, 3, "31/7/255", false, 0xFFFF},
         TypingCase{"GroupWithFullStops", 1, 0x0001, 2, "2.3.4", false, 0x1304},
-        TypingCase{"GroupCommaIsRefused", 1, 0x0001, 1, "1,0/1/1", false, 0x0101},
+        TypingCase{"GroupCommaIsRefused", 1, 0x0001, 1, "1,0/1/1", false, 0x5101},
         TypingCase{"PasteIntoTheMiddlePart", 0, 0xFFFF, 2, "1.1.240", true, 0x11F0},
         TypingCase{"PasteGroupTwoLevels", 1, 0x0001, 3, "1/515", true, 0x0A03},
         TypingCase{"PasteWithCommaIsRefused", 0, 0xFFFF, 1, "1,1.1.5", true, 0xFFFF},
@@ -255,7 +254,7 @@ TEST(KnxAddressSmallWidgetTest, aShiftedSlashAfterAZeroIsTheSeparatorItMoved)
     EXPECT_EQ(0x0005, widget.address());
 }
 
-TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesThePartSelected)
+TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesTheCursorWhereItWas)
 {
     KnxAddressSmallWidget widget;
     widget.setAddress(0xFFFF);
@@ -267,8 +266,11 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyLeavesThePartSelected)
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "1,");
     EXPECT_EQ("1", first->text());
-    EXPECT_EQ("1", first->selectedText()) << "what is typed next replaces the part";
+    EXPECT_EQ("", first->selectedText());
+    EXPECT_EQ(1, first->cursorPosition());
     EXPECT_TRUE(widget.addressEdit()->part(1)->hasFocus());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "2");
+    EXPECT_EQ("12", first->text()) << "the digit typed next goes after the cursor";
 }
 
 using FieldRow = test::AddressFieldRow;
@@ -498,8 +500,8 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, KnxAddressFirstClick,
 
 // A key that a part cannot take leaves a mark on the part (red text and a
 // tip with the part's range) that outlasts the moves to the other parts,
-// until the part is edited again.
-TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsEdited)
+// until the part is typed anew (here: selected by a click and typed over).
+TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsTypedAnew)
 {
     FieldRow row(0, 0xFFFF);
     ASSERT_TRUE(row.show());
@@ -524,7 +526,7 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyMarksItsPartUntilThePartIsEdited)
     QTest::mouseClick(edit->part(2)->editor(), Qt::LeftButton);
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "3");
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
-    EXPECT_FALSE(test::showsRed(*edit->part(2))) << "the part was edited";
+    EXPECT_FALSE(test::showsRed(*edit->part(2))) << "the part was typed over";
     EXPECT_EQ("", edit->part(2)->toolTip());
     EXPECT_EQ(0x2305, row.address->address());
 }
@@ -557,9 +559,9 @@ TEST(KnxAddressSmallWidgetTest, ctrlASelectsTheWholeAddress)
     }
 }
 
-// The mark of a refused key shows at once, on the part that the refusal
-// leaves selected for the next key, not only once the focus has left.
-TEST(KnxAddressSmallWidgetTest, aRefusedKeyIsMarkedWhileItsPartIsSelected)
+// The mark of a refused key shows at once, on the part the person goes on
+// typing into, not only once the focus has left.
+TEST(KnxAddressSmallWidgetTest, aRefusedKeyIsMarkedWhileItsPartIsTypedInto)
 {
     FieldRow row(0, 0xFFFF);
     ASSERT_TRUE(row.show());
@@ -567,10 +569,12 @@ TEST(KnxAddressSmallWidgetTest, aRefusedKeyIsMarkedWhileItsPartIsSelected)
     QTest::mouseClick(edit->part(1)->editor(), Qt::LeftButton);
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "1.16");
     ASSERT_EQ(2, row.focusedPart());
-    ASSERT_EQ("1", edit->part(2)->editor()->selectedText());
-    EXPECT_TRUE(test::showsRed(*edit->part(2))) << "the refused 6 shows no mark while its part is selected";
+    ASSERT_EQ("1", edit->part(2)->text());
+    EXPECT_FALSE(edit->part(2)->editor()->hasSelectedText()) << "the refusal selected the part";
+    EXPECT_EQ(1, edit->part(2)->editor()->cursorPosition());
+    EXPECT_TRUE(test::showsRed(*edit->part(2))) << "the refused 6 shows no mark while its part has the focus";
     EXPECT_EQ("Line: 0 to 15", edit->part(2)->toolTip());
-    test::saveScreenshot(&row.window, "KnxAddressRefusedKeySelected");
+    test::saveScreenshot(&row.window, "KnxAddressRefusedKeyTypedInto");
 }
 
 struct WidthCase
