@@ -147,14 +147,109 @@ bool LinkDialog::isStepRunning() const
     return _steps->isRunning();
 }
 
-bool LinkDialog::isSessionEnding() const
+// The document's session and close: what each state does with each event.
+//
+//   state          Close       Stop     Lost      PortGoing  ProgramStays
+//   Open           Take (1)    Take     Take (2)  Take (3)   Take (4)
+//   Stopping       Refuse      Ignore   Ignore    Hold       Ignore
+//   SessionGoing   Refuse      Ignore   Ignore    Hold       Ignore
+//   Detaching      Refuse      Ignore   Ignore    Hold       Ignore
+//   TearingDown    Hold (5)    Ignore   Ignore    Hold       Ignore
+//   Asking         Ignore      Ignore   Hold (6)  Hold       Ignore
+//   Closing        Ignore      Ignore   Ignore    Hold       Ignore
+//   CloseHeld      Ignore      Ignore   Ignore    Hold       Ignore
+//   ReadyAnswered  Take (7)    Ignore   Ignore    Hold       Take (8)
+//   ReadyUnasked   Take (7)    Ignore   Ignore    Hold       Take (8)
+//   Closed         Ignore      Ignore   Ignore    Ignore     Ignore
+//
+// (1) Refused while a step runs (one the person started and watches: its
+//     end is handled here, and the person closes again then). Else the save
+//     question (Asking); answered, the document closes at once without a
+//     session, or, in remote mode, stops it first (Closing).
+// (2) In remote mode: the dialogs are told at once, the loss is to tell,
+//     and the teardown waits for the operation in progress (SessionGoing).
+// (3) The teardown, where there is a session, and the interface's release
+//     wait for the operation in progress (Detaching). Hold, in every other
+//     state: the interface is let go once what runs has ended.
+// (4) A loss held back while the person was leaving is told.
+// (5) Accepted for now (CloseHeld): asked once the teardown has ended.
+// (6) Noted; once the question is answered, the close's own Stop ends the
+//     session, or, the close refused, the teardown follows.
+// (7) The close's turn: asked unless answered before; closed (Closed), or
+//     refused (Open, the loss told).
+// (8) The close of the document's own, which waited for the program's end,
+//     goes on.
+namespace {
+
+using State = LinkDialog::State;
+using Event = LinkDialog::Event;
+using Reaction = LinkDialog::Reaction;
+
+constexpr Reaction Take = Reaction::Take;
+constexpr Reaction Refuse = Reaction::Refuse;
+constexpr Reaction Hold = Reaction::Hold;
+constexpr Reaction Ignore = Reaction::Ignore;
+
+struct Row
 {
-    return _terminationPending || _detachPending;
+    State state;
+    Reaction close, stop, lost, portGoing, programStays;
+};
+
+constexpr Row TABLE[] = {
+    {State::Open, Take, Take, Take, Take, Take},
+    {State::Stopping, Refuse, Ignore, Ignore, Hold, Ignore},
+    {State::SessionGoing, Refuse, Ignore, Ignore, Hold, Ignore},
+    {State::Detaching, Refuse, Ignore, Ignore, Hold, Ignore},
+    {State::TearingDown, Hold, Ignore, Ignore, Hold, Ignore},
+    {State::Asking, Ignore, Ignore, Hold, Hold, Ignore},
+    {State::Closing, Ignore, Ignore, Ignore, Hold, Ignore},
+    {State::CloseHeld, Ignore, Ignore, Ignore, Hold, Ignore},
+    {State::ReadyAnswered, Take, Ignore, Ignore, Hold, Take},
+    {State::ReadyUnasked, Take, Ignore, Ignore, Hold, Take},
+    {State::Closed, Ignore, Ignore, Ignore, Ignore, Ignore},
+};
+
+} // namespace
+
+LinkDialog::Reaction LinkDialog::reaction(State state, Event event)
+{
+    for (const Row& row : TABLE)
+    {
+        if (row.state != state)
+            continue;
+        switch (event)
+        {
+        case Event::Close: return row.close;
+        case Event::Stop: return row.stop;
+        case Event::Lost: return row.lost;
+        case Event::PortGoing: return row.portGoing;
+        case Event::ProgramStays: return row.programStays;
+        }
+    }
+    return Reaction::Ignore;
+}
+
+bool LinkDialog::isSessionGoing() const
+{
+    return _state == State::SessionGoing || _state == State::Detaching || _state == State::TearingDown
+        || _state == State::CloseHeld;
 }
 
 bool LinkDialog::isClosing() const
 {
-    return _closing;
+    return _state == State::Asking || _state == State::Closing || _state == State::CloseHeld;
+}
+
+bool LinkDialog::isEndedByPerson() const
+{
+    return _state == State::Stopping || _state == State::Closing || _state == State::CloseHeld;
+}
+
+bool LinkDialog::isCloseAccepted() const
+{
+    return _state == State::Closing || _state == State::CloseHeld || _state == State::ReadyAnswered
+        || _state == State::ReadyUnasked || _state == State::Closed;
 }
 
 void LinkDialog::onReferenceModelChanged()
@@ -203,7 +298,7 @@ void LinkDialog::updateButtons()
     }
     // A step that runs holds the session: nothing else may start meanwhile,
     // nor once a close has been accepted.
-    const bool idle = !isStepRunning() && !_closing && !_closeReady;
+    const bool idle = !isStepRunning() && !isCloseAccepted();
     _ui->startSession->setEnabled(idle && open && !remote);
     _ui->stopSession->setEnabled(idle && remote);
     _ui->remoteControl->setEnabled(idle && remote && known);
@@ -417,8 +512,10 @@ void LinkDialog::setAccessPort(int portId)
 {
     // A running operation sends through the bound port: it is released (or
     // another bound) once the operation has ended.
-    if (portId < 0 && _remoteControl->isOpen())
-        _detachPending = true;
+    if (portId < 0 && reaction(_state, Event::PortGoing) == Reaction::Ignore)
+        return;  // closed: the close let the interface go
+    if (portId < 0 && _remoteControl->isOpen() && reaction(_state, Event::PortGoing) == Reaction::Take)
+        _state = State::Detaching;
     _steps->afterStep(this, [this, portId] { bindAccessPort(portId); });
 }
 
@@ -432,16 +529,21 @@ void LinkDialog::bindAccessPort(int portId)
                 mek::MultiAccessPortManager::instance()->getAccessPort(portId, true));
         else if (_remoteControl->isRemoteMode())
         {
+            // A close under way stops the session itself, and lets the
+            // interface go once it has.
+            if (isEndedByPerson())
+                return;
             // Leaving remote mode talks to the gateway: a step of its own,
             // and the port goes once it has ended.
-            endSession([this] { bindAccessPort(-1); });
+            tearDown([this] { bindAccessPort(-1); });
             return;
         }
         _remoteControl->setServicePort(port);
         if (portId < 0)
         {
-            _detachPending = false;
-            reportLoss();
+            if (_state == State::Detaching)
+                _state = State::Open;
+            tellLoss();
         }
     }
     catch (...)
@@ -464,10 +566,10 @@ void LinkDialog::onAccessPortOpened()
 void LinkDialog::onAccessPortClosed(int)
 {
     // A port the user closes detaches the documents first (the main
-    // window's close handler); one that closes by itself (the interface or
-    // its server gone) under a session in remote mode has lost the session.
-    if (_remoteControl->isRemoteMode() && !_detachPending)
-        noteLoss();
+    // window's close handler): the document is Detaching, and the port's
+    // close is no loss. One that closes by itself (the interface or its
+    // server gone) under a session in remote mode has lost the session.
+    onLoss();
     setAccessPort(-1);
 }
 
@@ -488,54 +590,55 @@ void LinkDialog::changeEvent(QEvent* event)
 
 void LinkDialog::closeEvent(QCloseEvent* event)
 {
-    // A close already accepted closes the document by itself once the
-    // session has ended.
-    if (_closing)
+    event->ignore();
+    switch (reaction(_state, Event::Close))
     {
-        event->ignore();
+    case Reaction::Ignore:
+    case Reaction::Refuse:
         return;
-    }
-    if (isStepRunning())
-    {
-        event->ignore();
-        // A step the person started and watches keeps the document: its end
-        // is handled here, and the person closes again then. The program's
-        // own end of a lost session is no such step: the close goes on once
-        // that end is done.
-        if (_endingSession)
-            closeOnceTheSessionHasEnded();
+    case Reaction::Hold:
+        // The program's own end of a lost session is no step the person
+        // watches: the close is accepted for now (a main window that closes
+        // waits for this document, and the teardown, once done, tells no
+        // loss to a person who is leaving), and asked once it has ended.
+        _state = State::CloseHeld;
+        updateButtons();
         return;
+    case Reaction::Take:
+        break;
     }
-    // A close that waited for its turn is taken now; its question, when the
-    // person was asked before the session ended, is not asked again.
-    _closeReady = false;
-    const bool confirmed = std::exchange(_closeConfirmed, false);
-    // Nothing ends the session while the save question is open, and a loss
-    // of the session is not reported on a document that closes.
+    if (_state == State::Open && isStepRunning())
+        return;
+    // Nothing ends the session while the save question is open, and a
+    // close answered before the session ended is not asked again.
     const SessionStepRunner::Hold hold = _steps->hold();
-    if (!confirmed)
+    if (_state != State::ReadyAnswered)
     {
+        _state = State::Asking;
         mek::AbstractDocument::closeEvent(event);
         if (!event->isAccepted())
         {
-            updateButtons();
+            stayOpen();
             return;
         }
     }
-    _lossToReport = false;
+    // A closing document tells no loss.
+    if (_loss == Loss::Untold)
+        _loss = Loss::None;
     if (!_remoteControl->isRemoteMode())
     {
         // Nothing to tell the gateway: the interface is let go now, and the
         // document goes idle.
+        _state = State::Closed;
         bindAccessPort(-1);
         event->accept();
         return;
     }
     // The gateway leaves remote mode first, a step with the document busy,
-    // once the operation in progress (an end of the session that waits,
-    // say) has ended; the document closes itself after it.
+    // once the operation in progress has ended; the document closes itself
+    // after it.
     event->ignore();
-    _closing = true;
+    _state = State::Closing;
     updateButtons();
     _steps->afterStep(this, [this] {
         stopSession([this] {
@@ -546,67 +649,58 @@ void LinkDialog::closeEvent(QCloseEvent* event)
     });
 }
 
-void LinkDialog::closeOnceTheSessionHasEnded()
+void LinkDialog::stayOpen()
 {
-    // Accepted for now: a main window that closes waits for this document,
-    // and the session's end, once done, tells no loss to a person who is
-    // leaving. The save question comes then, as for any close.
-    _closing = true;
+    _state = State::Open;
     updateButtons();
-    _steps->afterStep(this, [this] {
-        QMetaObject::invokeMethod(this, [this] { closeAfterSession(false); }, Qt::QueuedConnection);
-    });
+    // A loss noticed while the question was open: the session is ended now
+    // (once the operation in progress has), and the loss told.
+    if (_loss == Loss::Untold && _remoteControl->isRemoteMode())
+    {
+        _state = State::SessionGoing;
+        _steps->afterStep(this, [this] { tearDownLostSession(); });
+        return;
+    }
+    tellLoss();
 }
 
 void LinkDialog::closeAfterSession(bool asked)
 {
-    _closing = false;
-    _closeConfirmed = asked;
+    if (_state != State::Closing && _state != State::CloseHeld && _state != State::ReadyAnswered
+        && _state != State::ReadyUnasked)
+        return;
+    _state = asked ? State::ReadyAnswered : State::ReadyUnasked;
+    updateButtons();
     if (isProgramEnding())
     {
         // The main window closes the documents one at a time: this one's
         // turn (and its question, when not yet asked) comes from there.
-        _closeReady = true;
-        updateButtons();
         emit closeReady();
         return;
     }
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const bool closed = frame ? frame->close() : close();
-    _closeConfirmed = false;
-    if (closed)
+    if (frame)
+        frame->close();
+    else
+        close();
+    // Refused, the close went to stayOpen: a later close asks again, and a
+    // main window that waited for this close no longer does (closeAbandoned).
+}
+
+void LinkDialog::onProgramStays()
+{
+    if (reaction(_state, Event::ProgramStays) != Reaction::Take)
         return;
-    // Still open after all: a later close asks again, and a main window
-    // that waited for this close no longer does. A person who stays with
-    // a session lost meanwhile is told of it now.
-    updateButtons();
-    emit closeAbandoned();
-    reportLoss();
-}
-
-void LinkDialog::setProgramEnding(bool ending)
-{
-    mek::AbstractDocument::setProgramEnding(ending);
-    if (!ending)
-        QMetaObject::invokeMethod(this, [this] { goOnAsTheProgramStays(); }, Qt::QueuedConnection);
-}
-
-void LinkDialog::goOnAsTheProgramStays()
-{
-    if (isProgramEnding())
-        return;  // ending again meanwhile: the main window has it in hand
-    if (_closeReady)
+    if (_state == State::ReadyAnswered || _state == State::ReadyUnasked)
     {
         // A close of the document's own, which waited for the program's
         // end, goes on as it would have.
-        _closeReady = false;
-        closeAfterSession(std::exchange(_closeConfirmed, false));
+        closeAfterSession(_state == State::ReadyAnswered);
         return;
     }
-    // A loss held back while the person was leaving; an end still running
-    // tells it itself.
-    if (!_terminationPending && !_detachPending && !isStepRunning())
-        reportLoss();
+    // A loss held back while the person was leaving.
+    if (!isStepRunning())
+        tellLoss();
 }
 
 bool LinkDialog::reported(const std::function<void()>& step)

@@ -40,7 +40,7 @@
 // hold the runner) and the dialogs it opens (the Base ID dialog and the
 // learn-mode display run inside the end of the step that prepared them).
 // An operation whose session is being ended meanwhile drops the rest after
-// its question (isSessionEnding): nothing is sent to a session that was
+// its question (isSessionGoing): nothing is sent to a session that was
 // lost. A question answered with Yes (or Write) is then answered with the
 // loss at once; otherwise the end reports the loss, after the operation.
 //
@@ -53,25 +53,32 @@
 // document's close, the program's end) is no news and is not reported:
 // the session's end goes on as asked.
 //
-// Closing: the window system's close reaches the document during a step
-// (no loop holds it back) and is refused until the step has ended, except
-// during the program's own Stop of a session being ended: that close is
-// accepted for now (isClosing, and the loss is not reported on it), and
-// once the Stop has ended it goes on as any close (the save question; a
-// close given up there reports the loss after all). A close accepted
-// while the session is in remote mode (after the save question,
-// when the document is modified) stops the session once the operation in
-// progress has ended (afterStep), as a step with the document busy and its
-// buttons off, then lets the interface go and closes the document
-// (isClosing meanwhile, so that a main window closing waits for it). While
-// the program ends (setProgramEnding), such a document does not close itself
-// once the session has ended: it is ready (closeReady) and the main window
-// closes it in its turn, the save question not asked twice; a loss is not
-// reported to a person who is leaving, and is told once the program stays
-// after all (an exit cancelled at another document's question). Once
-// closed, nothing of the session runs: the document is deleted idle. A
-// document destroyed without having been closed (by its owner, not by the
-// user) waits for a running step and leaves remote mode on the GUI thread.
+// The document's session and close are one state (State; the table in
+// LinkDialog.cpp, the same in ARCHITECTURE.md, says which events each
+// state takes, refuses, holds for later or ignores):
+//   Open          the person works; no end of the session, no close under way
+//   Stopping      the person's Stop runs
+//   SessionGoing  the session was lost: the program's own Stop of it (its
+//                 teardown) waits for the operation in progress
+//   Detaching     the interface is let go: likewise, and no loss
+//   TearingDown   the teardown runs (the window takes input meanwhile)
+//   Asking        the save question is open
+//   Closing       the close was answered: the gateway leaves remote mode
+//                 (a step, the document busy), then the document closes
+//   CloseHeld     a close given during the teardown: accepted for now (a
+//                 main window that closes waits for it), asked once the
+//                 teardown has ended
+//   ReadyAnswered, ReadyUnasked
+//                 the session has ended and the program ends: the close
+//                 comes in the main window's turn (closeReady), its
+//                 question already answered or still to ask; once the
+//                 program stays after all, the close goes on by itself
+//   Closed        nothing of the session runs; deleted idle
+// Beside it, the loss of the session (Loss: none, untold, told): told once
+// per lost session, never to a person who ends the session or is leaving,
+// and one box at a time (mek::BoxQueue). A document destroyed without
+// having been closed (by its owner, not by the user) waits for a running
+// step and leaves remote mode on the GUI thread.
 //
 // Threads: the GUI thread, except the task bodies; task results, errors
 // (inside the future) and every notification of the models reach the
@@ -106,6 +113,47 @@ public:
     /// still there (the gateway's remote mode ends without it).
     static constexpr int KEEP_ALIVE_INTERVAL_MS = 10000;
 
+    /// The document's session and close, one state at a time (see above).
+    enum class State
+    {
+        Open,
+        Stopping,
+        SessionGoing,
+        Detaching,
+        TearingDown,
+        Asking,
+        Closing,
+        CloseHeld,
+        ReadyAnswered,
+        ReadyUnasked,
+        Closed,
+    };
+    /// What may happen to the session and close of a document.
+    enum class Event
+    {
+        Close,  // a close of the document (the person, the window system, the main window's turn)
+        Stop,  // the person's Stop
+        Lost,  // the keep-alive failed, or the interface went by itself under the session
+        PortGoing,  // the interface is let go
+        ProgramStays,  // the program's end was given up
+    };
+    enum class Reaction
+    {
+        Take,  // done now
+        Refuse,  // refused: nothing is done, now or later
+        Hold,  // accepted now, done once what runs has ended
+        Ignore,  // nothing to do: what runs covers it
+    };
+    /// The loss of the session.
+    enum class Loss
+    {
+        None,
+        Untold,
+        Told,
+    };
+    /// The table: what state does with event.
+    static Reaction reaction(State state, Event event);
+
     /// A document whose session keeps the gateway's remote mode alive every
     /// keepAliveIntervalMs (a shorter period only hurries the notice of a
     /// lost gateway).
@@ -124,7 +172,6 @@ public:
     bool isModified() const override;
     /// False: the document writes no export file.
     bool canExport() const override;
-    void setProgramEnding(bool ending) override;
 
     void attachReferenceModel();
     void setDeviceAddress(ushort address);
@@ -134,15 +181,20 @@ public:
     BusMonitorDialog* telegramList() const { return _telegramList; }
     const LinkDialogForm& form() const { return *_ui; }
     bool isRefreshPending() const { return _refreshPending; }
+    State state() const { return _state; }
+    Loss loss() const { return _loss; }
     /// The progress dialog of the running step; null between steps.
     QProgressDialog* progressDialog() const;
     /// True while a step of the session runs (until its end was handled).
     bool isStepRunning() const;
-    /// True while the session is being ended (lost, or its interface going)
-    /// and an operation in progress holds that back.
-    bool isSessionEnding() const;
-    /// True from an accepted close until the document has closed itself.
+    /// True while the session goes (lost, or its interface let go): from
+    /// the moment it is noticed, while an operation in progress holds the
+    /// teardown back, until the teardown has ended.
+    bool isSessionGoing() const;
+    /// True while the save question is open and from an accepted close
+    /// until the session has ended (Asking, Closing, CloseHeld).
     bool isClosing() const override;
+    void onProgramStays() override;
 
 signals:
     void processIncreased(int value);
@@ -220,35 +272,37 @@ private:
     void releaseProgressDialog();
     /// Binds the port now (setAccessPort holds it back while a step runs).
     void bindAccessPort(int portId);
-    /// What onTerminated does once no step runs.
-    void endTerminatedSession();
-    /// "The remote connection was terminated", once per lost session, and
-    /// never for one that the person is ending.
-    void reportLoss();
-    /// The session is lost: the loss is to be reported, the dialogs told.
-    void noteLoss();
-    /// The person ends the session (Stop, or the document's accepted close).
-    bool isEndedByPerson() const { return _stopRequested || _closing; }
+    /// The teardown of a lost session, once the operation in progress has
+    /// ended.
+    void tearDownLostSession();
+    /// The session is lost: noted (the dialogs told at once), and its
+    /// teardown waits for the operation in progress.
+    void onLoss();
+    /// "The remote connection was terminated", once per lost session, one
+    /// box at a time, never to a person who ends the session or is leaving.
+    void tellLoss();
+    /// The person ends the session (Stop, or an accepted close).
+    bool isEndedByPerson() const;
+    /// A close was accepted: no step or session button may start.
+    bool isCloseAccepted() const;
     /// RemoteControl::stopSession as a step (it leaves remote mode on the
     /// gateway), the window busy meanwhile unless said otherwise; then, on
     /// the GUI thread once it has ended, whatever the outcome.
     void stopSession(const std::function<void()>& then = {}, bool keepsWindowBusy = true);
-    /// The program's own Stop of a session being ended (lost, or its
-    /// interface going): a close given while it runs goes on after it.
-    void endSession(const std::function<void()>& then);
-    /// In remote mode and not being ended: an operation may go on.
+    /// The program's own Stop of a session that goes (TearingDown); then,
+    /// unless a close was given meanwhile, Open and then.
+    void tearDown(const std::function<void()>& then);
+    /// In remote mode and not going: an operation may go on.
     bool isSessionUsable() const;
     /// Runs step inside the session error report; true when it succeeded.
     bool reported(const std::function<void()>& step);
-    /// A close given while the program ends a lost session: accepted now,
-    /// done once that end is done.
-    void closeOnceTheSessionHasEnded();
-    /// The close's second half, once the session has ended: closes the
-    /// document's window, without asking again when the person was asked.
+    /// The close's second half, once the session has ended: ready for the
+    /// main window's turn while the program ends, else the document's
+    /// window closes now (without asking again when asked).
     void closeAfterSession(bool asked);
-    /// The program stays after all: a close of the document's own that was
-    /// ready goes on, and a loss not yet told is told.
-    void goOnAsTheProgramStays();
+    /// A close refused at the save question: the document works on, and a
+    /// loss noticed meanwhile is ended and told.
+    void stayOpen();
 
     std::unique_ptr<LinkDialogForm> _ui;
     bool _modified = false;
@@ -259,15 +313,8 @@ private:
     std::shared_ptr<StepProgressDialog> _progressDialog;
     SessionStepRunner* _steps;  // not owned: the session's
     QFuture<QVariant> _endedStep;  // the task whose end the finished slot handles
-    bool _terminationPending = false;
-    bool _detachPending = false;
-    bool _lossToReport = false;  // the session was lost; told once it has ended
-    bool _lossTold = false;  // told (here or by a dialog): the keep-alive's later failures add nothing
-    bool _stopRequested = false;  // the person's Stop runs
-    bool _endingSession = false;  // the program's own Stop of a session being ended runs
-    bool _closing = false;  // an accepted close waits for the session's end
-    bool _closeConfirmed = false;  // the save question was answered
-    bool _closeReady = false;  // while the program ends: the accepted close waits for its turn
+    State _state = State::Open;
+    Loss _loss = Loss::None;
     boost::signals2::scoped_connection _servicePortConnection;
     boost::signals2::scoped_connection _referenceConnection;
     boost::signals2::scoped_connection _referenceChangedConnection;

@@ -14,6 +14,8 @@
 #include "link/SessionStepRunner.h"
 #include "link/StepProgressDialog.h"
 
+#include "core/BoxQueue.h"
+
 #include "utility/ValueText.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
@@ -79,7 +81,9 @@ void LinkDialog::increaseProgress(int progress)
 
 void LinkDialog::on_startSession_clicked()
 {
-    _lossTold = false;
+    // A new session: the loss of the last one was told.
+    if (_loss == Loss::Told)
+        _loss = Loss::None;
     reported([this] { startCheckDevice(); });
 }
 
@@ -122,7 +126,7 @@ void LinkDialog::checkDeviceType()
                "Do you want to stop the read operation ?"),
             QMessageBox::Yes | QMessageBox::No);
         // The interface may have gone while the question was open.
-        if (answer == QMessageBox::No && !isSessionEnding())
+        if (answer == QMessageBox::No && !isSessionGoing())
             return startReadConfiguration(true);
         releaseProgressDialog();
         return;
@@ -261,8 +265,13 @@ void LinkDialog::resolveConflicts()
 
 void LinkDialog::on_stopSession_clicked()
 {
-    _stopRequested = true;
-    stopSession([this] { _stopRequested = false; });
+    if (reaction(_state, Event::Stop) != Reaction::Take)
+        return;
+    _state = State::Stopping;
+    stopSession([this] {
+        if (_state == State::Stopping)
+            _state = State::Open;
+    });
 }
 
 void LinkDialog::stopSession(const std::function<void()>& then, bool keepsWindowBusy)
@@ -282,15 +291,25 @@ void LinkDialog::stopSession(const std::function<void()>& then, bool keepsWindow
         keepsWindowBusy ? this : nullptr);
 }
 
-void LinkDialog::endSession(const std::function<void()>& then)
+void LinkDialog::tearDown(const std::function<void()>& then)
 {
     // The session's buttons are off while it runs, as for every step; the
     // window takes input, so that the person may close the document or end
-    // the program meanwhile (closeEvent).
-    _endingSession = true;
+    // the program meanwhile (closeEvent: CloseHeld).
+    _state = State::TearingDown;
     stopSession(
         [this, then] {
-            _endingSession = false;
+            if (_state == State::CloseHeld)
+            {
+                // The close given meanwhile goes on once this step's end has
+                // been handled, queued: a step still counts as running here.
+                _steps->afterStep(this, [this] {
+                    QMetaObject::invokeMethod(this, [this] { closeAfterSession(false); }, Qt::QueuedConnection);
+                });
+                return;
+            }
+            if (_state == State::TearingDown)
+                _state = State::Open;
             if (then)
                 then();
         },
@@ -299,57 +318,61 @@ void LinkDialog::endSession(const std::function<void()>& then)
 
 void LinkDialog::onTerminated()
 {
-    // A session the user stopped meanwhile has ended already, and one the
-    // person is ending ends as asked: no loss.
-    if (!_remoteControl->isRemoteMode() || isEndedByPerson())
-        return;
-    noteLoss();
-    // An operation in progress uses the session: it ends first (its steps
-    // with whatever the gateway gave them, its questions without going on),
-    // and the session stops after it. The keep-alive repeats its failure
-    // meanwhile; one end is enough.
-    if (_terminationPending)
-        return;
-    _terminationPending = true;
-    _steps->afterStep(this, [this] { endTerminatedSession(); });
+    onLoss();
 }
 
-void LinkDialog::endTerminatedSession()
+void LinkDialog::onLoss()
 {
+    // A session the user stopped meanwhile has ended already, and one the
+    // person is ending ends as asked: no loss.
+    if (!_remoteControl->isRemoteMode())
+        return;
+    const Reaction reaction = LinkDialog::reaction(_state, Event::Lost);
+    if (reaction != Reaction::Take && reaction != Reaction::Hold)
+        return;
+    // The keep-alive's failure and the interface's end may both tell of one
+    // loss, and the keep-alive repeats its failure while an open dialog
+    // keeps the session from ending: it is told once.
+    if (_loss != Loss::Told)
+        _loss = Loss::Untold;
+    emit sessionLost();
+    if (reaction == Reaction::Hold)
+        return;
+    // An operation in progress uses the session: it ends first (its steps
+    // with whatever the gateway gave them, its questions without going on),
+    // and the session stops after it.
+    _state = State::SessionGoing;
+    _steps->afterStep(this, [this] { tearDownLostSession(); });
+}
+
+void LinkDialog::tearDownLostSession()
+{
+    if (_state != State::SessionGoing)
+        return;
     // A session that went with its interface meanwhile has ended already.
     if (!_remoteControl->isRemoteMode())
     {
-        _terminationPending = false;
-        reportLoss();
+        _state = State::Open;
+        tellLoss();
         return;
     }
-    endSession([this] {
-        _terminationPending = false;
-        reportLoss();
+    tearDown([this] { tellLoss(); });
+}
+
+void LinkDialog::tellLoss()
+{
+    if (_loss != Loss::Untold)
+        return;
+    // One box at a time: after the boxes open now, and checked again then.
+    mek::BoxQueue::post(this, [this] {
+        // A person who is leaving hears of no loss; it stays to be told if
+        // the program stays after all.
+        if (_loss != Loss::Untold || isEndedByPerson() || isCloseAccepted() || isProgramEnding())
+            return;
+        _loss = Loss::Told;
+        bringToFront();
+        QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
     });
-}
-
-void LinkDialog::noteLoss()
-{
-    if (isEndedByPerson())
-        return;
-    // The keep-alive's failure and the interface's end may both tell of one
-    // loss, and the keep-alive repeats its failure while an open dialog keeps
-    // the session from ending: it is reported once.
-    if (!_lossTold)
-        _lossToReport = true;
-    emit sessionLost();
-}
-
-void LinkDialog::reportLoss()
-{
-    // A person who is leaving hears of no loss; it stays to be told if the
-    // program stays after all.
-    if (!_lossToReport || isEndedByPerson() || isProgramEnding())
-        return;
-    _lossToReport = false;
-    _lossTold = true;
-    QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
 }
 
 void LinkDialog::onValidated(bool configured)
@@ -378,14 +401,14 @@ void LinkDialog::on_refresh_clicked()
             return;
         // A session lost while the question was open: the loss is the answer.
         if (!isSessionUsable())
-            return reportLoss();
+            return tellLoss();
         startRefresh();
     });
 }
 
 bool LinkDialog::isSessionUsable() const
 {
-    return !isSessionEnding() && _remoteControl->isRemoteMode();
+    return !isSessionGoing() && _remoteControl->isRemoteMode();
 }
 
 void LinkDialog::startRefresh()
@@ -439,7 +462,7 @@ void LinkDialog::onIaViaProgModeFinished()
                     QString::fromStdString(lumora::utility::formatIndividualAddress(current))),
             QMessageBox::Yes | QMessageBox::No);
         // The interface may have gone while the question was open.
-        if (answer == QMessageBox::Yes && !isSessionEnding())
+        if (answer == QMessageBox::Yes && !isSessionGoing())
             startSwitchLedOff();
     });
 }
@@ -476,7 +499,7 @@ void LinkDialog::confirmWrite(const std::function<void()>& then)
     if (!isSessionUsable())
     {
         if (confirmedWrite)
-            reportLoss();
+            tellLoss();
         return;
     }
     if (confirmedWrite)
@@ -566,7 +589,7 @@ void LinkDialog::on_remoteControl_clicked()
             {
                 // Write or Reset given to a lost session: the loss is the answer.
                 if (box.clickedButton() == write || box.clickedButton() == reset)
-                    reportLoss();
+                    tellLoss();
                 return;
             }
             if (box.clickedButton() == write)
@@ -606,10 +629,7 @@ void LinkDialog::on_configureBaseID_clicked()
             ConfigureBaseID dialog(this, _remoteControl);
             connect(this, &LinkDialog::sessionLost, &dialog, &ConfigureBaseID::onTerminated);
             // The dialog answered a Set ID with the loss: that was its report.
-            connect(&dialog, &ConfigureBaseID::lossReported, this, [this] {
-                _lossToReport = false;
-                _lossTold = true;
-            });
+            connect(&dialog, &ConfigureBaseID::lossReported, this, [this] { _loss = Loss::Told; });
             dialog.setModal(true);
             dialog.exec();
         });

@@ -1937,6 +1937,10 @@ Möchten Sie die Änderungen speichern?</translation>
 <context>
     <name>mek::MdiMainWindow</name>
     <message>
+        <source>Waiting for %1 ...</source>
+        <translation>Warte auf %1 ...</translation>
+    </message>
+    <message>
         <source>Cl&amp;ose</source>
         <translation>&amp;Schließen</translation>
     </message>

@@ -465,7 +465,7 @@ protected:
                     = document && SessionStepRunner::of(*document->remoteControl()).isOperationInProgress();
             });
         closeWatch = std::make_unique<FirstEventWatch>(document, QEvent::Close, [this] {
-            closeReachedWhileTheLossWasEnded = document->isStepRunning() && document->isSessionEnding();
+            closeReachedWhileTheLossWasEnded = document->isStepRunning() && document->isSessionGoing();
             if (busWatch && knxd().isRunning())
             {
                 busMonitorOffsAtClose = remoteCommandsSent(ravo2::command::BUS_MONITOR, ravo2::command::OFF);
@@ -705,7 +705,7 @@ protected:
 
     /// The program has noticed the loss: a keep-alive failed, or the
     /// document ends the session (lost, or its interface gone).
-    bool lossNoticed() const { return keepAliveFailed || (document && document->isSessionEnding()); }
+    bool lossNoticed() const { return keepAliveFailed || (document && document->isSessionGoing()); }
 
     /// What the program shows, looked at every 5 ms: the first look at
     /// which each thing showed (the person's action under way, the loss
@@ -732,7 +732,7 @@ protected:
             saw("display closed");
         // The person's Stop: a step of the session that is not its end,
         // with nothing in front.
-        if (document && document->isStepRunning() && !document->isSessionEnding() && !document->isClosing()
+        if (document && document->isStepRunning() && !document->isSessionGoing() && !document->isClosing()
             && !document->progressDialog() && !modal)
             saw("stop");
         if (sightings.count("noticed") || !lossNoticed())
@@ -888,7 +888,7 @@ protected:
             return;
         if (lost())
         {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !document || document->isSessionEnding(); }, LOSS_NOTICE_WAIT_MS))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !document || document->isSessionGoing(); }, LOSS_NOTICE_WAIT_MS))
                 << "the loss did not reach the document";
         }
         else if (closesFront(GetParam().interruption))
@@ -1009,7 +1009,7 @@ protected:
                 if (lost())
                 {
                     EXPECT_TRUE(QTest::qWaitFor(
-                        [&] { return !document || document->isSessionEnding(); }, LOSS_NOTICE_WAIT_MS))
+                        [&] { return !document || document->isSessionGoing(); }, LOSS_NOTICE_WAIT_MS))
                         << "the loss did not reach the document";
                 }
                 person->release("have been modified");
@@ -1195,7 +1195,7 @@ protected:
             goAway(cell.gone);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return document && document->isStepRunning() && document->isSessionEnding()
+                return document && document->isStepRunning() && document->isSessionGoing()
                     && !QApplication::activeModalWidget();
             },
             LOSS_NOTICE_WAIT_MS))

@@ -32,7 +32,9 @@
 // Cancel the exit given up, each once per row on a way of its own. Cancel on
 // the first question is left out where the first document is losing its
 // session too (the order of the two losses then told says nothing of the
-// exit) and after Ctrl+F4 (the second document's own close then goes on).
+// exit) and after Ctrl+F4 (the second document's own close then goes on),
+// but for one cell: both losses held back when the person cancels at the
+// first question are told then, one at a time.
 
 #include "MainWindow.h"
 
@@ -144,6 +146,8 @@ std::vector<TwoDocumentCell> allCells()
     cells.push_back({FirstDocument::IdleModified, Ending::FileExit, Answer::CancelSecond});
     cells.push_back({FirstDocument::LiveSession, Ending::CtrlF4ThenWindowSystemCloseMain, Answer::CancelSecond});
     cells.push_back({FirstDocument::LosingSession, Ending::WindowSystemCloseMain, Answer::CancelSecond});
+    // Both losses held back when the person cancels: told one at a time.
+    cells.push_back({FirstDocument::LosingSession, Ending::WindowSystemCloseMain, Answer::CancelFirst});
     return cells;
 }
 
@@ -201,6 +205,11 @@ protected:
                 for (LinkDialog* document : {first.data(), second.data()})
                     if (document && !document->isProgramEnding())
                         notHeard << ownerOf(document) + " when the " + ownerOf(box) + " was asked";
+            // The document a box is about is the one shown: two documents
+            // of one gateway bear one name.
+            QWidget* shown = window ? window->activeSubWindowWidget() : nullptr;
+            if (ownerOf(box) != ownerOf(shown))
+                notShown << ownerOf(box) + " asked while " + (shown ? ownerOf(shown) : QString("none")) + " was shown";
             return ownerOf(box);
         };
         // The first question is read until the second's lost session has
@@ -321,7 +330,7 @@ protected:
             },
             LOSS_NOTICE_WAIT_MS))
             << "the program did not begin to end the lost session";
-        EXPECT_TRUE(second->isStepRunning() && second->isSessionEnding()) << "the second's session is not being ended";
+        EXPECT_TRUE(second->isStepRunning() && second->isSessionGoing()) << "the second's session is not being ended";
     }
 
     /// The person ends the program, the cell's way.
@@ -371,6 +380,10 @@ protected:
         std::vector<std::pair<QString, QString>> boxes{{save(addresses[0]), "first"}};
         if (GetParam().answer != Answer::CancelFirst)
             boxes.emplace_back(save(addresses[secondGateway()]), "second");
+        // The first, losing its session too, stays when it was cancelled:
+        // its loss is told first, in creation order.
+        if (GetParam().answer == Answer::CancelFirst && GetParam().first == FirstDocument::LosingSession)
+            boxes.emplace_back(loss, "first");
         if (cancels())
             boxes.emplace_back(loss, "second");
         return boxes;
@@ -414,6 +427,8 @@ protected:
     QStringList savedAs;
     /// The documents that had not heard of the program's end when a save question came.
     QStringList notHeard;
+    /// The boxes that came about a document while another was shown.
+    QStringList notShown;
 };
 
 TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
@@ -444,6 +459,7 @@ TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
                             << "\nexpected: " << expectedText.join("; ").toStdString();
     EXPECT_EQ(1, person->mostBoxesAtOnce) << "two questions were open at once";
     EXPECT_TRUE(notHeard.isEmpty()) << "not told that the program ends: " << notHeard.join("; ").toStdString();
+    EXPECT_TRUE(notShown.isEmpty()) << "a box about a document not shown: " << notShown.join("; ").toStdString();
 
     if (!cancels())
     {

@@ -897,7 +897,7 @@ TEST_P(CloseWhileTheLossIsEnded, goesOnWithTheSaveQuestionOnceTheProgramsStopHas
         }
         if (windowSystemInputPending())
             return false;
-        acceptedDuringTheStop = alive && alive->isStepRunning() && alive->isSessionEnding() && alive->isClosing();
+        acceptedDuringTheStop = alive && alive->isStepRunning() && alive->isSessionGoing() && alive->isClosing();
         return true;
     }, 900);
     mek::test::ModalDriver driver;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 
 #include <atomic>
@@ -58,9 +60,19 @@ bool AbstractDocument::isModified() const { return false; }
 void AbstractDocument::print() {}
 bool AbstractDocument::exportFile(const QString&) { return false; }
 bool AbstractDocument::canExport() const { return true; }
-bool AbstractDocument::isClosing() const { return false; }
+bool AbstractDocument::isClosing() const { return _asking; }
 void AbstractDocument::setProgramEnding(bool ending) { _programEnding = ending; }
 bool AbstractDocument::isProgramEnding() const { return _programEnding; }
+void AbstractDocument::onProgramStays() {}
+
+void AbstractDocument::bringToFront()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        return;
+    if (QMdiArea* area = frame->mdiArea())
+        area->setActiveSubWindow(frame);
+}
 
 void AbstractDocument::newDocument()
 {
@@ -195,23 +207,21 @@ void AbstractDocument::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Two documents may bear one name: the person sees which one is asked.
+    bringToFront();
+    _asking = true;
     QMessageBox box(QMessageBox::Warning, QFileInfo(_fileName).fileName(),
         tr("The document has been modified.\nDo you want to save your changes?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(static_cast<QPushButton*>(nullptr));
     const int choice = box.exec();
+    bool accepted = choice == QMessageBox::Discard;
     if (choice == QMessageBox::Save)
-    {
-        const bool saved = _untitled ? saveAs() : saveFile(_fileName);
-        if (saved)
-            event->accept();
-        else
-            event->ignore();
-    }
-    else if (choice == QMessageBox::Discard)
-        event->accept();
-    else
-        event->ignore();
+        accepted = _untitled ? saveAs() : saveFile(_fileName);
+    _asking = false;
+    event->setAccepted(accepted);
+    if (!accepted)
+        emit closeAbandoned();
 }
 
 } // namespace mek

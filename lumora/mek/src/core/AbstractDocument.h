@@ -61,18 +61,29 @@ public:
     virtual void print();
     /// Writes the export file; true exactly when a file was written. False here.
     virtual bool exportFile(const QString& path);
-    /// True once the document has accepted a close but still ends what it
-    /// runs (a session with a device, say): it closes itself afterwards, and
-    /// a window that waits for it may close then. False here.
+    /// True while a close of the document is under way: its save question
+    /// is open, or (a subclass's) it has accepted a close but still ends
+    /// what it runs (a session with a device, say) and closes itself
+    /// afterwards. A window that closes it meanwhile never counts it as
+    /// closed: it waits for it.
     virtual bool isClosing() const;
     /// Told by the main window to every document before it asks any of
     /// them to close (true), and again when that end was given up (false).
-    /// While the program ends, a document that has accepted a close and
-    /// ends what it runs first does not close itself afterwards: it emits
-    /// closeReady and waits for its turn, so that the questions come one at
-    /// a time and in order. A subclass that overrides this calls it too.
+    /// Only notes it: what a document does once the program stays comes
+    /// with onProgramStays. While the program ends, a document that has
+    /// accepted a close and ends what it runs first does not close itself
+    /// afterwards: it emits closeReady and waits for its turn, so that the
+    /// questions come one at a time and in order. An override calls it too.
     virtual void setProgramEnding(bool ending);
     bool isProgramEnding() const;
+    /// The program stays after all (its end was given up): what the
+    /// document held back for a person who was leaving goes on now (a close
+    /// of its own, a loss to tell). The main window calls it once no box
+    /// is open, one document at a time. Nothing here.
+    virtual void onProgramStays();
+    /// Makes the document the one shown (its sub-window the active one), so
+    /// that a person sees what a question about it is about.
+    void bringToFront();
     /// Whether exportFile writes a file (true here). A document that writes
     /// none returns false: the main window then disables Export, and exportAs
     /// says so instead of asking for a file.
@@ -113,8 +124,9 @@ public:
 signals:
     void modified(bool modified);
     void statusEvent(const QString& message, int timeout = 0);
-    /// A close the document had accepted (isClosing) did not happen after
-    /// all: it stays open, and a window that waited for it no longer does.
+    /// A close under way (isClosing) did not happen after all (the save
+    /// question was cancelled, or the save failed): the document stays open,
+    /// and a window that waited for it no longer does.
     void closeAbandoned();
     /// While the program ends: a close the document had accepted
     /// (isClosing) waits no more for what it ran; the main window closes it
@@ -122,7 +134,8 @@ signals:
     void closeReady();
 
 protected:
-    /// Accepts when unmodified; otherwise the save prompt (Save, Discard, Cancel).
+    /// Accepts when unmodified; otherwise the document is brought to the
+    /// front and the save prompt asked (Save, Discard, Cancel).
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -136,6 +149,7 @@ private:
     bool _untitled = true;
     bool _printable = false;
     bool _programEnding = false;
+    bool _asking = false;  // the save question is open
 };
 
 } // namespace mek

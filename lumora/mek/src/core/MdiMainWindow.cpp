@@ -1,14 +1,19 @@
 #include "core/MdiMainWindow.h"
 
 #include "core/AbstractDocument.h"
+#include "core/BoxQueue.h"
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -100,6 +105,7 @@ MdiMainWindow::~MdiMainWindow()
     // the document that a close of the window waited for.
     disconnect(_area, nullptr, this, nullptr);
     stopWaiting();
+    _end = ProgramEnd::Ended;
 }
 
 void MdiMainWindow::setTexts()
@@ -133,7 +139,7 @@ QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flag
 {
     // A document opened while the program ends (between two documents'
     // turns) hears it too.
-    if (auto* document = qobject_cast<AbstractDocument*>(widget); document && _ending)
+    if (auto* document = qobject_cast<AbstractDocument*>(widget); document && _end != ProgramEnd::Running)
         document->setProgramEnding(true);
     QMdiSubWindow* window = _area->addSubWindow(widget, flags);
     // Qt gives every sub-window a Close of its own (its system menu) on the
@@ -242,17 +248,106 @@ void MdiMainWindow::tile(bool horizontally)
 void MdiMainWindow::tileSubWindowsHorizontally() { tile(true); }
 void MdiMainWindow::tileSubWindowsVertically() { tile(false); }
 
+// The program's end: what each state does with what may happen.
+//
+//   state      close asked          awaited document       awaited document
+//                                   ready or gone          stays
+//   Running    Telling, Asking      -                      -
+//   Telling    ignored              -                      -
+//   Asking     ignored (the walk    -                      -
+//              goes on)
+//   Waiting    ignored (no input    Asking, once no box    GivingUp
+//              reaches the window)  is open
+//   GivingUp   ignored              -                      -
+//   Ended      the window closes    -                      -
+//
+// "-": not listened to in that state (only the document waited for is).
+namespace {
+
+enum class EndEvent
+{
+    CloseAsked,
+    DocumentReady,
+    DocumentStays,
+};
+
+struct EndRow
+{
+    MdiMainWindow::ProgramEnd state;
+    EndEvent event;
+};
+
+// The pairs taken; every other pair is ignored.
+constexpr EndRow TAKEN[] = {
+    {MdiMainWindow::ProgramEnd::Running, EndEvent::CloseAsked},
+    {MdiMainWindow::ProgramEnd::Waiting, EndEvent::DocumentReady},
+    {MdiMainWindow::ProgramEnd::Waiting, EndEvent::DocumentStays},
+    {MdiMainWindow::ProgramEnd::Ended, EndEvent::CloseAsked},
+};
+
+bool takes(MdiMainWindow::ProgramEnd state, EndEvent event)
+{
+    for (const EndRow& row : TAKEN)
+        if (row.state == state && row.event == event)
+            return true;
+    return false;
+}
+
+/// Says that the program's end waits for a document, window-modal on the
+/// main window: no input reaches the window or its documents meanwhile, so
+/// nothing the person starts then runs into the end. Neither Escape nor the
+/// window system's close ends it: the document it waits for does.
+class WaitDialog : public QDialog
+{
+public:
+    WaitDialog(QWidget* parent, const QString& text) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint)
+    {
+        setWindowModality(Qt::WindowModal);
+        setWindowTitle(parent->windowTitle());
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(text, this));
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 0);
+        layout->addWidget(bar);
+    }
+
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+QWidget* MdiMainWindow::waitDialog() const
+{
+    return _waitDialog.data();
+}
+
 void MdiMainWindow::closeEvent(QCloseEvent* event)
 {
-    stopWaiting();
-    if (!_ending)
+    event->ignore();
+    if (!takes(_end, EndEvent::CloseAsked))
+        return;
+    if (_end == ProgramEnd::Ended)
     {
-        // Every document hears it before any is asked: one that ends a
-        // session meanwhile then tells no loss to a person who is leaving,
-        // and waits for its turn instead of asking out of order.
-        _ending = true;
-        tellDocuments(true);
+        event->accept();
+        return;
     }
+    // Every document hears it before any is asked: one that ends a session
+    // meanwhile then tells no loss to a person who is leaving, and waits for
+    // its turn instead of asking out of order.
+    _end = ProgramEnd::Telling;
+    tellDocuments(true);
+    if (!askInTurn())
+        return;
+    _end = ProgramEnd::Ended;
+    event->accept();
+}
+
+bool MdiMainWindow::askInTurn()
+{
+    _end = ProgramEnd::Asking;
     // A document's question runs the event loop, in which another document
     // may go: the walk holds guarded pointers.
     QList<QPointer<QMdiSubWindow>> windows;
@@ -260,31 +355,60 @@ void MdiMainWindow::closeEvent(QCloseEvent* event)
         windows.append(window);
     for (const QPointer<QMdiSubWindow>& window : windows)
     {
-        if (!window || window->close())
-            continue;
         if (!window)
-            continue;  // refused, but gone meanwhile
-        event->ignore();
-        auto* document = qobject_cast<AbstractDocument*>(window->widget());
+            continue;
+        QPointer<AbstractDocument> document = qobject_cast<AbstractDocument*>(window->widget());
+        // A close under way (its question open, or a session it ends first)
+        // is waited for, never counted as done.
         if (document && document->isClosing())
+        {
             waitFor(window, document);
-        else
-            endExit();
-        return;
+            return false;
+        }
+        const bool closed = window->close();
+        if (!window)
+            continue;  // gone
+        if (document && document->isClosing())
+        {
+            waitFor(window, document);
+            return false;
+        }
+        if (closed && window->isHidden())
+            continue;
+        if (closed)
+        {
+            // Qt answers true for a window whose close is already in
+            // progress elsewhere: it is not closed yet.
+            waitFor(window, document);
+            return false;
+        }
+        giveUp();
+        return false;
     }
-    _ending = false;
-    event->accept();
+    return true;
 }
 
 void MdiMainWindow::waitFor(QMdiSubWindow* window, AbstractDocument* document)
 {
-    _waits = {
-        connect(window, &QObject::destroyed, this, &MdiMainWindow::resumeClose),
-        connect(document, &AbstractDocument::closeReady, this, &MdiMainWindow::resumeClose),
-        // A document that stays open after all ends the exit: a later close
-        // of it is its own, not the end of this window.
-        connect(document, &AbstractDocument::closeAbandoned, this, &MdiMainWindow::endExit),
-    };
+    _end = ProgramEnd::Waiting;
+    _waits = {connect(window, &QObject::destroyed, this, &MdiMainWindow::goOn)};
+    QString name = window->windowTitle();
+    if (document)
+    {
+        name = document->windowTitle();
+        _waits += {
+            connect(document, &AbstractDocument::closeReady, this, &MdiMainWindow::goOn),
+            // A document that stays open after all ends the exit: a later
+            // close of it is its own, not the end of this window.
+            connect(document, &AbstractDocument::closeAbandoned, this, &MdiMainWindow::giveUp),
+        };
+    }
+    name.remove(QStringLiteral("[*]"));
+    if (!_waitDialog)
+    {
+        _waitDialog = new WaitDialog(this, tr("Waiting for %1 ...").arg(name));
+        _waitDialog->show();
+    }
 }
 
 void MdiMainWindow::stopWaiting()
@@ -294,25 +418,56 @@ void MdiMainWindow::stopWaiting()
     _waits.clear();
 }
 
-void MdiMainWindow::resumeClose()
+void MdiMainWindow::goOn()
 {
-    stopWaiting();
+    if (!takes(_end, EndEvent::DocumentReady))
+        return;
     // Reached from the document's end of what it ran, or from its
-    // sub-window's destruction: the close starts afresh from the event
-    // loop, and goes on with the remaining documents in turn.
-    QTimer::singleShot(0, this, [this] {
-        if (_ending)
-            close();
+    // sub-window's destruction: the walk starts afresh once every open box
+    // has been answered, outside the code that got here.
+    stopWaiting();
+    _end = ProgramEnd::Asking;
+    const QPointer<MdiMainWindow> window(this);
+    QTimer::singleShot(0, this, [window] {
+        BoxQueue::post(window, [window] {
+            if (!window || window->_end != ProgramEnd::Asking)
+                return;
+            delete window->_waitDialog.data();
+            if (!window->askInTurn())
+                return;
+            window->_end = ProgramEnd::Ended;
+            window->close();
+        });
     });
 }
 
-void MdiMainWindow::endExit()
+void MdiMainWindow::giveUp()
 {
-    stopWaiting();
-    if (!_ending)
+    if (_end != ProgramEnd::Asking && !takes(_end, EndEvent::DocumentStays))
         return;
-    _ending = false;
+    stopWaiting();
+    delete _waitDialog.data();
+    _end = ProgramEnd::GivingUp;
     tellDocuments(false);
+    _end = ProgramEnd::Running;
+    // What the documents held back for a person who was leaving (a loss to
+    // tell, a close of their own) comes one at a time, from the event loop
+    // (not inside the close that was refused).
+    QList<QPointer<AbstractDocument>> documents;
+    for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
+        if (auto* document = qobject_cast<AbstractDocument*>(window->widget()))
+            documents << document;
+    QTimer::singleShot(0, this, [documents] {
+        for (const QPointer<AbstractDocument>& document : documents)
+        {
+            if (!document)
+                continue;
+            BoxQueue::post(document, [document] {
+                if (document && !document->isProgramEnding())
+                    document->onProgramStays();
+            });
+        }
+    });
 }
 
 void MdiMainWindow::tellDocuments(bool ending)

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSignalMapper>
 
 namespace mek {
@@ -17,14 +18,27 @@ class AbstractDocument;
 /// and its actions (close, close all, cascade, three tilings, next,
 /// previous), enabled only while a sub-window is active.
 ///
-/// Closing the window is the program's end, and the window owns it: every
-/// document hears it first (AbstractDocument::setProgramEnding), then the
-/// sub-windows are closed in creation order, one at a time. A document that
-/// accepted but ends what it runs first (AbstractDocument::isClosing) is
-/// waited for: its turn comes again once it is ready (closeReady) or its
-/// sub-window has gone. The first document that refuses, or that gives up a
-/// close it had accepted (closeAbandoned), ends the exit: every document
-/// hears that the program stays. GUI thread only.
+/// Closing the window is the program's end, and the window owns it, one
+/// state at a time (ProgramEnd; the table in MdiMainWindow.cpp says what
+/// each state does with a close asked, a document ready or gone, and a
+/// document that stays):
+///   Running   no end asked
+///   Telling   every document hears that the program ends
+///             (AbstractDocument::setProgramEnding), before any is asked
+///   Asking    the sub-windows are closed in creation order, one at a time;
+///             a document whose close is under way
+///             (AbstractDocument::isClosing) is never counted as closed
+///   Waiting   one document ends what it runs first: the window shows that
+///             it waits and takes no input; the walk goes on once that
+///             document is ready (closeReady) or gone, and once no box is
+///             open
+///   GivingUp  a document refused, or gave up a close it had accepted
+///             (closeAbandoned): every document hears that the program
+///             stays, then, one at a time, goes on with what it held back
+///             (AbstractDocument::onProgramStays); then Running again
+///   Ended     every document closed: the window closes (never while a box
+///             is open)
+/// GUI thread only.
 class MdiMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -61,21 +75,39 @@ protected:
     QAction* _previousAction;
     QAction* _separatorAction;
 
-private slots:
-    /// The close of the window goes on after the document it waited for.
-    void resumeClose();
-    /// The program stays: the exit ends, and the documents hear it.
-    void endExit();
+public:
+    /// The program's end, one state at a time (see above).
+    enum class ProgramEnd
+    {
+        Running,
+        Telling,
+        Asking,
+        Waiting,
+        GivingUp,
+        Ended,
+    };
+    ProgramEnd programEnd() const { return _end; }
+    /// While the end waits for a document: the dialog that says so.
+    QWidget* waitDialog() const;
 
 private:
     void setTexts();
     void tile(bool horizontally);
+    /// Asks the documents in turn; true when every one has closed, false
+    /// when the end waits for one or was given up.
+    bool askInTurn();
     void waitFor(QMdiSubWindow* window, AbstractDocument* document);
+    /// The document waited for is ready or gone: the walk goes on once no
+    /// box is open.
+    void goOn();
+    /// A document stays: the program stays.
+    void giveUp();
     void stopWaiting();
     void tellDocuments(bool ending);
 
-    bool _ending = false;  // the program ends: the documents were told
+    ProgramEnd _end = ProgramEnd::Running;
     QList<QMetaObject::Connection> _waits;  // on the document the end waits for
+    QPointer<QWidget> _waitDialog;  // owned by the window while it waits
 
     MdiArea* _area;             // owned (central widget)
     QSignalMapper* _mapper;     // owned by the window

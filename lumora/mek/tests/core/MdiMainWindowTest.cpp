@@ -2,14 +2,19 @@
 // ending what they run.
 
 #include "core/AbstractDocument.h"
+#include "core/BoxQueue.h"
 #include "core/MdiMainWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
+
+#include <algorithm>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <QPointer>
@@ -292,6 +297,203 @@ TEST_F(ProgramEndTest, aDocumentThatStaysEndsTheExit)
                   "first closes", "second asks", "second stays", "second hears the program stays",
                   "third hears the program stays"}),
         log);
+}
+
+/// The message boxes open now.
+QList<QMessageBox*> openBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes << box;
+    return boxes;
+}
+
+/// Clicks button on the box in front once it shows (at most 5 s).
+void answerSoon(QMessageBox::StandardButton button, QStringList& seen, int* mostAtOnce = nullptr)
+{
+    auto* timer = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, button, &seen, mostAtOnce] {
+        const QList<QMessageBox*> boxes = openBoxes();
+        if (mostAtOnce)
+            *mostAtOnce = std::max(*mostAtOnce, static_cast<int>(boxes.size()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && box->button(button))
+        {
+            seen << box->text();
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            box->button(button)->click();
+        }
+        else if (++*waited > 500)
+        {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+        }
+    });
+    timer->start(10);
+}
+
+/// A document with changes, asked by the base's own save question.
+class ModifiedDocument : public mek::AbstractDocument
+{
+public:
+    bool isModified() const override { return true; }
+};
+
+// A document whose own close is under way (its question open) when the
+// program's end reaches it is not counted as closed: the end waits for the
+// answer, opens no second question, and the window closes only after it.
+TEST(ProgramEndWaitTest, neverCountsADocumentWhoseQuestionIsOpenAsClosed)
+{
+    QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
+    auto* first = new SelfClosingDocument;
+    window->addSubWindow(first)->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ModifiedDocument> second = new ModifiedDocument;
+    window->addSubWindow(second)->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The end waits for the first, which ends something first.
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(first->isClosing());
+    // The second's own close got going meanwhile: its question opens, and
+    // while it is open the first is done.
+    bool closedUnderTheQuestion = false;
+    QTimer::singleShot(0, second, [&] {
+        QTimer::singleShot(50, first, [&] { first->finish(); });
+        QTimer::singleShot(400, second, [&] {
+            closedUnderTheQuestion = !window || !window->isVisible();
+            answerSoon(QMessageBox::Discard, *new QStringList);
+        });
+        second->parentWidget()->close();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 5000)) << "the window stayed";
+    EXPECT_FALSE(closedUnderTheQuestion) << "the window closed while the second's question was open";
+    EXPECT_FALSE(second) << "the second document was not closed";
+    delete window.data();
+}
+
+// While the end waits for a document, the window says so and takes no
+// input: a Ctrl+F4 then closes nothing; once the document is done, the
+// others are asked in turn.
+TEST(ProgramEndWaitTest, showsThatItWaitsAndTakesNoInputMeanwhile)
+{
+    QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
+    window->menuBar()->addMenu(window->windowMenu());
+    auto* first = new SelfClosingDocument;
+    window->addSubWindow(first)->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ModifiedDocument> second = new ModifiedDocument;
+    QMdiSubWindow* secondFrame = window->addSubWindow(second);
+    secondFrame->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->mdiArea()->setActiveSubWindow(secondFrame);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(mek::MdiMainWindow::ProgramEnd::Waiting, window->programEnd());
+    ASSERT_TRUE(window->waitDialog());
+    EXPECT_TRUE(window->waitDialog()->isVisible());
+    EXPECT_EQ(Qt::WindowModal, window->waitDialog()->windowModality());
+    // Ctrl+F4, as the window system delivers it to the main window.
+    QTest::keyClick(window->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_TRUE(openBoxes().isEmpty()) << "Ctrl+F4 reached the documents while the end waited";
+    EXPECT_TRUE(second && !second->isClosing());
+    QStringList seen;
+    int mostAtOnce = 0;
+    answerSoon(QMessageBox::Discard, seen, &mostAtOnce);
+    first->finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 5000)) << "the window stayed";
+    EXPECT_EQ(1, seen.size());
+    EXPECT_EQ(1, mostAtOnce);
+    EXPECT_FALSE(window && window->waitDialog());
+    delete window.data();
+}
+
+/// Shows a box when the program stays, as a document that tells a loss
+/// held back for a person who was leaving.
+class TellingDocument : public mek::AbstractDocument
+{
+public:
+    explicit TellingDocument(bool stays) : _stays(stays) {}
+    bool isModified() const override { return _stays; }
+
+    void onProgramStays() override
+    {
+        QMessageBox box(QMessageBox::Information, "Warning", windowTitle(), QMessageBox::Ok, this);
+        box.exec();
+    }
+
+private:
+    bool _stays;
+};
+
+// After Cancel the documents go on one at a time: what each held back for
+// a person who was leaving comes as one box after the other, never two at
+// once.
+TEST(ProgramEndWaitTest, whatTheDocumentsHeldBackComesOneBoxAtATime)
+{
+    QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
+    for (const QString& name : {"first", "second", "third"})
+    {
+        auto* document = new TellingDocument(name == "first");
+        document->setWindowTitle(name);
+        window->addSubWindow(document)->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QStringList seen;
+    int mostAtOnce = 0;
+    answerSoon(QMessageBox::Cancel, seen, &mostAtOnce);
+    EXPECT_FALSE(window->close());
+    for (int box = 0; box < 3; ++box)
+    {
+        answerSoon(QMessageBox::Ok, seen, &mostAtOnce);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == box + 2; }, 3000)) << seen.join("; ").toStdString();
+    }
+    EXPECT_EQ((QStringList{"The document has been modified.\nDo you want to save your changes?", "first", "second",
+                  "third"}),
+        seen);
+    EXPECT_EQ(1, mostAtOnce);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(mek::MdiMainWindow::ProgramEnd::Running, window->programEnd());
+    delete window.data();
+}
+
+// The queue runs what is posted at once when no box is open, else once the
+// open box is answered, in the order posted, one box at a time.
+TEST(BoxQueueTest, runsWhatWaitsOnceNoBoxIsOpenInOrder)
+{
+    QStringList ran;
+    QObject context;
+    mek::BoxQueue::post(&context, [&] { ran << "at once"; });
+    EXPECT_EQ(QStringList{"at once"}, ran);
+    int mostAtOnce = 0;
+    QStringList seen;
+    QTimer::singleShot(0, &context, [&] {
+        // Posted while a box is open: they wait for it.
+        QTimer::singleShot(30, &context, [&] {
+            EXPECT_TRUE(mek::BoxQueue::isBoxOpen());
+            mek::BoxQueue::post(&context, [&] {
+                ran << "one";
+                answerSoon(QMessageBox::Ok, seen, &mostAtOnce);
+                QMessageBox box(QMessageBox::Information, "one", "one", QMessageBox::Ok);
+                box.exec();
+            });
+            mek::BoxQueue::post(&context, [&] { ran << "two"; });
+            answerSoon(QMessageBox::Ok, seen, &mostAtOnce);
+        });
+        QMessageBox box(QMessageBox::Information, "open", "open", QMessageBox::Ok);
+        box.exec();
+        ran << "answered";
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, 5000)) << ran.join(", ").toStdString();
+    EXPECT_EQ((QStringList{"at once", "answered", "one", "two"}), ran);
+    EXPECT_EQ(1, mostAtOnce);
+    EXPECT_FALSE(mek::BoxQueue::isBoxOpen());
 }
 
 // Ctrl+F4 is the Window menu's Close. Qt gives every sub-window a Close of

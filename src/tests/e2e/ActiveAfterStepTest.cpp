@@ -1,0 +1,119 @@
+// After a step's dialogs go, the window they came from is active again, with
+// the keyboard focus where it was, so that the person's next key reaches the
+// program. The program as main builds it, its port bar connected to knxd in a
+// network namespace of the test's own; Start with an address no device has
+// (its check of the device finds nobody): the "did not respond" box comes
+// over Start's window-modal progress dialog, and the person answers it with
+// Return, then presses Alt+F4.
+//
+// Only a real display with a window manager shows it: the test runs under
+// Xvfb with openbox (src/tests/e2e/UnderWindowManager.sh), and the keys are
+// real X key events (xdotool), which reach whatever window the window system
+// has active. Elsewhere it is skipped.
+
+#include "MainWindow.h"
+
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "support/KnxdPortBar.h"
+#include "support/KnxdServer.h"
+#include "support/LinkFixture.h"
+#include "support/Person.h"
+#include "support/WindowSystemInput.h"
+
+#include "core/MdiArea.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Real key events through the X server, as a keyboard gives them.
+bool xKey(const QString& keys)
+{
+    return QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}) == 0;
+}
+
+class ActiveAfterStep : public lumora::test::KnxdTest
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("SOLVANE_WINDOW_MANAGER")
+            || QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "needs an X display with a window manager and xdotool (UnderWindowManager.sh)";
+        KnxdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        person = std::make_unique<Person>();
+        window = solvane::test::startMainWindow(LinkDialog::KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(window);
+        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        ASSERT_TRUE(document);
+        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        solvane::test::endProgramWindow(window, document);
+        person.reset();
+        mek::MultiAccessPortManager::instance()->close();
+        KnxdTest::TearDown();
+    }
+
+    using Person = solvane::test::Person;
+    std::unique_ptr<Person> person;
+    QPointer<MainWindow> window;
+    QPointer<LinkDialog> document;
+};
+
+TEST_F(ActiveAfterStep, aFailedStartAnsweredWithReturnLeavesTheWindowActiveForAltF4)
+{
+    // The person clicks into the address field, types a device nobody has
+    // (1.1.241), and starts.
+    document->form().address->setAddress(0x11F1);
+    QWidget* field = document->form().address->focusProxy() ? document->form().address->focusProxy()
+                                                            : document->form().address;
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    const QString noResponse = "did not respond";
+    person->held << noResponse;
+    solvane::test::postClick(document->form().startSession);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Person::boxInFront(noResponse) != nullptr; }, 30000))
+        << "no box said that the device did not respond: " << person->timeline.join("; ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Person::boxInFront(noResponse); }, 5000))
+        << "the box did not become the active window";
+    // Return answers the box, as the keyboard gives it.
+    ASSERT_TRUE(xKey("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Person::boxInFront(noResponse); }, 5000)) << "Return did not answer the box";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document->isStepRunning() && !document->progressDialog(); }, 30000));
+
+    // Once the step's dialogs have gone, the main window is active again,
+    // with the focus where it was.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.data(); }, 3000))
+        << "no window of the program is active after the step";
+    EXPECT_EQ(field, QApplication::focusWidget()) << "the focus did not come back to the address field";
+    QGuiApplication::primaryScreen()->grabWindow(0).save(solvane::test::screenshotPath("active-after-failed-start.png"));
+
+    // Alt+F4 reaches the program: it ends (the new document has no changes).
+    ASSERT_TRUE(xKey("alt+F4"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000))
+        << "Alt+F4 reached nothing: " << person->timeline.join("; ").toStdString();
+}
+
+} // namespace
