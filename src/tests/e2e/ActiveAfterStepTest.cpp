@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 

@@ -124,7 +124,7 @@ protected:
             const QString owner = ownerOf(box);
             // The document asked about is the one shown.
             if (box->text().startsWith("The document has been modified.")
-                && window->activeSubWindowWidget() != (owner == "first" ? first.data() : second.data()))
+                && shownDocument() != (owner == "first" ? first.data() : second.data()))
                 notShown << owner;
             return owner;
         };
@@ -159,6 +159,12 @@ protected:
             << person->boxes.join("; ").toStdString();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !document->isStepRunning() && !document->progressDialog(); }, 20000));
+    }
+
+    /// The document shown: the current tab.
+    QWidget* shownDocument() const
+    {
+        return window ? solvane::test::shownDocument(*window->mdiArea()) : nullptr;
     }
 
     static QWidget* toolButtonOf(QAction* action)

@@ -207,7 +207,7 @@ protected:
                         notHeard << ownerOf(document) + " when the " + ownerOf(box) + " was asked";
             // The document a box is about is the one shown: two documents
             // of one gateway bear one name.
-            QWidget* shown = window ? window->activeSubWindowWidget() : nullptr;
+            QWidget* shown = window ? solvane::test::shownDocument(*window->mdiArea()) : nullptr;
             if (ownerOf(box) != ownerOf(shown))
                 notShown << ownerOf(box) + " asked while " + (shown ? ownerOf(shown) : QString("none")) + " was shown";
             return ownerOf(box);

@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QProgressDialog>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QComboBox>
 #include <QSpinBox>
@@ -55,6 +57,17 @@ void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& kn
     ns.keepOnlyServerAddress();
     bar->onCustomPortChanged();
     bar->connectAction()->trigger();
+}
+
+QWidget* shownDocument(const QMdiArea& area)
+{
+    auto* tabs = area.findChild<QTabBar*>();
+    if (!tabs || tabs->currentIndex() < 0)
+        return area.activeSubWindow() ? area.activeSubWindow()->widget() : nullptr;
+    // The tabs follow the sub-windows' creation order unless moved.
+    const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
+    QMdiSubWindow* window = windows.value(tabs->currentIndex());
+    return window ? window->widget() : nullptr;
 }
 
 void endProgramWindow(const QPointer<MainWindow>& window, const QPointer<LinkDialog>& document)

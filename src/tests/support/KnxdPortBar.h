@@ -5,6 +5,8 @@
 
 class LinkDialog;
 class MainWindow;
+class QMdiArea;
+class QWidget;
 
 namespace lumora {
 namespace test {
@@ -34,6 +36,11 @@ void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& kn
 /// Ends what a test left of the program without further checks: closes the
 /// dialogs still open, lets document's steps end, closes the ports while
 /// the window is whole (as the program ends) and deletes the window.
+/// The document a person sees in the tabbed area: the one of the current
+/// tab (while a box is in front, the main window is inactive and its area
+/// has no active sub-window, but its tab bar still shows one).
+QWidget* shownDocument(const QMdiArea& area);
+
 void endProgramWindow(const QPointer<MainWindow>& window, const QPointer<LinkDialog>& document);
 
 } // namespace test

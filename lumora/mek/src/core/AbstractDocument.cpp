@@ -68,10 +68,16 @@ void AbstractDocument::onProgramStays() {}
 void AbstractDocument::bringToFront()
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame)
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
         return;
-    if (QMdiArea* area = frame->mdiArea())
-        area->setActiveSubWindow(frame);
+    area->setActiveSubWindow(frame);
+    // The area makes the sub-window of the keyboard focus the active one
+    // again as soon as the focus moves (a box opening, say): the focus goes
+    // into this document too.
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !frame->isAncestorOf(focus))
+        frame->setFocus(Qt::OtherFocusReason);
 }
 
 void AbstractDocument::newDocument()

@@ -449,11 +449,20 @@ TEST(ProgramEndWaitTest, whatTheDocumentsHeldBackComesOneBoxAtATime)
     int mostAtOnce = 0;
     answerSoon(QMessageBox::Cancel, seen, &mostAtOnce);
     EXPECT_FALSE(window->close());
-    for (int box = 0; box < 3; ++box)
-    {
-        answerSoon(QMessageBox::Ok, seen, &mostAtOnce);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == box + 2; }, 3000)) << seen.join("; ").toStdString();
-    }
+    // The person answers each box as it comes, Ok.
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        mostAtOnce = std::max(mostAtOnce, static_cast<int>(openBoxes().size()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && box->button(QMessageBox::Ok))
+        {
+            seen << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    person.start(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }, 5000)) << seen.join("; ").toStdString();
+    QTest::qWait(100);
     EXPECT_EQ((QStringList{"The document has been modified.\nDo you want to save your changes?", "first", "second",
                   "third"}),
         seen);
