@@ -78,6 +78,7 @@
 // widgets on the GUI thread.
 
 #include "core/AbstractDocument.h"
+#include "gateway/RemoteControl.h"
 #include "utility/PropertyCollection.h"
 
 #include <QFuture>
@@ -102,14 +103,10 @@ class LinkDialog : public mek::AbstractDocument
     Q_OBJECT
 
 public:
-    /// How often the program's sessions tell the gateway that they are
-    /// still there (the gateway's remote mode ends without it).
-    static constexpr int KEEP_ALIVE_INTERVAL_MS = 10000;
-
     /// A document whose session keeps the gateway's remote mode alive every
     /// keepAliveIntervalMs (a shorter period only hurries the notice of a
     /// lost gateway).
-    explicit LinkDialog(QWidget* parent = nullptr, int keepAliveIntervalMs = KEEP_ALIVE_INTERVAL_MS);
+    explicit LinkDialog(QWidget* parent = nullptr, int keepAliveIntervalMs = RemoteControl::KEEP_ALIVE_INTERVAL_MS);
     ~LinkDialog() override;
 
     /// Attaches the open interface with that port id to the session; -1 detaches.
