@@ -25,7 +25,7 @@ class MainWindow : public mek::DocumentMainWindow
 public:
     /// The window; the link documents it creates keep their sessions alive
     /// every keepAliveIntervalMs.
-    explicit MainWindow(QWidget* parent = nullptr, int keepAliveIntervalMs = LinkDialog::KEEP_ALIVE_INTERVAL_MS);
+    explicit MainWindow(QWidget* parent = nullptr, int keepAliveIntervalMs = RemoteControl::KEEP_ALIVE_INTERVAL_MS);
     ~MainWindow() override;
 
     mek::AbstractDocument* createDocument(const QString& extension) override;

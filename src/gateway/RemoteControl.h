@@ -120,7 +120,11 @@ public:
     boost::signals2::signal<void(unsigned int)> secureDeviceCopied;
     boost::signals2::signal<void(unsigned int)> channelSecurityCopied;
 
-    explicit RemoteControl(QObject* parent = nullptr, int keepAliveIntervalMs = 10000);
+    /// How often the program's sessions tell the gateway that they are
+    /// still there (the gateway's remote mode ends without it).
+    static constexpr int KEEP_ALIVE_INTERVAL_MS = 10000;
+
+    explicit RemoteControl(QObject* parent = nullptr, int keepAliveIntervalMs = KEEP_ALIVE_INTERVAL_MS);
     ~RemoteControl() override;
 
     /// Binds port (a second one is ignored while one is bound); null releases.
@@ -149,6 +153,8 @@ public:
     void selectChannel(int channel);
     void keepAlive(Poco::Timer& timer);
     void startKeepAliveTimer();
+    /// The period of keepAlive while the session runs (ms).
+    int keepAliveIntervalMs() const noexcept { return static_cast<int>(_keepAliveIntervalMs); }
     void enterLearnModeAdd();
     void enterLearnModeDelete();
     void leaveLearnMode();

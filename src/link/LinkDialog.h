@@ -85,6 +85,7 @@
 // widgets on the GUI thread.
 
 #include "core/AbstractDocument.h"
+#include "gateway/RemoteControl.h"
 #include "utility/PropertyCollection.h"
 
 #include <QFuture>
@@ -109,10 +110,6 @@ class LinkDialog : public mek::AbstractDocument
     Q_OBJECT
 
 public:
-    /// How often the program's sessions tell the gateway that they are
-    /// still there (the gateway's remote mode ends without it).
-    static constexpr int KEEP_ALIVE_INTERVAL_MS = 10000;
-
     /// The document's session and close, one state at a time (see above).
     enum class State
     {
@@ -157,7 +154,7 @@ public:
     /// A document whose session keeps the gateway's remote mode alive every
     /// keepAliveIntervalMs (a shorter period only hurries the notice of a
     /// lost gateway).
-    explicit LinkDialog(QWidget* parent = nullptr, int keepAliveIntervalMs = KEEP_ALIVE_INTERVAL_MS);
+    explicit LinkDialog(QWidget* parent = nullptr, int keepAliveIntervalMs = RemoteControl::KEEP_ALIVE_INTERVAL_MS);
     ~LinkDialog() override;
 
     /// Attaches the open interface with that port id to the session; -1 detaches.

@@ -192,6 +192,23 @@ TEST_F(MainWindowTest, OneUntitledLinkDocumentAppearsShortlyAfterStart)
     EXPECT_EQ(2, documents(window).size());
 }
 
+// The program's link documents keep their sessions alive every 10 s: those
+// the window makes (New, Open) with its own default, and one made alone.
+TEST_F(MainWindowTest, LinkDocumentsKeepTheirSessionsAliveEveryTenSeconds)
+{
+    MainWindow window;
+    EXPECT_EQ(10000, window.keepAliveIntervalMs());
+    LinkDialog* made = window.newFile();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(10000, made->remoteControl()->keepAliveIntervalMs()) << "New";
+    std::unique_ptr<mek::AbstractDocument> opened(window.createDocument("dvsolvane2"));
+    auto* openedLink = dynamic_cast<LinkDialog*>(opened.get());
+    ASSERT_NE(nullptr, openedLink);
+    EXPECT_EQ(10000, openedLink->remoteControl()->keepAliveIntervalMs()) << "Open";
+    LinkDialog alone;
+    EXPECT_EQ(10000, alone.remoteControl()->keepAliveIntervalMs()) << "a document of its own";
+}
+
 // A link file that a save or a copy stopped short of its end, at a line end,
 // opens no document: the window says why and never "File loaded".
 TEST_F(MainWindowTest, ALinkFileCutAtALineEndIsRefusedWithTheReason)

@@ -31,7 +31,7 @@ GatewayPresence::GatewayPresence(const std::string& server, uint16_t port, Say s
 {
     const ServerWatch::Sockets sockets = _watch.serverSockets();
     _gateway = std::make_unique<TunnelGateway>(server, port);
-    watchTunnel(sockets);
+    watchTunnel(_watch.joinedServer(sockets));
     tell("Simulated gateway at " + addressText(_gateway->address()) + ", tunnel client of " + server + ":"
         + std::to_string(port));
     _watchThread = std::thread(&GatewayPresence::watchTunnels, this);
@@ -105,11 +105,15 @@ void GatewayPresence::watchTunnels()
     }
 }
 
-void GatewayPresence::watchTunnel(const ServerWatch::Sockets& sockets)
+void GatewayPresence::watchTunnel(const ServerWatch::Sockets& joined)
 {
+    // Between a restart and the watch's next check the gateway would still
+    // send on its channel, which another client may hold by then: each
+    // frame asks the UDP table first.
+    _gateway->setSendGuard([this, joined] { return _watch.holds(joined); });
     std::lock_guard<std::mutex> lock(_mutex);
     _tunnel = ++_joins;
-    _joinedSockets = sockets;
+    _joinedSockets = joined;
     _verdict = ServerWatch::UNKNOWN;
 }
 
@@ -142,7 +146,8 @@ void GatewayPresence::leave(ServerWatch::Verdict verdict)
 void GatewayPresence::join()
 {
     // Noted before the tunnel connects: a restart in between then counts as
-    // one after the join, and the watch's first check sees it.
+    // one after the join, and the watch's first check sees it (joinedServer
+    // takes those bound after the join when the server was not bound yet).
     const ServerWatch::Sockets sockets = _watch.serverSockets();
     try
     {
@@ -157,7 +162,7 @@ void GatewayPresence::join()
         _joinWait = std::min(_joinWait * 2, LAST_RETRY);
         return;
     }
-    watchTunnel(sockets);
+    watchTunnel(_watch.joinedServer(sockets));
     _joinWait = FIRST_RETRY;
     tell("Joined the server again at " + addressText(_gateway->address()));
 }

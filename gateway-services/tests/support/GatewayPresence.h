@@ -30,6 +30,26 @@ class TunnelGateway;
 /// joins again on a new tunnel with the same configuration, trying at
 /// growing intervals of at most LAST_RETRY.
 ///
+/// The channel's new holder: a restarted server gives the tunnel's channel
+/// to the next client that joins it, and the watch notices the restart
+/// only at its next check (up to WATCH_PERIOD plus the check's answer wait
+/// later). Meanwhile the gateway sends nothing on the channel that the
+/// presence can hold back: each of its frames (its answers, the loop's
+/// reports) and the goodbye of a tunnel the presence lets go ask the UDP
+/// table first (TunnelGateway::setSendGuard, ServerWatch::holds), and once
+/// the server that gave the tunnel is gone nothing more goes through it.
+/// What it cannot hold back:
+/// - the connector's heartbeat: the SDK's timer sends a
+///   CONNECTIONSTATE_REQUEST on the channel whenever 2500 ms passed
+///   without a datagram from the server, with no hook before it; it stops
+///   when the watch's verdict lets the tunnel go. knxd answers it to the
+///   gateway and passes nothing of it to the channel's holder;
+/// - a frame whose check passed just before the server ended: a restart
+///   and another client's join take milliseconds, the check and the send
+///   microseconds, but nothing orders them;
+/// - everything, for a server outside the presence's network namespace:
+///   its sockets are not in sight, so no frame can ask about them.
+///
 /// Threads: the owner's loop calls run (or turn) on one thread; it joins,
 /// reports and acts on the watch's latest verdict, and never waits for a
 /// check. The watch's thread (started by the constructor, in the calling
@@ -79,8 +99,9 @@ private:
     /// The watch's thread: a check of the current tunnel every WATCH_PERIOD.
     void watchTunnels();
     /// Makes the tunnel just joined the one the watch checks, against the
-    /// server's sockets noted before it joined.
-    void watchTunnel(const ServerWatch::Sockets& sockets);
+    /// sockets of the server it joined (ServerWatch::joinedServer), and
+    /// guards the gateway's sends with them.
+    void watchTunnel(const ServerWatch::Sockets& joined);
     /// Takes the watch's verdict about the current tunnel (UNKNOWN when no
     /// check found anything since the last take).
     ServerWatch::Verdict takeVerdict();
@@ -107,8 +128,8 @@ private:
     std::atomic<uint64_t> _joins{0};
 
     /// Guards what the loop and the watch's thread share: the tunnel to
-    /// check (its number, 0 between tunnels, and the server's sockets noted
-    /// before it joined), the latest verdict about it, the stop flag.
+    /// check (its number, 0 between tunnels, and the sockets of the server
+    /// it joined), the latest verdict about it, the stop flag.
     std::mutex _mutex;
     std::condition_variable _stopped;
     uint64_t _tunnel = 0;

@@ -18,18 +18,38 @@ constexpr std::size_t MAX_DATAGRAM_SIZE = 512;
 } // namespace
 
 ServerWatch::ServerWatch(const std::string& server, uint16_t port) :
-    _socket(Poco::Net::SocketAddress::IPv4), _port(port)
+    _socket(Poco::Net::SocketAddress::IPv4), _port(port), _table("/proc/thread-self/net/udp")
 {
     _socket.connect(Poco::Net::SocketAddress(server, port));
 }
 
 ServerWatch::Sockets ServerWatch::serverSockets() const
 {
+    std::vector<lumora::test::UdpTableEntry> rows;
+    {
+        std::lock_guard<std::mutex> lock(_tableMutex);
+        // The file stays bound to the namespace it was opened in; rewound,
+        // it lists the table as it is now.
+        _table.clear();
+        _table.seekg(0);
+        rows = lumora::test::readUdpTable(_table);
+    }
     Sockets sockets;
-    for (const lumora::test::UdpTableEntry& row : lumora::test::udpTableOfThisThread())
+    for (const lumora::test::UdpTableEntry& row : rows)
         if (row.localPort == _port)
             sockets.insert(row.inode);
     return sockets;
+}
+
+ServerWatch::Sockets ServerWatch::joinedServer(const Sockets& notedBefore) const
+{
+    return notedBefore.empty() ? serverSockets() : notedBefore;
+}
+
+bool ServerWatch::holds(const Sockets& joined) const
+{
+    const Sockets now = serverSockets();
+    return std::includes(now.begin(), now.end(), joined.begin(), joined.end());
 }
 
 ServerWatch::Verdict ServerWatch::check(const Sockets& joined)
@@ -59,8 +79,7 @@ ServerWatch::Verdict ServerWatch::check(const Sockets& joined)
         return UNKNOWN;
     // Read after the answer: a server that answered from a socket of its
     // own is listed with it.
-    const Sockets now = serverSockets();
-    return std::includes(now.begin(), now.end(), joined.begin(), joined.end()) ? TUNNEL_HELD : TUNNEL_LOST;
+    return holds(joined) ? TUNNEL_HELD : TUNNEL_LOST;
 }
 
 void ServerWatch::drain()

@@ -4,6 +4,8 @@
 #include <Poco/Net/DatagramSocket.h>
 
 #include <cstdint>
+#include <fstream>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
@@ -27,7 +29,8 @@ namespace test {
 /// that client's own request then for a repetition, and lost). What a
 /// restart does change is the server's socket: the watch notes the
 /// server's sockets in the UDP table of its network namespace (those bound
-/// to the server's port) before a tunnel joins, and finds them gone once
+/// to the server's port) before a tunnel joins (or just after, when the
+/// server had not bound its port yet: joinedServer), and finds them gone once
 /// the server that holds the tunnel has ended. It sees them where the
 /// server runs in the watch's network namespace, as in the tests and the
 /// simulated road; of a server elsewhere it can only tell that it is gone
@@ -49,7 +52,9 @@ namespace test {
 /// the server: the gateway then joins again needlessly.
 ///
 /// One thread at a time checks (it blocks for at most ANSWER_WAIT_MS);
-/// serverSockets may be called from any thread of the same namespace.
+/// serverSockets, joinedServer and holds may be called from any thread: the
+/// watch reads the UDP table of the namespace it was made in, whichever
+/// namespace the calling thread is in (a pool thread made elsewhere, say).
 class ServerWatch
 {
 public:
@@ -66,14 +71,26 @@ public:
 
     static constexpr long ANSWER_WAIT_MS = 500;
 
-    /// Opens the watch's socket (calling thread's network namespace).
+    /// Opens the watch's socket and its view of the UDP table (calling
+    /// thread's network namespace).
     ServerWatch(const std::string& server, uint16_t port);
 
-    /// The server's sockets as the UDP table of the calling thread's network
+    /// The server's sockets as the UDP table of the watch's network
     /// namespace lists them now (empty when the server runs elsewhere).
     /// Taken before a tunnel joins, they are those of the server it joined
     /// (a restart in between counts as one after the join).
     Sockets serverSockets() const;
+    /// The sockets of the server that a tunnel has just joined, given those
+    /// noted (serverSockets) before it connected: the noted ones, or, when
+    /// none was bound then (the server bound its port between the noting
+    /// and the CONNECT_REQUEST), those bound now, just after the join. Only
+    /// a restart within the microseconds between the join and this call
+    /// goes unseen then.
+    Sockets joinedServer(const Sockets& notedBefore) const;
+    /// Whether the server a tunnel joined (joined, from joinedServer) still
+    /// runs, as far as the UDP table tells: every socket of joined is
+    /// there, or joined is empty (a server elsewhere: nothing to tell).
+    bool holds(const Sockets& joined) const;
     /// One check of a tunnel that joined the server after serverSockets
     /// returned joined (see the table above).
     Verdict check(const Sockets& joined);
@@ -85,6 +102,10 @@ private:
 
     Poco::Net::DatagramSocket _socket;
     uint16_t _port;
+    /// /proc/thread-self/net/udp of the constructing thread, rewound for
+    /// each reading under the mutex.
+    mutable std::mutex _tableMutex;
+    mutable std::ifstream _table;
 };
 
 void PrintTo(ServerWatch::Verdict verdict, std::ostream* os);

@@ -46,6 +46,17 @@ TunnelGateway::TunnelGateway(const std::string& server, uint16_t port, GatewaySt
 
 TunnelGateway::~TunnelGateway()
 {
+    bool lost = false;
+    {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        lost = !maySend();
+    }
+    if (lost)
+    {
+        // The goodbye would carry the channel to the client that holds it now.
+        abandon();
+        return;
+    }
     _slotGuard.close();
     _received.disconnect();
     _gateway->setSender(nullptr);
@@ -88,6 +99,22 @@ void TunnelGateway::abandon()
     }
 }
 
+void TunnelGateway::setSendGuard(std::function<bool()> stillHeld)
+{
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    _stillHeld = std::move(stillHeld);
+}
+
+bool TunnelGateway::maySend()
+{
+    if (!_channelLost && _stillHeld && !_stillHeld())
+    {
+        _channelLost = true;
+        logger().information("The server no longer holds the gateway's tunnel: nothing more is sent through it");
+    }
+    return !_channelLost;
+}
+
 void TunnelGateway::sendToBus(const Bytes& frame)
 {
     // The simulator writes its frames as received ones; through a tunnel they
@@ -97,6 +124,10 @@ void TunnelGateway::sendToBus(const Bytes& frame)
     try
     {
         std::lock_guard<std::mutex> lock(_sendMutex);
+        // Asked under the lock, just before the frame goes: a restart that
+        // the guard has not seen yet can fall only between the two.
+        if (!maySend())
+            return;
         _tunnel->send(std::make_shared<lumora::access::KnxPacket>(request));
     }
     catch (const Poco::Exception& exception)

@@ -8,6 +8,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,8 +60,19 @@ public:
     /// the tunnel; its heartbeat, receive thread and socket end here, so the
     /// owner may delete the object afterwards (which then sends nothing).
     void abandon();
+    /// Asked before each frame the gateway sends through the tunnel (its
+    /// answers, on the connector's notification thread; its reports, on the
+    /// caller's) and before the destructor's goodbye: whether the server
+    /// that gave the tunnel still holds it for the gateway. Once it says no,
+    /// nothing more goes through the tunnel (the frames are dropped) and the
+    /// destructor leaves it without a goodbye, as abandon does. Unset: the
+    /// gateway sends as long as the tunnel is connected. Any thread.
+    void setSendGuard(std::function<bool()> stillHeld);
 
 private:
+    /// False once the guard said no (then for good). Under _sendMutex.
+    bool maySend();
+
     void sendToBus(const Bytes& frame);
 
     std::shared_ptr<lumora::access::TunnelingConnector> _tunnel;
@@ -71,6 +83,8 @@ private:
     /// the answers (notification thread) and the owner's reports take turns,
     /// and a send that finds the tunnel ended connects again only once.
     std::mutex _sendMutex;
+    std::function<bool()> _stillHeld;  // under _sendMutex
+    bool _channelLost = false;         // under _sendMutex
 };
 
 } // namespace test

@@ -61,7 +61,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         person = std::make_unique<Person>();
-        window = solvane::test::startMainWindow(LinkDialog::KEEP_ALIVE_INTERVAL_MS);
+        window = solvane::test::startMainWindow(RemoteControl::KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
         document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(document);

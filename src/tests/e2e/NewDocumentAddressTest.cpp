@@ -72,7 +72,7 @@ protected:
             return;
         // The gateway connects first, so knxd gives it the first client address.
         gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
-        window = solvane::test::startMainWindow(LinkDialog::KEEP_ALIVE_INTERVAL_MS);
+        window = solvane::test::startMainWindow(RemoteControl::KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         auto* first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());

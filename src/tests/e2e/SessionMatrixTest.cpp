@@ -86,6 +86,7 @@
 #include "widgets/KnxAddressSmallWidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -498,6 +499,7 @@ protected:
 
     void TearDown() override
     {
+        stopWatchingTheProgress();
         sightingsWatch.stop();
         // Whatever a failed cell left open is ended without further checks.
         solvane::test::endProgramWindow(window, document);
@@ -542,8 +544,8 @@ protected:
         go();
         ASSERT_TRUE(QTest::qWaitFor([&] { return gateway->gateway().holding(); }, 10000))
             << "the step did not reach the gateway";
+        watchTheProgressUntilTheStepEnds();
         interrupt();
-        progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
         // A close refused during the person's Stop says why: the busy
         // dialog shows while the Stop still waits for the gateway.
         const Interruption way = GetParam().interruption;
@@ -562,6 +564,45 @@ protected:
         {
             EXPECT_TRUE(heldWhenGone) << "the answer went before the gateway did";
         }
+    }
+
+    /// From the interruption until the step's end has been handled, at every
+    /// turn of the event loop (as it wakes and before it sleeps, also in the
+    /// loops of dialogs and boxes): the step's progress dialog shows. The
+    /// step's end lets it go; before that it is never hidden, and while the
+    /// gateway still holds the step's answer (the task waits for it) it is
+    /// there.
+    void watchTheProgressUntilTheStepEnds()
+    {
+        progressLooks = 0;
+        progressGap.clear();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        const auto look = [this] { lookAtTheProgress(); };
+        progressWatch = {QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &sightingsWatch, look),
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &sightingsWatch, look)};
+        lookAtTheProgress();
+    }
+
+    void stopWatchingTheProgress()
+    {
+        for (const QMetaObject::Connection& connection : progressWatch)
+            QObject::disconnect(connection);
+        progressWatch.clear();
+    }
+
+    void lookAtTheProgress()
+    {
+        if (!document || !document->isStepRunning())
+            return stopWatchingTheProgress();
+        ++progressLooks;
+        if (!progressGap.isEmpty())
+            return;
+        QProgressDialog* dialog = document->progressDialog();
+        const bool answerHeld = gateway && gateway->gateway().holding();
+        if (dialog && !dialog->isVisible())
+            progressGap = QString("hidden at look %1 while its step ran").arg(progressLooks);
+        else if (!dialog && answerHeld)
+            progressGap = QString("gone at look %1 while the gateway held the step's answer").arg(progressLooks);
     }
 
     /// The busy dialog of a step that keeps the document's window busy shows.
@@ -942,8 +983,8 @@ protected:
                                   .arg(document && document->isStepRunning())
                                   .arg(person->boxes.join("; "));
             };
+            watchTheProgressUntilTheStepEnds();
             interrupt();
-            progressShownAfterInterruption = document && document->progressDialog() && document->progressDialog()->isVisible();
             break;
         case Step::Read:
             holdAndInterrupt(OBJECT_INDEX, REMOTE_COMMAND, [&] { postClick(form.startSession); },
@@ -1469,7 +1510,11 @@ protected:
     std::function<void()> interruptionLanded;
     bool frontStayedOpen = false;
     bool menuShown = false;
-    bool progressShownAfterInterruption = false;
+    /// The watch of the step's progress dialog from the interruption on:
+    /// its looks, and what it saw first where the dialog did not show.
+    std::vector<QMetaObject::Connection> progressWatch;
+    int progressLooks = 0;
+    QString progressGap;
     int restartsBefore = 0;
     bool heldWhenGone = false;
     // The loss, as the program noticed it, and what the program showed.
@@ -1639,7 +1684,9 @@ TEST_P(SessionMatrix, endsAsAPersonExpects)
     if (progressStep && cell.gone == Gone::Nothing
         && (closesFront(cell.interruption) || closesDocument(cell.interruption) || endsProgram(cell.interruption)))
     {
-        EXPECT_TRUE(progressShownAfterInterruption) << "the progress dialog went before its step ended";
+        EXPECT_GT(progressLooks, 0) << "the step had ended before the interruption";
+        EXPECT_TRUE(progressGap.isEmpty()) << "the progress dialog went before its step ended: "
+                                           << progressGap.toStdString();
     }
 }
 

@@ -151,6 +151,34 @@ std::vector<TwoDocumentCell> allCells()
     return cells;
 }
 
+/// The objects of watched that a close reached, in the order the closes
+/// came (each once), seen before the object handles the close.
+class CloseOrder : public QObject
+{
+public:
+    explicit CloseOrder(std::vector<std::pair<QPointer<QObject>, QString>> watched) : _watched(std::move(watched))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    const QStringList& closed() const { return _closed; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        for (const auto& watched : _watched)
+            if (watched.first == receiver && !_closed.contains(watched.second))
+                _closed << watched.second;
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, QString>> _watched;
+    QStringList _closed;
+};
+
 /// The sessions' keep-alive period: short, so that a lost gateway is
 /// noticed soon, and still long enough for the gateway to answer each
 /// keep-alive well within it.
@@ -352,6 +380,11 @@ protected:
             break;
         case Ending::CtrlF4ThenWindowSystemCloseMain:
             ASSERT_EQ(second.data(), window->activeSubWindowWidget()) << "the second document is not the active one";
+            // Ctrl+F4 closes the second document itself, before the main
+            // window's close comes: without it, the main window's close
+            // would come first and reach the second only after the first.
+            closeOrder = std::make_unique<CloseOrder>(std::vector<std::pair<QPointer<QObject>, QString>>{
+                {second.data(), "second"}, {window.data(), "main window"}});
             postKey(window, Qt::Key_F4, Qt::ControlModifier);
             postClose(window);
             break;
@@ -425,6 +458,8 @@ protected:
     QPointer<LinkDialog> first;
     QPointer<LinkDialog> second;
     QStringList savedAs;
+    /// Ctrl+F4 first: the closes that reached the second document and the main window.
+    std::unique_ptr<CloseOrder> closeOrder;
     /// The documents that had not heard of the program's end when a save question came.
     QStringList notHeard;
     /// The boxes that came about a document while another was shown.
@@ -458,6 +493,13 @@ TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
     EXPECT_TRUE(asExpected) << "boxes seen: " << seenText.join("; ").replace('\n', ' ').toStdString()
                             << "\nexpected: " << expectedText.join("; ").toStdString();
     EXPECT_EQ(1, person->mostBoxesAtOnce) << "two questions were open at once";
+    if (cell.ending == Ending::CtrlF4ThenWindowSystemCloseMain)
+    {
+        ASSERT_TRUE(closeOrder);
+        EXPECT_EQ(QStringList({"second", "main window"}), closeOrder->closed().mid(0, 2))
+            << "Ctrl+F4 did not close the second document before the main window's close: closes came to "
+            << closeOrder->closed().join(", ").toStdString();
+    }
     EXPECT_TRUE(notHeard.isEmpty()) << "not told that the program ends: " << notHeard.join("; ").toStdString();
     EXPECT_TRUE(notShown.isEmpty()) << "a box about a document not shown: " << notShown.join("; ").toStdString();
 

@@ -1023,7 +1023,8 @@ TEST_P(ProgramEndWithTwoDocuments, asksInTurnAndTellsNoLossToAPersonWhoLeaves)
             ASSERT_TRUE(box);
             // The person reads the question for a while: long enough for
             // the program's own Stop of the lost session to end.
-            QTest::qWaitFor([&] { return !secondAlive || !secondAlive->isStepRunning(); }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !secondAlive || !secondAlive->isStepRunning(); }, 5000))
+                << "the program's own Stop of the lost session did not end while the question was read";
             QTest::qWait(100);
             int open = 0;
             for (QWidget* widget : QApplication::topLevelWidgets())

@@ -104,21 +104,19 @@ void Connector::open()
 void Connector::close()
 {
     Lock lock(_connectorMutex);
-    const int stateBefore = _state;
-    CloseStep reached = CloseStep::NOTHING_CLOSED;
     try
     {
         if (!isOpenImpl())
             return;
         _state = STATE_CLOSING;
         notifyEvent(EVENT_CLOSING);
-        reached = CloseStep::CLOSING_LINK;
         closeImpl();
-        reached = CloseStep::CLOSED;
         _open = false;
         _state = STATE_CLOSED;
         notifyEvent(EVENT_CLOSED);
-        reached = CloseStep::CLOSED_RAISED;
+        // Only a close that got this far switches the notification off: one
+        // that failed before leaves it on, so that a later close, which
+        // tries again, still reports its events.
         std::shared_ptr<ConnectorNotificationHandler> handler = findNotificationHandler();
         if (!_keepNotificationAfterClose && handler)
             handler->setEnabled(false);
@@ -130,71 +128,12 @@ void Connector::close()
     }
     catch (...)
     {
+        // No failure of the link: it passes on as it came, the connector left
+        // where the close had got to, like after a failure of the link. A
+        // close that keeps failing so is repeated: one line per kind.
         if (unexpectedCloseFailures().isNewKind("close"))
             logger().error(Poco::format("error close %s", utility::currentExceptionText()));
-        endUnexpectedCloseFailure(reached, stateBefore);
         throw;
-    }
-}
-
-void Connector::endUnexpectedCloseFailure(CloseStep reached, int stateBefore) noexcept
-{
-    // Not a failure of the link (that is a Poco::Exception, and the close
-    // may be tried again): the connector is left as its link is.
-    switch (reached)
-    {
-    case CloseStep::NOTHING_CLOSED:
-        // closeImpl never ran: the link is as open as before.
-        _state = stateBefore;
-        break;
-    case CloseStep::CLOSING_LINK:
-    {
-        // A link that no longer reports open is closed, and closed it stays
-        // rather than closing for ever; one that still does is left closing,
-        // as after a failure of the link, so that a later close tries again.
-        _open = false;
-        bool linkOpen = false;
-        try
-        {
-            linkOpen = isOpenImpl();
-        }
-        catch (...)
-        {
-            // A link that cannot tell counts as closed.
-        }
-        _open = linkOpen;
-        if (linkOpen)
-            break;
-        _state = STATE_CLOSED;
-        try
-        {
-            notifyEvent(EVENT_CLOSED);
-        }
-        catch (...)
-        {
-            // The failure of the close is the one the caller gets.
-        }
-        break;
-    }
-    case CloseStep::CLOSED:
-        // Closed, and the closed event failed while raised: raising it again
-        // would report a second close. The notification goes off as after a
-        // sound close, so that nothing is delivered for a closed connector.
-        if (_keepNotificationAfterClose)
-            break;
-        try
-        {
-            if (std::shared_ptr<ConnectorNotificationHandler> handler = findNotificationHandler())
-                handler->setEnabled(false);
-        }
-        catch (...)
-        {
-            // The failure of the close is the one the caller gets.
-        }
-        break;
-    case CloseStep::CLOSED_RAISED:
-        // The handler failed as it went off: it is left as it is.
-        break;
     }
 }
 

@@ -15,8 +15,8 @@
 //
 // Calling sequence:
 //   open   -> event 1 opening -> openImpl -> event 2 opened   (event 0 error when openImpl throws)
-//   close  -> event 3 closing -> closeImpl -> event 4 closed   (a failure that is no
-//             Poco::Exception leaves the state as the link is, event 4 raised at most once)
+//   close  -> event 3 closing -> closeImpl -> event 4 closed -> notification off
+//             (a failure of any step leaves the state where the close had got to)
 //   send   -> txImpl (caller's thread, or "QueueConnector Tx" while the transmit thread runs)
 //             -> the subclass reports what it sent with notifyTx
 //   receive thread "QueueConnector Rx" -> rxImpl -> notifyRx -> scoped receive queues,
@@ -98,15 +98,17 @@ public:
     /// is logged ("Open failed: %s"), recorded (setLastErrorAndRethrow) and
     /// rethrown with its own type; the state stays opening.
     virtual void open();
-    /// Closes when open: events 3 and 4 around closeImpl, then disables the
-    /// handler unless kept. A Poco::Exception is logged ("error close %s"),
-    /// recorded and rethrown; the state stays where it was reached. Any other
-    /// failure is logged the same way once per kind and rethrown, and the
-    /// connector is left as its link is: as before when closeImpl did not
-    /// run; closed, with event 4 raised once, when the link no longer
-    /// reports open; closing when it still does. A failure raised by event 4
-    /// itself leaves it closed with the handler disabled (unless kept), as
-    /// after a sound close.
+    /// Closes when open: state closing, event 3, closeImpl, state closed
+    /// (open flag false), event 4, then disables the handler unless kept
+    /// (setKeepNotificationAfterClose). A failure in any of these steps (in
+    /// closeImpl, or thrown by a slot of event 3 or 4 through a synchronous
+    /// handler) ends the close there: the state and the open flag stay as
+    /// that step left them (closing after a failed closeImpl, closed after a
+    /// failed event 4), no further event is raised and the handler stays
+    /// enabled, so a later close tries again while isOpenImpl still reports
+    /// open. A Poco::Exception is logged ("error close %s"), recorded
+    /// (setLastErrorAndRethrow) and rethrown with its own type; any other
+    /// failure is logged the same way once per kind and passes on unchanged.
     virtual void close();
     /// isOpenImpl under the connector mutex, cached as the open flag.
     virtual bool isOpen();
@@ -184,18 +186,7 @@ protected:
 private:
     friend class ScopedEventBlocker;
 
-    /// How far a close got before it failed.
-    enum class CloseStep
-    {
-        NOTHING_CLOSED, ///< closeImpl did not run
-        CLOSING_LINK,   ///< closeImpl ran and failed
-        CLOSED,         ///< closeImpl succeeded; event 4 was being raised
-        CLOSED_RAISED   ///< event 4 raised; the notification was going off
-    };
-
     void initProperties();
-    /// The state a close leaves after a failure that is no Poco::Exception.
-    void endUnexpectedCloseFailure(CloseStep reached, int stateBefore) noexcept;
     void tracePacket(const Packet::Ptr& packet, const char* direction);
     /// The handler or null; never creates one.
     std::shared_ptr<ConnectorNotificationHandler> findNotificationHandler() const;

@@ -62,6 +62,8 @@ public:
     bool reportsLink = false;
     /// When set, closeImpl runs it before it takes the link down.
     std::function<void()> failCloseWith;
+    /// When set, closeImpl runs it after it took the link down.
+    std::function<void()> failAfterLinkDownWith;
 
     void reinitialize() override { ++reinitializeCalls; }
     std::string getDescription() const override { return "scripted"; }
@@ -84,6 +86,8 @@ protected:
         if (failCloseWith)
             failCloseWith();
         _linkUp = false;
+        if (failAfterLinkDownWith)
+            failAfterLinkDownWith();
     }
     bool isOpenImpl() override { return reportsLink ? _linkUp : Connector::isOpenImpl(); }
 
@@ -215,10 +219,10 @@ TEST(ConnectorTest, failingCloseLeavesClosingAndLetsCloseTryAgain)
     EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
 }
 
-// A failure that is no failure of the link leaves nothing a later close could
-// mend: the connector ends closed (not closing for ever), the caller still
-// gets the failure and the log says it once, however often it repeats.
-TEST(ConnectorTest, closeFailingInAnUnexpectedWayEndsClosedAndIsLoggedOncePerKind)
+// A failure that is no failure of the link passes on unchanged and leaves
+// the close where it failed, as a failure of the link does (closing, so that
+// a later close tries again); the log says it once, however often it repeats.
+TEST(ConnectorTest, closeFailingInAnUnexpectedWayPassesOnAndIsLoggedOncePerKind)
 {
     lumora::test::LogCapture log("lumora.connector.Connector");
     for (int round = 0; round < 3; ++round)
@@ -229,25 +233,38 @@ TEST(ConnectorTest, closeFailingInAnUnexpectedWayEndsClosedAndIsLoggedOncePerKin
         connector.open();
         connector.failCloseUnexpectedly = true;
         EXPECT_THROW(connector.close(), std::runtime_error);
-        EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
-        EXPECT_FALSE(connector.isOpen());
+        EXPECT_EQ(Connector::STATE_CLOSING, connector.getState());
         const auto events = eventsBeforeMarker(connector, recorder);
-        EXPECT_EQ(1, std::count(events.begin(), events.end(), Connector::EVENT_CLOSED));
+        EXPECT_EQ(0, std::count(events.begin(), events.end(), Connector::EVENT_CLOSED));
+        connector.failCloseUnexpectedly = false;
+        connector.close();
+        EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
     }
     EXPECT_EQ(1u, log.count("error close socket table corrupt")) << ::testing::PrintToString(log.texts());
 }
 
 const unsigned long NO_EVENT = 1000;
 
-// Where a close fails in a way no link reports, and what it leaves: the
-// connector's state is its link's, one close raises "closed" once, and a
-// close that failed while it raised "closed" switches the notification off
-// as a sound close does (unless it is kept after a close).
-struct UnexpectedCloseFailureCase
+/// What fails in a close: nothing, a failure that is no Poco one, or a Poco one.
+enum class Failure
+{
+    NONE,
+    OTHER,
+    POCO
+};
+
+// Where a close fails, and what it leaves: the close ends at the failing
+// step, whatever the kind of failure. The state and the open flag stay as
+// that step left them, "closed" is raised only after a sound closeImpl, and
+// only a close that got past "closed" switches the notification off; a
+// later close tries again while the link reports open.
+struct CloseFailureCase
 {
     const char* where;
     unsigned long failingSlotEvent; // a slot fails on this event (NO_EVENT: none)
-    bool closeImplFails;
+    Failure failure;                // what the slot or closeImpl throws
+    Failure closeImplFails;         // closeImpl throws before it takes the link down
+    Failure failsAfterLinkDown;     // closeImpl throws after it took the link down
     bool reportsLink;
     bool disableFails;
     bool keepNotification; // setKeepNotificationAfterClose
@@ -255,33 +272,60 @@ struct UnexpectedCloseFailureCase
     bool open;          // whether the connector is open then
     int closedEvents;   // how often "closed" was raised by then
     bool notifying;     // whether its notification handler is still enabled then
+    int stateAfterAnotherClose;  // the state once a close without the failure has run
+    int closedEventsAfterAnotherClose;
 };
 
-void PrintTo(const UnexpectedCloseFailureCase& row, std::ostream* out)
+void PrintTo(const CloseFailureCase& row, std::ostream* out)
 {
     *out << row.where;
 }
 
-const UnexpectedCloseFailureCase UNEXPECTED_CLOSE_FAILURES[] = {
-    {"a slot fails on closing", Connector::EVENT_CLOSING, false, false, false, false, Connector::STATE_OPEN, true, 0,
-        true},
-    {"closeImpl fails, the open flag being its link", NO_EVENT, true, false, false, false, Connector::STATE_CLOSED,
-        false, 1, true},
-    {"closeImpl fails with its link up", NO_EVENT, true, true, false, false, Connector::STATE_CLOSING, true, 0, true},
-    {"a slot fails on closed", Connector::EVENT_CLOSED, false, false, false, false, Connector::STATE_CLOSED, false, 1,
-        false},
-    {"a slot fails on closed, notification kept", Connector::EVENT_CLOSED, false, false, false, true,
-        Connector::STATE_CLOSED, false, 1, true},
-    {"the handler fails when disabled", NO_EVENT, false, false, true, false, Connector::STATE_CLOSED, false, 1, true},
+const int CLOSING_LEFT = Connector::STATE_CLOSING;
+const int CLOSED_LEFT = Connector::STATE_CLOSED;
+const Failure NO_FAILURE = Failure::NONE;
+const Failure NOT_POCO = Failure::OTHER;
+const Failure POCO_FAILURE = Failure::POCO;
+
+const CloseFailureCase CLOSE_FAILURES[] = {
+    {"a slot fails on closing", Connector::EVENT_CLOSING, NOT_POCO, NO_FAILURE, NO_FAILURE, false, false, false,
+        CLOSING_LEFT, true, 0, true, CLOSED_LEFT, 1},
+    {"a slot fails on closing with a Poco failure", Connector::EVENT_CLOSING, POCO_FAILURE, NO_FAILURE, NO_FAILURE,
+        false, false, false, CLOSING_LEFT, true, 0, true, CLOSED_LEFT, 1},
+    {"closeImpl fails, the open flag being its link", NO_EVENT, NO_FAILURE, NOT_POCO, NO_FAILURE, false, false,
+        false, CLOSING_LEFT, true, 0, true, CLOSED_LEFT, 1},
+    {"closeImpl fails with its link up", NO_EVENT, NO_FAILURE, NOT_POCO, NO_FAILURE, true, false, false,
+        CLOSING_LEFT, true, 0, true, CLOSED_LEFT, 1},
+    {"closeImpl fails with its link already down", NO_EVENT, NO_FAILURE, NO_FAILURE, NOT_POCO, true, false, false,
+        CLOSING_LEFT, false, 0, true, CLOSING_LEFT, 0},
+    {"closeImpl fails with a Poco failure, its link already down", NO_EVENT, NO_FAILURE, NO_FAILURE, POCO_FAILURE,
+        true, false, false, CLOSING_LEFT, false, 0, true, CLOSING_LEFT, 0},
+    {"a slot fails on closed", Connector::EVENT_CLOSED, NOT_POCO, NO_FAILURE, NO_FAILURE, false, false, false,
+        CLOSED_LEFT, false, 1, true, CLOSED_LEFT, 1},
+    {"a slot fails on closed with a Poco failure", Connector::EVENT_CLOSED, POCO_FAILURE, NO_FAILURE, NO_FAILURE,
+        false, false, false, CLOSED_LEFT, false, 1, true, CLOSED_LEFT, 1},
+    {"a slot fails on closed, notification kept", Connector::EVENT_CLOSED, NOT_POCO, NO_FAILURE, NO_FAILURE, false,
+        false, true, CLOSED_LEFT, false, 1, true, CLOSED_LEFT, 1},
+    {"the handler fails when disabled", NO_EVENT, NO_FAILURE, NO_FAILURE, NO_FAILURE, false, true, false,
+        CLOSED_LEFT, false, 1, true, CLOSED_LEFT, 1},
 };
 
-class ConnectorUnexpectedCloseFailureTest : public ::testing::TestWithParam<UnexpectedCloseFailureCase>
+/// Throws failure: PlacedFailure or a Poco::IOException.
+void throwFailure(Failure failure, const char* what)
+{
+    if (failure == Failure::POCO)
+        throw Poco::IOException(what);
+    if (failure == Failure::OTHER)
+        throw PlacedFailure(what);
+}
+
+class ConnectorCloseFailureTest : public ::testing::TestWithParam<CloseFailureCase>
 {
 };
 
-TEST_P(ConnectorUnexpectedCloseFailureTest, leavesTheStateOfTheLinkAndRaisesClosedOnce)
+TEST_P(ConnectorCloseFailureTest, endsTheCloseWhereItFailed)
 {
-    const UnexpectedCloseFailureCase& row = GetParam();
+    const CloseFailureCase& row = GetParam();
     ScriptedConnector connector;
     connector.reportsLink = row.reportsLink;
     connector.setKeepNotificationAfterClose(row.keepNotification);
@@ -292,14 +336,18 @@ TEST_P(ConnectorUnexpectedCloseFailureTest, leavesTheStateOfTheLinkAndRaisesClos
     bool slotFails = true;
     boost::signals2::scoped_connection failingSlot = connector.getEventSignal().connect([&](unsigned long event) {
         if (slotFails && event == row.failingSlotEvent)
-            throw PlacedFailure("observer failed");
+            throwFailure(row.failure, "observer failed");
     });
     connector.open();
-    if (row.closeImplFails)
-        connector.failCloseWith = [] { throw PlacedFailure("socket table corrupt"); };
+    connector.failCloseWith = [&row] { throwFailure(row.closeImplFails, "socket table corrupt"); };
+    connector.failAfterLinkDownWith = [&row] { throwFailure(row.failsAfterLinkDown, "socket table corrupt"); };
     failingHandler.failDisable = row.disableFails;
+    const bool poco = row.failure == POCO_FAILURE || row.closeImplFails == POCO_FAILURE || row.failsAfterLinkDown == POCO_FAILURE;
 
-    EXPECT_THROW(connector.close(), PlacedFailure);
+    if (poco)
+        EXPECT_THROW(connector.close(), Poco::IOException);
+    else
+        EXPECT_THROW(connector.close(), PlacedFailure);
     const auto closed = [&] {
         const std::vector<unsigned long> events = recorder.events();
         return std::count(events.begin(), events.end(), Connector::EVENT_CLOSED);
@@ -309,17 +357,19 @@ TEST_P(ConnectorUnexpectedCloseFailureTest, leavesTheStateOfTheLinkAndRaisesClos
     EXPECT_EQ(row.closedEvents, closed());
     EXPECT_EQ(row.notifying, failingHandler.isEnabled());
 
-    // Once the failure is gone, a close ends what the first one left.
+    // Once the failure is gone, a close ends what the first one left while
+    // the link reports open.
     slotFails = false;
     connector.failCloseWith = nullptr;
+    connector.failAfterLinkDownWith = nullptr;
     failingHandler.failDisable = false;
     connector.close();
-    EXPECT_EQ(Connector::STATE_CLOSED, connector.getState());
+    EXPECT_EQ(row.stateAfterAnotherClose, connector.getState());
     EXPECT_FALSE(connector.isOpen());
-    EXPECT_EQ(1, closed());
+    EXPECT_EQ(row.closedEventsAfterAnotherClose, closed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, ConnectorUnexpectedCloseFailureTest, ::testing::ValuesIn(UNEXPECTED_CLOSE_FAILURES),
+INSTANTIATE_TEST_SUITE_P(Places, ConnectorCloseFailureTest, ::testing::ValuesIn(CLOSE_FAILURES),
     lumora::test::PrintedName());
 
 TEST(ConnectorTest, readOnlyKeysRefuseCheckedWrites)

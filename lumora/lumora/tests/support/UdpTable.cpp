@@ -8,10 +8,17 @@ namespace test {
 
 namespace {
 
-std::vector<UdpTableEntry> readUdpTable(const std::string& path)
+std::vector<UdpTableEntry> readUdpTableAt(const std::string& path)
+{
+    std::ifstream table(path);
+    return readUdpTable(table);
+}
+
+} // namespace
+
+std::vector<UdpTableEntry> readUdpTable(std::istream& table)
 {
     std::vector<UdpTableEntry> rows;
-    std::ifstream table(path);
     std::string line;
     std::getline(table, line); // column titles
     while (std::getline(table, line))
@@ -33,16 +40,14 @@ std::vector<UdpTableEntry> readUdpTable(const std::string& path)
     return rows;
 }
 
-} // namespace
-
 std::vector<UdpTableEntry> udpTable(pid_t pid)
 {
-    return readUdpTable("/proc/" + std::to_string(pid) + "/net/udp");
+    return readUdpTableAt("/proc/" + std::to_string(pid) + "/net/udp");
 }
 
 std::vector<UdpTableEntry> udpTableOfThisThread()
 {
-    return readUdpTable("/proc/thread-self/net/udp");
+    return readUdpTableAt("/proc/thread-self/net/udp");
 }
 
 } // namespace test

@@ -6,6 +6,7 @@
 // ports a server has bound or which sockets a process holds.
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ std::vector<UdpTableEntry> udpTable(pid_t pid);
 /// The rows of the UDP table of the calling thread's network namespace (a
 /// test thread may have entered one that the rest of its process has not).
 std::vector<UdpTableEntry> udpTableOfThisThread();
+/// The rows of a UDP table read from table, from where it stands (a stream
+/// on /proc/thread-self/net/udp, opened once, reads the table of the network
+/// namespace it was opened in, from any thread, each time it is rewound).
+std::vector<UdpTableEntry> readUdpTable(std::istream& table);
 
 } // namespace test
 } // namespace lumora

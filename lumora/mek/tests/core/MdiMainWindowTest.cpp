@@ -102,15 +102,30 @@ TEST_F(MdiMainWindowTest, staysWhenTheDocumentGaveUpItsCloseAndIsClosedLater)
 }
 
 // A window destroyed while its close waits for a document (its owner ends
-// it) takes the document with it; the sub-window's going, which the wait
-// listens for, reaches no half-destroyed window (address-sanitized runs
-// see it).
+// it) takes the document with it, and the going of the document and of its
+// sub-window, which the wait listens for, runs nothing of the half-destroyed
+// window. What it would run shows as it goes: a connection from its
+// destroyed signal to the window. The probe, connected before the wait and
+// so called first, cuts such a connection and notes it: the fault is a
+// failure here, not a call into the window's destroyed members.
 TEST_F(MdiMainWindowTest, isDestroyedWhileItWaitsForADocument)
 {
+    QObject* const halfDestroyed = window.data();
+    QStringList reachingTheWindow;
+    const auto probe = [&](QObject* going, const QString& name) {
+        QObject::connect(going, &QObject::destroyed, [&reachingTheWindow, halfDestroyed, going, name] {
+            if (QObject::disconnect(going, &QObject::destroyed, halfDestroyed, nullptr))
+                reachingTheWindow << name;
+        });
+    };
+    probe(document->parentWidget(), "the sub-window");
+    probe(document, "the document");
     EXPECT_FALSE(window->close());
     ASSERT_TRUE(document->isClosing());
     delete window.data();
     EXPECT_FALSE(document) << "the document outlived its window";
+    EXPECT_TRUE(reachingTheWindow.isEmpty())
+        << "the going of " << reachingTheWindow.join(" and ").toStdString() << " reached the destroyed window";
 }
 
 /// What each document of a program's end saw, in order, in one log.

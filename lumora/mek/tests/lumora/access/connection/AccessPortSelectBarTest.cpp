@@ -210,7 +210,8 @@ TEST_F(AccessPortSelectorTest, barFailingToShowAnOpenedPortLeavesTheCursorThatSo
     test::ModalDriver driver;
     driver.thenPress(QMessageBox::Ok);
     manager()->open(a);
-    QTest::qWaitFor([&driver] { return driver.answered() > 0; }, 5000);
+    // Checked, not asserted: the cursors and the style are put back below either way.
+    EXPECT_TRUE(QTest::qWaitFor([&driver] { return driver.answered() > 0; }, 5000)) << "no box told of the failure";
     const bool otherCursorKept = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
