@@ -23,10 +23,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSet>
 #include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -360,6 +362,53 @@ TEST_F(MainWindowTest, ResourcesOfTheProgramAreThere)
     for (const char* image : {":/images/splash.png", ":/images/background.png", ":/images/SolvaneTool.png",
                               ":/images/new.png", ":/images/page_white_text.png"})
         EXPECT_FALSE(QPixmap(image).isNull()) << image;
+}
+
+/// The smallest rectangle around the pixels of picture that are not colour.
+QRect boundsOfAllBut(const QImage& picture, QRgb colour)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != colour)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Once the last document is closed, the area shows the program's emblem 20
+// pixels from its top and right edges and its plain background everywhere
+// else. The emblem is a round drawing (a rim, a disc and a figure on it),
+// not a square of one colour.
+TEST_F(MainWindowTest, TheEmptyAreaShowsTheEmblemAtItsTopRight)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents(window).isEmpty(); }, 5000));
+    window.mdiArea()->closeAllSubWindows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documents(window).isEmpty(); }, 5000));
+
+    QWidget* viewport = window.mdiArea()->viewport();
+    const QImage area = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = window.mdiArea()->background().color().rgb();
+    const QSize emblemSize = window.mdiArea()->backgroundPixmap().size();
+    const QRect place(QPoint(viewport->width() - 20 - emblemSize.width(), 20), emblemSize);
+
+    // The disc reaches (within its soft edge) the sides of the emblem's place.
+    const QRect drawn = boundsOfAllBut(area, background);
+    EXPECT_TRUE(place.contains(drawn)) << "drawn outside the emblem's place";
+    EXPECT_GE(drawn.width(), emblemSize.width() - 4);
+    EXPECT_GE(drawn.height(), emblemSize.height() - 4);
+
+    QSet<QRgb> colours;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            colours << area.pixel(x, y);
+    EXPECT_GE(colours.size(), 3) << "a square of " << colours.size() << " colours";
+    // Round: the area's background shows in the corners of the place.
+    for (const QPoint& corner : {place.topLeft(), place.topRight(), place.bottomLeft(), place.bottomRight()})
+        EXPECT_EQ(background, area.pixel(corner)) << corner.x() << "," << corner.y();
+    EXPECT_FALSE(mek::test::saveScreenshot(&window, "empty-main-window").isEmpty());
 }
 
 } // namespace
