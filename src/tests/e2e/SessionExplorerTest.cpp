@@ -1,0 +1,1097 @@
+// A seeded, randomized explorer of the link documents' sessions and of the
+// program's end, on the program as main builds it: the main window with its
+// port bar connected to knxd in a network namespace of the sequence's own,
+// one or two simulated gateways as further tunnel clients of the same knxd.
+//
+// From a seed (std::mt19937) a sequence draws a person's actions and the
+// gateways' events, at random moments, over one to three documents:
+//
+//   the person     New; Start with a gateway's address or with one that no
+//                  device has; Stop; Write; Read Learn; the learn-mode
+//                  display; Set ID (the Base ID dialog, its Set ID and
+//                  Close); a document's tab; Ctrl+F4; Alt+F4; File > Exit;
+//                  File > Open (Ctrl+O); the window system's close of the
+//                  main window and of the window in front; Save, Discard,
+//                  Cancel, OK or any other button, Return or Escape at
+//                  whatever box is open; a file name or Cancel in a file
+//                  dialog
+//   the gateways   a gateway goes (its tunnel closes), comes back (a new
+//                  simulated gateway, at the address knxd gives it); in some
+//                  sequences knxd itself is killed and started again, and
+//                  the person presses the port bar's Connect
+//
+// Every input reaches the program as the window system delivers it (posted
+// into its event queue): clicks on widgets, keys to the window that has the
+// keyboard (QApplication::activeWindow: a key pressed while no window of
+// the program is active reaches none), the window system's close. The waits
+// between actions are drawn too: none, short, long, or until the program
+// shows a change (a step begins or ends, a session goes, a window opens or
+// closes). A sequence ends after its drawn number of actions or 45 s; the
+// person then winds down (Discard, OK, No, Close, Cancel at what is open)
+// and closes the main window until the program has ended, within 90 s.
+//
+// The checks are a person's expectations (support/ExpectationWatch.h), on
+// every window shown or hidden and every 10 ms: never two boxes at once;
+// the program ends only after every document with changes was answered
+// Save or Discard, and never with a box open; no loss told to a person who
+// is leaving, a loss told once per session; after a box closes, a window of
+// the program is active (only on a real display with a window manager:
+// SOLVANE_WINDOW_MANAGER set, as tests/e2e/UnderWindowManager.sh does); a
+// file is written where Save was answered; the program comes to rest and
+// ends when the person closes it. No crash: a crash ends the process, and
+// the steps printed so far (each is printed as it is done) say where.
+//
+// A failing sequence prints its seed, its faults, its steps and what the
+// program showed. The same seed draws the same actions again (the program's
+// own timing may still differ):
+//
+//   SOLVANE_EXPLORER_SEED=1234 solvane_tests --gtest_filter='SessionExplorerRun.*'
+//   SOLVANE_EXPLORER_MINUTES=30 solvane_tests --gtest_filter='SessionExplorerRun.*'
+//
+// (the second runs fresh seeds for 30 minutes and prints the number of
+// sequences, of events and of each fault kind). Both belong on a real
+// display: tests/e2e/UnderWindowManager.sh under xvfb-run, as the CTest
+// test SessionExplorerUnderXvfb runs the fixed seeds of the suite
+// SessionExplorer. Without a real display (offscreen) the suite skips.
+
+#include "MainWindow.h"
+
+#include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
+#include "link/Display.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "support/ExpectationWatch.h"
+#include "support/KnxdPortBar.h"
+#include "support/KnxdServer.h"
+#include "support/NetworkNamespace.h"
+#include "support/TunnelGateway.h"
+#include "support/WindowSystemInput.h"
+
+#include "core/MdiArea.h"
+#include "lumora/access/connection/AccessPortToolBar.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using solvane::test::ExpectationWatch;
+using solvane::test::postClick;
+using solvane::test::postClose;
+using solvane::test::postKey;
+
+/// The sessions' keep-alive period: short, so that a lost gateway is
+/// noticed soon (as in the session matrix).
+constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
+/// The most actions a sequence draws, and how long it acts at most.
+constexpr int MOST_STEPS = 36;
+constexpr qint64 ACTING_MS = 45000;
+/// How long the person winds down at most (the program comes to rest and ends).
+constexpr qint64 WIND_DOWN_MS = 90000;
+/// After that, what is still open is closed by force.
+constexpr qint64 FORCED_END_MS = 20000;
+/// The longest wait for a change the program shows.
+constexpr qint64 CHANGE_WAIT_MS = 15000;
+/// An address no device has: outside knxd's tunnel addresses (1.1.240 to 1.1.247).
+constexpr uint16_t NO_DEVICE = 0x11C8;  // 1.1.200
+
+QString addressText(uint16_t address)
+{
+    return QString("%1.%2.%3").arg(address >> 12).arg(address >> 8 & 0x0F).arg(address & 0xFF);
+}
+
+QWidget* toolButtonOf(QAction* action)
+{
+    for (QWidget* widget : action->associatedWidgets())
+        if (qobject_cast<QToolButton*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+/// The environment's choice for this run, when any.
+bool envNumber(const char* name, unsigned long* value)
+{
+    const QByteArray text = qgetenv(name);
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    *value = text.toULong(&ok);
+    return ok;
+}
+
+/// What one sequence found.
+struct Outcome
+{
+    bool ran = false;
+    int events = 0;
+    std::vector<ExpectationWatch::Fault> faults;
+    QString report;
+};
+
+/// One sequence: its own namespace, knxd, gateways and main window, the
+/// person's actions drawn from the seed, the checks of the watch.
+class Sequence : public QObject
+{
+public:
+    explicit Sequence(uint32_t seed) : _seed(seed), _rng(seed) {}
+
+    ~Sequence() override { tearDown(); }
+
+    /// Runs the sequence to its end; NetnsUnavailable where knxd or a
+    /// namespace cannot be had.
+    Outcome run()
+    {
+        Outcome outcome;
+        setUp();
+        if (::testing::Test::HasFatalFailure())
+            return outcome;
+        outcome.ran = true;
+        connect(&_ticks, &QTimer::timeout, this, [this] { tick(); });
+        _ticks.start(10);
+        // Bounded by the tick's own limits; the margin is for the forced end.
+        const bool done = QTest::qWaitFor([this] { return _done; },
+            static_cast<int>(ACTING_MS + WIND_DOWN_MS + 2 * FORCED_END_MS + 30000));
+        _ticks.stop();
+        if (!done)
+            _watch->addFault("NoRest", "the sequence did not end within its bounds");
+        _watch->look();
+        _watch->checkSavedFiles();
+        _watch->stop();
+        outcome.events = _events;
+        outcome.faults = _watch->faults();
+        outcome.report = report();
+        return outcome;
+    }
+
+private:
+    enum class Front
+    {
+        None,
+        Box,
+        FileDialog,
+        SessionDialog,
+        Busy,
+    };
+
+    enum class Action
+    {
+        New,
+        StartGateway,
+        StartNoDevice,
+        Stop,
+        Write,
+        ReadLearn,
+        LearnDisplay,
+        SetId,
+        Tab,
+        CtrlF4,
+        AltF4,
+        FileExit,
+        Open,
+        CloseMain,
+        AnswerButton,
+        Return,
+        Escape,
+        CloseFront,
+        FileAccept,
+        FileCancel,
+        DialogClose,
+        DialogSetId,
+        GatewayGoes,
+        GatewayComesBack,
+        KnxdRestarts,
+        Connect,
+        Wait,
+    };
+
+    void setUp()
+    {
+        // The sequence's own draws first: its shape does not depend on the program.
+        _gatewayCount = 1 + static_cast<int>(_rng() % 2);
+        _knxdEvents = _rng() % 5 == 0;
+        _steps = 8 + static_cast<int>(_rng() % (MOST_STEPS - 7));
+        ASSERT_TRUE(_files.isValid());
+        _namespace = std::make_unique<lumora::test::NetworkNamespace>();
+        _inside = _namespace->enter();
+        _knxd = std::make_unique<lumora::test::KnxdServer>(*_namespace);
+        _gateways.resize(static_cast<std::size_t>(_gatewayCount));
+        _addresses.resize(static_cast<std::size_t>(_gatewayCount));
+        for (std::size_t index = 0; index < _gateways.size(); ++index)
+        {
+            _gateways[index] = std::make_unique<ravo2::test::TunnelGateway>(_knxd->serverAddress(), _knxd->port());
+            _gateways[index]->gateway().setRestartTime(std::chrono::milliseconds(100));
+            _addresses[index] = _gateways[index]->address();
+        }
+        _window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(_window);
+        auto* first = qobject_cast<LinkDialog*>(_window->mdiArea()->subWindowList().front()->widget());
+        ASSERT_TRUE(first);
+        solvane::test::connectPortBarToKnxd(*_window, *_knxd, *_namespace);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000))
+            << "the port bar did not connect to knxd";
+        const QByteArray manager = qgetenv("SOLVANE_WINDOW_MANAGER");
+        _checksActiveWindow = QGuiApplication::platformName() == "xcb" && !manager.isEmpty();
+        _watch = std::make_unique<ExpectationWatch>(_window, _checksActiveWindow);
+        QStringList gateways;
+        for (uint16_t address : _addresses)
+            gateways << addressText(address);
+        log(QString("seed %1: %2 gateway(s) at %3%4, %5 actions")
+                .arg(_seed)
+                .arg(_gatewayCount)
+                .arg(gateways.join(", "))
+                .arg(_knxdEvents ? ", knxd may be restarted" : "")
+                .arg(_steps));
+    }
+
+    void tearDown()
+    {
+        if (_watch)
+            _watch->stop();
+        _ticks.stop();
+        if (_window)
+        {
+            QList<LinkDialog*> documents = _watch ? _watch->documents() : QList<LinkDialog*>();
+            QPointer<LinkDialog> any = documents.isEmpty() ? nullptr : documents.front();
+            solvane::test::endProgramWindow(_window, any);
+        }
+        mek::MultiAccessPortManager::instance()->close();
+        for (auto& gateway : _gateways)
+            gateway.reset();
+        _gateways.clear();
+        _knxd.reset();
+        _watch.reset();
+        _inside.reset();
+        _namespace.reset();
+    }
+
+    // ----- the person's steps, one tick at a time
+
+    void tick()
+    {
+        if (_done || _inTick)
+            return;
+        _inTick = true;
+        step();
+        _inTick = false;
+    }
+
+    void step()
+    {
+        _watch->look();
+        const qint64 now = _watch->elapsed();
+        if (_forcedAt >= 0)
+        {
+            // What is still open goes; then the sequence ends.
+            forceClose();
+            if (now > _forcedAt + FORCED_END_MS || !QApplication::activeModalWidget())
+                _done = true;
+            return;
+        }
+        if (solvane::test::windowSystemInputPending())
+            return;
+        if (!_later.empty())
+        {
+            if (now < _laterNotBefore)
+                return;
+            std::function<bool()> next = _later.front();
+            if (next())
+                _later.pop_front();
+            return;
+        }
+        if (_windingDown)
+        {
+            windDown(now);
+            return;
+        }
+        if (!waited(now))
+            return;
+        if (_stepsDone >= _steps || now > ACTING_MS || _watch->programEnded())
+        {
+            _windingDown = true;
+            _windDownFrom = now;
+            log("winds down");
+            return;
+        }
+        ++_stepsDone;
+        act();
+    }
+
+    /// The wait drawn after the last action is over.
+    bool waited(qint64 now)
+    {
+        if (_waitUntil >= 0 && now < _waitUntil)
+        {
+            if (!_waitsForChange || snapshot() == _snapshot)
+                return false;
+        }
+        _waitUntil = -1;
+        _waitsForChange = false;
+        return true;
+    }
+
+    /// What the person sees change: the documents' steps, sessions and
+    /// closes, the window in front, the number of documents.
+    QString snapshot() const
+    {
+        QString seen;
+        for (LinkDialog* document : _watch->documents())
+            seen += QString("%1%2%3%4|")
+                        .arg(document->isStepRunning())
+                        .arg(document->remoteControl()->isRemoteMode())
+                        .arg(document->isClosing())
+                        .arg(document->progressDialog() != nullptr);
+        seen += QString::number(reinterpret_cast<quintptr>(QApplication::activeModalWidget()));
+        seen += _window && _window->isVisible() ? "v" : "h";
+        return seen;
+    }
+
+    static Front frontOf(QWidget* modal)
+    {
+        if (!modal)
+            return Front::None;
+        if (qobject_cast<QMessageBox*>(modal))
+            return Front::Box;
+        if (qobject_cast<QFileDialog*>(modal))
+            return Front::FileDialog;
+        if (qobject_cast<Display*>(modal) || qobject_cast<ConfigureBaseID*>(modal))
+            return Front::SessionDialog;
+        return Front::Busy;
+    }
+
+    LinkDialog* currentDocument() const
+    {
+        if (!_window)
+            return nullptr;
+        QMdiSubWindow* sub = _window->mdiArea()->currentSubWindow();
+        return sub ? qobject_cast<LinkDialog*>(sub->widget()) : nullptr;
+    }
+
+    bool anyGatewayHere() const
+    {
+        for (const auto& gateway : _gateways)
+            if (gateway)
+                return true;
+        return false;
+    }
+
+    bool anyGatewayGone() const
+    {
+        for (const auto& gateway : _gateways)
+            if (!gateway)
+                return true;
+        return false;
+    }
+
+    void act()
+    {
+        // Four draws each step, whatever the program shows: the same seed
+        // draws the same numbers again.
+        const uint32_t kind = _rng();
+        const uint32_t parameter = _rng();
+        const uint32_t delayKind = _rng();
+        const uint32_t delay = _rng();
+
+        QWidget* modal = QApplication::activeModalWidget();
+        Front front = frontOf(modal);
+        LinkDialog* document = currentDocument();
+        if (front == Front::None && document && (document->isStepRunning() || document->progressDialog()))
+            front = Front::Busy;
+        if (front == Front::None && QApplication::activePopupWidget())
+            front = Front::Busy;
+
+        std::vector<std::pair<int, Action>> choices;
+        const auto offer = [&](int weight, Action action) { choices.emplace_back(weight, action); };
+        const bool gatewayHere = anyGatewayHere();
+        const bool gatewayGone = anyGatewayGone() && _knxd && _knxd->isRunning();
+        switch (front)
+        {
+        case Front::Box:
+            offer(55, Action::AnswerButton);
+            offer(12, Action::Return);
+            offer(7, Action::Escape);
+            offer(5, Action::CloseFront);
+            offer(4, Action::CloseMain);
+            offer(3, Action::FileExit);
+            offer(2, Action::AltF4);
+            offer(3, Action::CtrlF4);
+            offer(4, Action::Wait);
+            break;
+        case Front::FileDialog:
+            offer(55, Action::FileAccept);
+            offer(25, Action::FileCancel);
+            offer(5, Action::CloseFront);
+            offer(5, Action::CloseMain);
+            offer(4, Action::Wait);
+            break;
+        case Front::SessionDialog:
+            offer(30, Action::DialogClose);
+            offer(10, Action::Escape);
+            offer(10, Action::CloseFront);
+            if (qobject_cast<ConfigureBaseID*>(modal))
+                offer(15, Action::DialogSetId);
+            offer(5, Action::CloseMain);
+            offer(3, Action::CtrlF4);
+            offer(10, Action::Wait);
+            break;
+        case Front::Busy:
+            offer(12, Action::Escape);
+            offer(8, Action::CloseFront);
+            offer(12, Action::CloseMain);
+            offer(8, Action::CtrlF4);
+            offer(5, Action::FileExit);
+            offer(25, Action::Wait);
+            break;
+        case Front::None:
+            if (_watch->documents().size() < 3)
+                offer(6, Action::New);
+            offer(16, Action::StartGateway);
+            offer(5, Action::StartNoDevice);
+            offer(8, Action::Stop);
+            offer(6, Action::Write);
+            offer(3, Action::ReadLearn);
+            offer(6, Action::LearnDisplay);
+            offer(5, Action::SetId);
+            if (_watch->documents().size() > 1)
+                offer(6, Action::Tab);
+            offer(6, Action::CtrlF4);
+            offer(6, Action::CloseMain);
+            offer(4, Action::FileExit);
+            offer(2, Action::AltF4);
+            if (_watch->documents().size() < 3)
+                offer(3, Action::Open);
+            if (_knxdEvents)
+                offer(3, Action::Connect);
+            offer(6, Action::Wait);
+            break;
+        }
+        // The gateways' events come at any moment.
+        if (gatewayHere)
+            offer(front == Front::None ? 6 : 4, Action::GatewayGoes);
+        if (gatewayGone)
+            offer(front == Front::None ? 5 : 3, Action::GatewayComesBack);
+        if (_knxdEvents && _knxd && _knxd->isRunning())
+            offer(1, Action::KnxdRestarts);
+
+        int total = 0;
+        for (const auto& choice : choices)
+            total += choice.first;
+        int roll = static_cast<int>(kind % static_cast<uint32_t>(total));
+        Action action = Action::Wait;
+        for (const auto& choice : choices)
+        {
+            if (roll < choice.first)
+            {
+                action = choice.second;
+                break;
+            }
+            roll -= choice.first;
+        }
+        ++_events;
+        perform(action, parameter, modal, document);
+
+        // The wait before the next action.
+        const uint32_t waitKind = delayKind % 10;
+        const qint64 now = _watch->elapsed();
+        if (waitKind < 3)
+            _waitUntil = -1;
+        else if (waitKind < 6)
+            _waitUntil = now + 50 + delay % 450;
+        else if (waitKind < 8)
+            _waitUntil = now + 500 + delay % 2000;
+        else
+        {
+            // Until the program shows a change (once the action has landed).
+            _later.emplace_back([this] {
+                _snapshot = snapshot();
+                _waitsForChange = true;
+                _waitUntil = _watch->elapsed() + CHANGE_WAIT_MS;
+                return true;
+            });
+        }
+    }
+
+    void perform(Action action, uint32_t parameter, QWidget* modal, LinkDialog* document)
+    {
+        const QString doc = document ? _watch->nameOf(document) : QString("(no document)");
+        switch (action)
+        {
+        case Action::New:
+            if (QWidget* button = toolButtonOf(_window->newAction()))
+                postClick(button);
+            log("New");
+            break;
+        case Action::StartGateway:
+        case Action::StartNoDevice:
+        {
+            if (!document)
+                return log("Start (no document)");
+            const uint16_t address = action == Action::StartNoDevice
+                ? NO_DEVICE
+                : _addresses[parameter % _addresses.size()];
+            // The person types the address where the form takes one.
+            if (document->form().address->isEnabled() && document->form().startSession->isEnabled())
+                document->form().address->setAddress(address);
+            postClick(document->form().startSession);
+            log(doc + " Start " + addressText(address)
+                + (document->form().startSession->isEnabled() ? "" : " (the button is off)"));
+            break;
+        }
+        case Action::Stop:
+            clickInDocument(document, document ? document->form().stopSession : nullptr, "Stop");
+            break;
+        case Action::Write:
+            clickInDocument(document, document ? document->form().write : nullptr, "Write");
+            break;
+        case Action::ReadLearn:
+            clickInDocument(document, document ? document->form().addressRead : nullptr, "Read Learn");
+            break;
+        case Action::LearnDisplay:
+            clickInDocument(document, document ? document->form().remoteControl : nullptr, "learn-mode display");
+            break;
+        case Action::SetId:
+            clickInDocument(document, document ? document->form().configureBaseID : nullptr, "Set ID (Base ID dialog)");
+            break;
+        case Action::Tab:
+        {
+            auto* tabs = _window->mdiArea()->findChild<QTabBar*>();
+            const QList<QMdiSubWindow*> subs = _window->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+            if (!tabs || subs.isEmpty())
+                return log("tab (none)");
+            const int index = static_cast<int>(parameter % static_cast<uint32_t>(subs.size()));
+            if (index >= tabs->count())
+                return log("tab (none)");
+            postClick(tabs, tabs->tabRect(index).center());
+            log(_watch->nameOf(subs[index]->widget()) + " tab");
+            break;
+        }
+        case Action::CtrlF4:
+            pressKey(Qt::Key_F4, Qt::ControlModifier, doc + " Ctrl+F4");
+            break;
+        case Action::AltF4:
+            pressKey(Qt::Key_F4, Qt::AltModifier, "Alt+F4");
+            break;
+        case Action::Open:
+            pressKey(Qt::Key_O, Qt::ControlModifier, "Ctrl+O (File > Open)");
+            break;
+        case Action::FileExit:
+            if (!pressKey(Qt::Key_F, Qt::AltModifier, "Alt+F"))
+                break;
+            // The person looks for the menu before choosing in it.
+            _laterNotBefore = _watch->elapsed() + 150;
+            _later.emplace_back([this] {
+                if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                {
+                    postKey(_window, Qt::Key_X);
+                    log("File > Exit");
+                }
+                else
+                    log("(the File menu did not open)");
+                return true;
+            });
+            break;
+        case Action::CloseMain:
+            postClose(_window);
+            log("the window system's close of the main window");
+            break;
+        case Action::AnswerButton:
+        {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return log("(no box)");
+            QList<QAbstractButton*> buttons;
+            for (QMessageBox::StandardButton standard : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel})
+                if (QAbstractButton* button = box->button(standard))
+                    buttons << button;
+            if (buttons.size() < 3)
+                buttons = box->buttons();
+            if (buttons.isEmpty())
+                return log("(a box without buttons)");
+            QAbstractButton* button = buttons[static_cast<int>(parameter % static_cast<uint32_t>(buttons.size()))];
+            postClick(button);
+            log(_watch->nameOf(box) + " " + ExpectationWatch::describe(box) + ": " + button->text().remove('&'));
+            break;
+        }
+        case Action::Return:
+            pressKey(Qt::Key_Return, Qt::NoModifier, "Return at " + describeFront(modal));
+            break;
+        case Action::Escape:
+            pressKey(Qt::Key_Escape, Qt::NoModifier, "Escape at " + describeFront(modal));
+            break;
+        case Action::CloseFront:
+        {
+            QWidget* front = modal ? modal : frontWindow();
+            if (!front)
+                return log("(nothing in front to close)");
+            postClose(front);
+            log("the window system's close of " + describeFront(front));
+            break;
+        }
+        case Action::FileAccept:
+            acceptFileDialog(qobject_cast<QFileDialog*>(modal), parameter);
+            break;
+        case Action::FileCancel:
+            cancelFileDialog(qobject_cast<QFileDialog*>(modal));
+            break;
+        case Action::DialogClose:
+        {
+            auto* close = modal ? modal->findChild<QPushButton*>(qobject_cast<Display*>(modal) ? "pushClose" : "close")
+                                : nullptr;
+            if (!close)
+                return log("(no Close)");
+            postClick(close);
+            log(describeFront(modal) + ": Close" + (close->isEnabled() ? "" : " (the button is off)"));
+            break;
+        }
+        case Action::DialogSetId:
+        {
+            auto* setId = modal ? modal->findChild<QPushButton*>("setID") : nullptr;
+            if (!setId)
+                return log("(no Set ID)");
+            postClick(setId);
+            log(describeFront(modal) + ": Set ID" + (setId->isEnabled() ? "" : " (the button is off)"));
+            break;
+        }
+        case Action::GatewayGoes:
+            gatewayGoes(parameter);
+            break;
+        case Action::GatewayComesBack:
+            gatewayComesBack(parameter);
+            break;
+        case Action::KnxdRestarts:
+            knxdRestarts();
+            break;
+        case Action::Connect:
+            if (QWidget* button = toolButtonOf(_window->portToolBar()->connectAction()))
+                postClick(button);
+            log("the port bar's Connect");
+            break;
+        case Action::Wait:
+            log("waits");
+            break;
+        }
+    }
+
+    void clickInDocument(LinkDialog* document, QWidget* button, const QString& what)
+    {
+        if (!document || !button)
+            return log(what + " (no document)");
+        postClick(button);
+        log(_watch->nameOf(document) + " " + what + (button->isEnabled() ? "" : " (the button is off)"));
+    }
+
+    /// The window the keyboard goes to: the active one. Where no window of
+    /// the program is active the key reaches none, as on a real display;
+    /// without a window manager (nothing gives the keyboard back when a
+    /// window goes) it goes to the window in front.
+    bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& what)
+    {
+        QWidget* target = QApplication::activeWindow();
+        if (!target && !_checksActiveWindow)
+            target = frontWindow();
+        if (!target)
+        {
+            log(what + " (no window of the program is active: the key reaches none)");
+            return false;
+        }
+        postKey(target, key, modifiers);
+        log(what);
+        return true;
+    }
+
+    QWidget* frontWindow() const
+    {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        return _window && _window->isVisible() ? _window.data() : nullptr;
+    }
+
+    QString describeFront(QWidget* front) const
+    {
+        if (!front)
+            return "the main window";
+        if (front == _window.data())
+            return "the main window";
+        return _watch->nameOf(front) + " " + ExpectationWatch::describe(front);
+    }
+
+    void acceptFileDialog(QFileDialog* dialog, uint32_t parameter)
+    {
+        if (!dialog)
+            return log("(no file dialog)");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        if (!name || !buttons)
+            return log("(the file dialog has no name field)");
+        const bool saves = dialog->acceptMode() == QFileDialog::AcceptSave;
+        QString path;
+        if (saves)
+            path = _files.filePath(QString("saved-%1.dvsolvane2").arg(++_savedCount));
+        else if (!_watch->savedFiles().isEmpty())
+            path = _watch->savedFiles()[static_cast<int>(parameter % static_cast<uint32_t>(_watch->savedFiles().size()))];
+        if (path.isEmpty())
+            return cancelFileDialog(dialog);
+        name->setText(path);
+        QPushButton* accept = buttons->button(saves ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+        if (!accept)
+            return log("(the file dialog has no accept button)");
+        postClick(accept);
+        log(_watch->nameOf(dialog) + " " + ExpectationWatch::describe(dialog) + ": " + QFileInfo(path).fileName()
+            + (saves ? ", Save" : ", Open"));
+    }
+
+    void cancelFileDialog(QFileDialog* dialog)
+    {
+        if (!dialog)
+            return log("(no file dialog)");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+        if (!cancel)
+            return log("(the file dialog has no Cancel)");
+        postClick(cancel);
+        log(_watch->nameOf(dialog) + " " + ExpectationWatch::describe(dialog) + ": Cancel");
+    }
+
+    // ----- the gateways' events
+
+    void gatewayGoes(uint32_t parameter)
+    {
+        std::size_t index = parameter % _gateways.size();
+        if (!_gateways[index])
+            index = (index + 1) % _gateways.size();
+        if (!_gateways[index])
+            return log("(no gateway to go)");
+        _gateways[index].reset();
+        log(QString("gateway%1 goes (%2)").arg(index + 1).arg(addressText(_addresses[index])));
+    }
+
+    void gatewayComesBack(uint32_t parameter)
+    {
+        std::size_t index = parameter % _gateways.size();
+        if (_gateways[index])
+            index = (index + 1) % _gateways.size();
+        if (_gateways[index] || !_knxd || !_knxd->isRunning())
+            return log("(no gateway to come back)");
+        try
+        {
+            _gateways[index] = std::make_unique<ravo2::test::TunnelGateway>(_knxd->serverAddress(), _knxd->port());
+            _gateways[index]->gateway().setRestartTime(std::chrono::milliseconds(100));
+            const uint16_t address = _gateways[index]->address();
+            log(QString("gateway%1 comes back at %2%3")
+                    .arg(index + 1)
+                    .arg(addressText(address))
+                    .arg(address == _addresses[index] ? "" : QString(" (was %1)").arg(addressText(_addresses[index]))));
+            _addresses[index] = address;
+        }
+        catch (const std::exception& exception)
+        {
+            log(QString("gateway%1 could not come back: %2").arg(index + 1).arg(exception.what()));
+        }
+    }
+
+    void knxdRestarts()
+    {
+        ::kill(_knxd->pid(), SIGKILL);
+        _knxd->stop();
+        // The gateways' tunnels went with the server: they leave without a word.
+        for (auto& gateway : _gateways)
+            if (gateway)
+            {
+                gateway->abandon();
+                gateway.reset();
+            }
+        try
+        {
+            _knxd = std::make_unique<lumora::test::KnxdServer>(*_namespace);
+            log("knxd is killed and starts again (the gateways went with it)");
+        }
+        catch (const std::exception& exception)
+        {
+            log(QString("knxd is killed and does not start again: %1").arg(exception.what()));
+        }
+    }
+
+    // ----- the end of a sequence
+
+    void windDown(qint64 now)
+    {
+        if (now > _windDownFrom + WIND_DOWN_MS)
+        {
+            QStringList state;
+            for (LinkDialog* document : _watch->documents())
+                state << QString("%1 step %2 remote %3 closing %4 ending %5")
+                             .arg(_watch->nameOf(document))
+                             .arg(document->isStepRunning())
+                             .arg(document->remoteControl()->isRemoteMode())
+                             .arg(document->isClosing())
+                             .arg(document->isProgramEnding());
+            QWidget* modal = QApplication::activeModalWidget();
+            _watch->addFault("NoRest", "the program did not come to rest and end within "
+                    + QString::number(WIND_DOWN_MS / 1000) + " s of the person's closing: "
+                    + (modal ? describeFront(modal) + " open; " : QString()) + state.join("; "));
+            _forcedAt = now;
+            return;
+        }
+        if (now < _windDownNext)
+            return;
+        _windDownNext = now + 1000;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        {
+            for (QMessageBox::StandardButton standard : {QMessageBox::Discard, QMessageBox::Ok, QMessageBox::No,
+                     QMessageBox::Abort, QMessageBox::Close, QMessageBox::Cancel})
+                if (QAbstractButton* button = box->button(standard))
+                {
+                    postClick(button);
+                    log(_watch->nameOf(box) + " " + ExpectationWatch::describe(box) + ": "
+                        + button->text().remove('&') + " (winding down)");
+                    return;
+                }
+            postClose(box);
+            log("the window system's close of " + describeFront(box) + " (winding down)");
+            return;
+        }
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            return cancelFileDialog(dialog);
+        if (frontOf(modal) == Front::SessionDialog)
+        {
+            auto* close = modal->findChild<QPushButton*>(qobject_cast<Display*>(modal) ? "pushClose" : "close");
+            if (close && close->isEnabled())
+            {
+                postClick(close);
+                log(describeFront(modal) + ": Close (winding down)");
+            }
+            return;
+        }
+        if (modal)
+            return;  // a progress dialog: its step ends by itself
+        if (QWidget* popup = QApplication::activePopupWidget())
+        {
+            postKey(popup, Qt::Key_Escape);
+            return;
+        }
+        if (_watch->programEnded() || !_window || !_window->isVisible())
+        {
+            _done = true;
+            return;
+        }
+        if (now >= _windDownCloseNext)
+        {
+            _windDownCloseNext = now + 3000;
+            postClose(_window);
+            log("the window system's close of the main window (winding down)");
+        }
+    }
+
+    /// What a test does when the program does not come to rest: every
+    /// dialog ends, so that the nested event loops end.
+    void forceClose()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                if (dialog->isVisible() && !qobject_cast<QProgressDialog*>(dialog))
+                    dialog->done(QDialog::Rejected);
+    }
+
+    void log(const QString& what)
+    {
+        const QString line = _watch->now() + " " + what;
+        _steps_log << line;
+        std::cout << "[explorer " << _seed << "] " << line.toStdString() << std::endl;
+    }
+
+    QString report() const
+    {
+        QString text = QString("seed %1 (replay: SOLVANE_EXPLORER_SEED=%1)\n").arg(_seed);
+        text += "faults:\n";
+        for (const ExpectationWatch::Fault& fault : _watch->faults())
+            text += "  " + _watch->at(fault.atMs) + " " + fault.kind + ": " + fault.text + "\n";
+        text += "steps:\n  " + _steps_log.join("\n  ") + "\n";
+        text += "the program showed:\n  " + _watch->timeline().join("\n  ") + "\n";
+        return text;
+    }
+
+    const uint32_t _seed;
+    std::mt19937 _rng;
+    int _gatewayCount = 1;
+    bool _knxdEvents = false;
+    int _steps = 0;
+    int _stepsDone = 0;
+    int _events = 0;
+    int _savedCount = 0;
+    bool _checksActiveWindow = false;
+
+    QTemporaryDir _files;
+    std::unique_ptr<lumora::test::NetworkNamespace> _namespace;
+    std::unique_ptr<lumora::test::EnteredNamespace> _inside;
+    std::unique_ptr<lumora::test::KnxdServer> _knxd;
+    std::vector<std::unique_ptr<ravo2::test::TunnelGateway>> _gateways;
+    std::vector<uint16_t> _addresses;
+    QPointer<MainWindow> _window;
+    std::unique_ptr<ExpectationWatch> _watch;
+
+    QTimer _ticks;
+    bool _inTick = false;
+    bool _done = false;
+    std::deque<std::function<bool()>> _later;
+    qint64 _laterNotBefore = 0;
+    qint64 _waitUntil = -1;
+    bool _waitsForChange = false;
+    QString _snapshot;
+    bool _windingDown = false;
+    qint64 _windDownFrom = 0;
+    qint64 _windDownNext = 0;
+    qint64 _windDownCloseNext = 0;
+    qint64 _forcedAt = -1;
+    QStringList _steps_log;
+};
+
+/// The reason to skip where the explorer means nothing.
+bool offscreen()
+{
+    return QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
+}
+
+/// Runs one seed; a fault fails the test with the sequence's report.
+Outcome runSeed(uint32_t seed)
+{
+    Outcome outcome;
+    try
+    {
+        Sequence sequence(seed);
+        outcome = sequence.run();
+    }
+    catch (const lumora::test::NetnsUnavailable& e)
+    {
+        outcome.report = QString("unavailable: ") + e.what();
+    }
+    return outcome;
+}
+
+/// The CI's seeds: each ends in a few tens of seconds; see the CTest test
+/// SessionExplorerUnderXvfb.
+struct Seed
+{
+    uint32_t value;
+};
+
+void PrintTo(const Seed& seed, std::ostream* out)
+{
+    *out << "Seed" << seed.value;
+}
+
+/// Kept equal to explorer_seeds in src/CMakeLists.txt.
+const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}};
+
+class SessionExplorer : public ::testing::TestWithParam<Seed>
+{
+};
+
+TEST_P(SessionExplorer, personsExpectationsHold)
+{
+    if (offscreen())
+        GTEST_SKIP() << "the explorer runs on a real display (CTest: SessionExplorerUnderXvfb)";
+    if (!qgetenv("SOLVANE_EXPLORER_SEED").isEmpty() || !qgetenv("SOLVANE_EXPLORER_MINUTES").isEmpty())
+        GTEST_SKIP() << "the chosen seed or minutes run in SessionExplorerRun";
+    const Outcome outcome = runSeed(GetParam().value);
+    if (!outcome.ran && outcome.report.startsWith("unavailable"))
+        LUMORA_NETNS_UNAVAILABLE(outcome.report.toStdString());
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_TRUE(outcome.faults.empty()) << outcome.report.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SessionExplorer, ::testing::ValuesIn(CI_SEEDS),
+    [](const ::testing::TestParamInfo<Seed>& info) { return "Seed" + std::to_string(info.param.value); });
+
+/// SOLVANE_EXPLORER_SEED=N runs that seed; SOLVANE_EXPLORER_MINUTES=N runs
+/// fresh seeds for N minutes and prints what it found.
+TEST(SessionExplorerRun, chosenSeedOrMinutes)
+{
+    unsigned long chosen = 0;
+    unsigned long minutes = 0;
+    const bool seedChosen = envNumber("SOLVANE_EXPLORER_SEED", &chosen);
+    const bool minutesChosen = envNumber("SOLVANE_EXPLORER_MINUTES", &minutes);
+    if (!seedChosen && !minutesChosen)
+        GTEST_SKIP() << "set SOLVANE_EXPLORER_SEED or SOLVANE_EXPLORER_MINUTES";
+    if (offscreen())
+        GTEST_SKIP() << "the explorer runs on a real display (tests/e2e/UnderWindowManager.sh under xvfb-run)";
+    if (seedChosen)
+    {
+        const Outcome outcome = runSeed(static_cast<uint32_t>(chosen));
+        ASSERT_TRUE(outcome.ran) << outcome.report.toStdString();
+        EXPECT_TRUE(outcome.faults.empty()) << outcome.report.toStdString();
+        return;
+    }
+    std::random_device fresh;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(minutes);
+    int sequences = 0;
+    int events = 0;
+    std::map<std::string, int> kinds;
+    std::map<std::string, std::vector<uint32_t>> seedsOf;
+    // Bounded by the minutes given; each sequence by its own limits.
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const uint32_t seed = fresh();
+        const Outcome outcome = runSeed(seed);
+        ASSERT_TRUE(outcome.ran) << outcome.report.toStdString();
+        ++sequences;
+        events += outcome.events;
+        std::map<std::string, bool> seen;
+        for (const ExpectationWatch::Fault& fault : outcome.faults)
+            seen[fault.kind.toStdString()] = true;
+        for (const auto& kind : seen)
+        {
+            ++kinds[kind.first];
+            seedsOf[kind.first].push_back(seed);
+        }
+        if (!outcome.faults.empty())
+            std::cout << "[explorer] FAULTS in " << outcome.report.toStdString() << std::endl;
+        std::cout << "[explorer] sequences " << sequences << ", events " << events << std::endl;
+    }
+    std::cout << "[explorer] done: " << sequences << " sequences, " << events << " events" << std::endl;
+    for (const auto& kind : kinds)
+    {
+        std::cout << "[explorer] " << kind.first << ": " << kind.second << " sequences, seeds";
+        for (uint32_t seed : seedsOf[kind.first])
+            std::cout << " " << seed;
+        std::cout << std::endl;
+    }
+    EXPECT_TRUE(kinds.empty()) << "faults found (see the reports above)";
+}
+
+} // namespace
