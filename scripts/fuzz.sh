@@ -9,7 +9,7 @@
 # target with a <Name>.dict beside its source gets that dictionary. Fails
 # when a target crashes, hangs, runs out of memory or breaks a round trip;
 # the input that did it is kept in <build>/artifacts and the target's output
-# is printed.
+# is printed. With --build-only it builds the targets and runs none.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-$here/build-fuzz}
@@ -18,9 +18,16 @@ seconds=${FUZZ_SECONDS:-5}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=$here
 
+# Batches for a build from nothing without a compiler cache, as in
+# scripts/build.sh.
+unity=()
+if [ ! -f "$build_dir/CMakeCache.txt" ] && { [ -n "${CCACHE_DISABLE:-}" ] || ! command -v ccache >/dev/null; }; then
+  unity=(-DSOLVANE_UNITY_BUILD=ON)
+fi
 cmake -S "$here" -B "$build_dir" -G Ninja -DLUMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ "${unity[@]}" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
+[ "${1:-}" != --build-only ] || exit 0
 
 seeds=$build_dir/seeds
 rm -rf "$seeds" "$build_dir/artifacts"

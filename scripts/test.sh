@@ -14,8 +14,19 @@ build_dir=${BUILD_DIR:-$here/build}
 # process's start), so twice as many run at once as there are build jobs.
 test_jobs=${TEST_JOBS:-$(( 2 * ${JOBS:-$(nproc)} ))}
 export QT_QPA_PLATFORM=offscreen
+# The fuzz targets (scripts/fuzz.sh, a few seconds each) are built with clang
+# while the tests run: the tests mostly wait, and at the lowest priority the
+# fuzz build only takes the processor time they leave. They run after the
+# tests, so that nothing competes with a test for the processor.
 bash "$here/scripts/watch-network.sh" bash -euc '
-  ctest --test-dir "$1" --output-on-failure -j "$2"
-  # The fuzz targets, a few seconds each (scripts/fuzz.sh).
+  fuzz_log=$1/fuzz-build.log
+  nice -n 19 bash "$3/scripts/fuzz.sh" --build-only >"$fuzz_log" 2>&1 &
+  fuzz_build=$!
+  status=0
+  ctest --test-dir "$1" --output-on-failure -j "$2" || status=$?
+  if ! wait "$fuzz_build"; then
+    echo "the fuzz build failed:"; tail -n 60 "$fuzz_log"; exit 1
+  fi
+  [ "$status" -eq 0 ] || exit "$status"
   bash "$3/scripts/fuzz.sh"
 ' test.sh "$build_dir" "$test_jobs" "$here"

@@ -1,0 +1,23 @@
+# The sources of cmake/unity-build-skip.txt (one path below the project root
+# a line; # starts a comment) compile on their own in a unity build
+# (SOLVANE_UNITY_BUILD), in every target of the given folders that has them.
+function(solvane_unity_build_skip)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-build-skip.txt lines)
+  set(files "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line AND NOT line MATCHES "^#")
+      list(APPEND files ${PROJECT_SOURCE_DIR}/${line})
+    endif()
+  endforeach()
+  set(folders "")
+  foreach(folder IN LISTS ARGN)
+    list(APPEND folders ${PROJECT_SOURCE_DIR}/${folder})
+  endforeach()
+  if(files)
+    set_source_files_properties(${files} DIRECTORY ${folders} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
