@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -24,8 +26,27 @@ void returnTo(const QPointer<QWidget>& window, const QPointer<QWidget>& focus)
     if (active && active != window && active->isVisible())
         return;
     window->activateWindow();
-    if (focus && focus->isVisible() && focus->isEnabled() && focus->window() == window)
+    // The focus goes back to the field the person was in once the window is
+    // active again (the window system answers later, and the document area
+    // then gives the focus to the document's frame) and the field is on
+    // again (the session's controls are off while the step's end is
+    // handled). Looked for every 20 ms, for at most 2 s.
+    auto* look = new QTimer(window);
+    look->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(look, &QTimer::timeout, look, [look, window, focus, tries] {
+        const bool gone = !focus || !focus->isVisible() || focus->window() != window;
+        if (gone || ++*tries > 100 || QApplication::activeModalWidget())
+        {
+            look->deleteLater();
+            return;
+        }
+        if (!window->isActiveWindow() || !focus->isEnabled())
+            return;
         focus->setFocus(Qt::OtherFocusReason);
+        look->deleteLater();
+    });
+    look->start();
 }
 
 } // namespace
