@@ -3,6 +3,7 @@
 #include "core/AbstractDocument.h"
 #include "core/BoxQueue.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -20,6 +21,10 @@
 namespace mek {
 
 namespace {
+
+// How long the window system has to give the activation to a window of the
+// program after a document went, before the main window takes it.
+constexpr int ACTIVATION_LOOK_MS = 150;
 
 /// The title as Qt shows it in a title bar: an odd run of "[*]" placeholders
 /// ends in the modified mark "*" (when the window is modified and the style
@@ -104,6 +109,8 @@ MdiMainWindow::~MdiMainWindow()
     // no activation may reach this half-destroyed window, nor the going of
     // the document that a close of the window waited for.
     disconnect(_area, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : _area->subWindowList())
+        disconnect(window, nullptr, this, nullptr);
     stopWaiting();
     _end = ProgramEnd::Ended;
 }
@@ -142,6 +149,16 @@ QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flag
     if (auto* document = qobject_cast<AbstractDocument*>(widget); document && _end != ProgramEnd::Running)
         document->setProgramEnding(true);
     QMdiSubWindow* window = _area->addSubWindow(widget, flags);
+    // A document that closes after a box or a file dialog of its own takes
+    // the window that the window system would give the activation back to
+    // with it: where then no window of the program is active, the main
+    // window is, so that the person's next key reaches the program.
+    connect(window, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] {
+            if (isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+                activateWindow();
+        });
+    });
     // Qt gives every sub-window a Close of its own (its system menu) on the
     // keys of the Window menu's Close. While the person works in a document
     // both would be on, and two actions on one key do nothing: the Window
