@@ -104,15 +104,15 @@ protected:
         ASSERT_TRUE(first);
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(start(first, gateways[0]->address()));
+        ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*first, gateways[0]->address(), person->boxes));
         // The second document from the tool bar's New: read from its gateway,
         // then stopped by the person.
-        postClick(toolButtonOf(window->newAction()));
+        postClick(solvane::test::toolButtonOf(window->newAction()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 2; }, 5000));
         second = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList(QMdiArea::CreationOrder).back()->widget());
         ASSERT_TRUE(second);
         ASSERT_TRUE(QTest::qWaitFor([&] { return second->remoteControl()->isOpen(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(start(second, gateways[1]->address()));
+        ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*second, gateways[1]->address(), person->boxes));
         postClick(second->form().stopSession);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !second->remoteControl()->isRemoteMode() && !second->isStepRunning(); }, 20000));
@@ -151,15 +151,6 @@ protected:
         KnxdTest::TearDown();
     }
 
-    void start(LinkDialog* document, uint16_t address)
-    {
-        document->form().address->setAddress(address);
-        postClick(document->form().startSession);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isRemoteMode(); }, 20000))
-            << person->boxes.join("; ").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !document->isStepRunning() && !document->progressDialog(); }, 20000));
-    }
 
     /// The document shown: the current tab.
     QWidget* shownDocument() const
@@ -167,13 +158,6 @@ protected:
         return window ? solvane::test::shownDocument(*window->mdiArea()) : nullptr;
     }
 
-    static QWidget* toolButtonOf(QAction* action)
-    {
-        for (QWidget* widget : action->associatedWidgets())
-            if (qobject_cast<QToolButton*>(widget))
-                return widget;
-        return nullptr;
-    }
 
     QString ownerOf(QWidget* widget) const
     {

@@ -136,13 +136,6 @@ QString addressText(uint16_t address)
     return QString("%1.%2.%3").arg(address >> 12).arg(address >> 8 & 0x0F).arg(address & 0xFF);
 }
 
-QWidget* toolButtonOf(QAction* action)
-{
-    for (QWidget* widget : action->associatedWidgets())
-        if (qobject_cast<QToolButton*>(widget) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
 
 /// The environment's choice for this run, when any.
 bool envNumber(const char* name, unsigned long* value)
@@ -552,7 +545,7 @@ private:
         switch (action)
         {
         case Action::New:
-            if (QWidget* button = toolButtonOf(_window->newAction()))
+            if (QWidget* button = solvane::test::toolButtonOf(_window->newAction()))
                 postClick(button);
             log("New");
             break;
@@ -697,7 +690,7 @@ private:
             knxdRestarts();
             break;
         case Action::Connect:
-            if (QWidget* button = toolButtonOf(_window->portToolBar()->connectAction()))
+            if (QWidget* button = solvane::test::toolButtonOf(_window->portToolBar()->connectAction()))
                 postClick(button);
             log("the port bar's Connect");
             break;

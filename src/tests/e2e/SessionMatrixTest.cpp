@@ -658,7 +658,7 @@ protected:
             goAway(interruption == Interruption::GatewayKilled ? Gone::Gateway : Gone::Knxd);
             break;
         case Interruption::InterfaceOff:
-            postClick(toolButtonOf(window->portToolBar()->disconnectAction()));
+            postClick(solvane::test::toolButtonOf(window->portToolBar()->disconnectAction()));
             break;
         case Interruption::GoesOn:
         case Interruption::Waits:
@@ -848,13 +848,6 @@ protected:
         return button ? button : tabs->tabButton(index, QTabBar::LeftSide);
     }
 
-    static QWidget* toolButtonOf(QAction* action)
-    {
-        for (QWidget* widget : action->associatedWidgets())
-            if (qobject_cast<QToolButton*>(widget))
-                return widget;
-        return nullptr;
-    }
 
     static QDialog* openDialog(const char* className)
     {

@@ -210,7 +210,7 @@ protected:
         ASSERT_TRUE(first);
         solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
         ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(start(first, addresses[0]));
+        ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*first, addresses[0], person->boxes));
         if (GetParam().first == FirstDocument::IdleModified)
         {
             // The person's Stop: the document stays, modified, without a session.
@@ -220,12 +220,12 @@ protected:
         }
         ASSERT_TRUE(first->isModified());
         // A second document from the tool bar's New, attached to the open port.
-        postClick(toolButtonOf(window->newAction()));
+        postClick(solvane::test::toolButtonOf(window->newAction()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 2; }, 5000));
         second = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList(QMdiArea::CreationOrder).back()->widget());
         ASSERT_TRUE(second);
         ASSERT_TRUE(QTest::qWaitFor([&] { return second->remoteControl()->isOpen(); }, 10000));
-        ASSERT_NO_FATAL_FAILURE(start(second, addresses[secondGateway()]));
+        ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*second, addresses[secondGateway()], person->boxes));
         ASSERT_TRUE(second->isModified());
         person->owns = [this](QMessageBox* box) {
             // Every document has heard that the program ends before any is asked.
@@ -269,23 +269,7 @@ protected:
     /// idle (the setup in which the fault was seen), else one of its own.
     std::size_t secondGateway() const { return GetParam().first == FirstDocument::IdleModified ? 0 : 1; }
 
-    void start(LinkDialog* document, uint16_t address)
-    {
-        document->form().address->setAddress(address);
-        postClick(document->form().startSession);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isRemoteMode(); }, 20000))
-            << person->boxes.join("; ").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !document->isStepRunning() && !document->progressDialog(); }, 20000));
-    }
 
-    static QWidget* toolButtonOf(QAction* action)
-    {
-        for (QWidget* widget : action->associatedWidgets())
-            if (qobject_cast<QToolButton*>(widget))
-                return widget;
-        return nullptr;
-    }
 
     /// "first" or "second": the document the window belongs to.
     QString ownerOf(QWidget* widget) const

@@ -4,6 +4,10 @@
 #include "link/LinkDialog.h"
 #include "support/KnxdServer.h"
 #include "support/NetworkNamespace.h"
+#include "support/WindowSystemInput.h"
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialogForm.h"
+#include "widgets/KnxAddressSmallWidget.h"
 
 #include "lumora/access/connection/AccessPortToolBar.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -17,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QComboBox>
 #include <QSpinBox>
@@ -57,6 +62,23 @@ void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& kn
     ns.keepOnlyServerAddress();
     bar->onCustomPortChanged();
     bar->connectAction()->trigger();
+}
+
+QWidget* toolButtonOf(QAction* action)
+{
+    for (QWidget* widget : action->associatedWidgets())
+        if (qobject_cast<QToolButton*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+void startSession(LinkDialog& document, uint16_t address, const QStringList& boxesSeen)
+{
+    document.form().address->setAddress(address);
+    postClick(document.form().startSession);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isRemoteMode(); }, 20000))
+        << boxesSeen.join("; ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isStepRunning() && !document.progressDialog(); }, 20000));
 }
 
 QWidget* shownDocument(const QMdiArea& area)

@@ -5,8 +5,13 @@
 
 class LinkDialog;
 class MainWindow;
+class QAction;
 class QMdiArea;
 class QWidget;
+
+#include <QStringList>
+
+#include <cstdint>
 
 namespace lumora {
 namespace test {
@@ -36,6 +41,14 @@ void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& kn
 /// Ends what a test left of the program without further checks: closes the
 /// dialogs still open, lets document's steps end, closes the ports while
 /// the window is whole (as the program ends) and deletes the window.
+/// The tool button that shows action (to click it as a person does), or null.
+QWidget* toolButtonOf(QAction* action);
+
+/// The person types address into document, clicks Start and waits for the
+/// session to be in remote mode and its steps to have ended (a fatal
+/// failure, naming the boxes seen, when it does not come).
+void startSession(LinkDialog& document, uint16_t address, const QStringList& boxesSeen);
+
 /// The document a person sees in the tabbed area: the one of the current
 /// tab (while a box is in front, the main window is inactive and its area
 /// has no active sub-window, but its tab bar still shows one).
