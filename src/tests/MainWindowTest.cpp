@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -392,11 +394,18 @@ TEST_F(MainWindowTest, TheEmptyAreaShowsTheEmblemAtItsTopRight)
     const QImage area = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = window.mdiArea()->background().color().rgb();
     const QSize emblemSize = window.mdiArea()->backgroundPixmap().size();
-    const QRect place(QPoint(viewport->width() - 20 - emblemSize.width(), 20), emblemSize);
+    // Placed from the area's own width (which may be wider than its
+    // viewport), on the viewport.
+    const QRect place(QPoint(window.mdiArea()->width() - 20 - emblemSize.width(), 20), emblemSize);
 
     // The disc reaches (within its soft edge) the sides of the emblem's place.
     const QRect drawn = boundsOfAllBut(area, background);
-    EXPECT_TRUE(place.contains(drawn)) << "drawn outside the emblem's place";
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+            + std::to_string(r.height());
+    };
+    EXPECT_TRUE(place.contains(drawn)) << "drawn outside the emblem's place: drawn " << text(drawn) << ", place "
+                                       << text(place);
     EXPECT_GE(drawn.width(), emblemSize.width() - 4);
     EXPECT_GE(drawn.height(), emblemSize.height() - 4);
 

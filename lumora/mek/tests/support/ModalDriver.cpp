@@ -1,5 +1,7 @@
 #include "support/ModalDriver.h"
 
+#include "core/MdiMainWindow.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -70,8 +72,11 @@ void ModalDriver::poll()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == _last.data() || !modal->isVisible())
         return;
-    // A progress dialog asks nothing: it goes away when its work is done.
+    // A progress dialog asks nothing: it goes away when its work is done; so
+    // does the main window's dialog that says that the program's end waits.
     if (qobject_cast<QProgressDialog*>(modal))
+        return;
+    if (auto* window = qobject_cast<MdiMainWindow*>(modal->parentWidget()); window && window->waitDialog() == modal)
         return;
     _last = modal;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
