@@ -23,7 +23,7 @@ namespace mek {
 namespace {
 
 // How long the window system has to give the activation to a window of the
-// program after a document went, before the main window takes it.
+// program after one of its windows went, before the program takes it.
 constexpr int ACTIVATION_LOOK_MS = 150;
 
 /// The title as Qt shows it in a title bar: an odd run of "[*]" placeholders
@@ -101,6 +101,30 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new M
     statusBar()->showMessage(QString());
     setTexts();
     updateActions();
+    // Every window of the program that goes (a box, a file dialog, a
+    // document's window) is watched for: see eventFilter.
+    qApp->installEventFilter(this);
+}
+
+bool MdiMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A box or a dialog that goes gives the activation back to the window
+    // under it, as the window system decides; not always (a box over a
+    // window-modal dialog, a file dialog whose document went with it). Where
+    // then, a moment later, no window of the program is active, the modal
+    // dialog in front is, or else this window: the person's next key
+    // reaches the program.
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow())
+    {
+        QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] {
+            if (!isVisible() || QApplication::activeWindow() || QApplication::activePopupWidget())
+                return;
+            QWidget* modal = QApplication::activeModalWidget();
+            (modal && modal->isVisible() ? modal : static_cast<QWidget*>(this))->activateWindow();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 MdiMainWindow::~MdiMainWindow()
@@ -108,9 +132,8 @@ MdiMainWindow::~MdiMainWindow()
     // The area closes its sub-windows while the widget tree is torn down;
     // no activation may reach this half-destroyed window, nor the going of
     // the document that a close of the window waited for.
+    qApp->removeEventFilter(this);
     disconnect(_area, nullptr, this, nullptr);
-    for (QMdiSubWindow* window : _area->subWindowList())
-        disconnect(window, nullptr, this, nullptr);
     stopWaiting();
     _end = ProgramEnd::Ended;
 }
@@ -149,16 +172,6 @@ QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flag
     if (auto* document = qobject_cast<AbstractDocument*>(widget); document && _end != ProgramEnd::Running)
         document->setProgramEnding(true);
     QMdiSubWindow* window = _area->addSubWindow(widget, flags);
-    // A document that closes after a box or a file dialog of its own takes
-    // the window that the window system would give the activation back to
-    // with it: where then no window of the program is active, the main
-    // window is, so that the person's next key reaches the program.
-    connect(window, &QObject::destroyed, this, [this] {
-        QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] {
-            if (isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
-                activateWindow();
-        });
-    });
     // Qt gives every sub-window a Close of its own (its system menu) on the
     // keys of the Window menu's Close. While the person works in a document
     // both would be on, and two actions on one key do nothing: the Window

@@ -62,6 +62,7 @@ public slots:
     void tileSubWindowsVertically();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
