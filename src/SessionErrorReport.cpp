@@ -1,17 +1,25 @@
 #include "SessionErrorReport.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "services/ServicesException.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
 void showInformation(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, QCoreApplication::translate("LanguageTranslation", "Exception"), text,
-        QMessageBox::Ok);
+    // At once, unless another box is open (a question of another document,
+    // a loss told): then once it has been answered, never over it.
+    const QPointer<QWidget> owner(parent);
+    mek::BoxQueue::post(parent ? static_cast<QObject*>(parent) : qApp, [owner, text] {
+        QMessageBox::information(owner, QCoreApplication::translate("LanguageTranslation", "Exception"), text,
+            QMessageBox::Ok);
+    });
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 //   any other standard exception    its what() text
 //   anything else                   "Unknown Exception"
 //
+// One box at a time: while another box is open, the report waits until it
+// has been answered (mek::BoxQueue), and the operation goes on meanwhile.
 // GUI thread only.
 
 #include <Poco/Exception.h>
