@@ -175,18 +175,9 @@ protected:
 
     int busMonitorOffTo(uint16_t address) const
     {
-        using namespace ravo2;
-        int sent = 0;
-        for (const lumora::test::KnxdBusWatch::Telegram& telegram : busWatch->telegrams())
-        {
-            const std::vector<uint8_t> data = telegram.data();
-            if (!telegram.group && telegram.destination == address && telegram.apci() == 0x2C7 && data.size() >= 4
-                && data[0] == property::OBJECT_INDEX && data[1] == property::REMOTE_COMMAND
-                && data[2] == command::BUS_MONITOR && data[3] == command::OFF)
-                ++sent;
-        }
-        return sent;
+        return solvane::test::remoteCommandsTo(*busWatch, address, ravo2::command::BUS_MONITOR, ravo2::command::OFF);
     }
+
 
     QTemporaryDir files;
     std::unique_ptr<lumora::test::KnxdBusWatch> busWatch;

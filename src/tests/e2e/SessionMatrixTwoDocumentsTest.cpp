@@ -300,21 +300,11 @@ protected:
         return box->button(button);
     }
 
-    /// How many times the bus carried the remote command to the address.
     int remoteCommandsTo(uint16_t address, uint8_t command, uint8_t parameter) const
     {
-        using namespace ravo2;
-        int sent = 0;
-        for (const lumora::test::KnxdBusWatch::Telegram& telegram : busWatch->telegrams())
-        {
-            const std::vector<uint8_t> data = telegram.data();
-            if (!telegram.group && telegram.destination == address && telegram.apci() == 0x2C7 && data.size() >= 4
-                && data[0] == property::OBJECT_INDEX && data[1] == property::REMOTE_COMMAND && data[2] == command
-                && data[3] == parameter)
-                ++sent;
-        }
-        return sent;
+        return solvane::test::remoteCommandsTo(*busWatch, address, command, parameter);
     }
+
 
     /// The gateways of the documents that lose their session go; the
     /// program notices it on its own and begins to end the second's lost

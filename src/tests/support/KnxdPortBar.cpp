@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 #include "link/LinkDialog.h"
 #include "support/KnxdServer.h"
+#include "support/KnxdBusWatch.h"
+#include "ravo2/GatewayProperties.h"
 #include "support/NetworkNamespace.h"
 #include "support/WindowSystemInput.h"
 #include "gateway/RemoteControl.h"
@@ -79,6 +81,21 @@ void startSession(LinkDialog& document, uint16_t address, const QStringList& box
     ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isRemoteMode(); }, 20000))
         << boxesSeen.join("; ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isStepRunning() && !document.progressDialog(); }, 20000));
+}
+
+int remoteCommandsTo(const lumora::test::KnxdBusWatch& watch, uint16_t address, uint8_t command, uint8_t parameter)
+{
+    using namespace ravo2;
+    int sent = 0;
+    for (const lumora::test::KnxdBusWatch::Telegram& telegram : watch.telegrams())
+    {
+        const std::vector<uint8_t> data = telegram.data();
+        if (!telegram.group && telegram.destination == address && telegram.apci() == 0x2C7 && data.size() >= 4
+            && data[0] == property::OBJECT_INDEX && data[1] == property::REMOTE_COMMAND && data[2] == command
+            && data[3] == parameter)
+            ++sent;
+    }
+    return sent;
 }
 
 QWidget* shownDocument(const QMdiArea& area)

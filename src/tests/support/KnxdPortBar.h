@@ -15,6 +15,7 @@ class QWidget;
 
 namespace lumora {
 namespace test {
+class KnxdBusWatch;
 class KnxdServer;
 class NetworkNamespace;
 } // namespace test
@@ -48,6 +49,10 @@ QWidget* toolButtonOf(QAction* action);
 /// session to be in remote mode and its steps to have ended (a fatal
 /// failure, naming the boxes seen, when it does not come).
 void startSession(LinkDialog& document, uint16_t address, const QStringList& boxesSeen);
+
+/// How many times the bus carried the gateway's remote command (with its
+/// parameter) to address, as watch saw it.
+int remoteCommandsTo(const lumora::test::KnxdBusWatch& watch, uint16_t address, uint8_t command, uint8_t parameter);
 
 /// The document a person sees in the tabbed area: the one of the current
 /// tab (while a box is in front, the main window is inactive and its area
