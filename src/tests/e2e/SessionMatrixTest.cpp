@@ -123,6 +123,8 @@ namespace {
 
 using solvane::test::Person;
 using solvane::test::postClick;
+using solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS;
+using solvane::test::LOSS_NOTICE_WAIT_MS;
 using solvane::test::postClose;
 using solvane::test::postKey;
 using ravo2::test::GatewayFault;
@@ -429,14 +431,7 @@ private:
     std::function<void()> _seen;
 };
 
-/// The sessions' keep-alive period in the matrix: short, so that a lost
-/// gateway is noticed soon, and still long enough for the gateway (through
-/// knxd) to answer each keep-alive well within it.
-constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
 
-/// How long the session takes at most to notice a gateway that went: its
-/// keep-alive interval, the wait for the answer, and a margin.
-constexpr int LOSS_NOTICE_WAIT_MS = 25000;
 
 class SessionMatrix : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Cell>
 {
@@ -451,7 +446,7 @@ protected:
         gateway->gateway().setRestartTime(std::chrono::milliseconds(100));
         gatewayAddress = gateway->address();
         person = std::make_unique<Person>();
-        window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
         document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(document);

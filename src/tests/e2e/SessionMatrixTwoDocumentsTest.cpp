@@ -84,6 +84,8 @@ namespace {
 
 using solvane::test::Person;
 using solvane::test::postClick;
+using solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS;
+using solvane::test::LOSS_NOTICE_WAIT_MS;
 using solvane::test::postClose;
 using solvane::test::postKey;
 
@@ -179,12 +181,6 @@ private:
     QStringList _closed;
 };
 
-/// The sessions' keep-alive period: short, so that a lost gateway is
-/// noticed soon, and still long enough for the gateway to answer each
-/// keep-alive well within it.
-constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
-/// How long a session takes at most to notice a gateway that went.
-constexpr int LOSS_NOTICE_WAIT_MS = 25000;
 
 class SessionMatrixTwoDocuments : public lumora::test::KnxdTest,
                                   public ::testing::WithParamInterface<TwoDocumentCell>
@@ -204,7 +200,7 @@ protected:
         }
         addresses = {gateways[0]->address(), gateways[1]->address()};
         person = std::make_unique<Person>();
-        window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
         first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(first);

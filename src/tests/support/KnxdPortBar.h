@@ -24,6 +24,15 @@ class NetworkNamespace;
 namespace solvane {
 namespace test {
 
+/// The keep-alive period of the session tests' documents: short, so that a
+/// lost gateway is noticed soon, and still long enough for the gateway
+/// (through knxd) to answer each keep-alive well within it.
+constexpr int TEST_KEEP_ALIVE_INTERVAL_MS = 1000;
+
+/// How long a session takes at most to notice a gateway that went: the
+/// keep-alive period, the wait for the answer, and a margin.
+constexpr int LOSS_NOTICE_WAIT_MS = 25000;
+
 /// The program's main window as a person finds it after its start, its
 /// link documents' sessions kept alive every keepAliveIntervalMs: placed,
 /// shown and active with its first document, once the port bar's scan at
