@@ -31,9 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -45,19 +43,14 @@
 
 namespace {
 
-/// Real key events through the X server, as a keyboard gives them.
-bool xKey(const QString& keys)
-{
-    return QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}) == 0;
-}
+using solvane::test::xKey;
 
 class ActiveAfterStep : public lumora::test::KnxdTest
 {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb" || qEnvironmentVariableIsEmpty("SOLVANE_WINDOW_MANAGER")
-            || QStandardPaths::findExecutable("xdotool").isEmpty())
+        if (!solvane::test::underWindowManager())
             GTEST_SKIP() << "needs an X display with a window manager and xdotool (UnderWindowManager.sh)";
         KnxdTest::SetUp();
         if (IsSkipped() || HasFatalFailure())

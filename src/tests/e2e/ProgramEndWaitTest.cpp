@@ -4,12 +4,16 @@
 // same knxd). The first document is in a session, the second was read from
 // a gateway and stopped (modified, no session), and is the one shown. The
 // first's gateway goes; as the program begins to end that lost session (the
-// bus shows its first command), the person ends the program through the
-// window system, and a moment later, while the end waits for the first
-// document, goes on in the program:
+// bus shows its first command), the person presses Alt+F4, and 0.3 s later,
+// while the end waits for the first document, goes on in the program:
 //
 //   CtrlF4     closes the document shown (the second) with Ctrl+F4
-//   FileOpen   opens File > Open with the keyboard
+//   FileOpen   opens File > Open with the keyboard (Alt+F, O)
+//
+// The keys are real X key events (xdotool) on a display with a window
+// manager, which reach the window the window system has active, and Alt+F4
+// is the window manager's close: the test runs under Xvfb with openbox
+// (src/tests/e2e/UnderWindowManager.sh) and is skipped elsewhere.
 //
 // What a person expects: the program shows that it waits, and what the
 // person starts meanwhile does not run into the end (nothing opens); once
@@ -60,8 +64,9 @@ namespace {
 
 using solvane::test::Person;
 using solvane::test::postClick;
-using solvane::test::postClose;
-using solvane::test::postKey;
+using solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS;
+using solvane::test::LOSS_NOTICE_WAIT_MS;
+using solvane::test::xKey;
 
 enum class Meanwhile
 {
@@ -79,14 +84,14 @@ void PrintTo(Meanwhile meanwhile, std::ostream* out)
     *out << meanwhileName(meanwhile);
 }
 
-constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
-constexpr int LOSS_NOTICE_WAIT_MS = 25000;
 
 class ProgramEndWait : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Meanwhile>
 {
 protected:
     void SetUp() override
     {
+        if (!solvane::test::underWindowManager())
+            GTEST_SKIP() << "needs an X display with a window manager and xdotool (UnderWindowManager.sh)";
         KnxdTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -98,7 +103,7 @@ protected:
             gateway->gateway().setRestartTime(std::chrono::milliseconds(100));
         }
         person = std::make_unique<Person>();
-        window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
         first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(first);
@@ -199,36 +204,35 @@ TEST_P(ProgramEndWait, nothingStartedWhileItWaitsRunsIntoTheEnd)
         << "the program did not begin to end the lost session";
     ASSERT_TRUE(first->isStepRunning() && first->isSessionGoing());
 
-    QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 1000));
-    postClose(window);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000));
-    ASSERT_TRUE(window && window->isVisible()) << "the program ended under a running session's end";
+    // The main window is active, the second document in front, as the
+    // person left it; Alt+F4, and 0.3 s later the key that goes on.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    ASSERT_EQ(second.data(), shownDocument()) << "the second document is not the one shown";
     bool waitShown = false;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            waitShown = waitShown || (window && window->waitDialog() && window->waitDialog()->isVisible());
-            return waitShown;
-        },
-        2000))
-        << "the program did not show that it waits";
-    QTest::qWait(300);
+    const auto noteWait = [&] {
+        waitShown = waitShown || (window && window->waitDialog() && window->waitDialog()->isVisible());
+    };
+    ASSERT_TRUE(xKey("alt+F4"));
+    QTest::qWaitFor([&] { noteWait(); return false; }, 300);
+    ASSERT_TRUE(window && window->isVisible()) << "the program ended under a running session's end";
+    ASSERT_TRUE(first && first->isSessionGoing()) << "the first's session had ended before the person went on";
     if (GetParam() == Meanwhile::CtrlF4)
     {
-        postKey(window, Qt::Key_F4, Qt::ControlModifier);
+        ASSERT_TRUE(xKey("ctrl+F4"));
     }
     else
     {
-        postKey(window, Qt::Key_F, Qt::AltModifier);
-        QTest::qWait(200);
-        postKey(window, Qt::Key_O);
+        ASSERT_TRUE(xKey("alt+f"));
+        QTest::qWaitFor([&] { noteWait(); return false; }, 200);
+        ASSERT_TRUE(xKey("o"));
     }
-    EXPECT_TRUE(QTest::qWaitFor([] { return !solvane::test::windowSystemInputPending(); }, 5000));
 
     // The program ends once every document was answered.
     bool fileDialogToOpen = false;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
+            noteWait();
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()
                     && dialog->acceptMode() == QFileDialog::AcceptOpen)
@@ -237,6 +241,7 @@ TEST_P(ProgramEndWait, nothingStartedWhileItWaitsRunsIntoTheEnd)
         },
         60000))
         << "the program did not end: " << person->timeline.join("; ").toStdString();
+    EXPECT_TRUE(waitShown) << "the program did not show that it waits";
     QGuiApplication::primaryScreen()->grabWindow(0).save(solvane::test::screenshotPath(
         QString("program-end-wait-%1.png").arg(QString::fromStdString(meanwhileName(GetParam())))));
     std::cout << "seen: " << person->timeline.join("; ").replace('\n', ' ').toStdString() << std::endl;

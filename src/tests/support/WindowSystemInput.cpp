@@ -1,6 +1,9 @@
 #include "support/WindowSystemInput.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,6 +73,17 @@ void postActivation(QWidget* widget)
 bool windowSystemInputPending()
 {
     return QWindowSystemInterface::windowSystemEventsQueued() > 0;
+}
+
+bool underWindowManager()
+{
+    return QGuiApplication::platformName() == "xcb" && !qEnvironmentVariableIsEmpty("SOLVANE_WINDOW_MANAGER")
+        && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+bool xKey(const QString& keys)
+{
+    return QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}) == 0;
 }
 
 } // namespace test

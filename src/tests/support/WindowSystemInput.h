@@ -2,6 +2,7 @@
 #define Solvane_Tests_Support_WindowSystemInput_INCLUDED
 
 #include <QPoint>
+#include <QString>
 #include <Qt>
 
 class QWidget;
@@ -27,6 +28,15 @@ void postClose(QWidget* widget);
 void postActivation(QWidget* widget);
 /// True while input posted so is still waiting for the event loop.
 bool windowSystemInputPending();
+
+/// True on an X display with a window manager (the program's windows as a
+/// person has them: src/tests/e2e/UnderWindowManager.sh) where xKey can type.
+bool underWindowManager();
+/// Keys as a keyboard gives them, through the X server (xdotool's key, as
+/// "alt+F4"): they reach whatever window the window system has active, and
+/// the window manager takes its own (Alt+F4 closes the active window). False
+/// when xdotool failed. Only under a window manager (underWindowManager).
+bool xKey(const QString& keys);
 
 } // namespace test
 } // namespace solvane
