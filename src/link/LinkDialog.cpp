@@ -2,6 +2,7 @@
 
 #include "BusMonitorDialog.h"
 #include "SessionErrorReport.h"
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "gateway/LinkFile.h"
 #include "gateway/RemoteControl.h"
@@ -678,13 +679,20 @@ void LinkDialog::closeAfterSession(bool asked)
         emit closeReady();
         return;
     }
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame)
-        frame->close();
-    else
-        close();
-    // Refused, the close went to stayOpen: a later close asks again, and a
-    // main window that waited for this close no longer does (closeAbandoned).
+    // The close goes on once no box is open: its question (or the loss
+    // told when it is refused) never comes over another document's box.
+    mek::BoxQueue::post(this, [this] {
+        if ((_state != State::ReadyAnswered && _state != State::ReadyUnasked) || isProgramEnding())
+            return;
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (frame)
+            frame->close();
+        else
+            close();
+        // Refused, the close went to stayOpen: a later close asks again, and
+        // a main window that waited for this close no longer does
+        // (closeAbandoned).
+    });
 }
 
 void LinkDialog::onProgramStays()

@@ -113,12 +113,10 @@ namespace {
 
 using solvane::test::ExpectationWatch;
 using solvane::test::postClick;
+using solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS;
 using solvane::test::postClose;
 using solvane::test::postKey;
 
-/// The sessions' keep-alive period: short, so that a lost gateway is
-/// noticed soon (as in the session matrix).
-constexpr int KEEP_ALIVE_INTERVAL_MS = 1000;
 /// The most actions a sequence draws, and how long it acts at most.
 constexpr int MOST_STEPS = 36;
 constexpr qint64 ACTING_MS = 45000;
@@ -251,7 +249,7 @@ private:
             _gateways[index]->gateway().setRestartTime(std::chrono::milliseconds(100));
             _addresses[index] = _gateways[index]->address();
         }
-        _window = solvane::test::startMainWindow(KEEP_ALIVE_INTERVAL_MS);
+        _window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(_window);
         auto* first = qobject_cast<LinkDialog*>(_window->mdiArea()->subWindowList().front()->widget());
         ASSERT_TRUE(first);
@@ -1008,8 +1006,12 @@ void PrintTo(const Seed& seed, std::ostream* out)
     *out << "Seed" << seed.value;
 }
 
-/// Kept equal to explorer_seeds in src/CMakeLists.txt.
-const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}};
+/// Kept equal to explorer_seeds in src/CMakeLists.txt. Besides the first
+/// four, seeds that once found a fault:
+/// - 1898403321: a document closed while its session stopped asked its save
+///   question over another document's loss box (Ctrl+F4 during the Stop,
+///   the other's loss told after a Cancel at the program's end).
+const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}};
 
 class SessionExplorer : public ::testing::TestWithParam<Seed>
 {
