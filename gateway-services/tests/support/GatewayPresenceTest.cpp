@@ -159,15 +159,12 @@ TEST_F(GatewayPresenceTest, sendsNothingThatReachesTheChannelsNewHolder)
     EXPECT_TRUE(presence->gateway()->gateway().report(
         BusMonitorConstants::ENO_UP, {0x08, 0x00, 0x00, 0x00, 0xD5, 0x30, 0x01, 0x82, 0x3A, 0x10}));
     presence.reset();
-    other.sendGroupWrite(0);
-    std::vector<Bytes> before;
-    Bytes datagram = other.next();
-    for (; !datagram.empty() && !(datagram[2] == 0x04 && datagram[3] == 0x21); datagram = other.next())
-        before.push_back(datagram);
-    EXPECT_EQ(std::vector<Bytes>{}, before) << "datagrams before the acknowledgement of the client's request";
+    const RawTunnelClient::Exchange exchange = other.firstGroupWrite();
+    EXPECT_EQ(std::vector<Bytes>{}, exchange.before) << "datagrams before the acknowledgement of the client's request";
+    const Bytes& datagram = exchange.acknowledgement;
     ASSERT_EQ(10u, datagram.size()) << "no acknowledgement";
     EXPECT_EQ((Bytes{0x04, channel, 0x00, 0x00}), Bytes(datagram.begin() + 6, datagram.end()));
-    const Bytes confirmation = other.next();
+    const Bytes& confirmation = exchange.confirmation;
     ASSERT_GE(confirmation.size(), 11u) << "no confirmation of the client's request";
     EXPECT_EQ(0x2E, confirmation[10]) << "L_Data.con";
     // The bus carried the client's group write, and nothing of the gateway.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ravo2 {
 namespace test {
@@ -46,6 +47,31 @@ public:
         const uint8_t request[] = {0x06, 0x10, 0x04, 0x20, 0x00, 0x15, 0x04, _channel, sequence, 0x00,
             0x11, 0x00, 0xBC, 0xE0, 0x00, 0x00, 0x0A, 0x03, 0x01, 0x00, 0x81};
         _socket.sendBytes(request, sizeof request);
+    }
+
+    /// What the server sent this client for one of its requests.
+    struct Exchange
+    {
+        /// Anything that came before the acknowledgement of the request.
+        std::vector<Bytes> before;
+        /// The TUNNELLING_ACK (empty when none came in time).
+        Bytes acknowledgement;
+        /// The datagram after it: the request's confirmation.
+        Bytes confirmation;
+    };
+
+    /// Sends a group write as the client's first request (number 0) and
+    /// reads what the server sends back up to its confirmation.
+    Exchange firstGroupWrite()
+    {
+        sendGroupWrite(0);
+        Exchange exchange;
+        Bytes datagram = next();
+        for (; !datagram.empty() && !(datagram[2] == 0x04 && datagram[3] == 0x21); datagram = next())
+            exchange.before.push_back(datagram);
+        exchange.acknowledgement = datagram;
+        exchange.confirmation = next();
+        return exchange;
     }
 
     /// The next datagram from the server; empty when none came in time.

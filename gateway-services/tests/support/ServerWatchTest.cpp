@@ -121,16 +121,13 @@ TEST_F(ServerWatchChannelTest, sendsNothingThatReachesTheChannelsNewHolder)
 
     for (int check = 0; check < 3; ++check)
         EXPECT_EQ(ServerWatch::TUNNEL_LOST, watch.check(joined));
-    other.sendGroupWrite(0);
-    std::vector<Bytes> before;
-    Bytes datagram = other.next();
-    for (; !datagram.empty() && !(datagram[2] == 0x04 && datagram[3] == 0x21); datagram = other.next())
-        before.push_back(datagram);
+    const RawTunnelClient::Exchange exchange = other.firstGroupWrite();
     gateway.abandon();
-    EXPECT_EQ(std::vector<Bytes>{}, before) << "datagrams before the acknowledgement of the client's request";
+    EXPECT_EQ(std::vector<Bytes>{}, exchange.before) << "datagrams before the acknowledgement of the client's request";
+    const Bytes& datagram = exchange.acknowledgement;
     ASSERT_EQ(10u, datagram.size()) << "no acknowledgement";
     EXPECT_EQ((Bytes{0x04, channel, 0x00, 0x00}), Bytes(datagram.begin() + 6, datagram.end()));
-    const Bytes confirmation = other.next();
+    const Bytes& confirmation = exchange.confirmation;
     ASSERT_GE(confirmation.size(), 11u) << "no confirmation of the client's request";
     EXPECT_EQ(0x2E, confirmation[10]) << "L_Data.con";
 }
