@@ -1,6 +1,7 @@
 #include "core/AbstractDocument.h"
 
 #include "core/ExceptionMessage.h"
+#include "core/MdiMainWindow.h"
 #include "core/MekConstants.h"
 
 #include <Poco/Exception.h>
@@ -61,8 +62,13 @@ void AbstractDocument::print() {}
 bool AbstractDocument::exportFile(const QString&) { return false; }
 bool AbstractDocument::canExport() const { return true; }
 bool AbstractDocument::isClosing() const { return _asking; }
-void AbstractDocument::setProgramEnding(bool ending) { _programEnding = ending; }
-bool AbstractDocument::isProgramEnding() const { return _programEnding; }
+
+bool AbstractDocument::isProgramEnding() const
+{
+    const auto* main = qobject_cast<const MdiMainWindow*>(window());
+    return main && main->programEnd() != MdiMainWindow::ProgramEnd::Running;
+}
+
 void AbstractDocument::onProgramStays() {}
 
 void AbstractDocument::bringToFront()
@@ -213,21 +219,26 @@ void AbstractDocument::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    _asking = true;
+    const bool accepted = askToSave();
+    _asking = false;
+    event->setAccepted(accepted);
+    if (!accepted)
+        emit closeAbandoned();
+}
+
+bool AbstractDocument::askToSave()
+{
     // Two documents may bear one name: the person sees which one is asked.
     bringToFront();
-    _asking = true;
     QMessageBox box(QMessageBox::Warning, QFileInfo(_fileName).fileName(),
         tr("The document has been modified.\nDo you want to save your changes?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(static_cast<QPushButton*>(nullptr));
     const int choice = box.exec();
-    bool accepted = choice == QMessageBox::Discard;
     if (choice == QMessageBox::Save)
-        accepted = _untitled ? saveAs() : saveFile(_fileName);
-    _asking = false;
-    event->setAccepted(accepted);
-    if (!accepted)
-        emit closeAbandoned();
+        return _untitled ? saveAs() : saveFile(_fileName);
+    return choice == QMessageBox::Discard;
 }
 
 } // namespace mek

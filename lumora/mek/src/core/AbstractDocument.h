@@ -67,14 +67,13 @@ public:
     /// afterwards. A window that closes it meanwhile never counts it as
     /// closed: it waits for it.
     virtual bool isClosing() const;
-    /// Told by the main window to every document before it asks any of
-    /// them to close (true), and again when that end was given up (false).
-    /// Only notes it: what a document does once the program stays comes
-    /// with onProgramStays. While the program ends, a document that has
-    /// accepted a close and ends what it runs first does not close itself
-    /// afterwards: it emits closeReady and waits for its turn, so that the
-    /// questions come one at a time and in order. An override calls it too.
-    virtual void setProgramEnding(bool ending);
+    /// True while the program ends: the main window the document is shown
+    /// in (MdiMainWindow) closes its documents in turn, from the close
+    /// asked until that end is given up (or for good). While the program
+    /// ends, a document that has accepted a close and ends what it runs
+    /// first does not close itself afterwards: it emits closeReady and waits
+    /// for its turn, so that the questions come one at a time and in order.
+    /// False for a document outside such a window.
     bool isProgramEnding() const;
     /// The program stays after all (its end was given up): what the
     /// document held back for a person who was leaving goes on now (a close
@@ -134,9 +133,15 @@ signals:
     void closeReady();
 
 protected:
-    /// Accepts when unmodified; otherwise the document is brought to the
-    /// front and the save prompt asked (Save, Discard, Cancel).
+    /// Accepts when unmodified; otherwise askToSave decides, and a close it
+    /// refuses is given up (closeAbandoned). isClosing meanwhile.
     void closeEvent(QCloseEvent* event) override;
+    /// The save prompt of a close (Save, Discard, Cancel), the document
+    /// brought to the front first; Save writes it (Save As while untitled).
+    /// True when the close may go on: Discard, or Save that wrote the file.
+    /// For a subclass that keeps its close's state itself: it says
+    /// isClosing, and closeAbandoned after a refusal, on its own.
+    bool askToSave();
 
 private:
     bool guarded(const std::function<bool()>& step);
@@ -148,8 +153,7 @@ private:
     QString _fileName;
     bool _untitled = true;
     bool _printable = false;
-    bool _programEnding = false;
-    bool _asking = false;  // the save question is open
+    bool _asking = false;  // the save question of closeEvent is open
 };
 
 } // namespace mek

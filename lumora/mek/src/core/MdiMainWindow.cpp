@@ -135,7 +135,6 @@ MdiMainWindow::~MdiMainWindow()
     qApp->removeEventFilter(this);
     disconnect(_area, nullptr, this, nullptr);
     stopWaiting();
-    _end = ProgramEnd::Ended;
 }
 
 void MdiMainWindow::setTexts()
@@ -168,9 +167,7 @@ void MdiMainWindow::setTexts()
 QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flags)
 {
     // A document opened while the program ends (between two documents'
-    // turns) hears it too.
-    if (auto* document = qobject_cast<AbstractDocument*>(widget); document && _end != ProgramEnd::Running)
-        document->setProgramEnding(true);
+    // turns) sees it too: it asks this window (isProgramEnding).
     QMdiSubWindow* window = _area->addSubWindow(widget, flags);
     // Qt gives every sub-window a Close of its own (its system menu) on the
     // keys of the Window menu's Close. While the person works in a document
@@ -278,50 +275,27 @@ void MdiMainWindow::tile(bool horizontally)
 void MdiMainWindow::tileSubWindowsHorizontally() { tile(true); }
 void MdiMainWindow::tileSubWindowsVertically() { tile(false); }
 
-// The program's end: what each state does with what may happen.
-//
-//   state      close asked          awaited document       awaited document
-//                                   ready or gone          stays
-//   Running    Telling, Asking      -                      -
-//   Telling    ignored              -                      -
-//   Asking     ignored (the walk    -                      -
-//              goes on)
-//   Waiting    ignored (no input    Asking, once no box    GivingUp
-//              reaches the window)  is open
-//   GivingUp   ignored              -                      -
-//   Ended      the window closes    -                      -
-//
-// "-": not listened to in that state (only the document waited for is).
+// The program's end: every transition, the state entered and what is done
+// there (ARCHITECTURE.md shows it as a grid of states and events). A pair
+// not listed is not listened to: a close asked while the documents are
+// closed in turn (the turns go on) or while the end waits (no input reaches
+// the window), say, changes nothing.
 namespace {
 
-enum class EndEvent
-{
-    CloseAsked,
-    DocumentReady,
-    DocumentStays,
-};
+using ProgramEnd = MdiMainWindow::ProgramEnd;
+using EndEvent = MdiMainWindow::EndEvent;
+using EndAction = MdiMainWindow::EndAction;
 
-struct EndRow
-{
-    MdiMainWindow::ProgramEnd state;
-    EndEvent event;
+constexpr MdiMainWindow::EndCell END_TABLE[] = {
+    {ProgramEnd::Running, EndEvent::CloseAsked, ProgramEnd::InTurn, EndAction::CloseInTurn},
+    {ProgramEnd::InTurn, EndEvent::DocumentUnderWay, ProgramEnd::Waiting, EndAction::Wait},
+    {ProgramEnd::InTurn, EndEvent::TurnsAgain, ProgramEnd::InTurn, EndAction::CloseInTurn},
+    {ProgramEnd::InTurn, EndEvent::DocumentStays, ProgramEnd::Running, EndAction::Stay},
+    {ProgramEnd::InTurn, EndEvent::AllClosed, ProgramEnd::Ended, EndAction::CloseWindow},
+    {ProgramEnd::Waiting, EndEvent::DocumentReady, ProgramEnd::InTurn, EndAction::TurnsOnceNoBox},
+    {ProgramEnd::Waiting, EndEvent::DocumentStays, ProgramEnd::Running, EndAction::Stay},
+    {ProgramEnd::Ended, EndEvent::CloseAsked, ProgramEnd::Ended, EndAction::None},
 };
-
-// The pairs taken; every other pair is ignored.
-constexpr EndRow TAKEN[] = {
-    {MdiMainWindow::ProgramEnd::Running, EndEvent::CloseAsked},
-    {MdiMainWindow::ProgramEnd::Waiting, EndEvent::DocumentReady},
-    {MdiMainWindow::ProgramEnd::Waiting, EndEvent::DocumentStays},
-    {MdiMainWindow::ProgramEnd::Ended, EndEvent::CloseAsked},
-};
-
-bool takes(MdiMainWindow::ProgramEnd state, EndEvent event)
-{
-    for (const EndRow& row : TAKEN)
-        if (row.state == state && row.event == event)
-            return true;
-    return false;
-}
 
 /// Says that the program's end waits for a document, window-modal on the
 /// main window: no input reaches the window or its documents meanwhile, so
@@ -349,37 +323,76 @@ protected:
 
 } // namespace
 
+const MdiMainWindow::EndCell* MdiMainWindow::endCell(ProgramEnd state, EndEvent event)
+{
+    for (const EndCell& cell : END_TABLE)
+        if (cell.state == state && cell.event == event)
+            return &cell;
+    return nullptr;
+}
+
 QWidget* MdiMainWindow::waitDialog() const
 {
     return _waitDialog.data();
 }
 
-void MdiMainWindow::closeEvent(QCloseEvent* event)
+void MdiMainWindow::dispatch(EndEvent event)
 {
-    event->ignore();
-    if (!takes(_end, EndEvent::CloseAsked))
+    const EndCell* cell = endCell(_end, event);
+    if (!cell)
         return;
-    if (_end == ProgramEnd::Ended)
+    _end = cell->next;
+    switch (cell->action)
     {
-        event->accept();
-        return;
+    case EndAction::None:
+        break;
+    case EndAction::CloseInTurn:
+        delete _waitDialog.data();
+        closeInTurn();
+        break;
+    case EndAction::Wait:
+        waitForAwaited();
+        break;
+    case EndAction::TurnsOnceNoBox:
+    {
+        // Reached from the document's end of what it ran, or from its
+        // sub-window's destruction: the turns start afresh once every open
+        // box has been answered, outside the code that got here.
+        stopWaiting();
+        const QPointer<MdiMainWindow> window(this);
+        QTimer::singleShot(0, this, [window] {
+            BoxQueue::post(window, [window] {
+                if (window)
+                    window->dispatch(EndEvent::TurnsAgain);
+            });
+        });
+        break;
     }
-    // Every document hears it before any is asked: one that ends a session
-    // meanwhile then tells no loss to a person who is leaving, and waits for
-    // its turn instead of asking out of order.
-    _end = ProgramEnd::Telling;
-    tellDocuments(true);
-    if (!askInTurn())
-        return;
-    _end = ProgramEnd::Ended;
-    event->accept();
+    case EndAction::Stay:
+        stay();
+        break;
+    case EndAction::CloseWindow:
+        // Within the close asked (turns that did not wait), Qt takes this
+        // close for the one in progress, which closeEvent accepts; after a
+        // wait it closes the window.
+        close();
+        break;
+    }
 }
 
-bool MdiMainWindow::askInTurn()
+void MdiMainWindow::closeEvent(QCloseEvent* event)
 {
-    _end = ProgramEnd::Asking;
+    // Every document sees the end from its first step on (isProgramEnding):
+    // one that ends a session meanwhile then tells no loss to a person who
+    // is leaving, and waits for its turn instead of asking out of order.
+    dispatch(EndEvent::CloseAsked);
+    event->setAccepted(_end == ProgramEnd::Ended);
+}
+
+void MdiMainWindow::closeInTurn()
+{
     // A document's question runs the event loop, in which another document
-    // may go: the walk holds guarded pointers.
+    // may go: the turns hold guarded pointers.
     QList<QPointer<QMdiSubWindow>> windows;
     for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
         windows.append(window);
@@ -392,16 +405,16 @@ bool MdiMainWindow::askInTurn()
         // is waited for, never counted as done.
         if (document && document->isClosing())
         {
-            waitFor(window, document);
-            return false;
+            _awaited = window;
+            return dispatch(EndEvent::DocumentUnderWay);
         }
         const bool closed = window->close();
         if (!window)
             continue;  // gone
         if (document && document->isClosing())
         {
-            waitFor(window, document);
-            return false;
+            _awaited = window;
+            return dispatch(EndEvent::DocumentUnderWay);
         }
         if (closed && window->isHidden())
             continue;
@@ -409,28 +422,30 @@ bool MdiMainWindow::askInTurn()
         {
             // Qt answers true for a window whose close is already in
             // progress elsewhere: it is not closed yet.
-            waitFor(window, document);
-            return false;
+            _awaited = window;
+            return dispatch(EndEvent::DocumentUnderWay);
         }
-        giveUp();
-        return false;
+        return dispatch(EndEvent::DocumentStays);
     }
-    return true;
+    dispatch(EndEvent::AllClosed);
 }
 
-void MdiMainWindow::waitFor(QMdiSubWindow* window, AbstractDocument* document)
+void MdiMainWindow::waitForAwaited()
 {
-    _end = ProgramEnd::Waiting;
-    _waits = {connect(window, &QObject::destroyed, this, &MdiMainWindow::goOn)};
+    QMdiSubWindow* window = _awaited;
+    if (!window)
+        return;
+    _waits = {connect(window, &QObject::destroyed, this, [this] { dispatch(EndEvent::DocumentReady); })};
     QString name = window->windowTitle();
-    if (document)
+    if (auto* document = qobject_cast<AbstractDocument*>(window->widget()))
     {
         name = document->windowTitle();
         _waits += {
-            connect(document, &AbstractDocument::closeReady, this, &MdiMainWindow::goOn),
+            connect(document, &AbstractDocument::closeReady, this, [this] { dispatch(EndEvent::DocumentReady); }),
             // A document that stays open after all ends the exit: a later
             // close of it is its own, not the end of this window.
-            connect(document, &AbstractDocument::closeAbandoned, this, &MdiMainWindow::giveUp),
+            connect(document, &AbstractDocument::closeAbandoned, this,
+                [this] { dispatch(EndEvent::DocumentStays); }),
         };
     }
     name.remove(QStringLiteral("[*]"));
@@ -448,38 +463,10 @@ void MdiMainWindow::stopWaiting()
     _waits.clear();
 }
 
-void MdiMainWindow::goOn()
+void MdiMainWindow::stay()
 {
-    if (!takes(_end, EndEvent::DocumentReady))
-        return;
-    // Reached from the document's end of what it ran, or from its
-    // sub-window's destruction: the walk starts afresh once every open box
-    // has been answered, outside the code that got here.
-    stopWaiting();
-    _end = ProgramEnd::Asking;
-    const QPointer<MdiMainWindow> window(this);
-    QTimer::singleShot(0, this, [window] {
-        BoxQueue::post(window, [window] {
-            if (!window || window->_end != ProgramEnd::Asking)
-                return;
-            delete window->_waitDialog.data();
-            if (!window->askInTurn())
-                return;
-            window->_end = ProgramEnd::Ended;
-            window->close();
-        });
-    });
-}
-
-void MdiMainWindow::giveUp()
-{
-    if (_end != ProgramEnd::Asking && !takes(_end, EndEvent::DocumentStays))
-        return;
     stopWaiting();
     delete _waitDialog.data();
-    _end = ProgramEnd::GivingUp;
-    tellDocuments(false);
-    _end = ProgramEnd::Running;
     // What the documents held back for a person who was leaving (a loss to
     // tell, a close of their own) comes one at a time, from the event loop
     // (not inside the close that was refused).
@@ -498,15 +485,6 @@ void MdiMainWindow::giveUp()
             });
         }
     });
-}
-
-void MdiMainWindow::tellDocuments(bool ending)
-{
-    for (QMdiSubWindow* window : _area->subWindowList(QMdiArea::CreationOrder))
-    {
-        if (auto* document = qobject_cast<AbstractDocument*>(window->widget()))
-            document->setProgramEnding(ending);
-    }
 }
 
 void MdiMainWindow::changeEvent(QEvent* event)

@@ -19,25 +19,26 @@ class AbstractDocument;
 /// previous), enabled only while a sub-window is active.
 ///
 /// Closing the window is the program's end, and the window owns it, one
-/// state at a time (ProgramEnd; the table in MdiMainWindow.cpp says what
-/// each state does with a close asked, a document ready or gone, and a
-/// document that stays):
+/// state at a time (ProgramEnd). Its table (endCell, in MdiMainWindow.cpp;
+/// the same in ARCHITECTURE.md) lists every transition: which state an
+/// event leads to and what is done there. dispatch is the one way the state
+/// changes.
 ///   Running   no end asked
-///   Telling   every document hears that the program ends
-///             (AbstractDocument::setProgramEnding), before any is asked
-///   Asking    the sub-windows are closed in creation order, one at a time;
+///   InTurn    the sub-windows are closed in creation order, one at a time;
 ///             a document whose close is under way
-///             (AbstractDocument::isClosing) is never counted as closed
+///             (AbstractDocument::isClosing) is never counted as closed.
+///             From here on every document sees that the program ends
+///             (AbstractDocument::isProgramEnding reads this state)
 ///   Waiting   one document ends what it runs first: the window shows that
-///             it waits and takes no input; the walk goes on once that
-///             document is ready (closeReady) or gone, and once no box is
-///             open
-///   GivingUp  a document refused, or gave up a close it had accepted
-///             (closeAbandoned): every document hears that the program
-///             stays, then, one at a time, goes on with what it held back
-///             (AbstractDocument::onProgramStays); then Running again
+///             it waits and takes no input; the documents are closed in
+///             turn again once that document is ready (closeReady) or gone,
+///             and once no box is open
 ///   Ended     every document closed: the window closes (never while a box
 ///             is open)
+/// A document that refused in its turn, or gave up a close the end waited
+/// for (closeAbandoned), ends the end: Running again, and the documents,
+/// one at a time once no box is open, go on with what they held back for a
+/// person who was leaving (AbstractDocument::onProgramStays).
 /// GUI thread only.
 class MdiMainWindow : public QMainWindow
 {
@@ -81,12 +82,42 @@ public:
     enum class ProgramEnd
     {
         Running,
-        Telling,
-        Asking,
+        InTurn,
         Waiting,
-        GivingUp,
         Ended,
     };
+    /// What happens to the program's end.
+    enum class EndEvent
+    {
+        CloseAsked,  // the window's close (File > Exit, the window system, the last step of the end)
+        DocumentUnderWay,  // in turn, a document whose close is under way
+        DocumentReady,  // the document waited for is ready (closeReady) or gone
+        TurnsAgain,  // after a wait, no box is open: the documents' turns go on
+        DocumentStays,  // a document refused in its turn, or gave up the close waited for
+        AllClosed,  // every document has closed in its turn
+    };
+    /// What is done in the state entered.
+    enum class EndAction
+    {
+        None,
+        CloseInTurn,  // every document asked to close, in creation order; its outcome is the next event
+        Wait,  // the window shows that it waits for the document, and listens to it
+        TurnsOnceNoBox,  // TurnsAgain once every open box has been answered
+        Stay,  // the program stays: the documents go on, one at a time, with what they held back
+        CloseWindow,  // the window closes
+    };
+    /// A transition: in state, event leads to next, where action is done.
+    struct EndCell
+    {
+        ProgramEnd state;
+        EndEvent event;
+        ProgramEnd next;
+        EndAction action;
+    };
+    /// The transition of state on event; null when the state does not
+    /// listen to it (nothing happens).
+    static const EndCell* endCell(ProgramEnd state, EndEvent event);
+
     ProgramEnd programEnd() const { return _end; }
     /// While the end waits for a document: the dialog that says so.
     QWidget* waitDialog() const;
@@ -94,19 +125,18 @@ public:
 private:
     void setTexts();
     void tile(bool horizontally);
-    /// Asks the documents in turn; true when every one has closed, false
-    /// when the end waits for one or was given up.
-    bool askInTurn();
-    void waitFor(QMdiSubWindow* window, AbstractDocument* document);
-    /// The document waited for is ready or gone: the walk goes on once no
-    /// box is open.
-    void goOn();
-    /// A document stays: the program stays.
-    void giveUp();
+    /// The one way the program's end changes: event's transition, if the
+    /// state has one, entered before its action runs.
+    void dispatch(EndEvent event);
+    /// Closes the documents in turn until one is under way, one stays or
+    /// all have closed, and dispatches which.
+    void closeInTurn();
+    void waitForAwaited();
     void stopWaiting();
-    void tellDocuments(bool ending);
+    void stay();
 
-    ProgramEnd _end = ProgramEnd::Running;
+    ProgramEnd _end = ProgramEnd::Running;  // written by dispatch only
+    QPointer<QMdiSubWindow> _awaited;  // the sub-window of the document the end waits for
     QList<QMetaObject::Connection> _waits;  // on the document the end waits for
     QPointer<QWidget> _waitDialog;  // owned by the window while it waits
 

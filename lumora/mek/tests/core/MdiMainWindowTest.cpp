@@ -135,6 +135,8 @@ using Log = QStringList;
 /// box runs) and answers it as answer says; or, when it ends something
 /// first (endsFirst), accepts the close for later and, once finish() is
 /// called, closes itself, or, while the program ends, waits for its turn.
+/// As it asks, it notes each document of its window that does not see the
+/// program's end.
 class AskingDocument : public mek::AbstractDocument
 {
 public:
@@ -150,12 +152,6 @@ public:
     }
 
     bool isClosing() const override { return _closing; }
-
-    void setProgramEnding(bool ending) override
-    {
-        mek::AbstractDocument::setProgramEnding(ending);
-        _log << _name + (ending ? " hears the end" : " hears the program stays");
-    }
 
     /// What the document ended runs out: it closes, or it is ready.
     void finish()
@@ -184,6 +180,9 @@ protected:
             return;
         }
         ++openQuestions;
+        for (AskingDocument* document : window()->findChildren<AskingDocument*>())
+            if (!document->isProgramEnding())
+                _log << document->_name + " does not see the end";
         _log << _name + " asks" + (openQuestions > 1 ? " over another question" : "");
         QEventLoop question;
         QTimer::singleShot(20, &question, [&] {
@@ -232,17 +231,17 @@ protected:
     QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
 };
 
-// The documents are told before any is asked, then asked one at a time, in
-// the order they were made.
-TEST_F(ProgramEndTest, everyDocumentHearsTheEndBeforeAnyIsAskedInTurn)
+// Every document sees the end before any is asked; they are asked one at
+// a time, in the order they were made.
+TEST_F(ProgramEndTest, everyDocumentSeesTheEndBeforeAnyIsAskedInTurn)
 {
-    add("first");
-    add("second");
+    QPointer<AskingDocument> first = add("first");
+    QPointer<AskingDocument> second = add("second");
     show();
+    EXPECT_FALSE(first->isProgramEnding());
+    EXPECT_FALSE(second->isProgramEnding());
     EXPECT_TRUE(window->close());
-    EXPECT_EQ((Log{"first hears the end", "second hears the end", "first asks", "first closes", "second asks",
-                  "second closes"}),
-        log);
+    EXPECT_EQ((Log{"first asks", "first closes", "second asks", "second closes"}), log);
 }
 
 // A document that closes itself while another's question is open (its own
@@ -257,9 +256,7 @@ TEST_F(ProgramEndTest, goesOnPastADocumentThatWentWhileAnotherAsked)
     first->whileAsking = [&] { delete second->parentWidget(); };
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(second);
-    EXPECT_EQ((Log{"first hears the end", "second hears the end", "third hears the end", "first asks",
-                  "first closes", "third asks", "third closes"}),
-        log);
+    EXPECT_EQ((Log{"first asks", "first closes", "third asks", "third closes"}), log);
 }
 
 // A document that ends something first, and is ready while another's
@@ -276,9 +273,7 @@ TEST_F(ProgramEndTest, aDocumentReadyWhileAnotherAsksWaitsForItsTurn)
     first->whileAsking = [&] { second->finish(); };
     const bool closedAtOnce = window->close();
     EXPECT_TRUE(closedAtOnce || QTest::qWaitFor([&] { return !window->isVisible(); }, 2000)) << "the window stayed";
-    EXPECT_EQ((Log{"first hears the end", "second hears the end", "first asks", "first closes", "second asks",
-                  "second closes"}),
-        log);
+    EXPECT_EQ((Log{"first asks", "first closes", "second asks", "second closes"}), log);
 }
 
 // The end waits for a document that ends something first, and its turn
@@ -286,32 +281,33 @@ TEST_F(ProgramEndTest, aDocumentReadyWhileAnotherAsksWaitsForItsTurn)
 TEST_F(ProgramEndTest, waitsForADocumentThatEndsSomethingFirst)
 {
     AskingDocument* first = add("first", AskingDocument::CLOSE, true);
-    add("second");
+    AskingDocument* second = add("second");
     show();
     EXPECT_FALSE(window->close());
     ASSERT_TRUE(first->isClosing());
-    EXPECT_EQ((Log{"first hears the end", "second hears the end"}), log);
+    EXPECT_TRUE(first->isProgramEnding());
+    EXPECT_TRUE(second->isProgramEnding());
+    EXPECT_EQ(Log{}, log);
     first->finish();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000)) << "the window stayed";
-    EXPECT_EQ((Log{"first hears the end", "second hears the end", "first asks", "first closes", "second asks",
-                  "second closes"}),
-        log);
+    EXPECT_EQ((Log{"first asks", "first closes", "second asks", "second closes"}), log);
 }
 
 // Cancel at one document's question ends the exit: the documents after it
-// are not asked, and every document left hears that the program stays.
+// are not asked, and every document left sees that the program stays.
 TEST_F(ProgramEndTest, aDocumentThatStaysEndsTheExit)
 {
     add("first");
-    add("second", AskingDocument::STAY);
-    add("third");
+    QPointer<AskingDocument> second = add("second", AskingDocument::STAY);
+    QPointer<AskingDocument> third = add("third");
     show();
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ((Log{"first hears the end", "second hears the end", "third hears the end", "first asks",
-                  "first closes", "second asks", "second stays", "second hears the program stays",
-                  "third hears the program stays"}),
-        log);
+    EXPECT_EQ((Log{"first asks", "first closes", "second asks", "second stays"}), log);
+    EXPECT_EQ(mek::MdiMainWindow::ProgramEnd::Running, window->programEnd());
+    ASSERT_TRUE(second && third);
+    EXPECT_FALSE(second->isProgramEnding());
+    EXPECT_FALSE(third->isProgramEnding());
 }
 
 /// The message boxes open now.
