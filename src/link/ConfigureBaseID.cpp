@@ -21,13 +21,14 @@
 
 #include <algorithm>
 
-ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session)
+ConfigureBaseID::ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session, std::function<bool()> isLost)
     : QDialog(parent)
     , _session(std::move(session))
     , _ownSteps(this, SessionStepRunner::of(*_session), [this] {
         _ownSteps.closed();
         QDialog::done(_ownSteps.closeResult());
     })
+    , _isLost(std::move(isLost))
 {
     setObjectName("ConfigureBaseID");
 
@@ -196,16 +197,20 @@ void ConfigureBaseID::showValues(const std::vector<uint8_t>& idBase, uint8_t cyc
 
 void ConfigureBaseID::updateGUI()
 {
-    const bool writable = _remaining != 0 && !_sessionLost;
+    const bool writable = _remaining != 0 && !isLost();
     _bytes[2]->setEnabled(writable);
     _setID->setEnabled(writable);
-    _terminatedLabel->setVisible(_sessionLost);
+    _terminatedLabel->setVisible(isLost());
 }
 
 void ConfigureBaseID::onTerminated()
 {
-    _sessionLost = true;
     updateGUI();
+}
+
+bool ConfigureBaseID::isLost() const
+{
+    return _isLost && _isLost();
 }
 
 void ConfigureBaseID::writeBaseId(uint8_t subId, const std::function<void()>& then)
@@ -244,10 +249,10 @@ void ConfigureBaseID::on_setID_clicked()
         return;
     // A session lost while the question was open is not written to: the
     // loss is the answer.
-    if (_sessionLost)
+    if (isLost())
     {
         QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
-        emit lossReported();
+        emit lossTold();
         return;
     }
     if (!_session->isRemoteMode())
@@ -269,7 +274,7 @@ void ConfigureBaseID::on_setID_clicked()
     // A failed write is reported and the cycles are read again all the same,
     // unless the session was lost meanwhile: nothing goes to a lost session.
     writeBaseId(static_cast<uint8_t>(subId & 0xFFu), [this, waitCursor] {
-        if (_sessionLost)
+        if (isLost())
             _writeFailed = false;
         else
             refresh(true, [waitCursor] {});

@@ -27,10 +27,13 @@ class RemoteControl;
 /// have ended, their outcome shown (Escape, as any input, is refused while
 /// a step runs). Its opener makes the ID base and the cycles known first,
 /// and runs it inside that step's end, so nothing ends the session while it
-/// is open. A session lost meanwhile (onTerminated) shows at once: the
-/// notice "The remote connection was terminated", and only Close left on;
+/// is open. Whether the session was lost is its opener's word (the link
+/// document's loss, asked through the function it gives); the dialog looks
+/// again when the opener says so and when the session's keep-alive fails
+/// (onTerminated). A lost session shows at once: the notice "The remote
+/// connection was terminated", and only Close left on;
 /// a Set ID confirmed after the loss is not written, and answered with the
-/// loss (lossReported, so that the link document does not tell it again).
+/// loss (lossTold, so that the link document does not tell it again).
 /// A write that failed is reported once: the re-read of the cycles after
 /// it does not report its own failure again.
 class ConfigureBaseID : public QDialog
@@ -39,7 +42,8 @@ class ConfigureBaseID : public QDialog
 
 public:
     /// Shows what the session knows (showRefreshed); errors propagate.
-    ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session);
+    /// isLost says whether the session was lost (never, when not given).
+    ConfigureBaseID(QWidget* parent, std::shared_ptr<RemoteControl> session, std::function<bool()> isLost = {});
     ~ConfigureBaseID() override;
 
     /// True while a step the dialog started runs or waits.
@@ -56,8 +60,6 @@ public:
     /// A step that writes the sub-ID; an error is reported, not passed on;
     /// then then().
     void writeBaseId(uint8_t subId, const std::function<void()>& then = {});
-    /// True once the session was lost while the dialog is open.
-    bool isSessionLost() const { return _sessionLost; }
 
     /// Ends the dialog once its steps have ended (at once when none runs).
     void done(int result) override;
@@ -65,11 +67,11 @@ public:
 signals:
     void counterChanged();
     /// The dialog told the person of the lost session.
-    void lossReported();
+    void lossTold();
 
 public slots:
     void updateGUI();
-    /// The session is lost: shown at once, only Close left on.
+    /// The session may have been lost: shown at once, only Close left on.
     void onTerminated();
 
 protected:
@@ -80,11 +82,12 @@ private slots:
 
 private:
     void setTexts();
+    bool isLost() const;
 
     std::shared_ptr<RemoteControl> _session;
     uint8_t _remaining = 0;
     DialogSteps _ownSteps;  // the dialog's own steps; a close waits for them
-    bool _sessionLost = false;
+    std::function<bool()> _isLost;
     bool _writeFailed = false;  // the last write failed (reported)
     QGroupBox* _groupBox;
     QLineEdit* _bytes[4];

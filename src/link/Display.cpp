@@ -79,9 +79,10 @@ void makeRoomForAnyLinkId(QRadioButton* button)
 
 } // namespace
 
-Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session)
+Display::Display(QWidget* parent, std::shared_ptr<RemoteControl> session, std::function<bool()> isLost)
     : QDialog(parent)
     , _session(std::move(session))
+    , _isLost(std::move(isLost))
     , _ownSteps(this, SessionStepRunner::of(*_session), [this] { finishClose(); })
 {
     ensureLinkResources();
@@ -433,8 +434,6 @@ void Display::on_buttonSendAddLink_clicked()
 
 void Display::onTerminated()
 {
-    // The session is lost from now on, whether or not it has been stopped yet.
-    _sessionLost = true;
     updateGui();
 }
 
@@ -477,7 +476,8 @@ void Display::onGesturedNext()
 
 bool Display::isSessionUsable() const
 {
-    return !_sessionLost && _session->isRemoteMode();
+    // A lost session, whether or not it has been stopped yet, is not used.
+    return !(_isLost && _isLost()) && _session->isRemoteMode();
 }
 
 void Display::done(int result)

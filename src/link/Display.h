@@ -35,9 +35,11 @@ class VyxMouseGestureFilter;
 /// own steps have ended (Escape, as any input, is refused while one runs;
 /// between steps it closes the display too), leaving a learn mode first (a
 /// learn mode a step entered while the close waited too); with the session
-/// lost, it closes without telling the gateway. The session's signals
-/// arrive queued; once the session is lost (terminated, or the link
-/// document's word that its interface went) or has left remote mode,
+/// lost, it closes without telling the gateway. Whether the session was
+/// lost is its opener's word (the link document's loss, asked through the
+/// function it gives: a failed keep-alive, or the interface gone); the
+/// session's signals arrive queued, and the display looks again at each
+/// (onTerminated). Once the session is lost or has left remote mode,
 /// everything but Close is off, whatever the order of the two, and no
 /// learn mode shows as running (no status, no spinner). The display
 /// runs inside the operation that opened it (its opener's step end), so
@@ -48,7 +50,8 @@ class Display : public QDialog
 
 public:
     /// Builds a page per channel of the working model; errors propagate.
-    Display(QWidget* parent, std::shared_ptr<RemoteControl> session);
+    /// isLost says whether the session was lost (never, when not given).
+    Display(QWidget* parent, std::shared_ptr<RemoteControl> session, std::function<bool()> isLost = {});
     ~Display() override;
 
     int learnMode() const { return _learnMode; }
@@ -100,7 +103,7 @@ private:
     VyxMouseGestureFilter* _gestureFilter;
     int _learnMode = 0;
     bool _channelUsable = false;
-    bool _sessionLost = false;
+    std::function<bool()> _isLost;
     DialogSteps _ownSteps;  // the display's own steps; a close waits for them
 
     QLabel* _pageLabel;

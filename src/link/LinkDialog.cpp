@@ -148,109 +148,95 @@ bool LinkDialog::isStepRunning() const
     return _steps->isRunning();
 }
 
-// The document's session and close: what each state does with each event.
-//
-//   state          Close       Stop     Lost      PortGoing  ProgramStays
-//   Open           Take (1)    Take     Take (2)  Take (3)   Take (4)
-//   Stopping       Refuse      Ignore   Ignore    Hold       Ignore
-//   SessionGoing   Refuse      Ignore   Ignore    Hold       Ignore
-//   Detaching      Refuse      Ignore   Ignore    Hold       Ignore
-//   TearingDown    Hold (5)    Ignore   Ignore    Hold       Ignore
-//   Asking         Ignore      Ignore   Hold (6)  Hold       Ignore
-//   Closing        Ignore      Ignore   Ignore    Hold       Ignore
-//   CloseHeld      Ignore      Ignore   Ignore    Hold       Ignore
-//   ReadyAnswered  Take (7)    Ignore   Ignore    Hold       Take (8)
-//   ReadyUnasked   Take (7)    Ignore   Ignore    Hold       Take (8)
-//   Closed         Ignore      Ignore   Ignore    Ignore     Ignore
-//
-// (1) Refused while a step runs (one the person started and watches: its
-//     end is handled here, and the person closes again then). Else the save
-//     question (Asking); answered, the document closes at once without a
-//     session, or, in remote mode, stops it first (Closing).
-// (2) In remote mode: the dialogs are told at once, the loss is to tell,
-//     and the teardown waits for the operation in progress (SessionGoing).
-// (3) The teardown, where there is a session, and the interface's release
-//     wait for the operation in progress (Detaching). Hold, in every other
-//     state: the interface is let go once what runs has ended.
-// (4) A loss held back while the person was leaving is told.
-// (5) Accepted for now (CloseHeld): asked once the teardown has ended.
-// (6) Noted; once the question is answered, the close's own Stop ends the
-//     session, or, the close refused, the teardown follows.
-// (7) The close's turn: asked unless answered before; closed (Closed), or
-//     refused (Open, the loss told).
-// (8) The close of the document's own, which waited for the program's end,
-//     goes on.
-namespace {
-
-using State = LinkDialog::State;
-using Event = LinkDialog::Event;
-using Reaction = LinkDialog::Reaction;
-
-constexpr Reaction Take = Reaction::Take;
-constexpr Reaction Refuse = Reaction::Refuse;
-constexpr Reaction Hold = Reaction::Hold;
-constexpr Reaction Ignore = Reaction::Ignore;
-
-struct Row
+LinkDialog::Reaction LinkDialog::dispatch(Event event)
 {
-    State state;
-    Reaction close, stop, lost, portGoing, programStays;
-};
-
-constexpr Row TABLE[] = {
-    {State::Open, Take, Take, Take, Take, Take},
-    {State::Stopping, Refuse, Ignore, Ignore, Hold, Ignore},
-    {State::SessionGoing, Refuse, Ignore, Ignore, Hold, Ignore},
-    {State::Detaching, Refuse, Ignore, Ignore, Hold, Ignore},
-    {State::TearingDown, Hold, Ignore, Ignore, Hold, Ignore},
-    {State::Asking, Ignore, Ignore, Hold, Hold, Ignore},
-    {State::Closing, Ignore, Ignore, Ignore, Hold, Ignore},
-    {State::CloseHeld, Ignore, Ignore, Ignore, Hold, Ignore},
-    {State::ReadyAnswered, Take, Ignore, Ignore, Hold, Take},
-    {State::ReadyUnasked, Take, Ignore, Ignore, Hold, Take},
-    {State::Closed, Ignore, Ignore, Ignore, Ignore, Ignore},
-};
-
-} // namespace
-
-LinkDialog::Reaction LinkDialog::reaction(State state, Event event)
-{
-    for (const Row& row : TABLE)
+    const LinkDialogStates::Cell cell = LinkDialogStates::cell(_state, event);
+    const LinkDialogStates::Outcome& outcome = holds(cell.condition) ? cell.then : cell.otherwise;
+    if (outcome.reaction == Reaction::Take || outcome.reaction == Reaction::Hold)
     {
-        if (row.state != state)
-            continue;
-        switch (event)
-        {
-        case Event::Close: return row.close;
-        case Event::Stop: return row.stop;
-        case Event::Lost: return row.lost;
-        case Event::PortGoing: return row.portGoing;
-        case Event::ProgramStays: return row.programStays;
-        }
+        _state = outcome.next;
+        act(outcome.action);
     }
-    return Reaction::Ignore;
+    return outcome.reaction;
+}
+
+bool LinkDialog::holds(LinkDialogStates::Condition condition) const
+{
+    using Condition = LinkDialogStates::Condition;
+    switch (condition)
+    {
+    case Condition::None: return true;
+    case Condition::NoStepRuns: return !isStepRunning();
+    case Condition::InterfaceOpen: return _remoteControl->isOpen();
+    case Condition::RemoteMode: return _remoteControl->isRemoteMode();
+    case Condition::UntoldLossInRemoteMode: return _loss == Loss::Untold && _remoteControl->isRemoteMode();
+    case Condition::ProgramEnding: return isProgramEnding();
+    }
+    return false;
+}
+
+void LinkDialog::act(LinkDialogStates::Action action)
+{
+    using Action = LinkDialogStates::Action;
+    switch (action)
+    {
+    case Action::None: return;
+    case Action::Ask: return ask();
+    case Action::HoldClose: return updateButtons();
+    case Action::StopThenClose: return stopThenClose();
+    case Action::CloseNow: return closeNow();
+    case Action::StayOpen:
+        updateButtons();
+        return tellLoss();
+    case Action::StayToEndLoss:
+        updateButtons();
+        return _steps->afterStep(this, [this] { dispatch(Event::TeardownTurn); });
+    case Action::StopSession: return stopSession([this] { dispatch(Event::StopEnded); });
+    case Action::NoteLoss: return noteLoss();
+    case Action::NoteLossAndWait:
+        noteLoss();
+        // An operation in progress uses the session: it ends first (its
+        // steps with whatever the gateway gave them, its questions without
+        // going on), and the session stops after it.
+        return _steps->afterStep(this, [this] { dispatch(Event::TeardownTurn); });
+    case Action::TearDownThenTell: return tearDown([this] { tellLoss(); });
+    case Action::TellLoss: return tellLoss();
+    case Action::ReleaseAfterOperation:
+        // A running operation sends through the bound port: it is released
+        // once the operation has ended.
+        return _steps->afterStep(this, [this] { dispatch(Event::ReleaseTurn); });
+    case Action::TearDownThenRelease: return tearDown([this] { dispatch(Event::ReleaseTurn); });
+    case Action::Release: return releasePort();
+    case Action::GoOnAfterTeardown:
+        if (const std::function<void()> then = std::exchange(_afterTeardown, nullptr))
+            then();
+        return;
+    case Action::CloseAfterTeardown:
+        _afterTeardown = nullptr;
+        // The close given meanwhile goes on once this step's end has been
+        // handled, queued: a step still counts as running here.
+        return _steps->afterStep(this, [this] {
+            QMetaObject::invokeMethod(this, [this] { dispatch(Event::SessionEnded); }, Qt::QueuedConnection);
+        });
+    case Action::BeReady: return beReady();
+    case Action::CloseOnceNoBox: return closeOnceNoBox();
+    case Action::CloseWindow: return closeWindow();
+    }
 }
 
 bool LinkDialog::isSessionGoing() const
 {
-    return _state == State::SessionGoing || _state == State::Detaching || _state == State::TearingDown
-        || _state == State::CloseHeld;
+    return LinkDialogStates::row(_state).sessionGoing;
 }
 
 bool LinkDialog::isClosing() const
 {
-    return _state == State::Asking || _state == State::Closing || _state == State::CloseHeld;
-}
-
-bool LinkDialog::isEndedByPerson() const
-{
-    return _state == State::Stopping || _state == State::Closing || _state == State::CloseHeld;
+    return LinkDialogStates::row(_state).closeUnderWay;
 }
 
 bool LinkDialog::isCloseAccepted() const
 {
-    return _state == State::Closing || _state == State::CloseHeld || _state == State::ReadyAnswered
-        || _state == State::ReadyUnasked || _state == State::Closed;
+    return LinkDialogStates::row(_state).closeAccepted;
 }
 
 void LinkDialog::onReferenceModelChanged()
@@ -511,12 +497,13 @@ void LinkDialog::on_toggleBusMonitor_clicked()
 
 void LinkDialog::setAccessPort(int portId)
 {
-    // A running operation sends through the bound port: it is released (or
-    // another bound) once the operation has ended.
-    if (portId < 0 && reaction(_state, Event::PortGoing) == Reaction::Ignore)
-        return;  // closed: the close let the interface go
-    if (portId < 0 && _remoteControl->isOpen() && reaction(_state, Event::PortGoing) == Reaction::Take)
-        _state = State::Detaching;
+    if (portId < 0)
+    {
+        dispatch(Event::PortGoing);
+        return;
+    }
+    // A running operation sends through the bound port: another is bound
+    // once the operation has ended.
     _steps->afterStep(this, [this, portId] { bindAccessPort(portId); });
 }
 
@@ -524,33 +511,26 @@ void LinkDialog::bindAccessPort(int portId)
 {
     try
     {
-        std::shared_ptr<lumora::access::KnxPort> port;
-        if (portId >= 0)
-            port = std::dynamic_pointer_cast<lumora::access::KnxPort>(
-                mek::MultiAccessPortManager::instance()->getAccessPort(portId, true));
-        else if (_remoteControl->isRemoteMode())
-        {
-            // A close under way stops the session itself, and lets the
-            // interface go once it has.
-            if (isEndedByPerson())
-                return;
-            // Leaving remote mode talks to the gateway: a step of its own,
-            // and the port goes once it has ended.
-            tearDown([this] { bindAccessPort(-1); });
-            return;
-        }
-        _remoteControl->setServicePort(port);
-        if (portId < 0)
-        {
-            if (_state == State::Detaching)
-                _state = State::Open;
-            tellLoss();
-        }
+        _remoteControl->setServicePort(std::dynamic_pointer_cast<lumora::access::KnxPort>(
+            mek::MultiAccessPortManager::instance()->getAccessPort(portId, true)));
     }
     catch (...)
     {
         mek::logCaught("solvane.link.LinkDialog", "Attaching the interface");
         // An unknown port id leaves the session on its port.
+    }
+}
+
+void LinkDialog::releasePort()
+{
+    try
+    {
+        _remoteControl->setServicePort(nullptr);
+        tellLoss();
+    }
+    catch (...)
+    {
+        mek::logCaught("solvane.link.LinkDialog", "Letting the interface go");
     }
 }
 
@@ -570,7 +550,7 @@ void LinkDialog::onAccessPortClosed(int)
     // window's close handler): the document is Detaching, and the port's
     // close is no loss. One that closes by itself (the interface or its
     // server gone) under a session in remote mode has lost the session.
-    onLoss();
+    dispatch(Event::Lost);
     setAccessPort(-1);
 }
 
@@ -591,124 +571,81 @@ void LinkDialog::changeEvent(QEvent* event)
 
 void LinkDialog::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
-    switch (reaction(_state, Event::Close))
-    {
-    case Reaction::Ignore:
-    case Reaction::Refuse:
-        return;
-    case Reaction::Hold:
-        // The program's own end of a lost session is no step the person
-        // watches: the close is accepted for now (a main window that closes
-        // waits for this document, and the teardown, once done, tells no
-        // loss to a person who is leaving), and asked once it has ended.
-        _state = State::CloseHeld;
-        updateButtons();
-        return;
-    case Reaction::Take:
-        break;
-    }
-    if (_state == State::Open && isStepRunning())
-        return;
-    // Nothing ends the session while the save question is open, and a
-    // close answered before the session ended is not asked again.
+    // Nothing ends the session while a close is decided (its question
+    // open), and what waited for that goes on once it has been.
     const SessionStepRunner::Hold hold = _steps->hold();
-    if (_state != State::ReadyAnswered)
-    {
-        _state = State::Asking;
-        mek::AbstractDocument::closeEvent(event);
-        if (!event->isAccepted())
-        {
-            stayOpen();
-            return;
-        }
-    }
+    // The window closes exactly when this close has closed the document;
+    // otherwise it stays, the close refused, held or under way.
+    const bool taken = dispatch(Event::Close) == Reaction::Take;
+    event->setAccepted(taken && _state == State::Closed);
+}
+
+void LinkDialog::ask()
+{
+    const bool accepted = !isModified() || askToSave();
+    if (!accepted)
+        emit closeAbandoned();
+    dispatch(accepted ? Event::Accepted : Event::Cancelled);
+}
+
+void LinkDialog::stopThenClose()
+{
     // A closing document tells no loss.
     if (_loss == Loss::Untold)
         _loss = Loss::None;
-    if (!_remoteControl->isRemoteMode())
-    {
-        // Nothing to tell the gateway: the interface is let go now, and the
-        // document goes idle.
-        _state = State::Closed;
-        bindAccessPort(-1);
-        event->accept();
-        return;
-    }
+    updateButtons();
     // The gateway leaves remote mode first, a step with the document busy,
     // once the operation in progress has ended; the document closes itself
     // after it.
-    event->ignore();
-    _state = State::Closing;
-    updateButtons();
     _steps->afterStep(this, [this] {
         stopSession([this] {
             // Queued: the close must not run inside the step's end, where a
             // step still counts as running.
-            QMetaObject::invokeMethod(this, [this] { closeAfterSession(true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { dispatch(Event::SessionEnded); }, Qt::QueuedConnection);
         });
     });
 }
 
-void LinkDialog::stayOpen()
+void LinkDialog::closeNow()
 {
-    _state = State::Open;
-    updateButtons();
-    // A loss noticed while the question was open: the session is ended now
-    // (once the operation in progress has), and the loss told.
-    if (_loss == Loss::Untold && _remoteControl->isRemoteMode())
-    {
-        _state = State::SessionGoing;
-        _steps->afterStep(this, [this] { tearDownLostSession(); });
-        return;
-    }
-    tellLoss();
+    if (_loss == Loss::Untold)
+        _loss = Loss::None;
+    // Nothing to tell the gateway: the interface is let go now, and the
+    // document goes idle.
+    releasePort();
 }
 
-void LinkDialog::closeAfterSession(bool asked)
+void LinkDialog::beReady()
 {
-    if (_state != State::Closing && _state != State::CloseHeld && _state != State::ReadyAnswered
-        && _state != State::ReadyUnasked)
-        return;
-    _state = asked ? State::ReadyAnswered : State::ReadyUnasked;
     updateButtons();
-    if (isProgramEnding())
-    {
-        // The main window closes the documents one at a time: this one's
-        // turn (and its question, when not yet asked) comes from there.
-        emit closeReady();
-        return;
-    }
+    // The main window closes the documents one at a time: this one's turn
+    // (and its question, when not yet asked) comes from there.
+    emit closeReady();
+}
+
+void LinkDialog::closeOnceNoBox()
+{
+    updateButtons();
     // The close goes on once no box is open: its question (or the loss
     // told when it is refused) never comes over another document's box.
-    mek::BoxQueue::post(this, [this] {
-        if ((_state != State::ReadyAnswered && _state != State::ReadyUnasked) || isProgramEnding())
-            return;
-        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (frame)
-            frame->close();
-        else
-            close();
-        // Refused, the close went to stayOpen: a later close asks again, and
-        // a main window that waited for this close no longer does
-        // (closeAbandoned).
-    });
+    mek::BoxQueue::post(this, [this] { dispatch(Event::CloseTurn); });
+}
+
+void LinkDialog::closeWindow()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame)
+        frame->close();
+    else
+        close();
+    // Refused, the close went on to Cancelled: a later close asks again,
+    // and a main window that waited for this close no longer does
+    // (closeAbandoned).
 }
 
 void LinkDialog::onProgramStays()
 {
-    if (reaction(_state, Event::ProgramStays) != Reaction::Take)
-        return;
-    if (_state == State::ReadyAnswered || _state == State::ReadyUnasked)
-    {
-        // A close of the document's own, which waited for the program's
-        // end, goes on as it would have.
-        closeAfterSession(_state == State::ReadyAnswered);
-        return;
-    }
-    // A loss held back while the person was leaving.
-    if (!isStepRunning())
-        tellLoss();
+    dispatch(Event::ProgramStays);
 }
 
 bool LinkDialog::reported(const std::function<void()>& step)

@@ -47,18 +47,25 @@
 // The loss, told once: a session lost that the person was not ending
 // (a keep-alive failed, or the interface went by itself) is reported once,
 // "The remote connection was terminated". The dialogs of the session are
-// told at once (sessionLost) and show it; the Base ID dialog answers a
+// told at once (lost) and show it, asking the document whether the session
+// was lost (its Loss, not a word of their own); the Base ID dialog answers a
 // Set ID confirmed after the loss with the same box, which then counts as
 // the report. A loss noticed while the person ends the session (Stop, the
 // document's close, the program's end) is no news and is not reported:
 // the session's end goes on as asked.
 //
-// The document's session and close are one state (State; the table in
-// LinkDialog.cpp, the same in ARCHITECTURE.md, says which events each
-// state takes, refuses, holds for later or ignores):
+// The document's session and close are one state (State), and one table
+// (LinkDialogStates, the same in ARCHITECTURE.md) decides: for each state
+// and event a cell with its condition, the reaction (take, refuse, hold for
+// later, ignore), the state entered and what is done there. Every event
+// that changes the state goes through dispatch, the only writer of it:
+// what the person, the interface and the main window do (Close, Stop, Lost,
+// PortGoing, ProgramStays) and the ends of what the states run (the save
+// question answered, a Stop or teardown ended, the operation in progress
+// ended, the session of a close ended, no box open any more). The states:
 //   Open          the person works; no end of the session, no close under way
 //   Stopping      the person's Stop runs
-//   SessionGoing  the session was lost: the program's own Stop of it (its
+//   Lost          the session was lost: the program's own Stop of it (its
 //                 teardown) waits for the operation in progress
 //   Detaching     the interface is let go: likewise, and no loss
 //   TearingDown   the teardown runs (the window takes input meanwhile)
@@ -69,11 +76,14 @@
 //                 main window that closes waits for it), asked once the
 //                 teardown has ended
 //   ReadyAnswered, ReadyUnasked
-//                 the session has ended and the program ends: the close
-//                 comes in the main window's turn (closeReady), its
-//                 question already answered or still to ask; once the
-//                 program stays after all, the close goes on by itself
+//                 the session has ended: the close waits for its turn (the
+//                 main window's while the program ends, closeReady; else
+//                 once no box is open), its question already answered or
+//                 still to ask
 //   Closed        nothing of the session runs; deleted idle
+// What the rest of the document asks of its state (isSessionGoing,
+// isClosing, a close accepted, a loss told) are the states' groups in the
+// same table.
 // Beside it, the loss of the session (Loss: none, untold, told): told once
 // per lost session, never to a person who ends the session or is leaving,
 // and one box at a time (mek::BoxQueue). A document destroyed without
@@ -86,6 +96,7 @@
 
 #include "core/AbstractDocument.h"
 #include "gateway/RemoteControl.h"
+#include "link/LinkDialogStates.h"
 #include "utility/PropertyCollection.h"
 
 #include <QFuture>
@@ -110,37 +121,11 @@ class LinkDialog : public mek::AbstractDocument
     Q_OBJECT
 
 public:
-    /// The document's session and close, one state at a time (see above).
-    enum class State
-    {
-        Open,
-        Stopping,
-        SessionGoing,
-        Detaching,
-        TearingDown,
-        Asking,
-        Closing,
-        CloseHeld,
-        ReadyAnswered,
-        ReadyUnasked,
-        Closed,
-    };
-    /// What may happen to the session and close of a document.
-    enum class Event
-    {
-        Close,  // a close of the document (the person, the window system, the main window's turn)
-        Stop,  // the person's Stop
-        Lost,  // the keep-alive failed, or the interface went by itself under the session
-        PortGoing,  // the interface is let go
-        ProgramStays,  // the program's end was given up
-    };
-    enum class Reaction
-    {
-        Take,  // done now
-        Refuse,  // refused: nothing is done, now or later
-        Hold,  // accepted now, done once what runs has ended
-        Ignore,  // nothing to do: what runs covers it
-    };
+    /// The document's session and close, one state at a time, and the
+    /// table that says what each state does with each event (see above).
+    using State = LinkDialogStates::State;
+    using Event = LinkDialogStates::Event;
+    using Reaction = LinkDialogStates::Reaction;
     /// The loss of the session.
     enum class Loss
     {
@@ -148,8 +133,6 @@ public:
         Untold,
         Told,
     };
-    /// The table: what state does with event.
-    static Reaction reaction(State state, Event event);
 
     /// A document whose session keeps the gateway's remote mode alive every
     /// keepAliveIntervalMs (a shorter period only hurries the notice of a
@@ -184,12 +167,13 @@ public:
     QProgressDialog* progressDialog() const;
     /// True while a step of the session runs (until its end was handled).
     bool isStepRunning() const;
-    /// True while the session goes (lost, or its interface let go): from
-    /// the moment it is noticed, while an operation in progress holds the
-    /// teardown back, until the teardown has ended.
+    /// True while the program ends the session (lost, or its interface let
+    /// go): from the moment it is noticed, while an operation in progress
+    /// holds the teardown back, until the teardown has ended (the state's
+    /// group, LinkDialogStates::StateRow::sessionGoing).
     bool isSessionGoing() const;
     /// True while the save question is open and from an accepted close
-    /// until the session has ended (Asking, Closing, CloseHeld).
+    /// until the session has ended (the state's group closeUnderWay).
     bool isClosing() const override;
     void onProgramStays() override;
 
@@ -197,7 +181,7 @@ signals:
     void processIncreased(int value);
     /// The session was lost (not ended by the person): the open dialogs of
     /// the session show it at once.
-    void sessionLost();
+    void lost();
 
 public slots:
     void on_addressRead_clicked();
@@ -269,37 +253,39 @@ private:
     void releaseProgressDialog();
     /// Binds the port now (setAccessPort holds it back while a step runs).
     void bindAccessPort(int portId);
-    /// The teardown of a lost session, once the operation in progress has
-    /// ended.
-    void tearDownLostSession();
-    /// The session is lost: noted (the dialogs told at once), and its
-    /// teardown waits for the operation in progress.
-    void onLoss();
+    /// The one way the document's state changes: the cell of the state and
+    /// event (LinkDialogStates), its condition asked, and the outcome's
+    /// state entered before its action runs (which may dispatch the next
+    /// event). The reaction of the outcome.
+    Reaction dispatch(Event event);
+    bool holds(LinkDialogStates::Condition condition) const;
+    void act(LinkDialogStates::Action action);
+    /// The actions of the cells (LinkDialogStates::Action).
+    void ask();
+    void stopThenClose();
+    void closeNow();
+    void noteLoss();
+    void releasePort();
+    void beReady();
+    void closeOnceNoBox();
+    void closeWindow();
     /// "The remote connection was terminated", once per lost session, one
     /// box at a time, never to a person who ends the session or is leaving.
     void tellLoss();
-    /// The person ends the session (Stop, or an accepted close).
-    bool isEndedByPerson() const;
     /// A close was accepted: no step or session button may start.
     bool isCloseAccepted() const;
     /// RemoteControl::stopSession as a step (it leaves remote mode on the
     /// gateway), the window busy meanwhile unless said otherwise; then, on
     /// the GUI thread once it has ended, whatever the outcome.
     void stopSession(const std::function<void()>& then = {}, bool keepsWindowBusy = true);
-    /// The program's own Stop of a session that goes (TearingDown); then,
-    /// unless a close was given meanwhile, Open and then.
+    /// The program's own Stop of a session that goes, a step the window
+    /// takes input during; TeardownEnded after it, whose cell goes on with
+    /// then (unless a close was given meanwhile).
     void tearDown(const std::function<void()>& then);
     /// In remote mode and not going: an operation may go on.
     bool isSessionUsable() const;
     /// Runs step inside the session error report; true when it succeeded.
     bool reported(const std::function<void()>& step);
-    /// The close's second half, once the session has ended: ready for the
-    /// main window's turn while the program ends, else the document's
-    /// window closes now (without asking again when asked).
-    void closeAfterSession(bool asked);
-    /// A close refused at the save question: the document works on, and a
-    /// loss noticed meanwhile is ended and told.
-    void stayOpen();
 
     std::unique_ptr<LinkDialogForm> _ui;
     bool _modified = false;
@@ -310,8 +296,9 @@ private:
     std::shared_ptr<StepProgressDialog> _progressDialog;
     SessionStepRunner* _steps;  // not owned: the session's
     QFuture<QVariant> _endedStep;  // the task whose end the finished slot handles
-    State _state = State::Open;
+    State _state = State::Open;  // written by dispatch only
     Loss _loss = Loss::None;
+    std::function<void()> _afterTeardown;  // what the running teardown is for
     boost::signals2::scoped_connection _servicePortConnection;
     boost::signals2::scoped_connection _referenceConnection;
     boost::signals2::scoped_connection _referenceChangedConnection;

@@ -265,13 +265,7 @@ void LinkDialog::resolveConflicts()
 
 void LinkDialog::on_stopSession_clicked()
 {
-    if (reaction(_state, Event::Stop) != Reaction::Take)
-        return;
-    _state = State::Stopping;
-    stopSession([this] {
-        if (_state == State::Stopping)
-            _state = State::Open;
-    });
+    dispatch(Event::Stop);
 }
 
 void LinkDialog::stopSession(const std::function<void()>& then, bool keepsWindowBusy)
@@ -295,68 +289,24 @@ void LinkDialog::tearDown(const std::function<void()>& then)
 {
     // The session's buttons are off while it runs, as for every step; the
     // window takes input, so that the person may close the document or end
-    // the program meanwhile (closeEvent: CloseHeld).
-    _state = State::TearingDown;
-    stopSession(
-        [this, then] {
-            if (_state == State::CloseHeld)
-            {
-                // The close given meanwhile goes on once this step's end has
-                // been handled, queued: a step still counts as running here.
-                _steps->afterStep(this, [this] {
-                    QMetaObject::invokeMethod(this, [this] { closeAfterSession(false); }, Qt::QueuedConnection);
-                });
-                return;
-            }
-            if (_state == State::TearingDown)
-                _state = State::Open;
-            if (then)
-                then();
-        },
-        false);
+    // the program meanwhile (a close held: CloseHeld).
+    _afterTeardown = then;
+    stopSession([this] { dispatch(Event::TeardownEnded); }, false);
 }
 
 void LinkDialog::onTerminated()
 {
-    onLoss();
+    dispatch(Event::Lost);
 }
 
-void LinkDialog::onLoss()
+void LinkDialog::noteLoss()
 {
-    // A session the user stopped meanwhile has ended already, and one the
-    // person is ending ends as asked: no loss.
-    if (!_remoteControl->isRemoteMode())
-        return;
-    const Reaction reaction = LinkDialog::reaction(_state, Event::Lost);
-    if (reaction != Reaction::Take && reaction != Reaction::Hold)
-        return;
     // The keep-alive's failure and the interface's end may both tell of one
     // loss, and the keep-alive repeats its failure while an open dialog
     // keeps the session from ending: it is told once.
     if (_loss != Loss::Told)
         _loss = Loss::Untold;
-    emit sessionLost();
-    if (reaction == Reaction::Hold)
-        return;
-    // An operation in progress uses the session: it ends first (its steps
-    // with whatever the gateway gave them, its questions without going on),
-    // and the session stops after it.
-    _state = State::SessionGoing;
-    _steps->afterStep(this, [this] { tearDownLostSession(); });
-}
-
-void LinkDialog::tearDownLostSession()
-{
-    if (_state != State::SessionGoing)
-        return;
-    // A session that went with its interface meanwhile has ended already.
-    if (!_remoteControl->isRemoteMode())
-    {
-        _state = State::Open;
-        tellLoss();
-        return;
-    }
-    tearDown([this] { tellLoss(); });
+    emit lost();
 }
 
 void LinkDialog::tellLoss()
@@ -367,7 +317,7 @@ void LinkDialog::tellLoss()
     mek::BoxQueue::post(this, [this] {
         // A person who is leaving hears of no loss; it stays to be told if
         // the program stays after all.
-        if (_loss != Loss::Untold || isEndedByPerson() || isCloseAccepted() || isProgramEnding())
+        if (_loss != Loss::Untold || !LinkDialogStates::row(_state).tellsLoss || isProgramEnding())
             return;
         _loss = Loss::Told;
         bringToFront();
@@ -610,8 +560,8 @@ void LinkDialog::openDisplay()
     RemoteControl* session = _remoteControl.get();
     openSessionDialog([session] { session->readIdBase(false); },
         [this] {
-            Display display(this, _remoteControl);
-            connect(this, &LinkDialog::sessionLost, &display, &Display::onTerminated);
+            Display display(this, _remoteControl, [this] { return _loss != Loss::None; });
+            connect(this, &LinkDialog::lost, &display, &Display::onTerminated);
             display.exec();
         });
 }
@@ -626,10 +576,10 @@ void LinkDialog::on_configureBaseID_clicked()
             session->readRemainingCycles(false);
         },
         [this] {
-            ConfigureBaseID dialog(this, _remoteControl);
-            connect(this, &LinkDialog::sessionLost, &dialog, &ConfigureBaseID::onTerminated);
-            // The dialog answered a Set ID with the loss: that was its report.
-            connect(&dialog, &ConfigureBaseID::lossReported, this, [this] { _loss = Loss::Told; });
+            ConfigureBaseID dialog(this, _remoteControl, [this] { return _loss != Loss::None; });
+            connect(this, &LinkDialog::lost, &dialog, &ConfigureBaseID::onTerminated);
+            // The dialog answered a Set ID with the loss: it was told.
+            connect(&dialog, &ConfigureBaseID::lossTold, this, [this] { _loss = Loss::Told; });
             dialog.setModal(true);
             dialog.exec();
         });
