@@ -372,6 +372,14 @@ void MdiMainWindow::closeEvent(QCloseEvent* event)
     if (!askInTurn())
         return;
     _end = ProgramEnd::Ended;
+    // A box that waited for the questions (one the program shows by itself,
+    // the manual's launcher that ended meanwhile, say) comes before the
+    // window goes.
+    if (BoxQueue::isWaiting())
+    {
+        closeInTurn();
+        return;
+    }
     event->accept();
 }
 
@@ -466,7 +474,23 @@ void MdiMainWindow::goOn()
             if (!window->askInTurn())
                 return;
             window->_end = ProgramEnd::Ended;
-            window->close();
+            if (BoxQueue::isWaiting())
+                window->closeInTurn();
+            else
+                window->close();
+        });
+    });
+}
+
+void MdiMainWindow::closeInTurn()
+{
+    // From the event loop, outside the close that got here (a close inside
+    // it would be refused), and then after the boxes that wait.
+    const QPointer<MdiMainWindow> window(this);
+    QTimer::singleShot(0, this, [window] {
+        BoxQueue::post(window, [window] {
+            if (window)
+                window->close();
         });
     });
 }

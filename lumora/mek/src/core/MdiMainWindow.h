@@ -37,7 +37,7 @@ class AbstractDocument;
 ///             stays, then, one at a time, goes on with what it held back
 ///             (AbstractDocument::onProgramStays); then Running again
 ///   Ended     every document closed: the window closes (never while a box
-///             is open)
+///             is open, and after the boxes that wait for their turn)
 /// GUI thread only.
 class MdiMainWindow : public QMainWindow
 {
@@ -101,6 +101,8 @@ private:
     /// The document waited for is ready or gone: the walk goes on once no
     /// box is open.
     void goOn();
+    /// Ended: the window closes after the boxes that wait (BoxQueue).
+    void closeInTurn();
     /// A document stays: the program stays.
     void giveUp();
     void stopWaiting();
