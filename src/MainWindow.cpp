@@ -6,6 +6,7 @@
 #include "link/LinkDialog.h"
 
 #include "core/AboutDialog.h"
+#include "core/BoxQueue.h"
 #include "core/MetaTypes.h"
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 #include "lumora/access/connection/AccessPortManager.h"
@@ -269,7 +270,7 @@ void MainWindow::about()
     dialog.setIcon(":/images/SolvaneTool.png");
     dialog.setDescription(tr("Link configuration and bus monitor tool for EnOcean and KNX "
                              "for the Solvane R7x product line"));
-    dialog.exec();
+    mek::BoxQueue::exec(dialog);
 }
 
 QString MainWindow::manualPath(const QString& language)
@@ -306,26 +307,30 @@ void MainWindow::openManual()
     // Its messages go where a detached launcher's would: to the program's output.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    // Its end comes while the person goes on: the box then waits for any
+    // other box to be answered.
     connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
         [this, process, path](int exitCode, QProcess::ExitStatus exitStatus) {
             process->deleteLater();
             if (exitStatus != QProcess::NormalExit || exitCode != 0)
-                reportManualNotOpened(path);
+                mek::BoxQueue::post(this, [this, path] { reportManualNotOpened(path); });
         });
     // A launcher that cannot start reports no end.
     connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         process->deleteLater();
-        reportManualNotOpened(path);
+        mek::BoxQueue::post(this, [this, path] { reportManualNotOpened(path); });
     });
     process->start(launcher, {QString::fromUtf8(url.toEncoded())});
 }
 
 void MainWindow::reportManualNotOpened(const QString& path)
 {
-    QMessageBox::warning(this, tr("Help"),
-        tr("The manual could not be opened. Open it with a PDF viewer:\n%1").arg(QDir::toNativeSeparators(path)));
+    mek::BoxQueue::now(this, [&] {
+        QMessageBox::warning(this, tr("Help"),
+            tr("The manual could not be opened. Open it with a PDF viewer:\n%1").arg(QDir::toNativeSeparators(path)));
+    });
 }
 
 void MainWindow::openLanguageDialog()
@@ -334,7 +339,7 @@ void MainWindow::openLanguageDialog()
     LanguageDialog dialog;
     dialog.setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     dialog.setLanguage(manager->language());
-    if (dialog.exec() != QDialog::Accepted)
+    if (mek::BoxQueue::exec(dialog, this) != QDialog::Accepted)
         return;
     manager->setLanguage(dialog.language());
     _language = dialog.language();

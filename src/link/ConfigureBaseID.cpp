@@ -4,8 +4,9 @@
 #include "gateway/RemoteControl.h"
 #include "link/SessionStepRunner.h"
 
-#include "core/ScopedWaitCursor.h"
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
+#include "core/ScopedWaitCursor.h"
 #include "utility/NumberText.h"
 
 #include <QEvent>
@@ -189,7 +190,9 @@ void ConfigureBaseID::showValues(const std::vector<uint8_t>& idBase, uint8_t cyc
     }
     else
     {
-        QMessageBox::information(this, tr("Runtime Error"), tr("Base ID is 4 Octets"));
+        // Read by a step: told once no other box is open.
+        mek::BoxQueue::post(
+            this, [this] { QMessageBox::information(this, tr("Runtime Error"), tr("Base ID is 4 Octets")); });
     }
     _remaining = cycles;
     emit counterChanged();
@@ -245,13 +248,15 @@ void ConfigureBaseID::on_setID_clicked()
                                     .arg(_remaining - 1));
     question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::Yes);
-    if (question.exec() != QMessageBox::Yes)
+    if (mek::BoxQueue::exec(question) != QMessageBox::Yes)
         return;
     // A session lost while the question was open is not written to: the
     // loss is the answer.
     if (isLost())
     {
-        QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+        mek::BoxQueue::now(this, [this] {
+            QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
+        });
         emit lossTold();
         return;
     }

@@ -39,9 +39,10 @@
 // steps, its questions (the questions a click asks before its first step
 // hold the runner) and the dialogs it opens (the Base ID dialog and the
 // learn-mode display run inside the end of the step that prepared them).
-// An operation whose session is being ended meanwhile drops the rest after
-// its question (isSessionGoing): nothing is sent to a session that was
-// lost. A question answered with Yes (or Write) is then answered with the
+// A box that a step's end shows waits while another box is open (another
+// document's, mek::BoxQueue), and the operation with it. An operation whose
+// session is being ended meanwhile drops the rest after its question
+// (isSessionGoing): nothing is sent to a session that was lost. A question answered with Yes (or Write) is then answered with the
 // loss at once; otherwise the end reports the loss, after the operation.
 //
 // The loss, told once: a session lost that the person was not ending
@@ -230,7 +231,13 @@ private:
     void checkDeviceType();
     void startReadConfiguration(bool force);
     void startReadValues();
+    /// The conflict editor or the secure devices' question where the read
+    /// found differences; then the tree and the buttons.
     void resolveConflicts();
+    /// What a step's end shows in boxes, with what follows their answers:
+    /// runs once no other box is open (mek::BoxQueue), the operation kept in
+    /// progress until then (SessionStepRunner::hold).
+    void afterStepEndBoxes(std::function<void()> boxes);
     void startRefresh();
     void startReadDeviceAddress();
     void startSwitchLedOff();

@@ -36,7 +36,7 @@ bool confirmed(QWidget* parent, const QString& text, const QString& informative)
     box.setInformativeText(informative);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return mek::BoxQueue::exec(box) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -119,23 +119,27 @@ void LinkDialog::checkDeviceType()
     const uint32_t gatewayApp = _remoteControl->appId();
     if (gatewayApp == reference->appId())
         return startReadConfiguration(true);
-    if (gatewayApp > reference->appId() && _remoteControl->channelCount() >= reference->channelCount())
-    {
-        const auto answer = QMessageBox::question(this, tr("Warning"),
-            tr("The current Configuration was created for another Solvane device type!\n"
-               "Do you want to stop the read operation ?"),
-            QMessageBox::Yes | QMessageBox::No);
-        // The interface may have gone while the question was open.
-        if (answer == QMessageBox::No && !isSessionGoing())
-            return startReadConfiguration(true);
+    // The progress dialog stays until the box has been answered.
+    const bool newer = gatewayApp > reference->appId() && _remoteControl->channelCount() >= reference->channelCount();
+    afterStepEndBoxes([this, newer] {
+        if (newer)
+        {
+            const auto answer = QMessageBox::question(this, tr("Warning"),
+                tr("The current Configuration was created for another Solvane device type!\n"
+                   "Do you want to stop the read operation ?"),
+                QMessageBox::Yes | QMessageBox::No);
+            // The interface may have gone while the question waited or was open.
+            if (answer == QMessageBox::No && !isSessionGoing())
+                return startReadConfiguration(true);
+            releaseProgressDialog();
+            return;
+        }
+        QMessageBox::critical(this, tr("Error"),
+            tr("The current Configuration was created for another Solvane device type. It is not compatible with "
+               "the remote device!"),
+            QMessageBox::Ok);
         releaseProgressDialog();
-        return;
-    }
-    QMessageBox::critical(this, tr("Error"),
-        tr("The current Configuration was created for another Solvane device type. It is not compatible with "
-           "the remote device!"),
-        QMessageBox::Ok);
-    releaseProgressDialog();
+    });
 }
 
 void LinkDialog::startReadConfiguration(bool force)
@@ -176,9 +180,7 @@ void LinkDialog::onStartSessionReadConfigurationFinished()
         stopSession();
         return;
     }
-    resolveConflicts();
-    _linkModel->rebuildTree();
-    updateButtons();
+    afterStepEndBoxes([this] { resolveConflicts(); });
 }
 
 void LinkDialog::startReadValues()
@@ -208,9 +210,7 @@ void LinkDialog::onStartSessionReadValuesFinished()
         stopSession();
         return;
     }
-    resolveConflicts();
-    _linkModel->rebuildTree();
-    updateButtons();
+    afterStepEndBoxes([this] { resolveConflicts(); });
 }
 
 void LinkDialog::resolveConflicts()
@@ -224,7 +224,7 @@ void LinkDialog::resolveConflicts()
             _remoteControl->copyDeviceInfoToReference();
             _remoteControl->copyDeviceConfigurationToReference();
             ConflictEditorDialog editor(_remoteControl, this);
-            if (editor.exec() == QDialog::Accepted)
+            if (mek::BoxQueue::exec(editor) == QDialog::Accepted)
                 applyConflictActions(editor.actions(), _remoteControl);
             editorShown = true;
         }
@@ -237,7 +237,7 @@ void LinkDialog::resolveConflicts()
             box.setText(tr("Warning: Secure Device Data conflict(s)"));
             box.setInformativeText(tr("How would you like to resolve this?\nYou can Keep your Secure Device Datas, or "
                                       "Overwrite them with the Secure Device Datas from the remote device."));
-            box.exec();
+            mek::BoxQueue::exec(box, this);
             if (box.clickedButton() == overwrite)
                 _remoteControl->copySecureDevicesToReference();
         }
@@ -261,6 +261,17 @@ void LinkDialog::resolveConflicts()
     {
         QMessageBox::critical(this, "Exception", "Unknown Exception");
     }
+    _linkModel->rebuildTree();
+    updateButtons();
+}
+
+void LinkDialog::afterStepEndBoxes(std::function<void()> boxes)
+{
+    // What a step's end shows may wait behind another document's box: the
+    // operation stays in progress meanwhile, so that nothing ends the
+    // session under it (the continuation checks the session again).
+    const SessionStepRunner::Hold hold = _steps->hold();
+    mek::BoxQueue::post(this, [hold, boxes] { boxes(); });
 }
 
 void LinkDialog::on_stopSession_clicked()
@@ -329,17 +340,22 @@ void LinkDialog::onValidated(bool configured)
 {
     if (configured)
         return;
-    QMessageBox::information(this, tr("Warning"),
-        tr("This device has not been configured for KNX.\nTo configure the EnOcean links you have to program the "
-           "device with ETS first"),
-        QMessageBox::Ok);
+    // Found by a step: told once no other box is open.
+    mek::BoxQueue::post(this, [this] {
+        QMessageBox::information(this, tr("Warning"),
+            tr("This device has not been configured for KNX.\nTo configure the EnOcean links you have to program the "
+               "device with ETS first"),
+            QMessageBox::Ok);
+    });
 }
 
 void LinkDialog::onDuplicatedLink(int channel, int offset)
 {
-    QMessageBox::information(this, tr("Warning!"),
-        tr("Duplicate link discovered, resetting!\n[Channel %1 Device Nr %2]").arg(channel + 1).arg(offset + 1),
-        QMessageBox::Ok);
+    mek::BoxQueue::post(this, [this, channel, offset] {
+        QMessageBox::information(this, tr("Warning!"),
+            tr("Duplicate link discovered, resetting!\n[Channel %1 Device Nr %2]").arg(channel + 1).arg(offset + 1),
+            QMessageBox::Ok);
+    });
 }
 
 void LinkDialog::on_refresh_clicked()
@@ -401,19 +417,25 @@ void LinkDialog::onIaViaProgModeFinished()
     QVariant found;
     if (!finishStep(false, found))
         return;
-    reported([&] {
+    const bool shown = reported([&] {
         const ushort address = static_cast<ushort>(found.toUInt());
         _ui->address->setAddress(address);
         setDeviceAddress(address);
-        const uint16_t current = _remoteControl->individualAddress();
-        const auto answer = QMessageBox::question(this, "Solvane Tool",
-            tr("Found device in programming mode:\nAddress hex = %1\nAddress dec = %2\nSwitch off LED?")
-                .arg(QString::number(current, 16),
-                    QString::fromStdString(lumora::utility::formatIndividualAddress(current))),
-            QMessageBox::Yes | QMessageBox::No);
-        // The interface may have gone while the question was open.
-        if (answer == QMessageBox::Yes && !isSessionGoing())
-            startSwitchLedOff();
+    });
+    if (!shown)
+        return;
+    afterStepEndBoxes([this] {
+        reported([this] {
+            const uint16_t current = _remoteControl->individualAddress();
+            const auto answer = QMessageBox::question(this, "Solvane Tool",
+                tr("Found device in programming mode:\nAddress hex = %1\nAddress dec = %2\nSwitch off LED?")
+                    .arg(QString::number(current, 16),
+                        QString::fromStdString(lumora::utility::formatIndividualAddress(current))),
+                QMessageBox::Yes | QMessageBox::No);
+            // The interface may have gone while the question waited or was open.
+            if (answer == QMessageBox::Yes && !isSessionGoing())
+                startSwitchLedOff();
+        });
     });
 }
 
@@ -487,21 +509,33 @@ void LinkDialog::writeToDevice(const std::function<void()>& then)
         [this, then](const QFuture<QVariant>& ended) {
             disconnect(_remoteControl.get(), &RemoteControl::changeProgress, this, &LinkDialog::increaseProgress);
             releaseProgressDialog();
+            bool failed = true;
+            QString error;
             try
             {
                 SessionStepRunner::resultOf(ended);
+                failed = false;
             }
             catch (const Poco::Exception& exception)
             {
-                QMessageBox::critical(this, "Exception", QString::fromStdString(exception.displayText()));
+                error = QString::fromStdString(exception.displayText());
             }
             catch (const std::exception& exception)
             {
-                QMessageBox::critical(this, "Exception", QString::fromLocal8Bit(exception.what()));
+                error = QString::fromLocal8Bit(exception.what());
             }
-            updateButtons();
-            if (then)
-                then();
+            const auto goOn = [this, then] {
+                updateButtons();
+                if (then)
+                    then();
+            };
+            if (!failed)
+                return goOn();
+            // What follows the write comes after its error was seen.
+            afterStepEndBoxes([this, error, goOn] {
+                QMessageBox::critical(this, "Exception", error);
+                goOn();
+            });
         });
 }
 
@@ -534,7 +568,7 @@ void LinkDialog::on_remoteControl_clicked()
             box.setText(tr("One or more EnOcean ID's have been modified..."));
             box.setInformativeText(tr("Do you want to Write these changes to the Solvane device or Reset the ID's to "
                                       "their original values?"));
-            box.exec();
+            mek::BoxQueue::exec(box, this);
             if (!isSessionUsable())
             {
                 // Write or Reset given to a lost session: the loss is the answer.

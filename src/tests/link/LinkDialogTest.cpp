@@ -22,6 +22,7 @@
 #include "ravo2/BusMonitorConstants.h"
 #include "ravo2/GatewayProperties.h"
 
+#include "core/BoxQueue.h"
 #include "core/MdiMainWindow.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
@@ -47,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -722,6 +724,77 @@ TEST_F(LinkDialogTest, theWindowHandlesEventsWhileTheWriteWaitsForTheGateway)
     EXPECT_FALSE(dialog.progressDialog());
     EXPECT_EQ(IN_SESSION, enabled(dialog));
     EXPECT_EQ(QStringList{}, driver.seen().filter("Exception"));
+}
+
+// A write that fails shows its "Exception" box at its end. Another box
+// open then (another document's, told in its turn while the write ran) is
+// answered first: the write's box waits for it, and comes after it.
+TEST_F(LinkDialogTest, aFailedWritesBoxWaitsUntilTheBoxOpenAtItsEndIsAnswered)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithAChangedLink());
+    const QString other = "Another document's box";
+    QObject otherDocument;
+    // While the gateway holds its answer to the first link, the other box
+    // comes (from the event loop), and the read after the gateway's restart
+    // will be refused.
+    bool posted = false;
+    HeldAnswer held(placement.gateway(), FIRST_LINKS, [&] {
+        if (!posted)
+        {
+            posted = true;
+            ravo2::test::GatewayFault refusal;
+            refusal.kind = ravo2::test::GatewayFault::REFUSE;
+            refusal.propertyId = ravo2::property::SECURE_DEVICES;
+            placement.gateway().injectFault(refusal);
+            QTimer::singleShot(0, &otherDocument, [&] {
+                mek::BoxQueue::post(&otherDocument, [&] { QMessageBox::information(nullptr, "Warning", other); });
+            });
+            return false;
+        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return box && box->isVisible() && box->text() == other;
+    }, 900);
+    // The person, looking from a timer (also inside the boxes' own event
+    // loops): answers Write's question Yes, reads the other box until the
+    // write has ended, and answers the rest.
+    QStringList seen;
+    int mostAtOnce = 0;
+    bool endedUnderTheOther = false;
+    bool waited = false;
+    QList<QPointer<QMessageBox>> answered;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+        mostAtOnce = std::max(mostAtOnce, open);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || answered.contains(box))
+            return;
+        if (box->text() == other)
+        {
+            if (dialog.isStepRunning())
+                return;
+            endedUnderTheOther = true;
+            waited = mek::BoxQueue::isWaiting();
+        }
+        answered << box;
+        seen << box->windowTitle() + "|" + box->text();
+        box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+    });
+    person.start(10);
+    dialog.form().write->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return seen.size() >= 3 && !QApplication::activeModalWidget() && !dialog.isStepRunning(); }, 10000))
+        << seen.join("; ").toStdString();
+    EXPECT_TRUE(held.handled()) << "the other box did not come while the write ran";
+    EXPECT_TRUE(endedUnderTheOther);
+    EXPECT_EQ(1, mostAtOnce) << "the write's box came over the other: " << seen.join("; ").toStdString();
+    EXPECT_TRUE(waited) << "the write's box did not wait for its turn";
+    EXPECT_TRUE(seen[0].contains("Are you sure you want to write")) << seen[0].toStdString();
+    EXPECT_EQ("Warning|" + other, seen[1]);
+    EXPECT_TRUE(seen[2].startsWith("Exception|")) << seen[2].toStdString();
+    EXPECT_EQ(IN_SESSION, enabled(dialog));
 }
 
 // A keep-alive that fails while the write waits for the gateway ends the

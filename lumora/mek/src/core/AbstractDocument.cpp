@@ -1,5 +1,6 @@
 #include "core/AbstractDocument.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "core/MdiMainWindow.h"
 #include "core/MekConstants.h"
@@ -35,7 +36,7 @@ void showExceptionBox(QWidget* parent, const QString& text)
     QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LanguageTranslation", "Exception"),
         text, QMessageBox::Ok, parent);
     box.setDefaultButton(static_cast<QPushButton*>(nullptr));
-    box.exec();
+    BoxQueue::exec(box);
 }
 
 } // namespace
@@ -182,7 +183,9 @@ QString AbstractDocument::askFileName(const QString& caption, const QStringList&
     QStringList filters;
     for (int i = 0; i < extensions.size(); ++i)
         filters << QString("%1 (*.%2)").arg(descriptions.value(i), extensions.at(i));
-    return QFileDialog::getSaveFileName(this, caption, suggested, filters.join(";;"));
+    QString path;
+    BoxQueue::now(this, [&] { path = QFileDialog::getSaveFileName(this, caption, suggested, filters.join(";;")); });
+    return path;
 }
 
 bool AbstractDocument::saveAs()
@@ -203,7 +206,7 @@ bool AbstractDocument::exportAs()
     {
         QMessageBox box(QMessageBox::Information, tr("Export"), tr("This document cannot be exported."),
             QMessageBox::Ok, this);
-        box.exec();
+        BoxQueue::exec(box);
         return false;
     }
     const QString path = askFileName(tr("Export"), exportExtensions(), exportDescriptions());
@@ -235,7 +238,8 @@ bool AbstractDocument::askToSave()
         tr("The document has been modified.\nDo you want to save your changes?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(static_cast<QPushButton*>(nullptr));
-    const int choice = box.exec();
+    // A question refused (another box is open) has no answer: the document stays.
+    const int choice = BoxQueue::exec(box);
     if (choice == QMessageBox::Save)
         return _untitled ? saveAs() : saveFile(_fileName);
     return choice == QMessageBox::Discard;

@@ -2,11 +2,16 @@
 
 #include "core/ExceptionMessage.h"
 
+#include <Poco/Logger.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <memory>
 
 namespace mek {
 
@@ -16,11 +21,24 @@ namespace {
 // by a person, so a look every few event-loop turns is soon enough.
 constexpr int LOOK_AGAIN_MS = 30;
 
+// Set on the dialogs that exec runs: they count as boxes while they show.
+const char* const BOX_PROPERTY = "mekBox";
+
 bool isBox(const QWidget* widget)
 {
     return widget->isVisible() && widget->isModal()
         && (qobject_cast<const QMessageBox*>(widget) || qobject_cast<const QFileDialog*>(widget)
-            || qobject_cast<const QInputDialog*>(widget));
+            || qobject_cast<const QInputDialog*>(widget) || widget->property(BOX_PROPERTY).toBool());
+}
+
+/// Whether widget is an open box or lies in one (through windows too: a
+/// dialog parented to a box is in it).
+bool liesInABox(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget->isWindow() && isBox(widget))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -52,11 +70,47 @@ bool BoxQueue::isBoxOpen()
     return false;
 }
 
+bool BoxQueue::isWaiting()
+{
+    return !instance()._waiting.empty();
+}
+
+bool BoxQueue::isBusy() const
+{
+    return _running || _showing > 0 || isBoxOpen();
+}
+
 void BoxQueue::post(QObject* context, std::function<void()> action)
 {
     BoxQueue& queue = instance();
     queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action)});
     queue.runWaiting();
+}
+
+bool BoxQueue::now(const QWidget* from, const std::function<void()>& show)
+{
+    // While a box is open the person's input reaches only the box in front:
+    // an action of theirs outside every box came past it.
+    if (isBoxOpen() && !liesInABox(from ? from : QApplication::focusWidget()))
+    {
+        Poco::Logger::get("mek.core.BoxQueue").information("A box was refused: another box is open");
+        return false;
+    }
+    // Counted while it shows: what is posted meanwhile waits for it, also
+    // before its window is up.
+    BoxQueue& queue = instance();
+    ++queue._showing;
+    const std::shared_ptr<void> shown(nullptr, [&queue](void*) { --queue._showing; });
+    show();
+    return true;
+}
+
+int BoxQueue::exec(QDialog& dialog, const QWidget* from)
+{
+    dialog.setProperty(BOX_PROPERTY, true);
+    int result = QDialog::Rejected;
+    now(from ? from : dialog.parentWidget(), [&] { result = dialog.exec(); });
+    return result;
 }
 
 void BoxQueue::runWaiting()
@@ -67,7 +121,7 @@ void BoxQueue::runWaiting()
         return;
     while (!_waiting.empty())
     {
-        if (isBoxOpen())
+        if (isBusy())
         {
             _look.start();
             return;

@@ -1,19 +1,43 @@
 #ifndef Mek_Core_BoxQueue_INCLUDED
 #define Mek_Core_BoxQueue_INCLUDED
 
-// One box at a time. Boxes run modal (exec) and open an event loop of their
-// own, in which anything else may happen: a second box opened from there
-// would stand over the first, in the same place, so that a person sees one
-// and answers it while the other waits unseen. What shows a box that is not
-// the direct answer to the person's own action (a loss told, a document
-// asked in its turn while the program ends) goes through the queue instead:
-// it runs now when no box is open and nothing waits before it, else once
-// every open box has been answered, in the order posted.
+// The one door of every box: one box at a time, from every path. Boxes run
+// modal (exec) and open an event loop of their own, in which anything else
+// may happen: a second box opened from there would stand over the first, in
+// the same place, so that a person sees one and answers it while the other
+// waits unseen. Every box of the program comes through here, by one of two
+// entries:
 //
-// A box here is a message box, a file dialog or an input dialog, shown
-// modal. Progress and busy dialogs are none: they go by themselves, and a
-// box may come over them; so are the session's own dialogs (the learn-mode
-// display, the Base ID dialog), inside which their steps show boxes.
+//   post(context, action)  late: what comes after something asynchronous (a
+//                          step's end, a launcher's end, a scan's end, a loss
+//                          noticed, a timer, a signal from another thread),
+//                          and what the program does by itself in its turn
+//                          (the program's end asking a document). action
+//                          runs now when no box is open and nothing waits
+//                          before it, else once every open box has been
+//                          answered, in the order posted; it shows its box
+//                          itself, and whatever goes on after the answer
+//                          goes on inside it (continuation style: nothing
+//                          waits in a loop of its own).
+//   now(from, show), exec(dialog)
+//                          direct: the answer to the person's own click or
+//                          key, synchronous, where the caller needs the
+//                          answer at once. The box comes at once when no box
+//                          is open, or when the person acted inside an open
+//                          box (where their input goes while it is open: a
+//                          warning of the port settings dialog).
+//                          Else it is refused, as input behind a modal box
+//                          is: nothing shows, and the caller gets no answer
+//                          (Escape's).
+//
+// What counts as a box: a modal window that waits for the person's answer,
+// which nothing but that answer ends: the message boxes, the file dialogs,
+// the input dialogs, and the modal dialogs run through exec (the conflict
+// editor, About, Language, the port settings, the print dialog). None are:
+// progress and busy dialogs and the program's end's waiting dialog (they go
+// by themselves, and a box may come over them), and the session's own
+// dialogs (the learn-mode display, the Base ID dialog), which are places of
+// work: their own boxes come over them by design, through this door too.
 //
 // GUI thread only.
 
@@ -24,6 +48,9 @@
 #include <deque>
 #include <functional>
 
+class QDialog;
+class QWidget;
+
 namespace mek {
 
 class BoxQueue : public QObject
@@ -31,12 +58,25 @@ class BoxQueue : public QObject
     Q_OBJECT
 
 public:
-    /// Runs action now when no box is open and nothing waits, else once no
-    /// box is open, after what was posted before; dropped when context is
-    /// gone by then.
+    /// Late: runs action now when no box is open and nothing waits, else
+    /// once no box is open, after what was posted before; dropped when
+    /// context is gone by then. An exception action throws is logged.
     static void post(QObject* context, std::function<void()> action);
+    /// Direct: runs show (which opens its box modal and returns once it was
+    /// answered) now when no box is open, or when from (where the person
+    /// acted; null: the widget with the keyboard focus) lies in an open box;
+    /// else show does not run. True when it ran.
+    static bool now(const QWidget* from, const std::function<void()>& show);
+    /// Direct, for a dialog object: marks dialog as a box and runs its exec
+    /// through now, from the widget given (null: the dialog's parent).
+    /// exec's result, or QDialog::Rejected when refused (a message box
+    /// then has no clicked button).
+    static int exec(QDialog& dialog, const QWidget* from = nullptr);
+
     /// True while a box is open (see above).
     static bool isBoxOpen();
+    /// True while something posted waits for its turn.
+    static bool isWaiting();
 
 private:
     struct Waiting
@@ -47,11 +87,15 @@ private:
 
     BoxQueue();
     static BoxQueue& instance();
+    /// A box is open, or one is about to open: something posted runs, or
+    /// a direct box is being shown.
+    bool isBusy() const;
     void runWaiting();
 
     std::deque<Waiting> _waiting;
     QTimer _look;  // looks again while a box is open
     bool _running = false;  // an action runs (its own box may be open)
+    int _showing = 0;  // direct boxes being shown (nested: a box inside a box)
 };
 
 } // namespace mek

@@ -1,5 +1,7 @@
 #include "core/DocumentMainWindow.h"
 
+#include "core/BoxQueue.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -137,7 +139,7 @@ void DocumentMainWindow::open(const QString& fileName)
     {
         QMessageBox box(QMessageBox::Warning, tr("Exception"), tr("Unknown file extension"), QMessageBox::Ok, this);
         box.setDefaultButton(static_cast<QPushButton*>(nullptr));
-        box.exec();
+        BoxQueue::exec(box);
         return;
     }
     QMdiSubWindow* window = addSubWindow(doc);
@@ -166,8 +168,10 @@ void DocumentMainWindow::open()
     all += ")";
     filters << all;
     QString selected = all;
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open"), QDir::currentPath(),
-        filters.join(";;"), &selected);
+    QString fileName;
+    BoxQueue::now(this, [&] {
+        fileName = QFileDialog::getOpenFileName(this, tr("Open"), QDir::currentPath(), filters.join(";;"), &selected);
+    });
     if (AbstractDocument* doc = activeDocument())
         doc->setFocus(Qt::OtherFocusReason);
     if (!fileName.isEmpty())

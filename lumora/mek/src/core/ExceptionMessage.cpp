@@ -1,5 +1,6 @@
 #include "core/ExceptionMessage.h"
 
+#include "core/BoxQueue.h"
 #include "utility/ExceptionText.h"
 
 #include <Poco/Logger.h>
@@ -76,7 +77,8 @@ bool runShowingException(QWidget* parent, const std::function<void()>& step)
     {
         error = currentExceptionMessage();
     }
-    QMessageBox::warning(parent, QCoreApplication::translate("LanguageTranslation", "Exception"), error);
+    BoxQueue::now(parent,
+        [&] { QMessageBox::warning(parent, QCoreApplication::translate("LanguageTranslation", "Exception"), error); });
     return false;
 }
 

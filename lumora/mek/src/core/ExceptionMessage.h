@@ -30,8 +30,9 @@ QString currentExceptionMessage();
 void logCaught(const std::string& loggerName, const std::string& operation,
     Poco::Message::Priority priority = Poco::Message::PRIO_WARNING) noexcept;
 /// Runs step on the GUI thread; an exception is shown in a warning box titled
-/// "Exception" with exceptionMessage (or "Unknown Exception"). True when step
-/// returned normally. The override cursor is left alone: a step that sets one
+/// "Exception" with exceptionMessage (or "Unknown Exception"), as the answer to
+/// the person's own action (BoxQueue::now: not while another box stands in
+/// front of parent). True when step returned normally. The override cursor is left alone: a step that sets one
 /// restores it itself, also when it throws, and a cursor that someone else
 /// set (a running scan's) stays theirs.
 bool runShowingException(QWidget* parent, const std::function<void()>& step);

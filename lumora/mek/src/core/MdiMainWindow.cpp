@@ -372,10 +372,16 @@ void MdiMainWindow::dispatch(EndEvent event)
         stay();
         break;
     case EndAction::CloseWindow:
-        // Within the close asked (turns that did not wait), Qt takes this
-        // close for the one in progress, which closeEvent accepts; after a
-        // wait it closes the window.
-        close();
+        // A box that waited for the questions (one the program shows by
+        // itself, the manual's launcher that ended meanwhile, say) comes
+        // before the window goes.
+        if (BoxQueue::isWaiting())
+            closeAfterWaitingBoxes();
+        else
+            // Within the close asked (turns that did not wait), Qt takes
+            // this close for the one in progress, which closeEvent accepts;
+            // after a wait it closes the window.
+            close();
         break;
     }
 }
@@ -386,7 +392,25 @@ void MdiMainWindow::closeEvent(QCloseEvent* event)
     // one that ends a session meanwhile then tells no loss to a person who
     // is leaving, and waits for its turn instead of asking out of order.
     dispatch(EndEvent::CloseAsked);
-    event->setAccepted(_end == ProgramEnd::Ended);
+    event->setAccepted(_end == ProgramEnd::Ended && !BoxQueue::isWaiting());
+}
+
+void MdiMainWindow::closeAfterWaitingBoxes()
+{
+    // From the event loop, outside the close that got here (a close inside
+    // it would be refused), and then after the boxes that wait, also those
+    // posted while these came.
+    const QPointer<MdiMainWindow> window(this);
+    QTimer::singleShot(0, this, [window] {
+        BoxQueue::post(window, [window] {
+            if (!window)
+                return;
+            if (BoxQueue::isWaiting())
+                window->closeAfterWaitingBoxes();
+            else
+                window->close();
+        });
+    });
 }
 
 void MdiMainWindow::closeInTurn()

@@ -34,7 +34,7 @@ class AbstractDocument;
 ///             turn again once that document is ready (closeReady) or gone,
 ///             and once no box is open
 ///   Ended     every document closed: the window closes (never while a box
-///             is open)
+///             is open, and after the boxes that wait for their turn)
 /// A document that refused in its turn, or gave up a close the end waited
 /// for (closeAbandoned), ends the end: Running again, and the documents,
 /// one at a time once no box is open, go on with what they held back for a
@@ -132,6 +132,8 @@ private:
     /// all have closed, and dispatches which.
     void closeInTurn();
     void waitForAwaited();
+    /// Ended: the window closes after the boxes that wait (BoxQueue).
+    void closeAfterWaitingBoxes();
     void stopWaiting();
     void stay();
 

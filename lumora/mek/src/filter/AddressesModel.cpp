@@ -1,5 +1,6 @@
 #include "filter/AddressesModel.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "filter/DetailFilterForms.h"
 #include "utility/NumberText.h"
@@ -7,6 +8,7 @@
 
 #include <Poco/Exception.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -14,11 +16,12 @@ namespace mek {
 
 namespace {
 
+/// The answer to what the person typed (in the widget with the keyboard focus).
 void showWarning(const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LanguageTranslation", "Exception"), text,
         QMessageBox::Ok);
-    box.exec();
+    BoxQueue::exec(box, QApplication::focusWidget());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "filter/FilterView.h"
 
+#include "core/BoxQueue.h"
 #include "filter/DetailFilterForms.h"
 #include "filter/DetailFilterView.h"
 
@@ -345,8 +346,10 @@ void FilterView::removeFilter()
         return;
     if (isInternalFilterType(_model->entry(row).settings.type))
     {
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            tr("It's not allowed to remove an internal filter"), QMessageBox::Ok);
+        BoxQueue::now(this, [this] {
+            QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
+                tr("It's not allowed to remove an internal filter"), QMessageBox::Ok);
+        });
         return;
     }
     _model->removeFilterAt(row);

@@ -1,5 +1,6 @@
 #include "property/PropertyDelegate.h"
 
+#include "core/BoxQueue.h"
 #include "core/HexString.h"
 #include "property/AddressEditorKeys.h"
 #include "property/PropertyModel.h"
@@ -249,11 +250,15 @@ void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     }
     catch (const Poco::Exception& e)
     {
-        QMessageBox::critical(nullptr, "Exception", QString::fromStdString(e.displayText()), QMessageBox::Ok);
+        // The person typed into editor: the box answers them there.
+        BoxQueue::now(editor, [&] {
+            QMessageBox::critical(nullptr, "Exception", QString::fromStdString(e.displayText()), QMessageBox::Ok);
+        });
     }
     catch (const std::exception& e)
     {
-        QMessageBox::critical(nullptr, "Exception", QString::fromUtf8(e.what()), QMessageBox::Ok);
+        BoxQueue::now(editor,
+            [&] { QMessageBox::critical(nullptr, "Exception", QString::fromUtf8(e.what()), QMessageBox::Ok); });
     }
 }
 

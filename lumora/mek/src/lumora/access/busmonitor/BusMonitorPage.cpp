@@ -1,5 +1,6 @@
 #include "lumora/access/busmonitor/BusMonitorPage.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "core/ScopedWaitCursor.h"
 #include "filter/Filter.h"
@@ -402,7 +403,7 @@ void BusMonitorPage::print()
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (BoxQueue::exec(dialog) != QDialog::Accepted)
         return;
     QProgressDialog progress(this);
     progress.setWindowModality(Qt::WindowModal);

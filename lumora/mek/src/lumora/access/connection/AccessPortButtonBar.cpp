@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortButtonBar.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "lumora/access/connection/AccessPortTypes.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
@@ -157,14 +158,16 @@ void AccessPortButtonBar::onPortTriggered(bool checked)
     }
     catch (const Poco::Exception& e)
     {
-        QMessageBox::information(this, tr("KNX Interface"), QString::fromStdString(e.displayText()));
+        BoxQueue::now(this,
+            [&] { QMessageBox::information(this, tr("KNX Interface"), QString::fromStdString(e.displayText())); });
         closeQuietly(portId);
     }
     catch (...)
     {
         // A failure no port reports (the connector logs it once per kind)
         // is told the same way: out of a slot it would end the program.
-        QMessageBox::information(this, tr("KNX Interface"), currentExceptionMessage());
+        const QString text = currentExceptionMessage();
+        BoxQueue::now(this, [&] { QMessageBox::information(this, tr("KNX Interface"), text); });
         closeQuietly(portId);
     }
 }
@@ -217,14 +220,17 @@ void AccessPortButtonBar::startScan()
     }
     catch (const Poco::Exception& e)
     {
-        QMessageBox::information(this, tr("KNX Interface Scan"),
-            QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+        BoxQueue::now(this, [&] {
+            QMessageBox::information(this, tr("KNX Interface Scan"),
+                QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+        });
     }
 }
 
 void AccessPortButtonBar::onScanError(QString error)
 {
-    QMessageBox::information(this, tr("KNX Interface Scan"), error);
+    // The scan's end: once no other box is open.
+    BoxQueue::post(this, [this, error] { QMessageBox::information(this, tr("KNX Interface Scan"), error); });
 }
 
 } // namespace mek

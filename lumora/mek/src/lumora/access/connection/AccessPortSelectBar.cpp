@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortSelectBar.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "lumora/access/connection/MultiAccessPortManager.h"
 
@@ -114,20 +115,13 @@ void AccessPortSelectBar::onOpened(int portId, bool isOpen)
             }
         }
     }
-    catch (const Poco::Exception& e)
-    {
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            exceptionMessage(e, QString()));
-    }
-    catch (const std::exception& e)
-    {
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            exceptionMessage(e, QString()));
-    }
     catch (...)
     {
-        QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"),
-            QCoreApplication::translate("LanguageTranslation", "Unknown Exception"));
+        // A port also opens and closes by itself: told once no other box is open.
+        const QString text = currentExceptionMessage();
+        BoxQueue::post(this, [this, text] {
+            QMessageBox::warning(this, QCoreApplication::translate("LanguageTranslation", "Exception"), text);
+        });
     }
 }
 

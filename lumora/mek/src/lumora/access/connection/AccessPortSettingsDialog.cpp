@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortSettingsDialog.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 
 #include "access/core/KnxPort.h"
@@ -255,24 +256,26 @@ void AccessPortPropertyWidget::write(const Property::Ptr& row, const char* failu
 {
     if (!row->isValid() || row->value().isEmpty())
         return;
-    const QString title = QCoreApplication::translate("LanguageTranslation", "Exception");
+    QString text;
     try
     {
         step(*row);
+        return;
     }
     catch (const Poco::Exception& e)
     {
-        QMessageBox::warning(this, title, exceptionMessage(e, failure), QMessageBox::Ok);
+        text = exceptionMessage(e, failure);
     }
     catch (const std::exception& e)
     {
-        QMessageBox::warning(this, title, exceptionMessage(e, failure), QMessageBox::Ok);
+        text = exceptionMessage(e, failure);
     }
     catch (...)
     {
-        QMessageBox::warning(this, title,
-            QCoreApplication::translate("LanguageTranslation", "%1:\nUnknown Exception").arg(failure), QMessageBox::Ok);
+        text = QCoreApplication::translate("LanguageTranslation", "%1:\nUnknown Exception").arg(failure);
     }
+    const QString title = QCoreApplication::translate("LanguageTranslation", "Exception");
+    BoxQueue::now(this, [&] { QMessageBox::warning(this, title, text, QMessageBox::Ok); });
 }
 
 // Only rows that differ from the port are written, so that OK without

@@ -1,5 +1,6 @@
 #include "lumora/access/connection/AccessPortToolBar.h"
 
+#include "core/BoxQueue.h"
 #include "core/ExceptionMessage.h"
 #include "lumora/access/connection/AccessPortSettingsDialog.h"
 #include "lumora/access/connection/AccessPortTypes.h"
@@ -269,8 +270,10 @@ void AccessPortToolBar::onScan()
     catch (const Poco::Exception& e)
     {
         QApplication::restoreOverrideCursor();
-        QMessageBox::information(this, tr("info"),
-            QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+        BoxQueue::now(this, [&] {
+            QMessageBox::information(this, tr("info"),
+                QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+        });
     }
 }
 
@@ -317,7 +320,9 @@ void AccessPortToolBar::onCustomPortChanged()
 {
     if (_customPortId < 0)
     {
-        QMessageBox::critical(this, tr("Error"), tr("Was not able to create custom interface"), QMessageBox::Ok);
+        BoxQueue::now(this, [this] {
+            QMessageBox::critical(this, tr("Error"), tr("Was not able to create custom interface"), QMessageBox::Ok);
+        });
         return;
     }
     ConnectorPtr port = _manager->getAccessPort(_customPortId, false);
@@ -403,13 +408,13 @@ void AccessPortToolBar::onOpen()
     {
         QString text = QString::fromStdString(e.displayText());
         translateMessage(text, "LanguageTranslation");
-        QMessageBox::information(this, tr("info"), text);
+        BoxQueue::now(this, [&] { QMessageBox::information(this, tr("info"), text); });
     }
     catch (const std::exception& e)
     {
         QString text = QString::fromUtf8(e.what());
         translateMessage(text, "LanguageTranslation");
-        QMessageBox::information(this, tr("info"), text);
+        BoxQueue::now(this, [&] { QMessageBox::information(this, tr("info"), text); });
     }
     onClose();
 }
@@ -437,11 +442,13 @@ void AccessPortToolBar::onSetup()
     catch (const Poco::Exception& e)
     {
         // Called from the event loop, which an exception must not reach.
-        QMessageBox::information(this, tr("info"),
-            QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+        BoxQueue::now(this, [&] {
+            QMessageBox::information(this, tr("info"),
+                QCoreApplication::translate("LanguageTranslation", e.displayText().c_str()));
+        });
         return;
     }
-    dialog.exec();
+    BoxQueue::exec(dialog);
 }
 
 void AccessPortToolBar::portOpened() { updateButtons(true); }
