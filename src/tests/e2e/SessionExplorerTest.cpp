@@ -522,14 +522,14 @@ private:
         if (_watch->isPersonAway())
         {
             // Away, the person works there until coming back.
-            offer(40, Action::TypeAway);
-            offer(25, Action::ComeBack);
-            offer(15, Action::Wait);
+            offer(35, Action::TypeAway);
+            offer(15, Action::ComeBack);
+            offer(20, Action::Wait);
         }
         else
             offerInProgram(front, modal, offer);
         if (!_watch->isPersonAway() && canSwitch)
-            offer(front == Front::Busy ? 8 : 3, Action::SwitchAway);
+            offer(front == Front::Busy ? 12 : front == Front::None ? 5 : 3, Action::SwitchAway);
         // The gateways' events come at any moment.
         if (gatewayHere)
             offer(front == Front::None ? 6 : 4, Action::GatewayGoes);
@@ -939,11 +939,9 @@ private:
     void switchAway()
     {
         _watch->personSwitchesAway();
-        if (xdotool({"windowactivate", QString::number(_other->window())}).isNull())
-        {
-            log("(the switch to the other application failed)");
-            return comeBack("");
-        }
+        // Whether it came is seen on the X server: xdotool may fail to learn
+        // the window's desktop after it asked for the activation.
+        xdotool({"windowactivate", QString::number(_other->window())});
         log("switches to the other application");
         const qint64 deadline = _watch->elapsed() + SWITCH_WAIT_MS;
         _later.emplace_back([this, deadline] {

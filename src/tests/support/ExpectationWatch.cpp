@@ -388,8 +388,78 @@ void ExpectationWatch::mainWindowAskedToClose()
 void ExpectationWatch::leavingEnds(const QString& why)
 {
     _leaving = false;
-    _askedWhileLeaving.clear();
     _timeline << now() + " the person is no longer leaving: " + why;
+}
+
+void ExpectationWatch::answeredWhileLeaving(const QWidget* window, bool goesOn)
+{
+    if (!_askedWhileLeaving.contains(window))
+        return;
+    // A second answer to the same question (a click that came after Escape)
+    // is the one the program acts on.
+    if (!goesOn && _leaving)
+        leavingEnds("the person cancelled " + describe(window));
+    else if (goesOn && !_leaving)
+    {
+        _leaving = true;
+        _timeline << now() + " the person is leaving again (" + describe(window) + " answered anew)";
+    }
+}
+
+void ExpectationWatch::follow(QWidget* window)
+{
+    if (_followed.contains(window))
+        return;
+    _followed.insert(window);
+    // A box's address may come again for another box once it went.
+    connect(window, &QObject::destroyed, this, [this, window] {
+        _followed.remove(window);
+        _askedWhileLeaving.remove(window);
+        _answered.remove(window);
+        _reportedTwice.remove(window);
+    });
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        connect(box, &QMessageBox::buttonClicked, this, [this, box](QAbstractButton* button) {
+            if (!_stopped)
+                boxAnswered(box, button);
+        });
+    if (auto* file = qobject_cast<QFileDialog*>(window))
+        connect(file, &QFileDialog::fileSelected, this, [this, file](const QString& path) {
+            if (!_stopped)
+                fileAccepted(file, path);
+        });
+}
+
+void ExpectationWatch::boxAnswered(QMessageBox* box, QAbstractButton* button)
+{
+    _answered.insert(box);
+    const QMessageBox::StandardButton answer = button ? box->standardButton(button) : QMessageBox::NoButton;
+    _timeline << now() + " " + nameOf(box) + " " + describe(box) + " answered "
+            + (button ? button->text().remove('&') : QString("by its close"));
+    Document* document = documentOf(box);
+    if (document && isSaveQuestion(box))
+    {
+        document->answered = answer == QMessageBox::Discard;
+        document->savePending = answer == QMessageBox::Save;
+    }
+    answeredWhileLeaving(box, answer == QMessageBox::Save || answer == QMessageBox::Discard);
+}
+
+void ExpectationWatch::fileAccepted(QFileDialog* file, const QString& path)
+{
+    _answered.insert(file);
+    _timeline << now() + " file dialog accepted " + QFileInfo(path).fileName();
+    answeredWhileLeaving(file, true);
+    if (file->acceptMode() != QFileDialog::AcceptSave)
+        return;
+    _savedFiles << path;
+    const Document* document = documentOf(file);
+    for (Document& each : _documents)
+        if (each.savePending && (!document || each.number == document->number))
+        {
+            each.answered = true;
+            each.savePending = false;
+        }
 }
 
 void ExpectationWatch::shown(QWidget* window)
@@ -403,6 +473,8 @@ void ExpectationWatch::shown(QWidget* window)
     _timeline << now() + " " + who + " shows " + describe(window);
     if (!isBox(window))
         return;
+    follow(window);
+    _answered.remove(window);
     const QStringList open = openBoxes();
     if (open.size() > 1)
     {
@@ -412,34 +484,14 @@ void ExpectationWatch::shown(QWidget* window)
         addFault("TwoBoxes", "open at once: " + open.join(" and "));
     }
     auto* box = qobject_cast<QMessageBox*>(window);
-    auto* file = qobject_cast<QFileDialog*>(window);
-    if (_leaving && ((box && isSaveQuestion(box)) || file))
+    const bool asks = (box && isSaveQuestion(box)) || qobject_cast<QFileDialog*>(window);
+    if (asks && _leaving)
         _askedWhileLeaving.insert(window);
-    Document* document = documentOf(window);
-    if (file)
-    {
-        _accepted.remove(file);
-        const bool saves = file->acceptMode() == QFileDialog::AcceptSave;
-        const int number = document ? document->number : 0;
-        connect(file, &QFileDialog::fileSelected, this, [this, file, saves, number](const QString& path) {
-            if (_stopped)
-                return;
-            _accepted.insert(file);
-            _timeline << now() + " file dialog accepted " + QFileInfo(path).fileName();
-            if (!saves)
-                return;
-            _savedFiles << path;
-            for (Document& each : _documents)
-                if (each.savePending && (number == 0 || each.number == number))
-                {
-                    each.answered = true;
-                    each.savePending = false;
-                }
-        });
-        return;
-    }
+    else
+        _askedWhileLeaving.remove(window);
     if (!box)
         return;
+    Document* document = documentOf(window);
     if (isSaveQuestion(box) && document)
     {
         document->answered = false;
@@ -468,29 +520,15 @@ void ExpectationWatch::hidden(QWidget* window)
         _activeDeadline = elapsed() + ACTIVATION_WAIT_MS;
         _activeReason = "after " + who + " " + what + " closed";
     }
-    const bool askedWhileLeaving = _askedWhileLeaving.remove(window);
-    auto* box = qobject_cast<QMessageBox*>(window);
-    if (!box)
-    {
-        _timeline << now() + " " + who + " closed " + what;
-        if (askedWhileLeaving && !_accepted.contains(window))
-            leavingEnds("the person cancelled " + what);
+    if (_answered.contains(window))
         return;
-    }
-    QAbstractButton* clicked = box->clickedButton();
-    const QMessageBox::StandardButton answer = clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
-    _timeline << now() + " " + who + " " + what + " answered "
-            + (clicked ? clicked->text().remove('&') : QString("by its close"));
-    Document* document = documentOf(window);
-    if (document && isSaveQuestion(box))
-    {
-        if (answer == QMessageBox::Discard)
-            document->answered = true;
-        else if (answer == QMessageBox::Save)
-            document->savePending = true;
-    }
-    if (askedWhileLeaving && answer != QMessageBox::Save && answer != QMessageBox::Discard)
-        leavingEnds("the person cancelled " + what);
+    // Closed without a click on a button: the window system's close (a
+    // box then answers with its escape button), or a file dialog cancelled.
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        return boxAnswered(box, box->clickedButton());
+    _timeline << now() + " " + who + " closed " + what;
+    if (qobject_cast<QFileDialog*>(window))
+        answeredWhileLeaving(window, false);
 }
 
 void ExpectationWatch::documentGone(int number)

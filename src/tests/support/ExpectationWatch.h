@@ -61,6 +61,8 @@
 
 #include <vector>
 
+class QAbstractButton;
+class QFileDialog;
 class QMainWindow;
 class QMessageBox;
 class QWidget;
@@ -174,6 +176,11 @@ private:
     void lookAtOtherApplication();
     QString describeXWindow(WId window) const;
     void leavingEnds(const QString& why);
+    void answeredWhileLeaving(const QWidget* window, bool goesOn);
+    /// Follows a box's answers from its first showing until it goes.
+    void follow(QWidget* window);
+    void boxAnswered(QMessageBox* box, QAbstractButton* button);
+    void fileAccepted(QFileDialog* file, const QString& path);
 
     QPointer<QMainWindow> _window;
     bool _underWindowManager;
@@ -191,8 +198,11 @@ private:
 
     QString _leaveAsked;
     bool _leaving = false;
+    /// Boxes followed (see follow), those asked while the person was
+    /// leaving, and those answered since they last showed.
+    QSet<const QWidget*> _followed;
     QSet<const QWidget*> _askedWhileLeaving;
-    QSet<const QWidget*> _accepted;
+    QSet<const QWidget*> _answered;
 
     bool _switching = false;
     const OtherApplication* _other = nullptr;  // not owned

@@ -288,6 +288,22 @@ const std::vector<Case> ON_SCREEN{
             stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Discard);
             stage.box(LOSS, stage.document(2));
         }},
+    {"LossAfterEscapeAndThenSaveAtTheQuestionIsToldToALeavingPerson", "LossToLeaving",
+        [](Stage& stage) {
+            stage.window.onClose = [&stage](QCloseEvent* event) {
+                event->ignore();
+                stage.box(SAVE_QUESTION, stage.document(1),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            };
+            stage.leave();
+            // A click that comes after the Escape, while the box goes: the
+            // program acts on it.
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QTest::keyClick(question, Qt::Key_Escape);
+            question->button(QMessageBox::Save)->click();
+            stage.turn();
+            stage.box(LOSS, stage.document(2));
+        }},
     {"LossAfterTheSaveQuestionCancelledIsToldToAPersonWhoStays", "",
         [](Stage& stage) {
             stage.window.onClose = [&stage](QCloseEvent* event) {
@@ -373,6 +389,24 @@ const std::vector<Case> ON_SCREEN{
             delete stage.window.subWindows().at(0);
             stage.turn();
             stage.window.hide();
+            stage.turn();
+        }},
+
+    {"ADocumentWithChangesClosedAfterEscapeAndThenSaveWasAnswered", "",
+        [](Stage& stage) {
+            stage.document(1)->setWindowModified(true);
+            QMessageBox* question = stage.box(SAVE_QUESTION, stage.document(1),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            QTest::keyClick(question, Qt::Key_Escape);
+            question->button(QMessageBox::Save)->click();
+            stage.turn();
+            const QString path = stage.files.filePath("links.dvsolvane2");
+            stage.accept(stage.saveDialog(stage.document(1)), path);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("links");
+            file.close();
+            delete stage.window.subWindows().at(0);
             stage.turn();
         }},
 
