@@ -143,6 +143,10 @@ constexpr qint64 FORCED_END_MS = 20000;
 constexpr qint64 CHANGE_WAIT_MS = 15000;
 /// The longest wait for the window manager to activate the other application.
 constexpr qint64 SWITCH_WAIT_MS = 5000;
+/// How long the person looks at what an action in the program opened (a
+/// step's progress at once, a busy dialog after 0.4 s) before switching to
+/// the other application.
+constexpr qint64 ANSWER_SEEN_MS = 1000;
 /// An address no device has: outside knxd's tunnel addresses (1.1.240 to 1.1.247).
 constexpr uint16_t NO_DEVICE = 0x11C8;  // 1.1.200
 
@@ -237,6 +241,7 @@ private:
         Busy,
     };
 
+    // The person's actions in the program first (up to SwitchAway).
     enum class Action
     {
         New,
@@ -261,13 +266,13 @@ private:
         FileCancel,
         DialogClose,
         DialogSetId,
+        Connect,
         SwitchAway,
         TypeAway,
         ComeBack,
         GatewayGoes,
         GatewayComesBack,
         KnxdRestarts,
-        Connect,
         Wait,
     };
 
@@ -645,6 +650,8 @@ private:
     void perform(Action action, uint32_t parameter, QWidget* modal, LinkDialog* document)
     {
         const QString doc = document ? _watch->nameOf(document) : QString("(no document)");
+        if (action < Action::SwitchAway)
+            _lastInProgramAt = _watch->elapsed();
         switch (action)
         {
         case Action::New:
@@ -717,6 +724,7 @@ private:
             _later.emplace_back([this] {
                 if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
                 {
+                    _lastInProgramAt = _watch->elapsed();
                     _watch->personLeaves("File > Exit");
                     pressKey(Qt::Key_X, Qt::NoModifier, "File > Exit");
                 }
@@ -935,9 +943,21 @@ private:
 
     /// The person switches to the other application as with a task bar
     /// (the window manager activates it), and clicks into it once it is in
-    /// front.
+    /// front. First the person sees what the last action in the program
+    /// opened (a window that a click opens may come in front): from then on
+    /// the program shows its windows by itself.
     void switchAway()
     {
+        const qint64 seen = _lastInProgramAt + ANSWER_SEEN_MS;
+        if (_watch->elapsed() < seen)
+        {
+            _laterNotBefore = seen;
+            _later.emplace_back([this] {
+                switchAway();
+                return true;
+            });
+            return;
+        }
         _watch->personSwitchesAway();
         // Whether it came is seen on the X server: xdotool may fail to learn
         // the window's desktop after it asked for the activation.
@@ -977,6 +997,7 @@ private:
     /// the program's window in front.
     void comeBack(const QString& why)
     {
+        _lastInProgramAt = _watch->elapsed();
         _watch->personBack();
         QWidget* front = frontWindow();
         if (!front || !_hands.clickTitleBar(front))
@@ -1140,6 +1161,7 @@ private:
     int _stepsDone = 0;
     int _events = 0;
     int _savedCount = 0;
+    qint64 _lastInProgramAt = 0;
 
     QTemporaryDir _files;
     std::unique_ptr<lumora::test::NetworkNamespace> _namespace;

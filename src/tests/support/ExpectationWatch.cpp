@@ -263,9 +263,7 @@ void ExpectationWatch::lookAtActiveWindow()
 
 void ExpectationWatch::lookAtOtherApplication()
 {
-    if (!_other)
-        return;
-    if (!_takenReported)
+    if (_other && !_takenReported)
     {
         const WId active = xActiveWindow();
         if (active != _other->window())
@@ -275,9 +273,11 @@ void ExpectationWatch::lookAtOtherApplication()
                     + describeXWindow(active) + " active");
         }
     }
-    if (_typedDeadline < 0)
+    // What was typed there is checked also after the person came back: the
+    // keys went out before.
+    if (_typedDeadline < 0 || !_typedIn)
         return;
-    const QString received = _other->typed().mid(_typedBefore.size());
+    const QString received = _typedIn->typed().mid(_typedBefore.size());
     if (received == _typedAway)
         _typedDeadline = -1;
     else if (elapsed() > _typedDeadline)
@@ -285,7 +285,7 @@ void ExpectationWatch::lookAtOtherApplication()
         addFault("KeyboardTaken", "the person typed '" + _typedAway + "' in the other application, which received '"
                 + received + "'");
         _typedDeadline = -1;
-        _typedBefore = _other->typed();
+        _typedBefore = _typedIn->typed();
         _typedAway.clear();
     }
 }
@@ -307,8 +307,10 @@ void ExpectationWatch::personAway(const OtherApplication* other)
     _other = other;
     _takenReported = false;
     _activeDeadline = -1;
-    if (_typedDeadline < 0)
+    if (_typedDeadline < 0 || _typedIn != other)
     {
+        _typedIn = other;
+        _typedDeadline = -1;
         _typedBefore = other->typed();
         _typedAway.clear();
     }
@@ -325,9 +327,6 @@ void ExpectationWatch::personTypesAway(const QString& text)
 
 void ExpectationWatch::personBack()
 {
-    // What was typed there is still checked: the keys went out before.
-    if (_other)
-        lookAtOtherApplication();
     _other = nullptr;
     _switching = false;
     _timeline << now() + " the person comes back to the program";

@@ -205,7 +205,8 @@ private:
     QSet<const QWidget*> _answered;
 
     bool _switching = false;
-    const OtherApplication* _other = nullptr;  // not owned
+    const OtherApplication* _other = nullptr;  // not owned; while the person is away
+    const OtherApplication* _typedIn = nullptr;  // not owned; where the person typed last
     bool _takenReported = false;
     QString _typedAway;
     QString _typedBefore;

@@ -549,6 +549,15 @@ const std::vector<Case> ON_THE_X_SERVER{
             stage.watch.personTypesAway("abc");
             EXPECT_TRUE(lookUntilFault(stage)) << "no fault within " << FAULT_WAIT_MS << " ms";
         }},
+    {"KeysTypedAwayThatDidNotArriveBeforeThePersonCameBackAreKeyboardTaken", "KeyboardTaken",
+        [](Stage& stage) {
+            ASSERT_TRUE(stage.other->activate());
+            stage.watch.personAway(stage.other);
+            stage.watch.personTypesAway("abc");
+            stage.watch.personBack();
+            ASSERT_TRUE(solvane::test::xClick(&stage.window));
+            EXPECT_TRUE(lookUntilFault(stage)) << "no fault within " << FAULT_WAIT_MS << " ms";
+        }},
     {"KeysTypedAwayAndThePersonsOwnWayBackKeepTheKeyboard", "",
         [](Stage& stage) {
             ASSERT_TRUE(stage.other->activate());
