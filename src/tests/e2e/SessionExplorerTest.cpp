@@ -1229,7 +1229,13 @@ void PrintTo(const Seed& seed, std::ostream* out)
 /// - 1898403321: a document closed while its session stopped asked its save
 ///   question over another document's loss box (Ctrl+F4 during the Stop,
 ///   the other's loss told after a Cancel at the program's end).
-const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}};
+/// and seeds for what the others seldom draw:
+/// - 153: knxd is killed and started again during a session, the person
+///   works and types in the other application meanwhile, and later presses
+///   the port bar's Connect.
+/// - 447: the port bar's Connect, and three stays in the other application
+///   with keys typed there, the first while a session starts.
+const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}, {153}, {447}};
 
 class SessionExplorer : public ::testing::TestWithParam<Seed>
 {
