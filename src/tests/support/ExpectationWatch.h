@@ -12,8 +12,8 @@
 // texts, a document's modified mark, the input the window system delivered,
 // under a window manager the X server's active window) and the record of the
 // person's own actions that the driving test gives (personLeaves,
-// personAway, personTypesAway, personBack): never the program's own flags,
-// which are what is checked.
+// personSwitchesAway, personAway, personTypesAway, personBack): never the
+// program's own flags, which are what is checked.
 //
 //   TwoBoxes          two boxes open at once. A box is a message box, a file
 //                     dialog, an input dialog, or another modal dialog that
