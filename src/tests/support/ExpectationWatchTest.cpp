@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -585,9 +584,6 @@ TEST_P(ExpectationWatchUnderWindowManager, onTheXServersActiveWindow)
 {
     if (!OtherApplication::isAvailable())
         GTEST_SKIP() << "needs an X display with a window manager, xdotool and xev (UnderWindowManager.sh)";
-    // The pointer away from where the cases click (a click waits for the
-    // pointer to move there).
-    QCursor::setPos(640, 790);
     OtherApplication other;
     ASSERT_TRUE(other.start());
     Stage stage(true);

@@ -3,7 +3,6 @@
 #include "support/WindowSystemInput.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QString>
@@ -85,17 +84,12 @@ bool Hands::click(QWidget* widget, QPoint pos)
         postClick(widget, pos);
         return true;
     }
-    return clickAt(widget->mapToGlobal(pos.isNull() ? widget->rect().center() : pos));
+    return xClick(widget, pos);
 }
 
 bool Hands::clickAt(QPoint global)
 {
-    // The pointer is moved there first and waited for: where it already is
-    // at that place, no move would come to wait for, so the click goes a
-    // pixel beside.
-    if (QCursor::pos() == global)
-        global += QPoint(1, 0);
-    return xClickAt(global);
+    return _throughX && xClickAt(global);
 }
 
 bool Hands::clickTitleBar(QWidget* window)
