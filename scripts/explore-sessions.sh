@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the session explorer (src/tests/e2e/SessionExplorerTest.cpp) on fresh
 # seeds for a number of minutes, on a virtual X display with a window
-# manager, and sums up what it found. A sequence that crashes the test
+# manager (the person's input goes through the X server, and another
+# application is there to switch to), and sums up what it found. A sequence that crashes the test
 # process ends that process only: the run goes on in a new one, and the
 # crash is counted with the seed its log names.
 #

@@ -8,7 +8,7 @@ packages=(
   libpoco-dev libboost-dev libssl-dev libsqlite3-dev sqlite3
   qtbase5-dev qtbase5-private-dev libqt5sql5-sqlite qttools5-dev qttools5-dev-tools qttranslations5-l10n
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  knxd knxd-tools tshark iproute2 xvfb imagemagick librsvg2-bin python3 poppler-utils xdotool strace openbox
+  knxd knxd-tools tshark iproute2 xvfb imagemagick librsvg2-bin python3 poppler-utils xdotool strace openbox x11-utils libxcb1-dev
   clang libclang-rt-14-dev lld
 )
 

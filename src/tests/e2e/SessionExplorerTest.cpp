@@ -1,7 +1,8 @@
 // A seeded, randomized explorer of the link documents' sessions and of the
 // program's end, on the program as main builds it: the main window with its
 // port bar connected to knxd in a network namespace of the sequence's own,
-// one or two simulated gateways as further tunnel clients of the same knxd.
+// one or two simulated gateways as further tunnel clients of the same knxd,
+// and, under a window manager, another application on the same display.
 //
 // From a seed (std::mt19937) a sequence draws a person's actions and the
 // gateways' events, at random moments, over one to three documents:
@@ -14,32 +15,41 @@
 //                  main window and of the window in front; Save, Discard,
 //                  Cancel, OK or any other button, Return or Escape at
 //                  whatever box is open; a file name or Cancel in a file
-//                  dialog
+//                  dialog; the port bar's Connect (in sequences that
+//                  restart knxd); a switch to the other application, keys
+//                  typed there, and a click that brings the program back
 //   the gateways   a gateway goes (its tunnel closes), comes back (a new
 //                  simulated gateway, at the address knxd gives it); in some
-//                  sequences knxd itself is killed and started again, and
-//                  the person presses the port bar's Connect
+//                  sequences knxd itself is killed and started again
 //
-// Every input reaches the program as the window system delivers it (posted
-// into its event queue): clicks on widgets, keys to the window that has the
-// keyboard (QApplication::activeWindow: a key pressed while no window of
-// the program is active reaches none), the window system's close. The waits
-// between actions are drawn too: none, short, long, or until the program
-// shows a change (a step begins or ends, a session goes, a window opens or
-// closes). A sequence ends after its drawn number of actions or 45 s; the
-// person then winds down (Discard, OK, No, Close, Cancel at what is open)
-// and closes the main window until the program has ended, within 90 s.
+// Under a window manager (SOLVANE_WINDOW_MANAGER set, as
+// tests/e2e/UnderWindowManager.sh does) every input goes through the X
+// server as a person's does (support/Hands): a click lands on the window on
+// top at that place, a key goes to the window the X server has active
+// (whichever application it belongs to; Alt+F4 is the window manager's
+// close of it), the window system's close is the window manager's. Without
+// one, input is posted into the program's event queue as the window system
+// delivers it, keys to the program's active window. The waits between
+// actions are drawn too: none, short, long, or until the program shows a
+// change (a window opens or closes, a document's buttons, modified mark or
+// progress change). A sequence ends after its drawn number of actions or
+// 45 s; the person then comes back to the program, winds down (Discard, OK,
+// No, Close, Cancel at what is open) and closes the main window until the
+// program has ended, within 90 s.
 //
 // The checks are a person's expectations (support/ExpectationWatch.h), on
-// every window shown or hidden and every 10 ms: never two boxes at once;
-// the program ends only after every document with changes was answered
-// Save or Discard, and never with a box open; no loss told to a person who
-// is leaving, a loss told once per session; after a box closes, a window of
-// the program is active (only on a real display with a window manager:
-// SOLVANE_WINDOW_MANAGER set, as tests/e2e/UnderWindowManager.sh does); a
-// file is written where Save was answered; the program comes to rest and
-// ends when the person closes it. No crash: a crash ends the process, and
-// the steps printed so far (each is printed as it is done) say where.
+// every window shown or hidden and every 10 ms, against what is on screen
+// and this explorer's own record of the person's actions (never the
+// program's flags): never two boxes at once; the program ends only after
+// every document with changes was answered Save or Discard, and never with
+// a box open; no loss told to a person who is leaving (asked to leave,
+// until they cancelled), a loss told once per session; after a box closes,
+// a window of the program is the X server's active one; while the person
+// works in the other application the program never takes the keyboard, and
+// what the person types there arrives there; a file is written where Save
+// was answered; the program comes to rest and ends when the person closes
+// it. No crash: a crash ends the process, and the steps printed so far
+// (each is printed as it is done) say where.
 //
 // A failing sequence prints its seed, its faults, its steps and what the
 // program showed. The same seed draws the same actions again (the program's
@@ -62,9 +72,11 @@
 #include "link/LinkDialog.h"
 #include "link/LinkDialogForm.h"
 #include "support/ExpectationWatch.h"
+#include "support/Hands.h"
 #include "support/KnxdPortBar.h"
 #include "support/KnxdServer.h"
 #include "support/NetworkNamespace.h"
+#include "support/OtherApplication.h"
 #include "support/TunnelGateway.h"
 #include "support/WindowSystemInput.h"
 
@@ -85,13 +97,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <chrono>
 #include <csignal>
@@ -99,6 +114,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -112,10 +128,9 @@
 namespace {
 
 using solvane::test::ExpectationWatch;
-using solvane::test::postClick;
+using solvane::test::Hands;
+using solvane::test::OtherApplication;
 using solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS;
-using solvane::test::postClose;
-using solvane::test::postKey;
 
 /// The most actions a sequence draws, and how long it acts at most.
 constexpr int MOST_STEPS = 36;
@@ -126,6 +141,12 @@ constexpr qint64 WIND_DOWN_MS = 90000;
 constexpr qint64 FORCED_END_MS = 20000;
 /// The longest wait for a change the program shows.
 constexpr qint64 CHANGE_WAIT_MS = 15000;
+/// The longest wait for the window manager to activate the other application.
+constexpr qint64 SWITCH_WAIT_MS = 5000;
+/// How long the person looks at what an action in the program opened (a
+/// step's progress at once, a busy dialog after 0.4 s) before switching to
+/// the other application.
+constexpr qint64 ANSWER_SEEN_MS = 1000;
 /// An address no device has: outside knxd's tunnel addresses (1.1.240 to 1.1.247).
 constexpr uint16_t NO_DEVICE = 0x11C8;  // 1.1.200
 
@@ -146,6 +167,23 @@ bool envNumber(const char* name, unsigned long* value)
     return ok;
 }
 
+/// Runs xdotool with arguments to its end (at most 5 s), without the event
+/// loop; its standard output, or a null string when it failed.
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start("xdotool", arguments);
+    if (!process.waitForFinished(5000))
+    {
+        process.kill();
+        process.waitForFinished(1000);
+        return QString();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 /// What one sequence found.
 struct Outcome
 {
@@ -160,7 +198,10 @@ struct Outcome
 class Sequence : public QObject
 {
 public:
-    explicit Sequence(uint32_t seed) : _seed(seed), _rng(seed) {}
+    explicit Sequence(uint32_t seed)
+        : _seed(seed), _rng(seed), _underWindowManager(solvane::test::underWindowManager()), _hands(_underWindowManager)
+    {
+    }
 
     ~Sequence() override { tearDown(); }
 
@@ -200,6 +241,7 @@ private:
         Busy,
     };
 
+    // The person's actions in the program first (up to SwitchAway).
     enum class Action
     {
         New,
@@ -224,10 +266,13 @@ private:
         FileCancel,
         DialogClose,
         DialogSetId,
+        Connect,
+        SwitchAway,
+        TypeAway,
+        ComeBack,
         GatewayGoes,
         GatewayComesBack,
         KnxdRestarts,
-        Connect,
         Wait,
     };
 
@@ -249,6 +294,15 @@ private:
             _gateways[index]->gateway().setRestartTime(std::chrono::milliseconds(100));
             _addresses[index] = _gateways[index]->address();
         }
+        // The other application is there before the program, as on a
+        // person's desktop: the program's window comes over it.
+        if (_underWindowManager && OtherApplication::isAvailable())
+        {
+            _other = std::make_unique<OtherApplication>();
+            ASSERT_TRUE(_other->start()) << "the other application did not start";
+            _otherCentre = centreOf(_other->window());
+            ASSERT_FALSE(_otherCentre.isNull()) << "the other application's window has no place on the screen";
+        }
         _window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(_window);
         auto* first = qobject_cast<LinkDialog*>(_window->mdiArea()->subWindowList().front()->widget());
@@ -256,18 +310,38 @@ private:
         solvane::test::connectPortBarToKnxd(*_window, *_knxd, *_namespace);
         ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000))
             << "the port bar did not connect to knxd";
-        const QByteArray manager = qgetenv("SOLVANE_WINDOW_MANAGER");
-        _checksActiveWindow = QGuiApplication::platformName() == "xcb" && !manager.isEmpty();
-        _watch = std::make_unique<ExpectationWatch>(_window, _checksActiveWindow);
+        if (_underWindowManager)
+        {
+            ASSERT_TRUE(QTest::qWaitFor([] { return solvane::test::isProgramActiveOnX(); }, 5000))
+                << "the program's window did not become the X server's active window";
+        }
+        _watch = std::make_unique<ExpectationWatch>(_window, _underWindowManager);
         QStringList gateways;
         for (uint16_t address : _addresses)
             gateways << addressText(address);
-        log(QString("seed %1: %2 gateway(s) at %3%4, %5 actions")
+        log(QString("seed %1: %2 gateway(s) at %3%4, %5 actions%6")
                 .arg(_seed)
                 .arg(_gatewayCount)
                 .arg(gateways.join(", "))
                 .arg(_knxdEvents ? ", knxd may be restarted" : "")
-                .arg(_steps));
+                .arg(_steps)
+                .arg(_underWindowManager ? QString(", input through the X server")
+                                                 + (_other ? ", another application" : "")
+                                         : QString(", input posted")));
+    }
+
+    /// The centre of X window's place on the screen; null when unknown.
+    static QPoint centreOf(WId window)
+    {
+        const QString shell = xdotool({"getwindowgeometry", "--shell", QString::number(window)});
+        const auto value = [&](const QString& name) {
+            const QRegularExpressionMatch match =
+                QRegularExpression("^" + name + "=(-?\\d+)$", QRegularExpression::MultilineOption).match(shell);
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        if (value("WIDTH") <= 0 || value("HEIGHT") <= 0)
+            return QPoint();
+        return QPoint(value("X") + value("WIDTH") / 2, value("Y") + value("HEIGHT") / 2);
     }
 
     void tearDown()
@@ -277,8 +351,8 @@ private:
         _ticks.stop();
         if (_window)
         {
-            QList<LinkDialog*> documents = _watch ? _watch->documents() : QList<LinkDialog*>();
-            QPointer<LinkDialog> any = documents.isEmpty() ? nullptr : documents.front();
+            QList<QWidget*> documents = _watch ? _watch->documents() : QList<QWidget*>();
+            QPointer<LinkDialog> any = documents.isEmpty() ? nullptr : qobject_cast<LinkDialog*>(documents.front());
             solvane::test::endProgramWindow(_window, any);
         }
         mek::MultiAccessPortManager::instance()->close();
@@ -287,6 +361,7 @@ private:
         _gateways.clear();
         _knxd.reset();
         _watch.reset();
+        _other.reset();
         _inside.reset();
         _namespace.reset();
     }
@@ -314,7 +389,7 @@ private:
                 _done = true;
             return;
         }
-        if (solvane::test::windowSystemInputPending())
+        if (_hands.pending())
             return;
         if (!_later.empty())
         {
@@ -337,6 +412,8 @@ private:
             _windingDown = true;
             _windDownFrom = now;
             log("winds down");
+            if (_watch->isPersonLeftForAnother())
+                comeBack("to wind down");
             return;
         }
         ++_stepsDone;
@@ -356,17 +433,33 @@ private:
         return true;
     }
 
-    /// What the person sees change: the documents' steps, sessions and
-    /// closes, the window in front, the number of documents.
+    /// What a document shows: its buttons that are on, its modified mark,
+    /// the progress of its step.
+    static QString shows(LinkDialog* document)
+    {
+        const LinkDialogForm& form = document->form();
+        QString seen;
+        for (QWidget* button : std::initializer_list<QWidget*>{form.startSession, form.stopSession, form.write,
+                 form.addressRead, form.remoteControl, form.configureBaseID})
+            seen += button->isEnabled() ? "1" : "0";
+        seen += document->isWindowModified() ? "*" : "-";
+        QProgressDialog* progress = document->progressDialog();
+        if (progress && progress->isVisible())
+            seen += "'" + progress->labelText() + "'";
+        return seen;
+    }
+
+    /// What the person sees change: the documents (see shows), the windows
+    /// open and the one in front.
     QString snapshot() const
     {
         QString seen;
-        for (LinkDialog* document : _watch->documents())
-            seen += QString("%1%2%3%4|")
-                        .arg(document->isStepRunning())
-                        .arg(document->remoteControl()->isRemoteMode())
-                        .arg(document->isClosing())
-                        .arg(document->progressDialog() != nullptr);
+        for (QWidget* widget : _watch->documents())
+            if (auto* document = qobject_cast<LinkDialog*>(widget))
+                seen += shows(document) + "|";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(widget) && widget->isVisible())
+                seen += QString::number(reinterpret_cast<quintptr>(widget), 16) + ",";
         seen += QString::number(reinterpret_cast<quintptr>(QApplication::activeModalWidget()));
         seen += _window && _window->isVisible() ? "v" : "h";
         return seen;
@@ -421,7 +514,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         Front front = frontOf(modal);
         LinkDialog* document = currentDocument();
-        if (front == Front::None && document && (document->isStepRunning() || document->progressDialog()))
+        if (front == Front::None && document && document->progressDialog() && document->progressDialog()->isVisible())
             front = Front::Busy;
         if (front == Front::None && QApplication::activePopupWidget())
             front = Front::Busy;
@@ -430,6 +523,67 @@ private:
         const auto offer = [&](int weight, Action action) { choices.emplace_back(weight, action); };
         const bool gatewayHere = anyGatewayHere();
         const bool gatewayGone = anyGatewayGone() && _knxd && _knxd->isRunning();
+        const bool canSwitch = _other && _other->isRunning();
+        if (_watch->isPersonAway())
+        {
+            // Away, the person works there until coming back.
+            offer(35, Action::TypeAway);
+            offer(15, Action::ComeBack);
+            offer(20, Action::Wait);
+        }
+        else
+            offerInProgram(front, modal, offer);
+        if (!_watch->isPersonAway() && canSwitch)
+            offer(front == Front::Busy ? 12 : front == Front::None ? 5 : 3, Action::SwitchAway);
+        // The gateways' events come at any moment.
+        if (gatewayHere)
+            offer(front == Front::None ? 6 : 4, Action::GatewayGoes);
+        if (gatewayGone)
+            offer(front == Front::None ? 5 : 3, Action::GatewayComesBack);
+        if (_knxdEvents && _knxd && _knxd->isRunning())
+            offer(1, Action::KnxdRestarts);
+
+        int total = 0;
+        for (const auto& choice : choices)
+            total += choice.first;
+        int roll = static_cast<int>(kind % static_cast<uint32_t>(total));
+        Action action = Action::Wait;
+        for (const auto& choice : choices)
+        {
+            if (roll < choice.first)
+            {
+                action = choice.second;
+                break;
+            }
+            roll -= choice.first;
+        }
+        ++_events;
+        perform(action, parameter, modal, document);
+
+        // The wait before the next action.
+        const uint32_t waitKind = delayKind % 10;
+        const qint64 now = _watch->elapsed();
+        if (waitKind < 3)
+            _waitUntil = -1;
+        else if (waitKind < 6)
+            _waitUntil = now + 50 + delay % 450;
+        else if (waitKind < 8)
+            _waitUntil = now + 500 + delay % 2000;
+        else
+        {
+            // Until the program shows a change (once the action has landed).
+            _later.emplace_back([this] {
+                _snapshot = snapshot();
+                _waitsForChange = true;
+                _waitUntil = _watch->elapsed() + CHANGE_WAIT_MS;
+                return true;
+            });
+        }
+    }
+
+    template <typename Offer>
+    void offerInProgram(Front front, QWidget* modal, const Offer& offer)
+    {
         switch (front)
         {
         case Front::Box:
@@ -491,61 +645,17 @@ private:
             offer(6, Action::Wait);
             break;
         }
-        // The gateways' events come at any moment.
-        if (gatewayHere)
-            offer(front == Front::None ? 6 : 4, Action::GatewayGoes);
-        if (gatewayGone)
-            offer(front == Front::None ? 5 : 3, Action::GatewayComesBack);
-        if (_knxdEvents && _knxd && _knxd->isRunning())
-            offer(1, Action::KnxdRestarts);
-
-        int total = 0;
-        for (const auto& choice : choices)
-            total += choice.first;
-        int roll = static_cast<int>(kind % static_cast<uint32_t>(total));
-        Action action = Action::Wait;
-        for (const auto& choice : choices)
-        {
-            if (roll < choice.first)
-            {
-                action = choice.second;
-                break;
-            }
-            roll -= choice.first;
-        }
-        ++_events;
-        perform(action, parameter, modal, document);
-
-        // The wait before the next action.
-        const uint32_t waitKind = delayKind % 10;
-        const qint64 now = _watch->elapsed();
-        if (waitKind < 3)
-            _waitUntil = -1;
-        else if (waitKind < 6)
-            _waitUntil = now + 50 + delay % 450;
-        else if (waitKind < 8)
-            _waitUntil = now + 500 + delay % 2000;
-        else
-        {
-            // Until the program shows a change (once the action has landed).
-            _later.emplace_back([this] {
-                _snapshot = snapshot();
-                _waitsForChange = true;
-                _waitUntil = _watch->elapsed() + CHANGE_WAIT_MS;
-                return true;
-            });
-        }
     }
 
     void perform(Action action, uint32_t parameter, QWidget* modal, LinkDialog* document)
     {
         const QString doc = document ? _watch->nameOf(document) : QString("(no document)");
+        if (action < Action::SwitchAway)
+            _lastInProgramAt = _watch->elapsed();
         switch (action)
         {
         case Action::New:
-            if (QWidget* button = solvane::test::toolButtonOf(_window->newAction()))
-                postClick(button);
-            log("New");
+            click(solvane::test::toolButtonOf(_window->newAction()), "New");
             break;
         case Action::StartGateway:
         case Action::StartNoDevice:
@@ -558,9 +668,7 @@ private:
             // The person types the address where the form takes one.
             if (document->form().address->isEnabled() && document->form().startSession->isEnabled())
                 document->form().address->setAddress(address);
-            postClick(document->form().startSession);
-            log(doc + " Start " + addressText(address)
-                + (document->form().startSession->isEnabled() ? "" : " (the button is off)"));
+            clickInDocument(document, document->form().startSession, "Start " + addressText(address));
             break;
         }
         case Action::Stop:
@@ -587,16 +695,24 @@ private:
             const int index = static_cast<int>(parameter % static_cast<uint32_t>(subs.size()));
             if (index >= tabs->count())
                 return log("tab (none)");
-            postClick(tabs, tabs->tabRect(index).center());
-            log(_watch->nameOf(subs[index]->widget()) + " tab");
+            click(tabs, _watch->nameOf(subs[index]->widget()) + " tab", tabs->tabRect(index).center());
             break;
         }
         case Action::CtrlF4:
             pressKey(Qt::Key_F4, Qt::ControlModifier, doc + " Ctrl+F4");
             break;
         case Action::AltF4:
+        {
+            // The window manager's close of the active window (posted: the
+            // program's own Exit key): the person leaves when that is the
+            // main window.
+            const bool main = _underWindowManager ? isXActive(_window)
+                                                  : QApplication::activeWindow() == _window.data();
+            if (main)
+                _watch->personLeaves("Alt+F4");
             pressKey(Qt::Key_F4, Qt::AltModifier, "Alt+F4");
             break;
+        }
         case Action::Open:
             pressKey(Qt::Key_O, Qt::ControlModifier, "Ctrl+O (File > Open)");
             break;
@@ -608,8 +724,9 @@ private:
             _later.emplace_back([this] {
                 if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
                 {
-                    postKey(_window, Qt::Key_X);
-                    log("File > Exit");
+                    _lastInProgramAt = _watch->elapsed();
+                    _watch->personLeaves("File > Exit");
+                    pressKey(Qt::Key_X, Qt::NoModifier, "File > Exit");
                 }
                 else
                     log("(the File menu did not open)");
@@ -617,8 +734,7 @@ private:
             });
             break;
         case Action::CloseMain:
-            postClose(_window);
-            log("the window system's close of the main window");
+            closeWindow(_window, "the main window");
             break;
         case Action::AnswerButton:
         {
@@ -634,8 +750,7 @@ private:
             if (buttons.isEmpty())
                 return log("(a box without buttons)");
             QAbstractButton* button = buttons[static_cast<int>(parameter % static_cast<uint32_t>(buttons.size()))];
-            postClick(button);
-            log(_watch->nameOf(box) + " " + ExpectationWatch::describe(box) + ": " + button->text().remove('&'));
+            click(button, _watch->nameOf(box) + " " + ExpectationWatch::describe(box) + ": " + button->text().remove('&'));
             break;
         }
         case Action::Return:
@@ -649,8 +764,7 @@ private:
             QWidget* front = modal ? modal : frontWindow();
             if (!front)
                 return log("(nothing in front to close)");
-            postClose(front);
-            log("the window system's close of " + describeFront(front));
+            closeWindow(front, describeFront(front));
             break;
         }
         case Action::FileAccept:
@@ -665,8 +779,7 @@ private:
                                 : nullptr;
             if (!close)
                 return log("(no Close)");
-            postClick(close);
-            log(describeFront(modal) + ": Close" + (close->isEnabled() ? "" : " (the button is off)"));
+            click(close, describeFront(modal) + ": Close" + (close->isEnabled() ? "" : " (the button is off)"));
             break;
         }
         case Action::DialogSetId:
@@ -674,10 +787,18 @@ private:
             auto* setId = modal ? modal->findChild<QPushButton*>("setID") : nullptr;
             if (!setId)
                 return log("(no Set ID)");
-            postClick(setId);
-            log(describeFront(modal) + ": Set ID" + (setId->isEnabled() ? "" : " (the button is off)"));
+            click(setId, describeFront(modal) + ": Set ID" + (setId->isEnabled() ? "" : " (the button is off)"));
             break;
         }
+        case Action::SwitchAway:
+            switchAway();
+            break;
+        case Action::TypeAway:
+            typeAway(parameter);
+            break;
+        case Action::ComeBack:
+            comeBack("");
+            break;
         case Action::GatewayGoes:
             gatewayGoes(parameter);
             break;
@@ -688,9 +809,7 @@ private:
             knxdRestarts();
             break;
         case Action::Connect:
-            if (QWidget* button = solvane::test::toolButtonOf(_window->portToolBar()->connectAction()))
-                postClick(button);
-            log("the port bar's Connect");
+            click(solvane::test::toolButtonOf(_window->portToolBar()->connectAction()), "the port bar's Connect");
             break;
         case Action::Wait:
             log("waits");
@@ -698,31 +817,75 @@ private:
         }
     }
 
+    // ----- the person's hands
+
+    void click(QWidget* widget, const QString& what, QPoint pos = QPoint())
+    {
+        if (!_hands.click(widget, pos))
+            return log(what + " (not on the screen: no click)");
+        log(what);
+    }
+
     void clickInDocument(LinkDialog* document, QWidget* button, const QString& what)
     {
         if (!document || !button)
             return log(what + " (no document)");
-        postClick(button);
-        log(_watch->nameOf(document) + " " + what + (button->isEnabled() ? "" : " (the button is off)"));
+        click(button, _watch->nameOf(document) + " " + what + (button->isEnabled() ? "" : " (the button is off)"));
     }
 
-    /// The window the keyboard goes to: the active one. Where no window of
-    /// the program is active the key reaches none, as on a real display;
-    /// without a window manager (nothing gives the keyboard back when a
-    /// window goes) it goes to the window in front.
+    /// The window system's close of window; the person leaves when it is
+    /// the main window.
+    void closeWindow(QWidget* window, const QString& what)
+    {
+        if (window == _window.data())
+            _watch->personLeaves("the window system's close of the main window");
+        if (!_hands.close(window))
+            return log("the window system's close of " + what + " (not on the screen)");
+        log("the window system's close of " + what);
+    }
+
+    /// A key to the window that has the keyboard: through X the one the X
+    /// server has active (the key reaches no window of the program when that
+    /// is none of them); posted, the program's active window or, without a
+    /// window manager (nothing gives the keyboard back when a window goes),
+    /// the window in front.
     bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& what)
     {
-        QWidget* target = QApplication::activeWindow();
-        if (!target && !_checksActiveWindow)
-            target = frontWindow();
-        if (!target)
+        const QString owner = keyboardOwner();
+        if (!_hands.key(key, modifiers, frontWindow()))
         {
-            log(what + " (no window of the program is active: the key reaches none)");
+            log(what + " (the key reaches no window of the program)");
             return false;
         }
-        postKey(target, key, modifiers);
-        log(what);
+        log(what + (owner.isEmpty() ? QString() : " (to " + owner + ")"));
         return true;
+    }
+
+    /// Through X: the window that gets the next key, as the X server has it.
+    QString keyboardOwner() const
+    {
+        if (!_underWindowManager)
+            return QString();
+        const WId active = solvane::test::xActiveWindow();
+        if (!active)
+            return "no window";
+        if (_other && active == _other->window())
+            return "the other application";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (isXWindowOf(widget, active))
+                return widget == _window.data() ? QString("the main window") : describeFront(widget);
+        return "a window of no application here";
+    }
+
+    static bool isXWindowOf(QWidget* widget, WId window)
+    {
+        QWindow* handle = widget->windowHandle();
+        return handle && handle->handle() && handle->winId() == window;
+    }
+
+    static bool isXActive(QWidget* widget)
+    {
+        return widget && isXWindowOf(widget, solvane::test::xActiveWindow());
     }
 
     QWidget* frontWindow() const
@@ -761,9 +924,8 @@ private:
         QPushButton* accept = buttons->button(saves ? QDialogButtonBox::Save : QDialogButtonBox::Open);
         if (!accept)
             return log("(the file dialog has no accept button)");
-        postClick(accept);
-        log(_watch->nameOf(dialog) + " " + ExpectationWatch::describe(dialog) + ": " + QFileInfo(path).fileName()
-            + (saves ? ", Save" : ", Open"));
+        click(accept, _watch->nameOf(dialog) + " " + ExpectationWatch::describe(dialog) + ": "
+                + QFileInfo(path).fileName() + (saves ? ", Save" : ", Open"));
     }
 
     void cancelFileDialog(QFileDialog* dialog)
@@ -774,8 +936,74 @@ private:
         QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
         if (!cancel)
             return log("(the file dialog has no Cancel)");
-        postClick(cancel);
-        log(_watch->nameOf(dialog) + " " + ExpectationWatch::describe(dialog) + ": Cancel");
+        click(cancel, _watch->nameOf(dialog) + " " + ExpectationWatch::describe(dialog) + ": Cancel");
+    }
+
+    // ----- the other application
+
+    /// The person switches to the other application as with a task bar
+    /// (the window manager activates it), and clicks into it once it is in
+    /// front. First the person sees what the last action in the program
+    /// opened (a window that a click opens may come in front): from then on
+    /// the program shows its windows by itself.
+    void switchAway()
+    {
+        const qint64 seen = _lastInProgramAt + ANSWER_SEEN_MS;
+        if (_watch->elapsed() < seen)
+        {
+            _laterNotBefore = seen;
+            _later.emplace_back([this] {
+                switchAway();
+                return true;
+            });
+            return;
+        }
+        _watch->personSwitchesAway();
+        // Whether it came is seen on the X server: xdotool may fail to learn
+        // the window's desktop after it asked for the activation.
+        xdotool({"windowactivate", QString::number(_other->window())});
+        log("switches to the other application");
+        const qint64 deadline = _watch->elapsed() + SWITCH_WAIT_MS;
+        _later.emplace_back([this, deadline] {
+            if (!_other->isActive())
+            {
+                if (_watch->elapsed() < deadline)
+                    return false;
+                log("(the other application did not become active: the X server has " + keyboardOwner()
+                    + " active)");
+                comeBack("");
+                return true;
+            }
+            _watch->personAway(_other.get());
+            if (!_hands.clickAt(_otherCentre))
+                log("(the click into the other application failed)");
+            log("clicks into the other application");
+            return true;
+        });
+    }
+
+    void typeAway(uint32_t parameter)
+    {
+        QString text;
+        for (uint32_t letters = 3 + parameter % 4, rest = parameter / 4; letters > 0; --letters, rest /= 26)
+            text += QChar('a' + static_cast<int>(rest % 26));
+        _watch->personTypesAway(text);
+        if (!_other->type(text))
+            return log("types '" + text + "' (xdotool failed)");
+        log("types '" + text + "' (to " + keyboardOwner() + ")");
+    }
+
+    /// The person's click that brings the program back: on the title bar of
+    /// the program's window in front.
+    void comeBack(const QString& why)
+    {
+        _lastInProgramAt = _watch->elapsed();
+        _watch->personBack();
+        QWidget* front = frontWindow();
+        if (!front || !_hands.clickTitleBar(front))
+            return log("comes back to the program" + (why.isEmpty() ? QString() : " " + why) + " (nothing to click)");
+        log("comes back to the program" + (why.isEmpty() ? QString() : " " + why) + ": a click on the title bar of "
+            + describeFront(front));
     }
 
     // ----- the gateways' events
@@ -844,13 +1072,9 @@ private:
         if (now > _windDownFrom + WIND_DOWN_MS)
         {
             QStringList state;
-            for (LinkDialog* document : _watch->documents())
-                state << QString("%1 step %2 remote %3 closing %4 ending %5")
-                             .arg(_watch->nameOf(document))
-                             .arg(document->isStepRunning())
-                             .arg(document->remoteControl()->isRemoteMode())
-                             .arg(document->isClosing())
-                             .arg(document->isProgramEnding());
+            for (QWidget* widget : _watch->documents())
+                if (auto* document = qobject_cast<LinkDialog*>(widget))
+                    state << _watch->nameOf(document) + " shows " + shows(document);
             QWidget* modal = QApplication::activeModalWidget();
             _watch->addFault("NoRest", "the program did not come to rest and end within "
                     + QString::number(WIND_DOWN_MS / 1000) + " s of the person's closing: "
@@ -867,15 +1091,9 @@ private:
             for (QMessageBox::StandardButton standard : {QMessageBox::Discard, QMessageBox::Ok, QMessageBox::No,
                      QMessageBox::Abort, QMessageBox::Close, QMessageBox::Cancel})
                 if (QAbstractButton* button = box->button(standard))
-                {
-                    postClick(button);
-                    log(_watch->nameOf(box) + " " + ExpectationWatch::describe(box) + ": "
-                        + button->text().remove('&') + " (winding down)");
-                    return;
-                }
-            postClose(box);
-            log("the window system's close of " + describeFront(box) + " (winding down)");
-            return;
+                    return click(button, _watch->nameOf(box) + " " + ExpectationWatch::describe(box) + ": "
+                            + button->text().remove('&') + " (winding down)");
+            return closeWindow(box, describeFront(box) + " (winding down)");
         }
         if (auto* dialog = qobject_cast<QFileDialog*>(modal))
             return cancelFileDialog(dialog);
@@ -883,17 +1101,14 @@ private:
         {
             auto* close = modal->findChild<QPushButton*>(qobject_cast<Display*>(modal) ? "pushClose" : "close");
             if (close && close->isEnabled())
-            {
-                postClick(close);
-                log(describeFront(modal) + ": Close (winding down)");
-            }
+                click(close, describeFront(modal) + ": Close (winding down)");
             return;
         }
         if (modal)
             return;  // a progress dialog: its step ends by itself
-        if (QWidget* popup = QApplication::activePopupWidget())
+        if (QApplication::activePopupWidget())
         {
-            postKey(popup, Qt::Key_Escape);
+            pressKey(Qt::Key_Escape, Qt::NoModifier, "Escape at the menu (winding down)");
             return;
         }
         if (_watch->programEnded() || !_window || !_window->isVisible())
@@ -904,8 +1119,7 @@ private:
         if (now >= _windDownCloseNext)
         {
             _windDownCloseNext = now + 3000;
-            postClose(_window);
-            log("the window system's close of the main window (winding down)");
+            closeWindow(_window, "the main window (winding down)");
         }
     }
 
@@ -939,13 +1153,15 @@ private:
 
     const uint32_t _seed;
     std::mt19937 _rng;
+    const bool _underWindowManager;
+    Hands _hands;
     int _gatewayCount = 1;
     bool _knxdEvents = false;
     int _steps = 0;
     int _stepsDone = 0;
     int _events = 0;
     int _savedCount = 0;
-    bool _checksActiveWindow = false;
+    qint64 _lastInProgramAt = 0;
 
     QTemporaryDir _files;
     std::unique_ptr<lumora::test::NetworkNamespace> _namespace;
@@ -953,6 +1169,8 @@ private:
     std::unique_ptr<lumora::test::KnxdServer> _knxd;
     std::vector<std::unique_ptr<ravo2::test::TunnelGateway>> _gateways;
     std::vector<uint16_t> _addresses;
+    std::unique_ptr<OtherApplication> _other;
+    QPoint _otherCentre;
     QPointer<MainWindow> _window;
     std::unique_ptr<ExpectationWatch> _watch;
 
@@ -1011,7 +1229,13 @@ void PrintTo(const Seed& seed, std::ostream* out)
 /// - 1898403321: a document closed while its session stopped asked its save
 ///   question over another document's loss box (Ctrl+F4 during the Stop,
 ///   the other's loss told after a Cancel at the program's end).
-const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}};
+/// and seeds for what the others seldom draw:
+/// - 153: knxd is killed and started again during a session, the person
+///   works and types in the other application meanwhile, and later presses
+///   the port bar's Connect.
+/// - 447: the port bar's Connect, and three stays in the other application
+///   with keys typed there, the first while a session starts.
+const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}, {153}, {447}};
 
 class SessionExplorer : public ::testing::TestWithParam<Seed>
 {

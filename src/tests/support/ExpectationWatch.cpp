@@ -1,19 +1,24 @@
 #include "support/ExpectationWatch.h"
 
-#include "MainWindow.h"
-#include "gateway/RemoteControl.h"
-#include "link/LinkDialog.h"
-
-#include "core/MdiArea.h"
+#include "link/ConfigureBaseID.h"
+#include "link/Display.h"
+#include "support/OtherApplication.h"
+#include "support/WindowSystemInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -24,11 +29,13 @@ namespace {
 
 /// How long a window of the program may take to become active after a box closed.
 constexpr qint64 ACTIVATION_WAIT_MS = 1500;
+/// How long keys typed in the other application may take to show in its notes.
+constexpr qint64 TYPED_WAIT_MS = 5000;
 
 } // namespace
 
-ExpectationWatch::ExpectationWatch(MainWindow* window, bool checksActiveWindow)
-    : _window(window), _checksActiveWindow(checksActiveWindow)
+ExpectationWatch::ExpectationWatch(QMainWindow* window, bool underWindowManager)
+    : _window(window), _underWindowManager(underWindowManager)
 {
     _clock.start();
     qApp->installEventFilter(this);
@@ -68,7 +75,26 @@ QString ExpectationWatch::describe(const QWidget* window)
         return "file dialog '" + file->windowTitle() + "'";
     if (auto* progress = qobject_cast<const QProgressDialog*>(window))
         return "progress '" + progress->labelText() + "'";
+    if (isWaitDialog(window))
+        return "'" + window->findChild<QLabel*>()->text() + "'";
     return QString(window->metaObject()->className()) + " '" + window->windowTitle() + "'";
+}
+
+bool ExpectationWatch::isBox(const QWidget* window)
+{
+    if (!window->isWindow() || !window->isVisible())
+        return false;
+    if (qobject_cast<const QMessageBox*>(window) || qobject_cast<const QFileDialog*>(window)
+        || qobject_cast<const QInputDialog*>(window))
+        return true;
+    // Any other dialog that holds the person until answered, as long as
+    // it offers an answer: a dialog without buttons only says what goes on.
+    auto* dialog = qobject_cast<const QDialog*>(window);
+    if (!dialog || !dialog->isModal() || qobject_cast<const QProgressDialog*>(dialog)
+        || qobject_cast<const Display*>(dialog) || qobject_cast<const ConfigureBaseID*>(dialog))
+        return false;
+    const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* button) { return button->isVisible(); });
 }
 
 bool ExpectationWatch::isSaveQuestion(const QMessageBox* box)
@@ -81,11 +107,19 @@ bool ExpectationWatch::isLossBox(const QMessageBox* box)
     return box->text() == "The remote connection was terminated";
 }
 
+bool ExpectationWatch::isWaitDialog(const QWidget* window)
+{
+    if (!qobject_cast<const QDialog*>(window) || qobject_cast<const QMessageBox*>(window))
+        return false;
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    return labels.size() == 1 && labels.front()->text().startsWith("Waiting for ");
+}
+
 QString ExpectationWatch::nameOf(const QWidget* widget) const
 {
     for (const QWidget* parent = widget; parent; parent = parent->parentWidget())
         for (const Document& document : _documents)
-            if (document.dialog && static_cast<const QWidget*>(document.dialog.data()) == parent)
+            if (document.widget && document.widget.data() == parent)
                 return QString("doc%1").arg(document.number);
     return "main";
 }
@@ -94,17 +128,17 @@ ExpectationWatch::Document* ExpectationWatch::documentOf(const QWidget* widget)
 {
     for (const QWidget* parent = widget; parent; parent = parent->parentWidget())
         for (Document& document : _documents)
-            if (document.dialog && static_cast<const QWidget*>(document.dialog.data()) == parent)
+            if (document.widget && document.widget.data() == parent)
                 return &document;
     return nullptr;
 }
 
-QList<LinkDialog*> ExpectationWatch::documents() const
+QList<QWidget*> ExpectationWatch::documents() const
 {
-    QList<LinkDialog*> alive;
+    QList<QWidget*> alive;
     for (const Document& document : _documents)
-        if (document.dialog)
-            alive << document.dialog.data();
+        if (document.widget)
+            alive << document.widget.data();
     return alive;
 }
 
@@ -112,50 +146,46 @@ void ExpectationWatch::noteDocuments()
 {
     if (_stopped || _ended || !_window)
         return;
-    for (QMdiSubWindow* sub : _window->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+    auto* area = qobject_cast<QMdiArea*>(_window->centralWidget());
+    if (!area)
+        return;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
     {
-        auto* dialog = qobject_cast<LinkDialog*>(sub->widget());
-        if (!dialog)
+        QWidget* widget = sub->widget();
+        if (!widget)
             continue;
         const bool known = std::any_of(_documents.begin(), _documents.end(),
-            [&](const Document& document) { return document.dialog == dialog; });
+            [&](const Document& document) { return document.widget == widget; });
         if (known)
             continue;
         Document document;
-        document.dialog = dialog;
+        document.widget = widget;
         document.number = static_cast<int>(_documents.size()) + 1;
         const int number = document.number;
-        connect(dialog, &QObject::destroyed, this, [this, number] { documentGone(number); });
+        connect(widget, &QObject::destroyed, this, [this, number] { documentGone(number); });
+        // A new session begins with the person's click on Start: the loss
+        // of the one before was told.
+        if (auto* start = widget->findChild<QAbstractButton*>("startSession"))
+            connect(start, &QAbstractButton::clicked, this, [this, number] {
+                for (Document& each : _documents)
+                    if (each.number == number)
+                        each.lossesSinceStart = 0;
+            });
         _documents.push_back(document);
         _timeline << now() + QString(" doc%1 appeared").arg(number);
     }
     for (Document& document : _documents)
-    {
-        if (!document.dialog)
-            continue;
-        document.modified = document.dialog->isModified();
-        const bool remoteMode = document.dialog->remoteControl()->isRemoteMode();
-        if (remoteMode && !document.remoteMode)
-            document.lossesThisSession = 0;
-        document.remoteMode = remoteMode;
-    }
+        if (document.widget)
+            document.modified = document.widget->isWindowModified();
 }
 
-int ExpectationWatch::openBoxes() const
+QStringList ExpectationWatch::openBoxes() const
 {
-    int open = 0;
+    QStringList open;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if ((qobject_cast<QMessageBox*>(widget) || qobject_cast<QFileDialog*>(widget)) && widget->isVisible())
-            ++open;
+        if (isBox(widget))
+            open << nameOf(widget) + " " + describe(widget);
     return open;
-}
-
-bool ExpectationWatch::anyProgramEnding() const
-{
-    for (const Document& document : _documents)
-        if (document.dialog && document.dialog->isProgramEnding())
-            return true;
-    return false;
 }
 
 void ExpectationWatch::look()
@@ -165,31 +195,141 @@ void ExpectationWatch::look()
     noteDocuments();
     if (!_ended && (!_window || !_window->isVisible()))
         programEnds("hidden");
-    if (openBoxes() > 1)
+    const QStringList open = openBoxes();
+    if (open.size() > 1)
     {
-        QStringList open;
         bool fresh = false;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if ((qobject_cast<QMessageBox*>(widget) || qobject_cast<QFileDialog*>(widget)) && widget->isVisible())
+            if (isBox(widget) && !_reportedTwice.contains(widget))
             {
-                open << nameOf(widget) + " " + describe(widget);
-                if (!_reportedTwice.contains(widget))
-                    fresh = true;
+                fresh = true;
                 _reportedTwice.insert(widget);
             }
         if (fresh)
             addFault("TwoBoxes", "open at once: " + open.join(" and "));
     }
-    if (_activeDeadline >= 0)
+    if (_underWindowManager)
     {
-        if (_ended || !_window || !_window->isVisible() || QApplication::activeWindow())
-            _activeDeadline = -1;
-        else if (elapsed() > _activeDeadline)
+        lookAtActiveWindow();
+        lookAtOtherApplication();
+    }
+}
+
+QString ExpectationWatch::describeXWindow(WId window) const
+{
+    if (!window)
+        return "no window";
+    if (_other && window == _other->window())
+        return "the other application";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        QWindow* handle = widget->windowHandle();
+        if (!handle || !handle->handle() || handle->winId() != window)
+            continue;
+        if (widget == _window.data())
+            return "the main window";
+        return nameOf(widget) + " " + describe(widget);
+    }
+    return QString("X window 0x%1").arg(window, 0, 16);
+}
+
+bool ExpectationWatch::isProgramActive() const
+{
+    // A window that went may still be named for a moment, until the window
+    // manager has heard of its going: only a shown one counts.
+    const WId active = xActiveWindow();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        QWindow* handle = widget->windowHandle();
+        if (active && widget->isVisible() && handle && handle->handle() && handle->winId() == active)
+            return true;
+    }
+    return false;
+}
+
+void ExpectationWatch::lookAtActiveWindow()
+{
+    if (_activeDeadline < 0)
+        return;
+    if (_ended || !_window || !_window->isVisible() || isPersonLeftForAnother() || isProgramActive())
+        _activeDeadline = -1;
+    else if (elapsed() > _activeDeadline)
+    {
+        addFault("NoActiveWindow", "no window of the program is active " + _activeReason + " (the X server has "
+                + describeXWindow(xActiveWindow()) + " active)");
+        _activeDeadline = -1;
+    }
+}
+
+void ExpectationWatch::lookAtOtherApplication()
+{
+    if (_other && !_takenReported)
+    {
+        const WId active = xActiveWindow();
+        if (active != _other->window())
         {
-            addFault("NoActiveWindow", "no window of the program is active " + _activeReason);
-            _activeDeadline = -1;
+            _takenReported = true;
+            addFault("KeyboardTaken", "while the person works in the other application, the X server made "
+                    + describeXWindow(active) + " active");
         }
     }
+    // What was typed there is checked also after the person came back: the
+    // keys went out before.
+    if (_typedDeadline < 0 || !_typedIn)
+        return;
+    const QString received = _typedIn->typed().mid(_typedBefore.size());
+    if (received == _typedAway)
+        _typedDeadline = -1;
+    else if (elapsed() > _typedDeadline)
+    {
+        addFault("KeyboardTaken", "the person typed '" + _typedAway + "' in the other application, which received '"
+                + received + "'");
+        _typedDeadline = -1;
+        _typedBefore = _typedIn->typed();
+        _typedAway.clear();
+    }
+}
+
+void ExpectationWatch::personLeaves(const QString& how)
+{
+    _leaveAsked = how;
+}
+
+void ExpectationWatch::personSwitchesAway()
+{
+    _switching = true;
+    _activeDeadline = -1;
+}
+
+void ExpectationWatch::personAway(const OtherApplication* other)
+{
+    _switching = false;
+    _other = other;
+    _takenReported = false;
+    _activeDeadline = -1;
+    if (_typedDeadline < 0 || _typedIn != other)
+    {
+        _typedIn = other;
+        _typedDeadline = -1;
+        _typedBefore = other->typed();
+        _typedAway.clear();
+    }
+    _timeline << now() + " the person works in the other application";
+}
+
+void ExpectationWatch::personTypesAway(const QString& text)
+{
+    if (!_other)
+        return;
+    _typedAway += text;
+    _typedDeadline = elapsed() + TYPED_WAIT_MS;
+}
+
+void ExpectationWatch::personBack()
+{
+    _other = nullptr;
+    _switching = false;
+    _timeline << now() + " the person comes back to the program";
 }
 
 bool ExpectationWatch::eventFilter(QObject* watched, QEvent* event)
@@ -197,7 +337,7 @@ bool ExpectationWatch::eventFilter(QObject* watched, QEvent* event)
     if (_stopped || !watched->isWidgetType())
         return false;
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::Hide)
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Close)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (!widget->isWindow())
@@ -206,13 +346,119 @@ bool ExpectationWatch::eventFilter(QObject* watched, QEvent* event)
     {
         if (type == QEvent::Hide)
             programEnds("hidden");
+        else if (type == QEvent::Close)
+            mainWindowAskedToClose();
         return false;
     }
     if (type == QEvent::Show)
         shown(widget);
-    else
+    else if (type == QEvent::Hide)
         hidden(widget);
     return false;
+}
+
+void ExpectationWatch::mainWindowAskedToClose()
+{
+    if (_leaveAsked.isEmpty() || _ended)
+        return;
+    // The close the person asked for reached the main window (seen before
+    // the window handles it).
+    if (!_leaving)
+        _timeline << now() + " the person is leaving (" + _leaveAsked + ")";
+    _leaving = true;
+    _leaveAsked.clear();
+    // What the person sees once the close was handled: a question, the
+    // program's wait, or the window gone; else the program stayed.
+    QTimer::singleShot(0, this, [this] {
+        if (_stopped || !_leaving || _ended || !_window || !_window->isVisible())
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+        {
+            if (!widget->isVisible())
+                continue;
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if ((box && isSaveQuestion(box)) || isWaitDialog(widget))
+                return;
+        }
+        leavingEnds("the program stayed without asking");
+    });
+}
+
+void ExpectationWatch::leavingEnds(const QString& why)
+{
+    _leaving = false;
+    _timeline << now() + " the person is no longer leaving: " + why;
+}
+
+void ExpectationWatch::answeredWhileLeaving(const QWidget* window, bool goesOn)
+{
+    if (!_askedWhileLeaving.contains(window))
+        return;
+    // A second answer to the same question (a click that came after Escape)
+    // is the one the program acts on.
+    if (!goesOn && _leaving)
+        leavingEnds("the person cancelled " + describe(window));
+    else if (goesOn && !_leaving)
+    {
+        _leaving = true;
+        _timeline << now() + " the person is leaving again (" + describe(window) + " answered anew)";
+    }
+}
+
+void ExpectationWatch::follow(QWidget* window)
+{
+    if (_followed.contains(window))
+        return;
+    _followed.insert(window);
+    // A box's address may come again for another box once it went.
+    connect(window, &QObject::destroyed, this, [this, window] {
+        _followed.remove(window);
+        _askedWhileLeaving.remove(window);
+        _answered.remove(window);
+        _reportedTwice.remove(window);
+    });
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        connect(box, &QMessageBox::buttonClicked, this, [this, box](QAbstractButton* button) {
+            if (!_stopped)
+                boxAnswered(box, button);
+        });
+    if (auto* file = qobject_cast<QFileDialog*>(window))
+        connect(file, &QFileDialog::fileSelected, this, [this, file](const QString& path) {
+            if (!_stopped)
+                fileAccepted(file, path);
+        });
+}
+
+void ExpectationWatch::boxAnswered(QMessageBox* box, QAbstractButton* button)
+{
+    _answered.insert(box);
+    const QMessageBox::StandardButton answer = button ? box->standardButton(button) : QMessageBox::NoButton;
+    _timeline << now() + " " + nameOf(box) + " " + describe(box) + " answered "
+            + (button ? button->text().remove('&') : QString("by its close"));
+    Document* document = documentOf(box);
+    if (document && isSaveQuestion(box))
+    {
+        document->answered = answer == QMessageBox::Discard;
+        document->savePending = answer == QMessageBox::Save;
+    }
+    answeredWhileLeaving(box, answer == QMessageBox::Save || answer == QMessageBox::Discard);
+}
+
+void ExpectationWatch::fileAccepted(QFileDialog* file, const QString& path)
+{
+    _answered.insert(file);
+    _timeline << now() + " file dialog accepted " + QFileInfo(path).fileName();
+    answeredWhileLeaving(file, true);
+    if (file->acceptMode() != QFileDialog::AcceptSave)
+        return;
+    _savedFiles << path;
+    const Document* document = documentOf(file);
+    for (Document& each : _documents)
+        if (each.savePending && (!document || each.number == document->number))
+        {
+            each.answered = true;
+            each.savePending = false;
+        }
 }
 
 void ExpectationWatch::shown(QWidget* window)
@@ -222,44 +468,29 @@ void ExpectationWatch::shown(QWidget* window)
     noteDocuments();
     if (!_fronts.contains(window))
         _fronts << window;
-    auto* box = qobject_cast<QMessageBox*>(window);
-    auto* file = qobject_cast<QFileDialog*>(window);
     const QString who = nameOf(window);
     _timeline << now() + " " + who + " shows " + describe(window);
-    if (!box && !file)
+    if (!isBox(window))
         return;
-    if (openBoxes() > 1)
+    follow(window);
+    _answered.remove(window);
+    const QStringList open = openBoxes();
+    if (open.size() > 1)
     {
-        QStringList open;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if ((qobject_cast<QMessageBox*>(widget) || qobject_cast<QFileDialog*>(widget)) && widget->isVisible())
-            {
-                open << nameOf(widget) + " " + describe(widget);
+            if (isBox(widget))
                 _reportedTwice.insert(widget);
-            }
         addFault("TwoBoxes", "open at once: " + open.join(" and "));
     }
-    Document* document = documentOf(window);
-    if (file)
-    {
-        const bool saves = file->acceptMode() == QFileDialog::AcceptSave;
-        const int number = document ? document->number : 0;
-        connect(file, &QFileDialog::fileSelected, this, [this, saves, number](const QString& path) {
-            if (_stopped)
-                return;
-            _timeline << now() + " file dialog accepted " + QFileInfo(path).fileName();
-            if (!saves)
-                return;
-            _savedFiles << path;
-            for (Document& each : _documents)
-                if (each.savePending && (number == 0 || each.number == number))
-                {
-                    each.answered = true;
-                    each.savePending = false;
-                }
-        });
+    auto* box = qobject_cast<QMessageBox*>(window);
+    const bool asks = (box && isSaveQuestion(box)) || qobject_cast<QFileDialog*>(window);
+    if (asks && _leaving)
+        _askedWhileLeaving.insert(window);
+    else
+        _askedWhileLeaving.remove(window);
+    if (!box)
         return;
-    }
+    Document* document = documentOf(window);
     if (isSaveQuestion(box) && document)
     {
         document->answered = false;
@@ -267,10 +498,11 @@ void ExpectationWatch::shown(QWidget* window)
     }
     if (isLossBox(box))
     {
-        if (anyProgramEnding())
-            addFault("LossToLeaving", who + " told a loss while the program ends");
-        if (document && ++document->lossesThisSession > 1)
-            addFault("LossTwice", who + QString(" told the loss of one session %1 times").arg(document->lossesThisSession));
+        if (_leaving)
+            addFault("LossToLeaving", who + " told a loss to the person, who is leaving");
+        if (document && ++document->lossesSinceStart > 1)
+            addFault("LossTwice", who + QString(" told a loss %1 times since the person's Start").arg(
+                document->lossesSinceStart));
     }
 }
 
@@ -282,29 +514,20 @@ void ExpectationWatch::hidden(QWidget* window)
     _fronts.removeAt(front);
     const QString who = nameOf(window);
     const QString what = describe(window);
-    if (_checksActiveWindow && _window && _window->isVisible() && !_ended)
+    if (_underWindowManager && !isPersonLeftForAnother() && _window && _window->isVisible() && !_ended)
     {
         _activeDeadline = elapsed() + ACTIVATION_WAIT_MS;
         _activeReason = "after " + who + " " + what + " closed";
     }
-    auto* box = qobject_cast<QMessageBox*>(window);
-    if (!box)
-    {
-        _timeline << now() + " " + who + " closed " + what;
+    if (_answered.contains(window))
         return;
-    }
-    QAbstractButton* clicked = box->clickedButton();
-    const QMessageBox::StandardButton answer = clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
-    _timeline << now() + " " + who + " " + what + " answered "
-            + (clicked ? clicked->text().remove('&') : QString("by its close"));
-    Document* document = documentOf(window);
-    if (document && isSaveQuestion(box))
-    {
-        if (answer == QMessageBox::Discard)
-            document->answered = true;
-        else if (answer == QMessageBox::Save)
-            document->savePending = true;
-    }
+    // Closed without a click on a button: the window system's close (a
+    // box then answers with its escape button), or a file dialog cancelled.
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        return boxAnswered(box, box->clickedButton());
+    _timeline << now() + " " + who + " closed " + what;
+    if (qobject_cast<QFileDialog*>(window))
+        answeredWhileLeaving(window, false);
 }
 
 void ExpectationWatch::documentGone(int number)
@@ -331,15 +554,14 @@ void ExpectationWatch::programEnds(const QString& how)
     _ended = true;
     _activeDeadline = -1;
     _timeline << now() + " the main window went (" + how + ")";
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if ((qobject_cast<QMessageBox*>(widget) || qobject_cast<QFileDialog*>(widget)) && widget->isVisible())
-            addFault("EndedWithBoxOpen", "the program ended with " + nameOf(widget) + " " + describe(widget) + " open");
+    for (const QString& box : openBoxes())
+        addFault("EndedWithBoxOpen", "the program ended with " + box + " open");
     for (Document& document : _documents)
     {
-        if (!document.dialog)
+        if (!document.widget)
             continue;
         if (how == "hidden")
-            document.modified = document.dialog->isModified();
+            document.modified = document.widget->isWindowModified();
         if (document.modified && !document.answered)
         {
             addFault("EndedUnanswered",

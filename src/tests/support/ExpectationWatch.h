@@ -1,30 +1,54 @@
 #ifndef Solvane_Tests_Support_ExpectationWatch_INCLUDED
 #define Solvane_Tests_Support_ExpectationWatch_INCLUDED
 
-// What a person in front of the main window expects of its link documents,
-// their boxes and the program's end, checked while a test drives the
-// program: on every window that shows or hides (a filter on the
-// application's events, so also inside the nested event loops of modal
-// windows) and on every look (look(), which the driving test calls often,
-// e.g. from a 10 ms timer).
+// What a person in front of the main window expects of its documents, their
+// boxes and the program's end, checked while a test drives the program: on
+// every window that shows or hides and on every close the main window gets
+// (a filter on the application's events, so also inside the nested event
+// loops of modal windows), and on every look (look(), which the driving
+// test calls often, e.g. from a 10 ms timer).
 //
-//   TwoBoxes          two message boxes or file dialogs open at once
+// The checks read what a person sees (the windows that are open and their
+// texts, a document's modified mark, the input the window system delivered,
+// under a window manager the X server's active window) and the record of the
+// person's own actions that the driving test gives (personLeaves,
+// personSwitchesAway, personAway, personTypesAway, personBack): never the
+// program's own flags, which are what is checked.
+//
+//   TwoBoxes          two boxes open at once. A box is a message box, a file
+//                     dialog, an input dialog, or another modal dialog that
+//                     waits for an answer (it has buttons: the conflict
+//                     editor); not a progress or busy dialog, not the
+//                     program's end waiting ("Waiting for ..."), and not the
+//                     learn-mode display or the Base ID dialog, over which
+//                     their own boxes come
 //   LossToLeaving     "The remote connection was terminated" shown while the
-//                     program ends (a document has heard of the end)
-//   LossTwice         a document told the loss of one session twice
-//   EndedUnanswered   a document with changes went (closed, or the program
-//                     ended) without its save question answered Save or
-//                     Discard
-//   EndedWithBoxOpen  the main window went while a box or file dialog was
-//                     open
-//   NoActiveWindow    a box or dialog closed, the main window stays, and no
-//                     window of the program became active within 1.5 s
-//                     (only where activation means something: a real
-//                     display with a window manager; see checksActiveWindow)
+//                     person is leaving: from the moment the person's close
+//                     of the main window (personLeaves) reached it, until
+//                     they cancelled a save question or file dialog asked
+//                     meanwhile, or the program visibly stayed (at the next
+//                     event-loop turn after the close no save question, no
+//                     "Waiting for ...", the main window still there)
+//   LossTwice         a document told the loss twice with no click of the
+//                     person's on its Start in between
+//   EndedUnanswered   a document with changes (its modified mark) went
+//                     (closed, or the program ended) without its save
+//                     question answered Save or Discard
+//   EndedWithBoxOpen  the main window went while a box was open
+//   NoActiveWindow    a box or dialog closed while the person is in the
+//                     program, the main window stays, and no window of the
+//                     program became the X server's active window within
+//                     1.5 s (only under a window manager)
+//   KeyboardTaken     while the person is in another application (from
+//                     personAway until personBack), the X server's active
+//                     window became another than that application's, or
+//                     what the person typed there did not arrive there
+//                     within 5 s (only under a window manager)
 //   NotSaved          Save was answered and a file name given, and no file
 //                     was written there (checkSavedFiles)
 //
-// Documents are named doc1, doc2, ... in the order they appeared.
+// Documents are the widgets of the main window's tabbed area, named doc1,
+// doc2, ... in the order they appeared. GUI thread only.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -33,17 +57,20 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QtGui/qwindowdefs.h>
 
 #include <vector>
 
-class LinkDialog;
-class MainWindow;
-class QDialog;
+class QAbstractButton;
+class QFileDialog;
+class QMainWindow;
 class QMessageBox;
 class QWidget;
 
 namespace solvane {
 namespace test {
+
+class OtherApplication;
 
 class ExpectationWatch : public QObject
 {
@@ -55,14 +82,39 @@ public:
         QString text;
     };
 
-    /// Watches window from now on; the clock starts here.
-    ExpectationWatch(MainWindow* window, bool checksActiveWindow);
+    /// Watches window (not owned) from now on; the clock starts here. The
+    /// checks of the X server's active window (NoActiveWindow,
+    /// KeyboardTaken) only with underWindowManager.
+    ExpectationWatch(QMainWindow* window, bool underWindowManager);
     ~ExpectationWatch() override;
 
     /// Stops every check (before a test tears the program down).
     void stop();
     /// Looks at the documents and the open windows; call often.
     void look();
+
+    // The person's record, given by the driving test as the person acts.
+
+    /// The person asks to leave (how: "Alt+F4", "File > Exit", ...): from
+    /// the main window's next close on, the person is leaving.
+    void personLeaves(const QString& how);
+    /// The person switches to another application: from now on until
+    /// personBack no window of the program needs to be active.
+    void personSwitchesAway();
+    /// The person works in other (not owned; it outlives the watch's use of
+    /// it), which the X server has active now, until personBack.
+    void personAway(const OtherApplication* other);
+    /// The person typed text in the other application.
+    void personTypesAway(const QString& text);
+    /// The person's own action brings the program back (a click into it).
+    void personBack();
+    /// True from the close that followed personLeaves until the person
+    /// cancelled or the program stayed.
+    bool isPersonLeaving() const { return _leaving; }
+    /// True between personAway and personBack.
+    bool isPersonAway() const { return _other != nullptr; }
+    /// True between personSwitchesAway or personAway and personBack.
+    bool isPersonLeftForAnother() const { return _switching || _other; }
 
     /// Milliseconds since the watch began.
     qint64 elapsed() const { return _clock.elapsed(); }
@@ -73,7 +125,7 @@ public:
     /// "doc2" for a document or a window of it, "main" for other windows of the main window.
     QString nameOf(const QWidget* widget) const;
     /// The documents still there, in the order they appeared.
-    QList<LinkDialog*> documents() const;
+    QList<QWidget*> documents() const;
     /// True once the main window went (hidden or deleted).
     bool programEnded() const { return _ended; }
     /// "box doc2 Warning|The remote connection was terminated", "answered Discard", ... in order.
@@ -87,8 +139,12 @@ public:
     void addFault(const QString& kind, const QString& text);
     /// A short description of a box: its title and the first line of its text.
     static QString describe(const QWidget* window);
+    /// True for a window a person sees as a box (see TwoBoxes above).
+    static bool isBox(const QWidget* window);
     static bool isSaveQuestion(const QMessageBox* box);
     static bool isLossBox(const QMessageBox* box);
+    /// True for the program's end waiting for a document ("Waiting for ...").
+    static bool isWaitDialog(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,28 +152,38 @@ protected:
 private:
     struct Document
     {
-        QPointer<LinkDialog> dialog;
+        QPointer<QWidget> widget;
         int number = 0;
         bool modified = false;
-        bool remoteMode = false;
         /// Save or Discard given at its latest save question (Save: once
         /// the file was given, or the changes were saved).
         bool answered = false;
         bool savePending = false;
-        int lossesThisSession = 0;
+        int lossesSinceStart = 0;
     };
 
     void noteDocuments();
     Document* documentOf(const QWidget* widget);
     void shown(QWidget* window);
     void hidden(QWidget* window);
+    void mainWindowAskedToClose();
     void documentGone(int number);
     void programEnds(const QString& how);
-    int openBoxes() const;
-    bool anyProgramEnding() const;
+    QStringList openBoxes() const;
+    /// True when the X server's active window is a shown window of the program.
+    bool isProgramActive() const;
+    void lookAtActiveWindow();
+    void lookAtOtherApplication();
+    QString describeXWindow(WId window) const;
+    void leavingEnds(const QString& why);
+    void answeredWhileLeaving(const QWidget* window, bool goesOn);
+    /// Follows a box's answers from its first showing until it goes.
+    void follow(QWidget* window);
+    void boxAnswered(QMessageBox* box, QAbstractButton* button);
+    void fileAccepted(QFileDialog* file, const QString& path);
 
-    QPointer<MainWindow> _window;
-    bool _checksActiveWindow;
+    QPointer<QMainWindow> _window;
+    bool _underWindowManager;
     bool _stopped = false;
     bool _ended = false;
     QElapsedTimer _clock;
@@ -129,6 +195,22 @@ private:
     QStringList _timeline;
     std::vector<Fault> _faults;
     QStringList _savedFiles;
+
+    QString _leaveAsked;
+    bool _leaving = false;
+    /// Boxes followed (see follow), those asked while the person was
+    /// leaving, and those answered since they last showed.
+    QSet<const QWidget*> _followed;
+    QSet<const QWidget*> _askedWhileLeaving;
+    QSet<const QWidget*> _answered;
+
+    bool _switching = false;
+    const OtherApplication* _other = nullptr;  // not owned; while the person is away
+    const OtherApplication* _typedIn = nullptr;  // not owned; where the person typed last
+    bool _takenReported = false;
+    QString _typedAway;
+    QString _typedBefore;
+    qint64 _typedDeadline = -1;
 };
 
 } // namespace test

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <QtGui/qwindowdefs.h>
 
 class QWidget;
 
@@ -37,6 +38,34 @@ bool underWindowManager();
 /// the window manager takes its own (Alt+F4 closes the active window). False
 /// when xdotool failed. Only under a window manager (underWindowManager).
 bool xKey(const QString& keys);
+/// A left click as a mouse gives it, through the X server (XTest: xdotool
+/// moves the pointer to pos in widget, its centre when null, and clicks):
+/// it reaches whatever window is on top there, and the window manager
+/// activates that window as it does for a person's click. False when
+/// xdotool failed or took more than 10 s. Only under a window manager.
+bool xClick(QWidget* widget, QPoint pos = QPoint());
+/// The same at a point of the screen.
+bool xClickAt(QPoint global);
+
+// The X server's view of the windows, read through one X connection of the
+// tests' own (one round trip per call: cheap enough for a look every few
+// milliseconds). Without an X display (offscreen) every answer is 0 or false.
+
+/// The X server's active window: _NET_ACTIVE_WINDOW of the root window, as
+/// the window manager sets it. 0 when no window is active, or when no window
+/// manager names one.
+WId xActiveWindow();
+/// True when window is a window of this program (one of its windows that
+/// the X server has).
+bool isProgramWindow(WId window);
+/// True when the X server's active window is a window of this program: the
+/// person's next key goes to the program.
+bool isProgramActiveOnX();
+/// True when the X server shows window (mapped, and its parents too).
+bool isShownOnX(WId window);
+/// True when the window manager marks window as wanting the person's
+/// attention (_NET_WM_STATE_DEMANDS_ATTENTION: in a task bar, a window list).
+bool isMarkedForAttentionOnX(WId window);
 
 } // namespace test
 } // namespace solvane
