@@ -223,8 +223,10 @@ bool xClick(QWidget* widget, QPoint pos)
 
 bool xClickAt(QPoint global)
 {
-    return runToEnd("xdotool",
-        {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+    // The X server takes the move before the click (both from one client, in
+    // order). xdotool's own wait for the move would wait for ever where the
+    // pointer is there already.
+    return runToEnd("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
 WId xActiveWindow()
