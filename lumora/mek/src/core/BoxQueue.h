@@ -8,7 +8,10 @@
 // the direct answer to the person's own action (a loss told, a document
 // asked in its turn while the program ends) goes through the queue instead:
 // it runs now when no box is open and nothing waits before it, else once
-// every open box has been answered, in the order posted.
+// every open box has been answered, in the order posted. It also waits while
+// the person works in another application (KeyboardHolder): shown then, a
+// box would take the keyboard there. Its window asks for the person's
+// attention meanwhile, and it comes once the person is back.
 //
 // A box here is a message box, a file dialog or an input dialog, shown
 // modal. Progress and busy dialogs are none: they go by themselves, and a
