@@ -2,6 +2,8 @@
 
 #include "link/StepProgressDialog.h"
 
+#include "core/KeyboardHolder.h"
+
 #include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
@@ -9,6 +11,9 @@
 #include <QWindow>
 
 namespace {
+
+// How often the busy dialog looks whether the person is back.
+constexpr int LOOK_AGAIN_MS = 100;
 
 // What Qt keeps from a window behind a modal dialog.
 bool isRefusedInput(QEvent::Type type)
@@ -55,6 +60,13 @@ void BusyWindow::showDialog()
 {
     if (!_window)
         return;
+    // A modal dialog shown while the person works in another application
+    // would take the keyboard there: it shows once the person is back.
+    if (mek::KeyboardHolder::isOtherApplication())
+    {
+        _showDialog.start(LOOK_AGAIN_MS);
+        return;
+    }
     _dialog = StepProgressDialog::make(_label, 0, _window);
     _dialog->show();
 }

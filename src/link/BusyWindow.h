@@ -18,7 +18,9 @@ class StepProgressDialog;
 ///   later (releases pass: they do nothing without their press);
 /// - the window's parts that the user floated out of it (a dock widget)
 ///   count as the window;
-/// - after delayMs a window-modal busy dialog with label shows on it;
+/// - after delayMs a window-modal busy dialog with label shows on it (while
+///   the person works in another application, once they are back: shown,
+///   it would take the keyboard there);
 /// - when it goes, the busy dialog is hidden and deleted at once.
 /// The window system's close is not user input: the window decides itself.
 /// GUI thread only; several may cover one window.

@@ -1,5 +1,7 @@
 #include "link/StepProgressDialog.h"
 
+#include "core/KeyboardHolder.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
@@ -16,10 +18,12 @@ namespace {
 /// has gone and left no window of the program active. A window manager
 /// gives the activation back to the window under a dialog that closes, but
 /// not always when a box came over the dialog and went first; then the
-/// person's next key (Alt+F4, say) would reach nothing.
+/// person's next key (Alt+F4, say) would reach nothing. A person who went
+/// to another application meanwhile keeps the keyboard there.
 void returnTo(const QPointer<QWidget>& window, const QPointer<QWidget>& focus)
 {
-    if (!window || !window->isVisible() || QApplication::activeModalWidget())
+    if (!window || !window->isVisible() || QApplication::activeModalWidget()
+        || mek::KeyboardHolder::isOtherApplication())
         return;
     // Another window of the program that the person went to stays active.
     const QWidget* active = QApplication::activeWindow();

@@ -91,9 +91,10 @@ bool OtherApplication::isActive() const
 
 bool OtherApplication::type(const QString& text)
 {
+    // The program goes on meanwhile, as it does while a person types.
     QProcess typing;
     typing.start("xdotool", {"type", "--delay", "20", text});
-    if (!typing.waitForFinished(10000))
+    if (!QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 10000))
     {
         typing.kill();
         typing.waitForFinished(1000);

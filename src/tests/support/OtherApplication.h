@@ -41,8 +41,8 @@ public:
     /// True while the X server's active window is its window.
     bool isActive() const;
     /// Types text with real X keys (xdotool's type, through XTest): they go
-    /// to the window the X server has active, its own while isActive. False
-    /// when xdotool failed.
+    /// to the window the X server has active, its own while isActive. The
+    /// event loop runs meanwhile (at most 10 s). False when xdotool failed.
     bool type(const QString& text);
     /// The text of every key press its window received so far, in order.
     QString typed() const;

@@ -1,6 +1,7 @@
 #include "core/BoxQueue.h"
 
 #include "core/ExceptionMessage.h"
+#include "core/KeyboardHolder.h"
 
 #include <Poco/Logger.h>
 
@@ -123,6 +124,15 @@ void BoxQueue::runWaiting()
     {
         if (isBusy())
         {
+            _look.start();
+            return;
+        }
+        // Shown now, it would take the keyboard from the application the
+        // person works in: it waits for the person's return, and the window
+        // asks for their attention meanwhile.
+        if (KeyboardHolder::isOtherApplication())
+        {
+            KeyboardHolder::askForAttention(_waiting.front().context);
             _look.start();
             return;
         }

@@ -19,6 +19,11 @@
 //                          itself, and whatever goes on after the answer
 //                          goes on inside it (continuation style: nothing
 //                          waits in a loop of its own).
+//                          It also waits while the person works in another
+//                          application (KeyboardHolder): shown then, a box
+//                          would take the keyboard there. The window asks
+//                          for the person's attention meanwhile, and the box
+//                          comes once the person is back.
 //   now(from, show), exec(dialog)
 //                          direct: the answer to the person's own click or
 //                          key, synchronous, where the caller needs the

@@ -2,6 +2,7 @@
 
 #include "core/AbstractDocument.h"
 #include "core/BoxQueue.h"
+#include "core/KeyboardHolder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -103,6 +104,7 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new M
     updateActions();
     // Every window of the program that goes (a box, a file dialog, a
     // document's window) is watched for: see eventFilter.
+    KeyboardHolder::follow();
     qApp->installEventFilter(this);
 }
 
@@ -113,12 +115,14 @@ bool MdiMainWindow::eventFilter(QObject* watched, QEvent* event)
     // window-modal dialog, a file dialog whose document went with it). Where
     // then, a moment later, no window of the program is active, the modal
     // dialog in front is, or else this window: the person's next key
-    // reaches the program.
+    // reaches the program. Never while the person works in another
+    // application: the keyboard is theirs there.
     if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->isWindow())
     {
         QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] {
-            if (!isVisible() || QApplication::activeWindow() || QApplication::activePopupWidget())
+            if (!isVisible() || QApplication::activeWindow() || QApplication::activePopupWidget()
+                || KeyboardHolder::isOtherApplication())
                 return;
             QWidget* modal = QApplication::activeModalWidget();
             (modal && modal->isVisible() ? modal : static_cast<QWidget*>(this))->activateWindow();

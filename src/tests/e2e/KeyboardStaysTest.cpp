@@ -1,0 +1,367 @@
+// The keyboard stays where the person is. The program as main builds it, its
+// port bar connected to knxd in a network namespace of the test's own, a
+// simulated gateway as a further tunnel client of the same knxd, and another
+// application on the same display (support/OtherApplication). The person
+// sets the program working, switches to the other application and types
+// there; meanwhile the program's work ends by itself:
+//
+//   WriteEnds       a Write: its "Writing ..." dialog goes when the write
+//                   (with the gateway's restart) has ended
+//   LossTold        a session: the gateway goes, and "The remote connection
+//                   was terminated" is to be told
+//   FailedStartBox  a Start with an address no device has: its "did not
+//                   respond" box, and the end of the Start
+//   FailedReadStop  a Start whose read of the configuration finds the
+//                   gateway silent: its "did not respond" box, and the Stop
+//                   that follows, which keeps the document busy (its busy
+//                   dialog) while the gateway stays silent
+//
+// What a person expects: the program takes no keyboard from the other
+// application by itself. The X server's active window stays the other
+// application's, and every key typed there arrives there. A box the program
+// has to show waits until the person comes back, its window marked as
+// wanting attention meanwhile; then it shows in front and takes the answer.
+//
+// Only a real display with a window manager shows it: the test runs under
+// Xvfb with openbox (src/tests/e2e/UnderWindowManager.sh), the person's
+// keys and clicks are real X input (XTest), and the active window is the X
+// server's. Elsewhere it is skipped.
+
+#include "MainWindow.h"
+
+#include "gateway/RemoteControl.h"
+#include "link/LinkDialog.h"
+#include "link/LinkDialogForm.h"
+#include "link/LinkModel.h"
+#include "ravo2/GatewayProperties.h"
+#include "support/KnxdPortBar.h"
+#include "support/KnxdServer.h"
+#include "support/LinkFixture.h"
+#include "support/OtherApplication.h"
+#include "support/Person.h"
+#include "support/TunnelGateway.h"
+#include "support/WindowSystemInput.h"
+
+#include "core/MdiArea.h"
+#include "lumora/access/connection/MultiAccessPortManager.h"
+#include "widgets/KnxAddressSmallWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QRect>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using solvane::test::isMarkedForAttentionOnX;
+using solvane::test::isProgramActiveOnX;
+using solvane::test::LOSS_NOTICE_WAIT_MS;
+using solvane::test::OtherApplication;
+using solvane::test::Person;
+using solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS;
+using solvane::test::xActiveWindow;
+using solvane::test::xClick;
+using solvane::test::xClickAt;
+using solvane::test::xKey;
+
+enum class Work
+{
+    WriteEnds,
+    LossTold,
+    FailedStartBox,
+    FailedReadStop,
+};
+
+std::string workName(Work work)
+{
+    switch (work)
+    {
+    case Work::WriteEnds:
+        return "WriteEnds";
+    case Work::LossTold:
+        return "LossTold";
+    case Work::FailedStartBox:
+        return "FailedStartBox";
+    case Work::FailedReadStop:
+        return "FailedReadStop";
+    }
+    return "?";
+}
+
+void PrintTo(Work work, std::ostream* out)
+{
+    *out << workName(work);
+}
+
+/// The box the program has to show at the end of the work; empty for none.
+QString boxOf(Work work)
+{
+    switch (work)
+    {
+    case Work::LossTold:
+        return "The remote connection was terminated";
+    case Work::FailedStartBox:
+    case Work::FailedReadStop:
+        return "did not respond";
+    case Work::WriteEnds:
+        break;
+    }
+    return QString();
+}
+
+class KeyboardStays : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Work>
+{
+protected:
+    void SetUp() override
+    {
+        if (!OtherApplication::isAvailable())
+            GTEST_SKIP() << "needs an X display with a window manager, xdotool and xev (UnderWindowManager.sh)";
+        KnxdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
+        person = std::make_unique<Person>();
+        // The boxes the person answers by hand, through the X server.
+        person->held << "The remote connection was terminated" << "did not respond";
+        window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
+        ASSERT_TRUE(window);
+        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        ASSERT_TRUE(document);
+        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
+        ASSERT_TRUE(other.start()) << "the other application did not come";
+        // The person works in the program.
+        ASSERT_NO_FATAL_FAILURE(backToProgram());
+        QObject::connect(&look, &QTimer::timeout, [this] { lookAway(); });
+    }
+
+    void TearDown() override
+    {
+        look.stop();
+        other.stop();
+        solvane::test::endProgramWindow(window, document);
+        person.reset();
+        mek::MultiAccessPortManager::instance()->close();
+        gateway.reset();
+        KnxdTest::TearDown();
+    }
+
+    /// The person clicks on the main window's title bar, as one goes back to
+    /// a window, and it becomes active.
+    void backToProgram()
+    {
+        const QRect frame = window->frameGeometry();
+        const int title = window->geometry().top() - frame.top();
+        const QPoint point(frame.center().x(), frame.top() + std::max(title / 2, 2));
+        ASSERT_TRUE(xClickAt(point));
+        ASSERT_TRUE(QTest::qWaitFor([] { return isProgramActiveOnX(); }, 5000))
+            << "the program did not become active on the person's click at " << point.x() << "," << point.y()
+            << "; active: 0x" << std::hex << xActiveWindow() << ", the other application's: 0x" << other.window();
+    }
+
+    /// Once the person is in the other application: a window of the program
+    /// that the X server has active took the keyboard; a box that showed
+    /// showed unseen. A box runs an event loop of its own, in which the
+    /// test's waits stand still: once it is noted (or came before the person
+    /// had left), the person answers it and the test fails, but goes on.
+    void lookAway()
+    {
+        away = away || other.isActive();
+        if (away && isProgramActiveOnX())
+        {
+            QWidget* front = QApplication::activeWindow();
+            const QString what = front
+                ? QString("%1 \"%2\"").arg(front->metaObject()->className(), front->windowTitle())
+                : QString("window 0x%1").arg(xActiveWindow(), 0, 16);
+            if (!taken.contains(what))
+                taken << what;
+        }
+        if (boxShown())
+            (away ? shownAway : early) = true;
+        if (!taken.isEmpty() || shownAway || early)
+            person->held.clear();
+    }
+
+    /// The case's box while it shows; for a case without one, any box.
+    QMessageBox* boxShown() const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()
+                && box->text().contains(boxOf(GetParam())))
+                return box;
+        return nullptr;
+    }
+
+    /// The step's progress dialog with label is in front: the X server has
+    /// it active (the person's click opened it; it takes the keyboard).
+    bool progressInFront(const QString& label) const
+    {
+        QProgressDialog* dialog = document->progressDialog();
+        return dialog && dialog->isVisible() && dialog->labelText() == label
+            && QApplication::activeWindow() == dialog && isProgramActiveOnX();
+    }
+
+    /// Sets the program working as the case says, up to the moment the
+    /// person leaves it.
+    void beginWork()
+    {
+        switch (GetParam())
+        {
+        case Work::WriteEnds:
+        {
+            ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), person->boxes));
+            LinkModel* model = document->linkModel();
+            ASSERT_TRUE(model->setData(model->index(0, 8), QVariantList{0x05, 0x11, 0x22, 0x33}, Qt::EditRole));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return document->form().write->isEnabled(); }, 5000));
+            // Write, and Yes to its question (the person's usual answer).
+            ASSERT_TRUE(xClick(document->form().write));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progressInFront("Writing ..."); }, 10000))
+                << person->timeline.join("; ").toStdString();
+            break;
+        }
+        case Work::LossTold:
+            ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), person->boxes));
+            break;
+        case Work::FailedStartBox:
+            // A device nobody has: 1.1.241.
+            document->form().address->setAddress(0x11F1);
+            ASSERT_TRUE(xClick(document->form().startSession));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progressInFront("Starting Session"); }, 10000))
+                << person->timeline.join("; ").toStdString();
+            break;
+        case Work::FailedReadStop:
+        {
+            // The gateway answers the check of the device, then neither the
+            // read of its name nor the end of the remote mode.
+            using namespace ravo2;
+            ravo2::test::GatewayFault silent;
+            silent.times = -1;
+            silent.propertyId = property::DEVICE_NAME;
+            gateway->gateway().injectFault(silent);
+            silent.propertyId = property::REMOTE_COMMAND;
+            silent.data = {command::REMOTE_MODE, command::LEAVE};
+            gateway->gateway().injectFault(silent);
+            document->form().address->setAddress(gateway->address());
+            ASSERT_TRUE(xClick(document->form().startSession));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progressInFront("Reading Configuration..."); }, 10000))
+                << person->timeline.join("; ").toStdString();
+            break;
+        }
+        }
+    }
+
+    /// Waits until the program's work has ended by itself, while the person is
+    /// away; false when it did not.
+    bool workEnded()
+    {
+        switch (GetParam())
+        {
+        case Work::WriteEnds:
+            return QTest::qWaitFor(
+                [&] { return !taken.isEmpty() || (!document->isStepRunning() && !document->progressDialog()); },
+                30000);
+        case Work::LossTold:
+            gateway.reset();
+            return QTest::qWaitFor(
+                [&] { return !taken.isEmpty() || shownAway || isMarkedForAttentionOnX(window->winId()); },
+                LOSS_NOTICE_WAIT_MS);
+        case Work::FailedStartBox:
+            return QTest::qWaitFor(
+                [&] { return !taken.isEmpty() || shownAway || isMarkedForAttentionOnX(window->winId()); }, 30000);
+        case Work::FailedReadStop:
+        {
+            // The box waits, and the Stop that follows waits for the silent
+            // gateway (longer than the busy dialog's delay) while the person
+            // types on.
+            if (!QTest::qWaitFor(
+                    [&] { return !taken.isEmpty() || shownAway || isMarkedForAttentionOnX(window->winId()); }, 30000))
+                return false;
+            QElapsedTimer stop;
+            stop.start();
+            while (taken.isEmpty() && document->isStepRunning() && stop.elapsed() < 20000)
+                if (!other.type("."))
+                    return false;
+            return !taken.isEmpty() || !document->isStepRunning();
+        }
+        }
+        return false;
+    }
+
+    std::unique_ptr<ravo2::test::TunnelGateway> gateway;
+    std::unique_ptr<Person> person;
+    QPointer<MainWindow> window;
+    QPointer<LinkDialog> document;
+    OtherApplication other;
+    QTimer look;
+    bool away = false;
+    QStringList taken;
+    bool shownAway = false;
+    bool early = false;
+};
+
+TEST_P(KeyboardStays, theProgramTakesNoKeyboardFromAnotherApplication)
+{
+    ASSERT_NO_FATAL_FAILURE(beginWork());
+
+    // The person switches to the other application and types there.
+    look.start(20);
+    ASSERT_TRUE(other.activate()) << "the other application did not become active";
+    ASSERT_TRUE(other.type("meanwhile"));
+    ASSERT_TRUE(other.waitForTyped("meanwhile")) << "typed: " << other.typed().toStdString();
+
+    ASSERT_TRUE(workEnded()) << "the program's work did not end: " << person->timeline.join("; ").toStdString();
+    ASSERT_FALSE(early) << "the box came before the person had left the program";
+    // The person goes on typing there, for a while after the end.
+    EXPECT_TRUE(other.type("and after it has ended"));
+    EXPECT_TRUE(other.waitForTyped("and after it has ended"))
+        << "keys typed for the other application went elsewhere; it received: " << other.typed().toStdString();
+    lookAway();
+    look.stop();
+    ASSERT_TRUE(taken.isEmpty()) << "the program took the keyboard: " << taken.join(", ").toStdString();
+    EXPECT_TRUE(other.isActive()) << "the other application is no longer active";
+    const QString box = boxOf(GetParam());
+    if (box.isEmpty())
+        return;
+    ASSERT_FALSE(shownAway) << "the box showed while the person was in the other application";
+    EXPECT_TRUE(isMarkedForAttentionOnX(window->winId())) << "the program does not ask for the person's attention";
+
+    // The person comes back: the box shows in front and takes the answer.
+    // It runs an event loop of its own: the person, who looks from a timer,
+    // answers it with Return once it has the keyboard.
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QMessageBox* front = Person::boxInFront(box);
+        if (answered || !front || QApplication::activeWindow() != front || !isProgramActiveOnX())
+            return;
+        answered = true;
+        EXPECT_TRUE(xKey("Return"));
+    });
+    answer.start(20);
+    ASSERT_NO_FATAL_FAILURE(backToProgram());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !boxShown(); }, 10000))
+        << "the box did not come in front once the person was back, or did not take the answer: "
+        << person->timeline.join("; ").toStdString();
+    answer.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isMarkedForAttentionOnX(window->winId()); }, 5000))
+        << "the program still asks for attention";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyboardStays,
+    ::testing::Values(Work::WriteEnds, Work::LossTold, Work::FailedStartBox, Work::FailedReadStop),
+    [](const ::testing::TestParamInfo<Work>& info) { return workName(info.param); });
+
+} // namespace
