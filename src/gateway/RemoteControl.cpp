@@ -148,6 +148,10 @@ bool RemoteControl::isKnownApplication() const
 
 void RemoteControl::sendRemoteCommand(uint8_t command, uint8_t parameter)
 {
+    // The gateway's answer names the property, not the command: a keep-alive
+    // answered while a step's command waited would pass for that command's
+    // answer (and the other way round). One remote command waits at a time.
+    std::lock_guard<std::mutex> exchange(_commandMutex);
     lumora::services::FunctionPropertyCommand service(servicePort());
     service.command(individualAddress(), ravo2::property::OBJECT_INDEX, ravo2::property::REMOTE_COMMAND,
         {command, parameter, 0, 0, 0});

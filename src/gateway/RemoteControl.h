@@ -59,9 +59,15 @@
 // - the keep-alive timer is started and stopped only by a step or the GUI
 //   thread, never from its own callback, one at a time (_keepAliveMutex);
 //   stopping waits for a running keep-alive;
-// - the models are the transfer's (see ConfigurationTransfer.h).
-// No lock is held while a service waits for the gateway: services wait on
-// their own queues, so a keep-alive may run beside a step's read or write.
+// - the models are the transfer's (see ConfigurationTransfer.h);
+// - a remote command and the wait for its answer, under _commandMutex:
+//   every waiting service sees every answer of the gateway, and the answer
+//   to a remote command tells only the property, so a keep-alive waits
+//   while a step's command waits for its answer, and the other way round.
+//   No timer is stopped under it (stopping waits for a keep-alive).
+// Beyond that no lock is held while a service waits for the gateway:
+// services wait on their own queues, so a keep-alive may run beside a
+// step's read or write.
 //
 // Ownership: a link document owns its session (shared with the widgets
 // that show it). The session owns its QObject children, the link documents'
@@ -271,6 +277,7 @@ private:
 
     const long _keepAliveIntervalMs;
     std::mutex _keepAliveMutex;  // a step and the GUI thread may start or stop the timer
+    std::mutex _commandMutex;  // one remote command and its answer at a time (a step's, the keep-alive's)
     Poco::Timer _keepAliveTimer;
     mutable std::mutex _portMutex;
     lumora::services::ServicePort::Ptr _servicePort;

@@ -315,4 +315,26 @@ TEST_F(RemoteControlKeepAliveTest, keepAliveFollowsAndAGatewayThatStopsAnswering
     EXPECT_FALSE(remote.isRemoteMode());
 }
 
+// The gateway's answers to its remote commands say nothing of the request
+// they answer: the keep-alive's answer, had it gone out while a command
+// waited, would pass for the command's. The command is answered by its own
+// answer only; here none comes, while the gateway answers every keep-alive.
+TEST_F(RemoteControlKeepAliveTest, aCommandIsAnsweredOnlyByItsOwnAnswerWhileKeepAlivesGoOn)
+{
+    CrossThreadSpy<> terminated(&remote, &RemoteControl::terminated);
+    remote.startSession();
+    GatewayFault silent;
+    silent.kind = GatewayFault::NO_ANSWER;
+    silent.propertyId = RemoteControl::REMOTE_COMMAND_PROPERTY;
+    silent.data = {ravo2::command::SELECT_CHANNEL};
+    gateway().injectFault(silent);
+    gateway().clearRequests();
+
+    EXPECT_THROW(remote.selectChannel(1), lumora::services::NoResponseFromDeviceException);
+    EXPECT_EQ(0, remote.selectedChannel());
+    // The keep-alives go on once the command has ended, all answered.
+    ASSERT_TRUE(gateway().waitForRequests(3, 5000));
+    EXPECT_EQ(0, terminated.count());
+}
+
 } // namespace

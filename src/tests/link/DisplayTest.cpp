@@ -622,8 +622,14 @@ TEST(DisplaySessionTest, terminatedSessionDisablesEverythingButClose)
         bench.gateway().clearFaults();
         bench.remote().stopSession();
     });
+    mek::test::ModalDriver boxes;  // closes and records any box
     Display display(nullptr, bench.session());
     display.show();
+    // The gateway falls silent once the display has selected its first
+    // channel, as a person sees it ready: a selection met by the silence
+    // would rightly be reported in a box of its own.
+    ASSERT_TRUE(settled(bench)) << "the display did not select its first channel";
+    ASSERT_EQ(QStringList{}, boxes.seen());
     const Places opened = placesOf(display);
     ravo2::test::GatewayFault silent;
     silent.kind = ravo2::test::GatewayFault::NO_ANSWER;
@@ -641,6 +647,7 @@ TEST(DisplaySessionTest, terminatedSessionDisablesEverythingButClose)
     EXPECT_EQ(describe(opened), describe(placesOf(display))) << "the notice takes no room from the buttons";
     display.onGesturedNext();
     EXPECT_EQ(0, display.findChild<SlidingStackedWidget*>("stackedWidget")->currentIndex());
+    EXPECT_EQ(QStringList{}, boxes.seen()) << "the display told the end of the session in a box";
 }
 
 // The terminated label follows the session's remote mode: a flag whose

@@ -182,8 +182,24 @@ void AccessPortButtonBar::setChecked(int portId, bool checked)
     found->second->blockSignals(false);
 }
 
-void AccessPortButtonBar::onOpened(int portId) { setChecked(portId, true); }
-void AccessPortButtonBar::onClosed(int portId) { setChecked(portId, false); }
+void AccessPortButtonBar::showPortState(int portId)
+{
+    // The word comes a moment after the port changed, and the person may
+    // have switched it again meanwhile (a close that failed tells nothing):
+    // the button follows the port, not the word.
+    try
+    {
+        setChecked(portId, MultiAccessPortManager::instance()->isOpen(portId));
+    }
+    catch (const Poco::Exception& e)
+    {
+        // The list lost the port meanwhile: its button goes with the rebuild.
+        poco_debug_f1(logger(), "Port state of a port no longer listed: %s", e.displayText());
+    }
+}
+
+void AccessPortButtonBar::onOpened(int portId) { showPortState(portId); }
+void AccessPortButtonBar::onClosed(int portId) { showPortState(portId); }
 
 void AccessPortButtonBar::onPropertyModified(int portId)
 {

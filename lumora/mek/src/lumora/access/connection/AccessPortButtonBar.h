@@ -37,6 +37,8 @@ public slots:
     void onScanError(QString error);
     void onPortTriggered(bool checked);
     void onUpdated();
+    /// The port's word of its open or close (queued from its notification
+    /// thread): the button shows the port as it is by then.
     void onOpened(int portId);
     void onClosed(int portId);
     void onPropertyModified(int portId);
@@ -44,6 +46,7 @@ public slots:
 private:
     void addPortButtons(const std::map<int, ConnectorPtr>& ports);
     void setChecked(int portId, bool checked);
+    void showPortState(int portId);
     void closeQuietly(int portId);
     void separate();
 

@@ -24,6 +24,8 @@
 
 #include <Poco/Exception.h>
 
+#include <boost/signals2/connection.hpp>
+
 #include <functional>
 #include <stdexcept>
 
@@ -338,6 +340,40 @@ INSTANTIATE_TEST_SUITE_P(Failures, ButtonBarOffFailureTest,
         OffFailureCase{"AnythingElse", [] { throw 7; }, "KNX Interface|Unknown Exception",
             "error close unknown exception", 1}),
     [](const ::testing::TestParamInfo<OffFailureCase>& info) { return std::string(info.param.name); });
+
+// The port tells of its open from its notification thread: that word may
+// reach the bar after the person has switched the port off again, with a
+// close that failed and so told nothing more. The button shows the port as
+// it is then: closed.
+TEST_F(AccessPortSelectorTest, buttonBarShowsThePortAsItIsWhenItsOpenIsToldLate)
+{
+    const int a = add("A");
+    ports[0]->failClose([] { throw Poco::IOException("tunnel refused"); });
+    // The word of the open waits on the port's notification thread, before
+    // the manager hears it, until the close has been handled.
+    lumora::test::Gate toldLate;
+    const boost::signals2::scoped_connection holdsTheOpen = ports[0]->getEventSignal().connect(
+        [&toldLate](unsigned long event) {
+            if (event == lumora::connector::Connector::EVENT_OPENED)
+                toldLate.wait();
+        },
+        boost::signals2::at_front);
+    AccessPortButtonBar bar;
+    QAction* action = bar.portActions().at(a);
+    QSignalSpy opened(manager(), QOverload<int>::of(&MultiAccessPortManager::opened));
+    action->trigger();
+    ASSERT_TRUE(manager()->isOpen(a));
+    test::ModalDriver driver;
+    driver.thenPress(QMessageBox::Ok);
+    action->trigger();
+    ASSERT_EQ(driver.seen(), QStringList{"KNX Interface|I/O error: tunnel refused"});
+    ASSERT_FALSE(manager()->isOpen(a));
+    EXPECT_FALSE(action->isChecked());
+    toldLate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000)) << "the open was never told";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(action->isChecked()) << "the button shows the port open";
+}
 
 TEST_F(AccessPortSelectorTest, buttonBarReportsAScanRequestWhileOneRuns)
 {
