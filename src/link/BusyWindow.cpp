@@ -2,6 +2,7 @@
 
 #include "link/StepProgressDialog.h"
 
+#include "core/BoxQueue.h"
 #include "core/KeyboardHolder.h"
 
 #include <QApplication>
@@ -14,28 +15,6 @@ namespace {
 
 // How often the busy dialog looks whether the person is back.
 constexpr int LOOK_AGAIN_MS = 100;
-
-// What Qt keeps from a window behind a modal dialog.
-bool isRefusedInput(QEvent::Type type)
-{
-    switch (type)
-    {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -100,7 +79,7 @@ bool BusyWindow::isInWindow(QObject* receiver) const
 
 bool BusyWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isRefusedInput(event->type()) || !isInWindow(watched))
+    if (!mek::BoxQueue::isRefusedInput(event->type()) || !isInWindow(watched))
         return false;
     // Accepted, the override keeps the key from the shortcuts (QShortcut
     // and QAction are no widgets of the window); the key press that follows

@@ -21,6 +21,9 @@
 // application's, and every key typed there arrives there. A box the program
 // has to show waits until the person comes back, its window marked as
 // wanting attention meanwhile; then it shows in front and takes the answer.
+// The person comes back with a click on the program's window where they
+// left it, on Start: that click brings the box, as a click behind an open
+// box would, and starts nothing behind it.
 //
 // Only a real display with a window manager shows it: the test runs under
 // Xvfb with openbox (src/tests/e2e/UnderWindowManager.sh), the person's
@@ -51,6 +54,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRect>
 #include <QTest>
@@ -167,6 +171,25 @@ protected:
         const int title = window->geometry().top() - frame.top();
         const QPoint point(frame.center().x(), frame.top() + std::max(title / 2, 2));
         ASSERT_TRUE(xClickAt(point));
+        ASSERT_NO_FATAL_FAILURE(waitUntilBack(point));
+    }
+
+    /// The person clicks on the document's Start button, where they left the
+    /// program. Their click does not stop the program: it goes on taking
+    /// events while the X server takes the click, as it does for a person's.
+    void backToProgramOnStart()
+    {
+        QWidget* start = document->form().startSession;
+        const QPoint point = start->mapToGlobal(start->rect().center());
+        QProcess click;
+        click.start("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return click.state() == QProcess::NotRunning; }, 10000));
+        ASSERT_EQ(click.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(waitUntilBack(point));
+    }
+
+    void waitUntilBack(const QPoint& point)
+    {
         ASSERT_TRUE(QTest::qWaitFor([] { return isProgramActiveOnX(); }, 5000))
             << "the program did not become active on the person's click at " << point.x() << "," << point.y()
             << "; active: 0x" << std::hex << xActiveWindow() << ", the other application's: 0x" << other.window();
@@ -338,23 +361,53 @@ TEST_P(KeyboardStays, theProgramTakesNoKeyboardFromAnotherApplication)
     ASSERT_FALSE(shownAway) << "the box showed while the person was in the other application";
     EXPECT_TRUE(isMarkedForAttentionOnX(window->winId())) << "the program does not ask for the person's attention";
 
-    // The person comes back: the box shows in front and takes the answer.
-    // It runs an event loop of its own: the person, who looks from a timer,
-    // answers it with Return once it has the keyboard.
+    // The person comes back with a click on Start: the box shows in front
+    // and takes the answer, and the click started nothing. The box runs an
+    // event loop of its own: the person, who looks from a timer, answers it
+    // with Return once it has the keyboard, and notes a Start's dialog or
+    // another box meanwhile (which they answer too).
     bool answered = false;
+    QPointer<QMessageBox> answeredBox;
+    QStringList behind;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        QMessageBox* front = Person::boxInFront(box);
-        if (answered || !front || QApplication::activeWindow() != front || !isProgramActiveOnX())
+        QProgressDialog* progress = document->progressDialog();
+        if (progress && progress->isVisible() && progress->labelText() == "Starting Session"
+            && !behind.contains("a Start"))
+            behind << "a Start";
+        QMessageBox* front = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+                front = shown;
+        if (!front || front == answeredBox || QApplication::activeWindow() != front || !isProgramActiveOnX())
+            return;
+        if (answered)
+            behind << QString("another box \"%1\"").arg(front->text());
+        else if (!front->text().contains(box))
             return;
         answered = true;
+        answeredBox = front;
         EXPECT_TRUE(xKey("Return"));
     });
     answer.start(20);
-    ASSERT_NO_FATAL_FAILURE(backToProgram());
+    ASSERT_NO_FATAL_FAILURE(backToProgramOnStart());
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered && !boxShown(); }, 10000))
         << "the box did not come in front once the person was back, or did not take the answer: "
         << person->timeline.join("; ").toStdString();
+    // What the click would have started shows within moments: a Start's
+    // dialog at once.
+    QTest::qWaitFor([&] { return !behind.isEmpty(); }, 2000);
+    EXPECT_TRUE(behind.isEmpty()) << "the click that brought the person back ran behind the box: "
+                                  << behind.join(", ").toStdString();
+    // Whatever it started ends before the test does, its boxes answered.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return !document->isStepRunning() && std::none_of(windows.begin(), windows.end(), [](QWidget* w) {
+                return qobject_cast<QMessageBox*>(w) && w->isVisible();
+            });
+        },
+        30000));
     answer.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !isMarkedForAttentionOnX(window->winId()); }, 5000))
         << "the program still asks for attention";

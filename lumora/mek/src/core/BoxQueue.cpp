@@ -76,6 +76,49 @@ bool BoxQueue::isWaiting()
     return !instance()._waiting.empty();
 }
 
+bool BoxQueue::isRefusedInput(QEvent::Type type)
+{
+    switch (type)
+    {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BoxQueue::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed only while a box waits for the person's return. A shortcut
+    // goes to its action, not to a widget: refused all the same.
+    if (!_refusing || !isRefusedInput(event->type()))
+        return false;
+    if (event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride)
+        return !isBoxOpen();
+    return watched->isWidgetType() && !liesInABox(static_cast<QWidget*>(watched));
+}
+
+void BoxQueue::refuseInput(bool refuse)
+{
+    if (refuse == _refusing)
+        return;
+    _refusing = refuse;
+    if (refuse)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
 bool BoxQueue::isBusy() const
 {
     return _running || _showing > 0 || isBoxOpen();
@@ -133,6 +176,7 @@ void BoxQueue::runWaiting()
         if (KeyboardHolder::isOtherApplication())
         {
             KeyboardHolder::askForAttention(_waiting.front().context);
+            refuseInput(true);
             _look.start();
             return;
         }
@@ -140,6 +184,8 @@ void BoxQueue::runWaiting()
         _waiting.pop_front();
         if (!next.context)
             continue;
+        // The box comes now, and refuses input behind it itself.
+        refuseInput(false);
         _running = true;
         try
         {
@@ -151,6 +197,7 @@ void BoxQueue::runWaiting()
         }
         _running = false;
     }
+    refuseInput(false);
     _look.stop();
 }
 

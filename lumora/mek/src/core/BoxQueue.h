@@ -23,7 +23,11 @@
 //                          application (KeyboardHolder): shown then, a box
 //                          would take the keyboard there. The window asks
 //                          for the person's attention meanwhile, and the box
-//                          comes once the person is back.
+//                          comes once the person is back. Until it shows, the
+//                          program's windows refuse input as they would
+//                          behind it: the click that brings the person back
+//                          (on Start, say) brings the box and starts nothing
+//                          behind it.
 //   now(from, show), exec(dialog)
 //                          direct: the answer to the person's own click or
 //                          key, synchronous, where the caller needs the
@@ -46,6 +50,7 @@
 //
 // GUI thread only.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -83,6 +88,14 @@ public:
     /// True while something posted waits for its turn.
     static bool isWaiting();
 
+    /// The person's input that Qt keeps from a window behind a modal box
+    /// (presses, keys, shortcuts; releases pass: nothing acts on a release
+    /// without its press).
+    static bool isRefusedInput(QEvent::Type type);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Waiting
     {
@@ -96,11 +109,15 @@ private:
     /// a direct box is being shown.
     bool isBusy() const;
     void runWaiting();
+    /// While what waits, waits for the person's return: the program's
+    /// windows refuse input outside the open boxes, as behind a box.
+    void refuseInput(bool refuse);
 
     std::deque<Waiting> _waiting;
     QTimer _look;  // looks again while a box is open
     bool _running = false;  // an action runs (its own box may be open)
     int _showing = 0;  // direct boxes being shown (nested: a box inside a box)
+    bool _refusing = false;  // input refused until the box that waits shows
 };
 
 } // namespace mek
