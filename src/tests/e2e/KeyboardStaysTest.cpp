@@ -49,6 +49,7 @@
 #include "lumora/access/connection/MultiAccessPortManager.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
@@ -355,6 +356,14 @@ TEST_P(KeyboardStays, theProgramTakesNoKeyboardFromAnotherApplication)
     look.stop();
     ASSERT_TRUE(taken.isEmpty()) << "the program took the keyboard: " << taken.join(", ").toStdString();
     EXPECT_TRUE(other.isActive()) << "the other application is no longer active";
+    // The document is still the one in front: what acts on it stays
+    // enabled while the person is elsewhere.
+    QAction* saveAs = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "Save &As...")
+            saveAs = action;
+    ASSERT_TRUE(saveAs);
+    EXPECT_TRUE(saveAs->isEnabled()) << "Save As is off while the document is open";
     const QString box = boxOf(GetParam());
     if (box.isEmpty())
         return;

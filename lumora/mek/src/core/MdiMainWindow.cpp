@@ -194,7 +194,11 @@ QMdiSubWindow* MdiMainWindow::addSubWindow(QWidget* widget, Qt::WindowFlags flag
 
 QWidget* MdiMainWindow::activeSubWindowWidget() const
 {
-    QMdiSubWindow* window = _area->activeSubWindow();
+    // The document in front, also while the program is not the active
+    // application: a window of the program that went while the person was
+    // in another one leaves no window active, and the document's actions
+    // stay as they were.
+    QMdiSubWindow* window = _area->currentSubWindow();
     return window ? window->widget() : nullptr;
 }
 

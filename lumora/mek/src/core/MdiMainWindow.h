@@ -51,6 +51,8 @@ public:
     MdiArea* mdiArea() const { return _area; }
     QMenu* windowMenu() const { return _windowMenu; }
     QMdiSubWindow* addSubWindow(QWidget* widget, Qt::WindowFlags flags = Qt::WindowFlags());
+    /// The widget of the document in front (the last active one while no
+    /// window of the program is active); null without documents.
     QWidget* activeSubWindowWidget() const;
     void setBackgroundPixmap(const QPixmap& pixmap);
 
