@@ -360,7 +360,10 @@ TEST_F(AccessPortSelectorTest, buttonBarShowsThePortAsItIsWhenItsOpenIsToldLate)
         boost::signals2::at_front);
     AccessPortButtonBar bar;
     QAction* action = bar.portActions().at(a);
-    QSignalSpy opened(manager(), QOverload<int>::of(&MultiAccessPortManager::opened));
+    // Heard on the GUI thread (queued to the bar's thread), after the bar's
+    // own slot, which was connected first.
+    bool opened = false;
+    QObject::connect(manager(), QOverload<int>::of(&MultiAccessPortManager::opened), &bar, [&opened] { opened = true; });
     action->trigger();
     ASSERT_TRUE(manager()->isOpen(a));
     test::ModalDriver driver;
@@ -370,7 +373,7 @@ TEST_F(AccessPortSelectorTest, buttonBarShowsThePortAsItIsWhenItsOpenIsToldLate)
     ASSERT_FALSE(manager()->isOpen(a));
     EXPECT_FALSE(action->isChecked());
     toldLate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000)) << "the open was never told";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 5000)) << "the open was never told";
     QCoreApplication::processEvents();
     EXPECT_FALSE(action->isChecked()) << "the button shows the port open";
 }
