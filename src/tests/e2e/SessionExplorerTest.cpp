@@ -1229,13 +1229,16 @@ void PrintTo(const Seed& seed, std::ostream* out)
 /// - 1898403321: a document closed while its session stopped asked its save
 ///   question over another document's loss box (Ctrl+F4 during the Stop,
 ///   the other's loss told after a Cancel at the program's end).
+/// - 1528341003: the person's Save in the file dialog and a Cancel that
+///   reached it while it went: the watch took the Save for the answer,
+///   where the dialog ended rejected and the program rightly saved nothing.
 /// and seeds for what the others seldom draw:
 /// - 153: knxd is killed and started again during a session, the person
 ///   works and types in the other application meanwhile, and later presses
 ///   the port bar's Connect.
 /// - 447: the port bar's Connect, and three stays in the other application
 ///   with keys typed there, the first while a session starts.
-const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}, {153}, {447}};
+const std::vector<Seed> CI_SEEDS{{1}, {2}, {3}, {4}, {1898403321}, {1528341003}, {153}, {447}};
 
 class SessionExplorer : public ::testing::TestWithParam<Seed>
 {

@@ -415,6 +415,7 @@ void ExpectationWatch::follow(QWidget* window)
         _followed.remove(window);
         _askedWhileLeaving.remove(window);
         _answered.remove(window);
+        _filesAccepted.remove(window);
         _reportedTwice.remove(window);
     });
     if (auto* box = qobject_cast<QMessageBox*>(window))
@@ -423,10 +424,30 @@ void ExpectationWatch::follow(QWidget* window)
                 boxAnswered(box, button);
         });
     if (auto* file = qobject_cast<QFileDialog*>(window))
+    {
         connect(file, &QFileDialog::fileSelected, this, [this, file](const QString& path) {
             if (!_stopped)
                 fileAccepted(file, path);
         });
+        // A click on Cancel that reaches the dialog while it goes after Save
+        // ends it rejected: that is the answer the program acts on, as a
+        // box's second click is.
+        connect(file, &QDialog::finished, this, [this, file](int result) {
+            if (_stopped || result == QDialog::Accepted || !_filesAccepted.contains(file))
+                return;
+            const FileAccepted taken = _filesAccepted.take(file);
+            _savedFiles.removeOne(taken.path);
+            for (Document& each : _documents)
+                if (taken.documents.contains(each.number))
+                {
+                    each.answered = false;
+                    each.savePending = true;
+                }
+            _timeline << now() + " " + nameOf(file) + " " + describe(file)
+                    + " answered anew: Cancel, which came while it went";
+            answeredWhileLeaving(file, false);
+        });
+    }
 }
 
 void ExpectationWatch::boxAnswered(QMessageBox* box, QAbstractButton* button)
@@ -452,12 +473,15 @@ void ExpectationWatch::fileAccepted(QFileDialog* file, const QString& path)
     if (file->acceptMode() != QFileDialog::AcceptSave)
         return;
     _savedFiles << path;
+    FileAccepted& accepted = _filesAccepted[file];
+    accepted.path = path;
     const Document* document = documentOf(file);
     for (Document& each : _documents)
         if (each.savePending && (!document || each.number == document->number))
         {
             each.answered = true;
             each.savePending = false;
+            accepted.documents << each.number;
         }
 }
 

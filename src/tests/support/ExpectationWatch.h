@@ -54,6 +54,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -203,6 +205,14 @@ private:
     QSet<const QWidget*> _followed;
     QSet<const QWidget*> _askedWhileLeaving;
     QSet<const QWidget*> _answered;
+    // What a file dialog's accept counted, taken back when a Cancel that
+    // came while it went ended it rejected after all.
+    struct FileAccepted
+    {
+        QString path;
+        QList<int> documents;  // whose save was pending
+    };
+    QHash<const QWidget*, FileAccepted> _filesAccepted;
 
     bool _switching = false;
     const OtherApplication* _other = nullptr;  // not owned; while the person is away

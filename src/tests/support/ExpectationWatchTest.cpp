@@ -433,6 +433,23 @@ const std::vector<Case> ON_SCREEN{
             stage.turn();
             stage.watch.checkSavedFiles();
         }},
+    {"SaveThenCancelWhileTheFileDialogGoesIsNoSave", "",
+        [](Stage& stage) {
+            stage.document(1)->setWindowModified(true);
+            stage.answer(stage.box(SAVE_QUESTION, stage.document(1),
+                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel),
+                QMessageBox::Save);
+            QFileDialog* dialog = stage.saveDialog(stage.document(1));
+            // Both clicks reach the dialog before it is gone: the later one
+            // decides, and nothing is saved.
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            stage.accept(dialog, stage.files.filePath("links.dvsolvane2"));
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+            stage.turn();
+            delete dialog;
+            stage.turn();
+            stage.watch.checkSavedFiles();
+        }},
     {"SaveAnsweredAndTheFileWrittenIsSaved", "",
         [](Stage& stage) {
             stage.document(1)->setWindowModified(true);
