@@ -175,7 +175,9 @@ void BoxQueue::runWaiting()
         // asks for their attention meanwhile.
         if (KeyboardHolder::isOtherApplication())
         {
-            KeyboardHolder::askForAttention(_waiting.front().context);
+            // Once per wait: the mark stays until the window is active.
+            if (!_refusing)
+                KeyboardHolder::askForAttention(_waiting.front().context);
             refuseInput(true);
             _look.start();
             return;
