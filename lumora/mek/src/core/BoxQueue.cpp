@@ -103,6 +103,11 @@ bool BoxQueue::eventFilter(QObject* watched, QEvent* event)
     // goes to its action, not to a widget: refused all the same.
     if (!_refusing || !isRefusedInput(event->type()))
         return false;
+    // A press or a key in the program is the person, back (the window
+    // system's active window may not say so: KeyboardHolder): the box comes
+    // at once, and the input stays refused.
+    if (event->type() != QEvent::Wheel)
+        QMetaObject::invokeMethod(this, &BoxQueue::runWaiting, Qt::QueuedConnection);
     if (event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride)
         return !isBoxOpen();
     return watched->isWidgetType() && !liesInABox(static_cast<QWidget*>(watched));

@@ -16,9 +16,17 @@
 //                            the program that went leaves the keyboard to
 //                            nobody, and the program may take it back
 //
-// Where the window system does not tell (no X display, as offscreen; a
-// window manager that names no active window), the person counts as in the
-// program, and the program acts as it did before it looked.
+// The active window counts only while the window manager that names it
+// runs (its _NET_SUPPORTING_WM_CHECK window lives): one that ended leaves
+// the property naming the window that was active then. A window that holds
+// one of the program's windows (the window manager's frame) is the
+// program's. And the person's own press or key on a window of the program
+// places them in the program, whatever the property says, until it changes.
+//
+// Where the window system does not tell (no X display, as offscreen; no
+// window manager, or one that names no active window or has ended), the
+// person counts as in the program, and the program acts as it did before it
+// looked.
 //
 // Shown while the person is elsewhere, a modal window of the program would
 // take the keyboard all the same (Qt asks the window manager to activate
