@@ -152,12 +152,22 @@ LinkDialog::Reaction LinkDialog::dispatch(Event event)
 {
     const LinkDialogStates::Cell cell = LinkDialogStates::cell(_state, event);
     const LinkDialogStates::Outcome& outcome = holds(cell.condition) ? cell.then : cell.otherwise;
-    if (outcome.reaction == Reaction::Take || outcome.reaction == Reaction::Hold)
+    if (outcome.reaction == Reaction::Take || outcome.reaction == Reaction::Defer)
     {
         _state = outcome.next;
         act(outcome.action);
     }
     return outcome.reaction;
+}
+
+void LinkDialog::dispatch(LossEvent event)
+{
+    const LinkDialogStates::LossCell cell = LinkDialogStates::lossCell(_loss, event);
+    const LinkDialogStates::LossOutcome& outcome = holds(cell.condition) ? cell.then : cell.otherwise;
+    if (outcome.next == _loss && outcome.action == LinkDialogStates::LossAction::None)
+        return;
+    _loss = outcome.next;
+    act(outcome.action);
 }
 
 bool LinkDialog::holds(LinkDialogStates::Condition condition) const
@@ -171,6 +181,7 @@ bool LinkDialog::holds(LinkDialogStates::Condition condition) const
     case Condition::RemoteMode: return _remoteControl->isRemoteMode();
     case Condition::UntoldLossInRemoteMode: return _loss == Loss::Untold && _remoteControl->isRemoteMode();
     case Condition::ProgramEnding: return isProgramEnding();
+    case Condition::StateTellsLoss: return LinkDialogStates::row(_state).tellsLoss && !isProgramEnding();
     }
     return false;
 }
@@ -182,7 +193,7 @@ void LinkDialog::act(LinkDialogStates::Action action)
     {
     case Action::None: return;
     case Action::Ask: return ask();
-    case Action::HoldClose: return updateButtons();
+    case Action::DeferClose: return updateButtons();
     case Action::StopThenClose: return stopThenClose();
     case Action::CloseNow: return closeNow();
     case Action::StayOpen:
@@ -193,26 +204,20 @@ void LinkDialog::act(LinkDialogStates::Action action)
         return _steps->afterStep(this, [this] { dispatch(Event::TeardownTurn); });
     case Action::StopSession: return stopSession([this] { dispatch(Event::StopEnded); });
     case Action::NoteLoss: return noteLoss();
-    case Action::NoteLossAndWait:
+    case Action::NoteLossThenTeardownTurn:
         noteLoss();
         // An operation in progress uses the session: it ends first (its
         // steps with whatever the gateway gave them, its questions without
         // going on), and the session stops after it.
         return _steps->afterStep(this, [this] { dispatch(Event::TeardownTurn); });
-    case Action::TearDownThenTell: return tearDown([this] { tellLoss(); });
+    case Action::TearDown: return tearDown();
     case Action::TellLoss: return tellLoss();
     case Action::ReleaseAfterOperation:
         // A running operation sends through the bound port: it is released
         // once the operation has ended.
         return _steps->afterStep(this, [this] { dispatch(Event::ReleaseTurn); });
-    case Action::TearDownThenRelease: return tearDown([this] { dispatch(Event::ReleaseTurn); });
     case Action::Release: return releasePort();
-    case Action::GoOnAfterTeardown:
-        if (const std::function<void()> then = std::exchange(_afterTeardown, nullptr))
-            then();
-        return;
     case Action::CloseAfterTeardown:
-        _afterTeardown = nullptr;
         // The close given meanwhile goes on once this step's end has been
         // handled, queued: a step still counts as running here.
         return _steps->afterStep(this, [this] {
@@ -220,7 +225,7 @@ void LinkDialog::act(LinkDialogStates::Action action)
         });
     case Action::BeReady: return beReady();
     case Action::CloseOnceNoBox: return closeOnceNoBox();
-    case Action::CloseWindow: return closeWindow();
+    case Action::CloseSubWindow: return closeSubWindow();
     }
 }
 
@@ -575,7 +580,7 @@ void LinkDialog::closeEvent(QCloseEvent* event)
     // open), and what waited for that goes on once it has been.
     const SessionStepRunner::Hold hold = _steps->hold();
     // The window closes exactly when this close has closed the document;
-    // otherwise it stays, the close refused, held or under way.
+    // otherwise it stays, the close refused, deferred or under way.
     const bool taken = dispatch(Event::Close) == Reaction::Take;
     event->setAccepted(taken && _state == State::Closed);
 }
@@ -591,8 +596,7 @@ void LinkDialog::ask()
 void LinkDialog::stopThenClose()
 {
     // A closing document tells no loss.
-    if (_loss == Loss::Untold)
-        _loss = Loss::None;
+    dispatch(LossEvent::CloseAccepted);
     updateButtons();
     // The gateway leaves remote mode first, a step with the document busy,
     // once the operation in progress has ended; the document closes itself
@@ -608,8 +612,7 @@ void LinkDialog::stopThenClose()
 
 void LinkDialog::closeNow()
 {
-    if (_loss == Loss::Untold)
-        _loss = Loss::None;
+    dispatch(LossEvent::CloseAccepted);
     // Nothing to tell the gateway: the interface is let go now, and the
     // document goes idle.
     releasePort();
@@ -631,7 +634,7 @@ void LinkDialog::closeOnceNoBox()
     mek::BoxQueue::post(this, [this] { dispatch(Event::CloseTurn); });
 }
 
-void LinkDialog::closeWindow()
+void LinkDialog::closeSubWindow()
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (frame)

@@ -57,8 +57,8 @@
 //
 // The document's session and close are one state (State), and one table
 // (LinkDialogStates, the same in ARCHITECTURE.md) decides: for each state
-// and event a cell with its condition, the reaction (take, refuse, hold for
-// later, ignore), the state entered and what is done there. Every event
+// and event a cell with its condition, the reaction (take, refuse, defer
+// until later, ignore), the state entered and what is done there. Every event
 // that changes the state goes through dispatch, the only writer of it:
 // what the person, the interface and the main window do (Close, Stop, Lost,
 // PortGoing, ProgramStays) and the ends of what the states run (the save
@@ -69,11 +69,13 @@
 //   Lost          the session was lost: the program's own Stop of it (its
 //                 teardown) waits for the operation in progress
 //   Detaching     the interface is let go: likewise, and no loss
-//   TearingDown   the teardown runs (the window takes input meanwhile)
+//   TearingDownToTell, TearingDownToRelease
+//                 the teardown runs (the window takes input meanwhile);
+//                 after it the loss is told, or the interface let go
 //   Asking        the save question is open
 //   Closing       the close was answered: the gateway leaves remote mode
 //                 (a step, the document busy), then the document closes
-//   CloseHeld     a close given during the teardown: accepted for now (a
+//   CloseDeferred a close given during the teardown: accepted for now (a
 //                 main window that closes waits for it), asked once the
 //                 teardown has ended
 //   ReadyAnswered, ReadyUnasked
@@ -85,9 +87,10 @@
 // What the rest of the document asks of its state (isSessionGoing,
 // isClosing, a close accepted, a loss told) are the states' groups in the
 // same table.
-// Beside it, the loss of the session (Loss: none, untold, told): told once
-// per lost session, never to a person who ends the session or is leaving,
-// and one box at a time (mek::BoxQueue). A document destroyed without
+// Beside it, the loss of the session (Loss: none, untold, told), with a
+// small table of its own in LinkDialogStates and its own dispatch, the only
+// writer of it: told once per lost session, never to a person who ends the
+// session or is leaving, and one box at a time (mek::BoxQueue). A document destroyed without
 // having been closed (by its owner, not by the user) waits for a running
 // step and leaves remote mode on the GUI thread.
 //
@@ -127,13 +130,9 @@ public:
     using State = LinkDialogStates::State;
     using Event = LinkDialogStates::Event;
     using Reaction = LinkDialogStates::Reaction;
-    /// The loss of the session.
-    enum class Loss
-    {
-        None,
-        Untold,
-        Told,
-    };
+    /// The loss of the session, and what happens to it (see above).
+    using Loss = LinkDialogStates::Loss;
+    using LossEvent = LinkDialogStates::LossEvent;
 
     /// A document whose session keeps the gateway's remote mode alive every
     /// keepAliveIntervalMs (a shorter period only hurries the notice of a
@@ -265,8 +264,11 @@ private:
     /// state entered before its action runs (which may dispatch the next
     /// event). The reaction of the outcome.
     Reaction dispatch(Event event);
+    /// The one way the loss changes, likewise from the loss's table.
+    void dispatch(LossEvent event);
     bool holds(LinkDialogStates::Condition condition) const;
     void act(LinkDialogStates::Action action);
+    void act(LinkDialogStates::LossAction action);
     /// The actions of the cells (LinkDialogStates::Action).
     void ask();
     void stopThenClose();
@@ -275,9 +277,10 @@ private:
     void releasePort();
     void beReady();
     void closeOnceNoBox();
-    void closeWindow();
+    void closeSubWindow();
     /// "The remote connection was terminated", once per lost session, one
-    /// box at a time, never to a person who ends the session or is leaving.
+    /// box at a time, never to a person who ends the session or is leaving
+    /// (LossEvent::TellAsked).
     void tellLoss();
     /// A close was accepted: no step or session button may start.
     bool isCloseAccepted() const;
@@ -286,9 +289,9 @@ private:
     /// the GUI thread once it has ended, whatever the outcome.
     void stopSession(const std::function<void()>& then = {}, bool keepsWindowBusy = true);
     /// The program's own Stop of a session that goes, a step the window
-    /// takes input during; TeardownEnded after it, whose cell goes on with
-    /// then (unless a close was given meanwhile).
-    void tearDown(const std::function<void()>& then);
+    /// takes input during; TeardownEnded after it, whose cell (the state's:
+    /// to tell, to release, a close deferred) says what follows.
+    void tearDown();
     /// In remote mode and not going: an operation may go on.
     bool isSessionUsable() const;
     /// Runs step inside the session error report; true when it succeeded.
@@ -304,8 +307,7 @@ private:
     SessionStepRunner* _steps;  // not owned: the session's
     QFuture<QVariant> _endedStep;  // the task whose end the finished slot handles
     State _state = State::Open;  // written by dispatch only
-    Loss _loss = Loss::None;
-    std::function<void()> _afterTeardown;  // what the running teardown is for
+    Loss _loss = Loss::None;  // written by dispatch(LossEvent) only
     boost::signals2::scoped_connection _servicePortConnection;
     boost::signals2::scoped_connection _referenceConnection;
     boost::signals2::scoped_connection _referenceChangedConnection;

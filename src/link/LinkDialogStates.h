@@ -10,12 +10,17 @@
 // taken when the condition holds (or when there is none) and the other. An
 // outcome is a reaction, the state entered and what is done there:
 //   Take    done now: the state is entered, then its action runs
-//   Hold    accepted now, done once what runs has ended: likewise
+//   Defer   accepted now, done once what runs has ended: likewise
 //   Refuse  refused: nothing is done, now or later
 //   Ignore  nothing to do: what runs covers it
 // A pair of state and event without a cell is ignored. Beside the cells,
 // each state says which groups it belongs to (StateRow): the questions the
 // rest of the document asks of its state read them there.
+//
+// Beside the state, the loss of the session (Loss) has a small table of its
+// own (LossCell): how a loss noticed, asked to be told, told, dropped by a
+// close and forgotten at the next Start changes it, and what is done then.
+// The actions of the state's cells send it its events.
 //
 // Plain data, no Qt; constant for the program's life.
 
@@ -29,10 +34,11 @@ public:
         Stopping,  // the person's Stop runs
         Lost,  // the session was lost: its teardown waits for the operation in progress
         Detaching,  // the interface is let go: likewise, and no loss
-        TearingDown,  // the program's own Stop of the session runs (the window takes input)
+        TearingDownToTell,  // the program's own Stop runs (the window takes input); then the loss is told
+        TearingDownToRelease,  // likewise; then the interface is let go
         Asking,  // the save question is open
         Closing,  // the close was answered: the gateway leaves remote mode first
-        CloseHeld,  // a close given during the teardown: accepted for now, asked after it
+        CloseDeferred,  // a close given during the teardown: accepted for now, asked after it
         ReadyAnswered,  // the session has ended: the close waits for its turn, answered
         ReadyUnasked,  // likewise, its question still to ask
         Closed,  // nothing of the session runs; deleted idle
@@ -60,7 +66,7 @@ public:
     {
         Take,
         Refuse,
-        Hold,
+        Defer,
         Ignore,
     };
     /// What a cell asks before it reacts.
@@ -72,30 +78,29 @@ public:
         RemoteMode,  // the gateway is in remote mode
         UntoldLossInRemoteMode,  // a loss is still to tell, and the gateway is in remote mode
         ProgramEnding,  // the program ends (its main window closes the documents in turn)
+        StateTellsLoss,  // the state tells a loss (StateRow::tellsLoss), and the program does not end
     };
     /// What is done in the state entered.
     enum class Action
     {
         None,
         Ask,  // the save question; its answer is the next event
-        HoldClose,  // the session's buttons off
+        DeferClose,  // the session's buttons off
         StopThenClose,  // once the operation in progress has ended, the gateway leaves remote mode, then SessionEnded
         CloseNow,  // the interface let go; the document's window closes
         StayOpen,  // the buttons back; a loss noticed is told
         StayToEndLoss,  // the buttons back; the lost session's teardown waits for its turn
         StopSession,  // the person's Stop as a step, then StopEnded
         NoteLoss,  // the loss to tell; the session's dialogs show it at once
-        NoteLossAndWait,  // likewise, and the teardown waits for its turn (TeardownTurn)
-        TearDownThenTell,  // the program's own Stop, then the loss told
+        NoteLossThenTeardownTurn,  // likewise, and the teardown waits for its turn (TeardownTurn)
+        TearDown,  // the program's own Stop, a step the window takes input during, then TeardownEnded
         TellLoss,  // the loss told, once no box is open
         ReleaseAfterOperation,  // ReleaseTurn once the operation in progress has ended
-        TearDownThenRelease,  // the program's own Stop, then ReleaseTurn again
         Release,  // the interface let go; a loss told
-        GoOnAfterTeardown,  // what the teardown was for: the loss told, or the interface let go
         CloseAfterTeardown,  // SessionEnded once the teardown's end has been handled
         BeReady,  // closeReady: the main window closes the document in its turn
         CloseOnceNoBox,  // CloseTurn once no box is open
-        CloseWindow,  // the document's window is closed (Close)
+        CloseSubWindow,  // the document's sub-window is closed (Close)
     };
     struct Outcome
     {
@@ -121,6 +126,46 @@ public:
         bool tellsLoss;  // a loss may be told (else the person ends the session or leaves)
     };
 
+    /// The loss of the session: told once per lost session.
+    enum class Loss
+    {
+        None,  // no loss to tell
+        Untold,  // the session was lost, and the person was not told yet
+        Told,  // the person was told (by the document or a dialog of the session)
+    };
+    /// What happens to the loss.
+    enum class LossEvent
+    {
+        Noticed,  // the session was lost (the state's NoteLoss)
+        TellAsked,  // the loss is to be told (the state's cells, an operation's question answered)
+        TellTurn,  // no box is open: the loss asked to be told may be told now
+        DialogTold,  // a dialog of the session answered with the loss (the Base ID dialog's Set ID)
+        CloseAccepted,  // a close was accepted: a closing document tells no loss
+        Start,  // the person's Start of a new session
+    };
+    /// What is done once the loss's cell was taken.
+    enum class LossAction
+    {
+        None,
+        TellOnceNoBox,  // TellTurn once no box is open
+        Tell,  // the document brought to the front, and the box "The remote connection was terminated"
+    };
+    struct LossOutcome
+    {
+        Loss next;
+        LossAction action;
+    };
+    /// A cell of the loss's table: as Cell, without reactions; an outcome
+    /// that keeps the loss and does nothing is ignoring.
+    struct LossCell
+    {
+        Loss loss;
+        LossEvent event;
+        Condition condition;
+        LossOutcome then;  // the condition holds, or there is none
+        LossOutcome otherwise;  // the condition does not hold
+    };
+
     /// The cell of state and event; an ignoring one for a pair without a cell.
     static Cell cell(State state, Event event);
     /// The groups of state.
@@ -128,6 +173,11 @@ public:
     /// Every cell, in the order of the table.
     static const Cell* begin();
     static const Cell* end();
+    /// The loss's cell of loss and event; an ignoring one for a pair without a cell.
+    static LossCell lossCell(Loss loss, LossEvent event);
+    /// Every cell of the loss's table, in its order.
+    static const LossCell* lossBegin();
+    static const LossCell* lossEnd();
 };
 
 #endif

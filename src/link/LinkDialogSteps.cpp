@@ -82,8 +82,7 @@ void LinkDialog::increaseProgress(int progress)
 void LinkDialog::on_startSession_clicked()
 {
     // A new session: the loss of the last one was told.
-    if (_loss == Loss::Told)
-        _loss = Loss::None;
+    dispatch(LossEvent::Start);
     reported([this] { startCheckDevice(); });
 }
 
@@ -296,12 +295,11 @@ void LinkDialog::stopSession(const std::function<void()>& then, bool keepsWindow
         keepsWindowBusy ? this : nullptr);
 }
 
-void LinkDialog::tearDown(const std::function<void()>& then)
+void LinkDialog::tearDown()
 {
     // The session's buttons are off while it runs, as for every step; the
     // window takes input, so that the person may close the document or end
-    // the program meanwhile (a close held: CloseHeld).
-    _afterTeardown = then;
+    // the program meanwhile (a close deferred: CloseDeferred).
     stopSession([this] { dispatch(Event::TeardownEnded); }, false);
 }
 
@@ -315,25 +313,31 @@ void LinkDialog::noteLoss()
     // The keep-alive's failure and the interface's end may both tell of one
     // loss, and the keep-alive repeats its failure while an open dialog
     // keeps the session from ending: it is told once.
-    if (_loss != Loss::Told)
-        _loss = Loss::Untold;
+    dispatch(LossEvent::Noticed);
     emit lost();
 }
 
 void LinkDialog::tellLoss()
 {
-    if (_loss != Loss::Untold)
+    dispatch(LossEvent::TellAsked);
+}
+
+void LinkDialog::act(LinkDialogStates::LossAction action)
+{
+    using LossAction = LinkDialogStates::LossAction;
+    switch (action)
+    {
+    case LossAction::None: return;
+    case LossAction::TellOnceNoBox:
+        // One box at a time: after the boxes open now, and its cell asked
+        // again then.
+        mek::BoxQueue::post(this, [this] { dispatch(LossEvent::TellTurn); });
         return;
-    // One box at a time: after the boxes open now, and checked again then.
-    mek::BoxQueue::post(this, [this] {
-        // A person who is leaving hears of no loss; it stays to be told if
-        // the program stays after all.
-        if (_loss != Loss::Untold || !LinkDialogStates::row(_state).tellsLoss || isProgramEnding())
-            return;
-        _loss = Loss::Told;
+    case LossAction::Tell:
         bringToFront();
         QMessageBox::information(this, tr("Warning"), tr("The remote connection was terminated"), QMessageBox::Ok);
-    });
+        return;
+    }
 }
 
 void LinkDialog::onValidated(bool configured)
@@ -613,7 +617,7 @@ void LinkDialog::on_configureBaseID_clicked()
             ConfigureBaseID dialog(this, _remoteControl, [this] { return _loss != Loss::None; });
             connect(this, &LinkDialog::lost, &dialog, &ConfigureBaseID::onTerminated);
             // The dialog answered a Set ID with the loss: it was told.
-            connect(&dialog, &ConfigureBaseID::lossTold, this, [this] { _loss = Loss::Told; });
+            connect(&dialog, &ConfigureBaseID::lossTold, this, [this] { dispatch(LossEvent::DialogTold); });
             dialog.setModal(true);
             dialog.exec();
         });

@@ -138,7 +138,7 @@ MdiMainWindow::~MdiMainWindow()
     // the document that a close of the window waited for.
     qApp->removeEventFilter(this);
     disconnect(_area, nullptr, this, nullptr);
-    stopWaiting();
+    stopAwaiting();
 }
 
 void MdiMainWindow::setTexts()
@@ -296,12 +296,12 @@ using EndAction = MdiMainWindow::EndAction;
 
 constexpr MdiMainWindow::EndCell END_TABLE[] = {
     {ProgramEnd::Running, EndEvent::CloseAsked, ProgramEnd::InTurn, EndAction::CloseInTurn},
-    {ProgramEnd::InTurn, EndEvent::DocumentUnderWay, ProgramEnd::Waiting, EndAction::Wait},
+    {ProgramEnd::InTurn, EndEvent::DocumentUnderWay, ProgramEnd::Awaiting, EndAction::Await},
     {ProgramEnd::InTurn, EndEvent::TurnsAgain, ProgramEnd::InTurn, EndAction::CloseInTurn},
     {ProgramEnd::InTurn, EndEvent::DocumentStays, ProgramEnd::Running, EndAction::Stay},
     {ProgramEnd::InTurn, EndEvent::AllClosed, ProgramEnd::Ended, EndAction::CloseWindow},
-    {ProgramEnd::Waiting, EndEvent::DocumentReady, ProgramEnd::InTurn, EndAction::TurnsOnceNoBox},
-    {ProgramEnd::Waiting, EndEvent::DocumentStays, ProgramEnd::Running, EndAction::Stay},
+    {ProgramEnd::Awaiting, EndEvent::DocumentReady, ProgramEnd::InTurn, EndAction::TurnsOnceNoBox},
+    {ProgramEnd::Awaiting, EndEvent::DocumentStays, ProgramEnd::Running, EndAction::Stay},
     {ProgramEnd::Ended, EndEvent::CloseAsked, ProgramEnd::Ended, EndAction::None},
 };
 
@@ -358,15 +358,15 @@ void MdiMainWindow::dispatch(EndEvent event)
         delete _waitDialog.data();
         closeInTurn();
         break;
-    case EndAction::Wait:
-        waitForAwaited();
+    case EndAction::Await:
+        awaitDocument();
         break;
     case EndAction::TurnsOnceNoBox:
     {
         // Reached from the document's end of what it ran, or from its
         // sub-window's destruction: the turns start afresh once every open
         // box has been answered, outside the code that got here.
-        stopWaiting();
+        stopAwaiting();
         const QPointer<MdiMainWindow> window(this);
         QTimer::singleShot(0, this, [window] {
             BoxQueue::post(window, [window] {
@@ -462,7 +462,7 @@ void MdiMainWindow::closeInTurn()
     dispatch(EndEvent::AllClosed);
 }
 
-void MdiMainWindow::waitForAwaited()
+void MdiMainWindow::awaitDocument()
 {
     QMdiSubWindow* window = _awaited;
     if (!window)
@@ -488,7 +488,7 @@ void MdiMainWindow::waitForAwaited()
     }
 }
 
-void MdiMainWindow::stopWaiting()
+void MdiMainWindow::stopAwaiting()
 {
     for (const QMetaObject::Connection& wait : _waits)
         disconnect(wait);
@@ -497,7 +497,7 @@ void MdiMainWindow::stopWaiting()
 
 void MdiMainWindow::stay()
 {
-    stopWaiting();
+    stopAwaiting();
     delete _waitDialog.data();
     // What the documents held back for a person who was leaving (a loss to
     // tell, a close of their own) comes one at a time, from the event loop

@@ -29,10 +29,10 @@ class AbstractDocument;
 ///             (AbstractDocument::isClosing) is never counted as closed.
 ///             From here on every document sees that the program ends
 ///             (AbstractDocument::isProgramEnding reads this state)
-///   Waiting   one document ends what it runs first: the window shows that
-///             it waits and takes no input; the documents are closed in
-///             turn again once that document is ready (closeReady) or gone,
-///             and once no box is open
+///   Awaiting  one document ends what it runs first: the window shows that
+///             it waits for it and takes no input; the documents are closed
+///             in turn again once that document is ready (closeReady) or
+///             gone, and once no box is open
 ///   Ended     every document closed: the window closes (never while a box
 ///             is open, and after the boxes that wait for their turn)
 /// A document that refused in its turn, or gave up a close the end waited
@@ -85,7 +85,7 @@ public:
     {
         Running,
         InTurn,
-        Waiting,
+        Awaiting,
         Ended,
     };
     /// What happens to the program's end.
@@ -103,7 +103,7 @@ public:
     {
         None,
         CloseInTurn,  // every document asked to close, in creation order; its outcome is the next event
-        Wait,  // the window shows that it waits for the document, and listens to it
+        Await,  // the window shows that it waits for the document, and listens to it
         TurnsOnceNoBox,  // TurnsAgain once every open box has been answered
         Stay,  // the program stays: the documents go on, one at a time, with what they held back
         CloseWindow,  // the window closes
@@ -133,10 +133,10 @@ private:
     /// Closes the documents in turn until one is under way, one stays or
     /// all have closed, and dispatches which.
     void closeInTurn();
-    void waitForAwaited();
+    void awaitDocument();
     /// Ended: the window closes after the boxes that wait (BoxQueue).
     void closeAfterWaitingBoxes();
-    void stopWaiting();
+    void stopAwaiting();
     void stay();
 
     ProgramEnd _end = ProgramEnd::Running;  // written by dispatch only

@@ -404,7 +404,7 @@ TEST(ProgramEndWaitTest, showsThatItWaitsAndTakesNoInputMeanwhile)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->mdiArea()->setActiveSubWindow(secondFrame);
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(mek::MdiMainWindow::ProgramEnd::Waiting, window->programEnd());
+    EXPECT_EQ(mek::MdiMainWindow::ProgramEnd::Awaiting, window->programEnd());
     ASSERT_TRUE(window->waitDialog());
     EXPECT_TRUE(window->waitDialog()->isVisible());
     EXPECT_EQ(Qt::WindowModal, window->waitDialog()->windowModality());
