@@ -32,14 +32,19 @@ bool isBox(const QWidget* widget)
             || qobject_cast<const QInputDialog*>(widget) || widget->property(BOX_PROPERTY).toBool());
 }
 
-/// Whether widget is an open box or lies in one (through windows too: a
-/// dialog parented to a box is in it).
-bool liesInABox(const QWidget* widget)
+/// The open box that widget is or lies in (through windows too: a dialog
+/// parented to a box is in it), the nearest; null outside every box.
+QWidget* boxAround(QWidget* widget)
 {
     for (; widget; widget = widget->parentWidget())
         if (widget->isWindow() && isBox(widget))
-            return true;
-    return false;
+            return widget;
+    return nullptr;
+}
+
+bool liesInABox(const QWidget* widget)
+{
+    return boxAround(const_cast<QWidget*>(widget)) != nullptr;
 }
 
 } // namespace
@@ -162,6 +167,41 @@ int BoxQueue::exec(QDialog& dialog, const QWidget* from)
     return result;
 }
 
+void BoxQueue::answerTyped(QWidget* from, std::function<void()> show)
+{
+    if (!from)
+        from = QApplication::focusWidget();
+    // Taken as the program's window lost the keyboard (an editor commits on
+    // its focus out): the window where it was typed shows, and no window of
+    // the program is active. The person went elsewhere, also while the
+    // window manager's word of it is still on its way.
+    const bool windowLeft = from && from->window()->isVisible() && !QApplication::activeWindow();
+    QWidget* over = boxAround(from);
+    BoxQueue& queue = instance();
+    // A box about to show counts as one in front (its activation may be
+    // what took the value).
+    if (!windowLeft && !KeyboardHolder::isOtherApplication() && (over || !queue.isBusy()))
+    {
+        now(from, show);
+        return;
+    }
+    // Waits like a late box, so that the error is told, not refused.
+    QObject* context = from ? static_cast<QObject*>(from->window()) : QCoreApplication::instance();
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(show), windowLeft, over});
+    queue.runWaiting();
+}
+
+bool BoxQueue::comesOverItsBox(const Waiting& next) const
+{
+    // Its own box shows through the door (one direct box counted).
+    if (!next.over || !isBox(next.over) || _running || _showing > 1)
+        return false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != next.over && isBox(widget))
+            return false;
+    return true;
+}
+
 void BoxQueue::runWaiting()
 {
     // An action's own box runs an event loop, in which this is called again:
@@ -170,7 +210,7 @@ void BoxQueue::runWaiting()
         return;
     while (!_waiting.empty())
     {
-        if (isBusy())
+        if (isBusy() && !comesOverItsBox(_waiting.front()))
         {
             _look.start();
             return;
@@ -178,7 +218,11 @@ void BoxQueue::runWaiting()
         // Shown now, it would take the keyboard from the application the
         // person works in: it waits for the person's return, and the window
         // asks for their attention meanwhile.
-        if (KeyboardHolder::isOtherApplication())
+        const bool elsewhere = KeyboardHolder::isOtherApplication();
+        if (elsewhere)
+            for (Waiting& waiting : _waiting)
+                waiting.untilActive = false;
+        if (elsewhere || (_waiting.front().untilActive && !QApplication::activeWindow()))
         {
             // Once per wait: the mark stays until the window is active.
             if (!_refusing)

@@ -38,6 +38,20 @@
 //                          Else it is refused, as input behind a modal box
 //                          is: nothing shows, and the caller gets no answer
 //                          (Escape's).
+//   answerTyped(from, show)
+//                          the answer to a value the person typed, taken
+//                          when they pressed Enter or when the editor lost
+//                          the keyboard (an item view's cell, a line edit's
+//                          editingFinished): its error must reach them, and
+//                          nobody waits for the answer. It comes at once, as
+//                          now, when the person is in the program and no box
+//                          stands in front of where they typed; else it
+//                          waits as post does: behind the open box, or for
+//                          the person's return, the window marked. A value
+//                          taken because the program's window lost the
+//                          keyboard counts as the person gone, also before
+//                          the window manager's word of it has come. Typed
+//                          inside an open box, it comes over that box.
 //
 // What counts as a box: a modal window that waits for the person's answer,
 // which nothing but that answer ends: the message boxes, the file dialogs,
@@ -82,6 +96,12 @@ public:
     /// exec's result, or QDialog::Rejected when refused (a message box
     /// then has no clicked button).
     static int exec(QDialog& dialog, const QWidget* from = nullptr);
+    /// The answer to a value the person typed in from (null: the widget
+    /// with the keyboard focus): runs show (which opens its box modal) now
+    /// when the person is in the program and no box stands in front of
+    /// from, else once it may (see above). Never refused; dropped only when
+    /// from's window is gone by then.
+    static void answerTyped(QWidget* from, std::function<void()> show);
 
     /// True while a box is open (see above).
     static bool isBoxOpen();
@@ -101,6 +121,13 @@ private:
     {
         QPointer<QObject> context;
         std::function<void()> action;
+        // An answer to a typed value taken as the program's window lost the
+        // keyboard: it waits until a window of the program is active again,
+        // or until the window manager tells that the person is elsewhere
+        // (from then on its word decides, as for the rest).
+        bool untilActive = false;
+        // The open box the value was typed in: the answer comes over it.
+        QPointer<QWidget> over;
     };
 
     BoxQueue();
@@ -108,6 +135,9 @@ private:
     /// A box is open, or one is about to open: something posted runs, or
     /// a direct box is being shown.
     bool isBusy() const;
+    /// Whether next may come over the box it was typed in although that box
+    /// is open: it is the only box open, and nothing else runs or shows.
+    bool comesOverItsBox(const Waiting& next) const;
     void runWaiting();
     /// While what waits, waits for the person's return: the program's
     /// windows refuse input outside the open boxes, as behind a box.

@@ -1,7 +1,8 @@
 // The door of every box: what is posted waits while a box is open, a box
 // for the person's own action comes at once unless another box stands in
-// front of where they acted, and the main window goes only after the boxes
-// that wait.
+// front of where they acted, the answer to a value the person typed waits
+// behind such a box or for the person who left instead of being refused,
+// and the main window goes only after the boxes that wait.
 
 #include "core/BoxQueue.h"
 
@@ -36,6 +37,7 @@ enum class Open
     Dialog,  // a modal dialog that waits for an answer, run through the door
     Progress,  // a modal progress dialog: no box, it goes by itself
     DirectBoxComing,  // a box for the person's action is about to show
+    WindowLeft,  // nothing, but the program's window has lost the keyboard
 };
 
 /// How the box asks to come.
@@ -44,6 +46,8 @@ enum class Entry
     Post,  // late: it came after something asynchronous
     NowFromOutside,  // the person's action, outside what is open
     NowFromInside,  // the person's action, inside the box in front
+    TypedFromOutside,  // the answer to a value typed outside what is open
+    TypedFromInside,  // the answer to a value typed inside the box in front
 };
 
 /// What became of it.
@@ -51,6 +55,7 @@ enum class Outcome
 {
     AtOnce,
     AfterTheBox,  // once what was open has been answered
+    AfterTheReturn,  // once a window of the program is active again
     Refused,
 };
 
@@ -63,9 +68,11 @@ struct DoorCase
 
 std::string caseName(const DoorCase& c)
 {
-    static const char* const opens[] = {"Nothing", "MessageBox", "Dialog", "Progress", "DirectBoxComing"};
-    static const char* const entries[] = {"Post", "NowFromOutside", "NowFromInside"};
-    static const char* const outcomes[] = {"AtOnce", "AfterTheBox", "Refused"};
+    static const char* const opens[] = {"Nothing", "MessageBox", "Dialog", "Progress", "DirectBoxComing",
+        "WindowLeft"};
+    static const char* const entries[] = {"Post", "NowFromOutside", "NowFromInside", "TypedFromOutside",
+        "TypedFromInside"};
+    static const char* const outcomes[] = {"AtOnce", "AfterTheBox", "AfterTheReturn", "Refused"};
     return std::string(opens[static_cast<int>(c.open)]) + "_" + entries[static_cast<int>(c.entry)] + "_"
         + outcomes[static_cast<int>(c.outcome)];
 }
@@ -95,6 +102,12 @@ protected:
         case Entry::NowFromInside:
             if (!mek::BoxQueue::now(inside, shown))
                 ran << "refused";
+            return;
+        case Entry::TypedFromOutside:
+            mek::BoxQueue::answerTyped(&outside, shown);
+            return;
+        case Entry::TypedFromInside:
+            mek::BoxQueue::answerTyped(inside, shown);
             return;
         }
     }
@@ -153,12 +166,24 @@ TEST_P(BoxQueueDoor, letsABoxInOnlyWhenNoOtherStandsInItsWay)
             ran << "answered";
         });
         break;
+    case Open::WindowLeft:
+        // As the window system takes the keyboard from the program's window
+        // (an editor's value is taken then); the person's return gives it
+        // back.
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QApplication::setActiveWindow(nullptr);
+        ask(&outside);
+        QTest::qWait(100);
+        ran << "answered";
+        QApplication::setActiveWindow(&window);
+        break;
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() >= 2; }, 5000)) << ran.join(", ").toStdString();
     QTest::qWait(100);
     const QStringList expected = c.outcome == Outcome::AtOnce ? QStringList{"shown", "answered"}
-        : c.outcome == Outcome::AfterTheBox                   ? QStringList{"answered", "shown"}
-                                                              : QStringList{"refused", "answered"};
+        : c.outcome == Outcome::Refused                       ? QStringList{"refused", "answered"}
+                                                              : QStringList{"answered", "shown"};
     EXPECT_EQ(expected, ran);
     EXPECT_FALSE(mek::BoxQueue::isWaiting());
 }
@@ -174,7 +199,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxQueueDoor,
         DoorCase{Open::Dialog, Entry::NowFromInside, Outcome::AtOnce},
         DoorCase{Open::Progress, Entry::Post, Outcome::AtOnce},
         DoorCase{Open::Progress, Entry::NowFromOutside, Outcome::AtOnce},
-        DoorCase{Open::DirectBoxComing, Entry::Post, Outcome::AfterTheBox}),
+        DoorCase{Open::DirectBoxComing, Entry::Post, Outcome::AfterTheBox},
+        DoorCase{Open::Nothing, Entry::TypedFromOutside, Outcome::AtOnce},
+        DoorCase{Open::MessageBox, Entry::TypedFromOutside, Outcome::AfterTheBox},
+        DoorCase{Open::MessageBox, Entry::TypedFromInside, Outcome::AtOnce},
+        DoorCase{Open::Dialog, Entry::TypedFromOutside, Outcome::AfterTheBox},
+        DoorCase{Open::Dialog, Entry::TypedFromInside, Outcome::AtOnce},
+        DoorCase{Open::Progress, Entry::TypedFromOutside, Outcome::AtOnce},
+        DoorCase{Open::DirectBoxComing, Entry::TypedFromOutside, Outcome::AfterTheBox},
+        DoorCase{Open::WindowLeft, Entry::Post, Outcome::AtOnce},
+        DoorCase{Open::WindowLeft, Entry::NowFromOutside, Outcome::AtOnce},
+        DoorCase{Open::WindowLeft, Entry::TypedFromOutside, Outcome::AfterTheReturn}),
     [](const ::testing::TestParamInfo<DoorCase>& info) { return caseName(info.param); });
 
 // A dialog refused at the door never shows, and answers as Escape would:

@@ -1,19 +1,26 @@
 #include "property/PropertyEditor.h"
 
+#include "core/BoxQueue.h"
 #include "core/VariantBridge.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace mek {
@@ -235,6 +242,56 @@ TEST_F(PropertyEditorTest, failedConversionShowsBoxAndKeepsValue)
         line->setText("x.y");
     }));
     EXPECT_EQ(driver.answered(), 1);
+    EXPECT_EQ(row->value().convert<unsigned int>(), 0x1101u);
+}
+
+// In the port settings (a dialog run through the box door) the person types
+// a value and goes to another application: the view takes the value as the
+// dialog loses the keyboard. Its error waits for the person's return, and
+// then comes over the dialog, which is still open.
+TEST_F(PropertyEditorTest, failedConversionTakenAsTheWindowLosesTheKeyboardWaitsForTheReturn)
+{
+    auto row = add(Property::IndividualAddress, 0x1101u);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(&editor);
+    QStringList seen;
+    bool dialogOpenUnderTheBox = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            {
+                seen << box->windowTitle() + "|" + box->text();
+                dialogOpenUnderTheBox = dialog.isVisible();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    person.start(10);
+    bool shownWhileAway = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        // The dialog goes however this ends.
+        const std::shared_ptr<void> closes(nullptr, [&](void*) { dialog.reject(); });
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        static_cast<QAbstractItemView&>(editor).edit(editor.propertyModel()->index(0, 1));
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(line) << "no line editor has the keyboard";
+        line->setInputMask(QString());
+        line->setText("x.y");
+        // The window system takes the keyboard from the dialog.
+        QApplication::setActiveWindow(nullptr);
+        QTest::qWait(200);
+        shownWhileAway = !seen.isEmpty();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000)) << "the error was never told";
+    });
+    BoxQueue::exec(dialog);
+    layout->removeWidget(&editor);
+    editor.setParent(nullptr);
+    EXPECT_FALSE(shownWhileAway) << "the box came while no window of the program had the keyboard";
+    EXPECT_EQ(QStringList{"Exception|Exception: Invalid Address Bytes"}, seen);
+    EXPECT_TRUE(dialogOpenUnderTheBox) << "the box came only after the settings had gone";
     EXPECT_EQ(row->value().convert<unsigned int>(), 0x1101u);
 }
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,41 @@ TEST_F(AccessPortToolBarTest, customPortCloseFailingInAnyWayIsLoggedOncePerKindA
     EXPECT_EQ(Poco::Message::PRIO_WARNING, barLog.priorityOf("Error in close of the custom port"));
     EXPECT_EQ(1u, connectorLog.count("error close socket table corrupt"))
         << ::testing::PrintToString(connectorLog.texts());
+}
+
+// The custom port's address is taken when its edit loses the keyboard, also
+// when the person goes to another application. A custom port that cannot be
+// made is told then, once the person is back: no window of the program has
+// the keyboard meanwhile.
+TEST_F(AccessPortToolBarTest, customPortErrorTakenAsTheWindowLosesTheKeyboardWaitsForTheReturn)
+{
+    MultiAccessPortManager::instance()->removeUserPorts();
+    auto bar = makeBar(false);
+    ASSERT_LT(bar->customPortId(), 0);
+    bar->customAddressAction()->setVisible(true);
+    bar->show();
+    QApplication::setActiveWindow(bar.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    bar->addressEdit()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->addressEdit()->hasFocus(); }, 2000));
+    QStringList seen;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            {
+                seen << box->windowTitle() + "|" + box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    person.start(10);
+    // The window system takes the keyboard from the bar's window.
+    QApplication::setActiveWindow(nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(QStringList(), seen) << "the box came while no window of the program had the keyboard";
+    QApplication::setActiveWindow(bar.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000)) << "the error was never told";
+    EXPECT_EQ(QStringList{"Error|Was not able to create custom interface"}, seen);
 }
 
 // A person chooses the custom port, types its server's address and clicks
