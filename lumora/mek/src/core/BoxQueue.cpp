@@ -110,9 +110,15 @@ bool BoxQueue::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A press or a key in the program is the person, back (the window
     // system's active window may not say so: KeyboardHolder): the box comes
-    // at once, and the input stays refused.
+    // at once, and the input stays refused. Also an answer to a typed value
+    // that waits for a window of the program to become active: with no
+    // window manager left to activate one, the press is all that tells.
     if (event->type() != QEvent::Wheel)
+    {
+        for (Waiting& waiting : _waiting)
+            waiting.untilActive = false;
         QMetaObject::invokeMethod(this, &BoxQueue::runWaiting, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride)
         return !isBoxOpen();
     return watched->isWidgetType() && !liesInABox(static_cast<QWidget*>(watched));

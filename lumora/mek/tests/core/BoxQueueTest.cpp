@@ -212,6 +212,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxQueueDoor,
         DoorCase{Open::WindowLeft, Entry::TypedFromOutside, Outcome::AfterTheReturn}),
     [](const ::testing::TestParamInfo<DoorCase>& info) { return caseName(info.param); });
 
+// A typed value's answer taken as the program's window lost the keyboard
+// waits for a window of the program to become active again. Where none
+// becomes active (no window manager is left to activate one), the person's
+// press in the program is what says they are back: the box comes, and the
+// press itself reaches nothing behind it.
+TEST(BoxQueueTest, aPressInTheProgramBringsATypedValuesAnswerThatWaitsForAnActiveWindow)
+{
+    QWidget window;
+    QLineEdit outside(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::setActiveWindow(nullptr);
+    bool shown = false;
+    mek::BoxQueue::answerTyped(&outside, [&] { shown = true; });
+    QTest::qWait(100);
+    ASSERT_FALSE(shown);
+    ASSERT_EQ(nullptr, QApplication::activeWindow());
+    int pressesReached = 0;
+    struct PressCount : QObject
+    {
+        int* count;
+        explicit PressCount(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                ++*count;
+            return false;
+        }
+    } counter(&pressesReached);
+    outside.installEventFilter(&counter);
+    QTest::mousePress(&outside, Qt::LeftButton);
+    QTest::mouseRelease(&outside, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 2000));
+    EXPECT_EQ(0, pressesReached);
+    EXPECT_FALSE(mek::BoxQueue::isWaiting());
+}
+
 // A dialog refused at the door never shows, and answers as Escape would:
 // a message box then has no clicked button.
 TEST(BoxQueueTest, aRefusedDialogNeverShowsAndIsNotAnswered)
