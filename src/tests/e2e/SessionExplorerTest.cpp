@@ -16,8 +16,12 @@
 //                  Cancel, OK or any other button, Return or Escape at
 //                  whatever box is open; a file name or Cancel in a file
 //                  dialog; the port bar's Connect (in sequences that
-//                  restart knxd); a switch to the other application, keys
-//                  typed there, and a click that brings the program back
+//                  restart knxd); a switch to the other application (also
+//                  right after answering the exit's question, or during
+//                  the program's end: then the person stays there until
+//                  it ended), keys typed there, and a press that brings
+//                  the program back (on the title bar of the window in
+//                  front, or into it: a document's button, a margin)
 //   the gateways   a gateway goes (its tunnel closes), comes back (a new
 //                  simulated gateway, at the address knxd gives it); in some
 //                  sequences knxd itself is killed and started again
@@ -47,9 +51,13 @@
 // a window of the program is the X server's active one; while the person
 // works in the other application the program never takes the keyboard, and
 // what the person types there arrives there; a file is written where Save
-// was answered; the program comes to rest and ends when the person closes
-// it. No crash: a crash ends the process, and the steps printed so far
-// (each is printed as it is done) say where.
+// was answered; once the person asked to leave and answered every
+// question, the program ends within 25 s, wherever the person is; a press
+// into the program while it asks for the person's attention brings the box
+// that waited within 2 s and starts nothing behind it; the program comes
+// to rest and ends when the person closes it. No crash: a crash ends the
+// process, and the steps printed so far (each is printed as it is done)
+// say where.
 //
 // A failing sequence prints its seed, its faults, its steps and what the
 // program showed. The same seed draws the same actions again (the program's
@@ -147,6 +155,11 @@ constexpr qint64 SWITCH_WAIT_MS = 5000;
 /// step's progress at once, a busy dialog after 0.4 s) before switching to
 /// the other application.
 constexpr qint64 ANSWER_SEEN_MS = 1000;
+/// How long the person who asked to leave looks at what the program shows
+/// (its question, its wait) before going to the other application: what
+/// their close or answer opens, a step's busy dialog too (0.4 s), is there
+/// by then.
+constexpr qint64 LEAVE_LOOK_MS = 500;
 /// An address no device has: outside knxd's tunnel addresses (1.1.240 to 1.1.247).
 constexpr uint16_t NO_DEVICE = 0x11C8;  // 1.1.200
 
@@ -199,7 +212,11 @@ class Sequence : public QObject
 {
 public:
     explicit Sequence(uint32_t seed)
-        : _seed(seed), _rng(seed), _underWindowManager(solvane::test::underWindowManager()), _hands(_underWindowManager)
+        : _seed(seed),
+          _rng(seed),
+          _whims(seed ^ 0x5bd1e995u),
+          _underWindowManager(solvane::test::underWindowManager()),
+          _hands(_underWindowManager)
     {
     }
 
@@ -409,6 +426,10 @@ private:
             return;
         if (_stepsDone >= _steps || now > ACTING_MS || _watch->programEnded())
         {
+            // A person who left the program to its end stays away until it
+            // ended (or the watch saw that it never would).
+            if (_watch->isPersonLeftForAnother() && _watch->isEndAwaited())
+                return;
             _windingDown = true;
             _windDownFrom = now;
             log("winds down");
@@ -526,9 +547,11 @@ private:
         const bool canSwitch = _other && _other->isRunning();
         if (_watch->isPersonAway())
         {
-            // Away, the person works there until coming back.
+            // Away, the person works there until coming back; not while
+            // the program they left ends.
             offer(35, Action::TypeAway);
-            offer(15, Action::ComeBack);
+            if (!_watch->isEndAwaited())
+                offer(15, Action::ComeBack);
             offer(20, Action::Wait);
         }
         else
@@ -815,6 +838,33 @@ private:
             log("waits");
             break;
         }
+        if (action == Action::AltF4 || action == Action::FileExit || action == Action::CloseMain)
+            leaveToTheEnd("during the program's end");
+        else if ((action == Action::AnswerButton || action == Action::Return || action == Action::FileAccept)
+            && _watch->isPersonLeaving())
+            leaveToTheEnd("right after answering the exit's question");
+    }
+
+    /// Now and then the person who asked to leave goes to the other
+    /// application once the program goes on with its end (nothing asked),
+    /// and stays there until it ended.
+    void leaveToTheEnd(const QString& when)
+    {
+        if (!_other || !_other->isRunning() || _watch->isPersonLeftForAnother() || _whims() % 3 != 0)
+            return;
+        const qint64 from = _watch->elapsed();
+        _later.emplace_back([this, from, when] {
+            if (_watch->elapsed() < from + LEAVE_LOOK_MS)
+                return false;
+            const Front front = frontOf(QApplication::activeModalWidget());
+            if (_watch->isPersonLeaving() && !_watch->programEnded() && front != Front::Box
+                && front != Front::FileDialog)
+            {
+                log("leaves the program to its end " + when);
+                switchAway(LEAVE_LOOK_MS);
+            }
+            return true;
+        });
     }
 
     // ----- the person's hands
@@ -945,15 +995,17 @@ private:
     /// (the window manager activates it), and clicks into it once it is in
     /// front. First the person sees what the last action in the program
     /// opened (a window that a click opens may come in front): from then on
-    /// the program shows its windows by itself.
-    void switchAway()
+    /// the program shows its windows by itself. A person who leaves the
+    /// program to its end has seen it go on sooner (lookedMs).
+    void switchAway(qint64 lookedMs = ANSWER_SEEN_MS)
     {
-        const qint64 seen = _lastInProgramAt + ANSWER_SEEN_MS;
-        if (_watch->elapsed() < seen)
+        // Nor while the box the person came back for may still come.
+        const qint64 seen = _lastInProgramAt + lookedMs;
+        if (_watch->elapsed() < seen || _watch->isBoxAwaited())
         {
             _laterNotBefore = seen;
-            _later.emplace_back([this] {
-                switchAway();
+            _later.emplace_back([this, lookedMs] {
+                switchAway(lookedMs);
                 return true;
             });
             return;
@@ -993,17 +1045,56 @@ private:
         log("types '" + text + "' (to " + keyboardOwner() + ")");
     }
 
-    /// The person's click that brings the program back: on the title bar of
-    /// the program's window in front.
+    /// The person's press that brings the program back: mostly on the title
+    /// bar of the program's window in front, else into that window.
     void comeBack(const QString& why)
     {
         _lastInProgramAt = _watch->elapsed();
         _watch->personBack();
+        const QString because = why.isEmpty() ? QString() : " " + why;
         QWidget* front = frontWindow();
+        if (front && _whims() % 3 == 0)
+            return pressInto(front, because);
+        if (front)
+            _watch->personPressesInto(front);
         if (!front || !_hands.clickTitleBar(front))
-            return log("comes back to the program" + (why.isEmpty() ? QString() : " " + why) + " (nothing to click)");
-        log("comes back to the program" + (why.isEmpty() ? QString() : " " + why) + ": a click on the title bar of "
-            + describeFront(front));
+            return log("comes back to the program" + because + " (nothing to click)");
+        log("comes back to the program" + because + ": a click on the title bar of " + describeFront(front));
+    }
+
+    /// A press into front, the program's window in front: on the main
+    /// window, on one of the document's buttons (behind a box that waits
+    /// it starts nothing) or, without a document, its empty tabbed area; on
+    /// another window, its top margin, where nothing acts.
+    void pressInto(QWidget* front, const QString& because)
+    {
+        QWidget* target = front;
+        QPoint pos(front->width() / 2, 3);
+        QString what = "the top margin of " + describeFront(front);
+        if (front == _window.data())
+        {
+            if (LinkDialog* document = currentDocument())
+            {
+                const LinkDialogForm& form = document->form();
+                QWidget* const buttons[] = {form.startSession, form.stopSession, form.write};
+                target = buttons[_whims() % 3];
+                pos = QPoint();
+                auto* button = qobject_cast<QAbstractButton*>(target);
+                QString name = button ? button->text().remove('&') : QString();
+                what = _watch->nameOf(document) + " " + (name.isEmpty() ? target->objectName() : name)
+                    + (target->isEnabled() ? "" : " (the button is off)");
+            }
+            else
+            {
+                target = _window->mdiArea();
+                pos = QPoint();
+                what = "the main window's empty area";
+            }
+        }
+        _watch->personPressesInto(target);
+        if (!_hands.click(target, pos))
+            return log("comes back to the program" + because + ": a press on " + what + " (not on the screen)");
+        log("comes back to the program" + because + ": a press on " + what);
     }
 
     // ----- the gateways' events
@@ -1153,6 +1244,11 @@ private:
 
     const uint32_t _seed;
     std::mt19937 _rng;
+    /// The person's choices within an action (how they come back, whether
+    /// they leave for the other application during the program's end):
+    /// drawn apart from _rng, so that a seed draws the same actions as
+    /// before these choices were there.
+    std::mt19937 _whims;
     const bool _underWindowManager;
     Hands _hands;
     int _gatewayCount = 1;

@@ -31,11 +31,20 @@ namespace {
 constexpr qint64 ACTIVATION_WAIT_MS = 1500;
 /// How long keys typed in the other application may take to show in its notes.
 constexpr qint64 TYPED_WAIT_MS = 5000;
+/// How long the program may take to end once the leaving person answered
+/// every question: a session's Stop with the gateway gone (a few seconds),
+/// with a wide margin for a loaded machine.
+constexpr qint64 END_WAIT_MS = 25000;
+/// How long nothing of the program's end shows (neither its wait nor a box)
+/// before the person takes it that the program stayed.
+constexpr qint64 STAYED_MS = 1000;
+/// How long the box that waited may take to come after the person's press.
+constexpr qint64 BOX_WAIT_MS = 2000;
 
 } // namespace
 
 ExpectationWatch::ExpectationWatch(QMainWindow* window, bool underWindowManager)
-    : _window(window), _underWindowManager(underWindowManager)
+    : _window(window), _underWindowManager(underWindowManager), _endWaitMs(END_WAIT_MS)
 {
     _clock.start();
     qApp->installEventFilter(this);
@@ -208,10 +217,12 @@ void ExpectationWatch::look()
         if (fresh)
             addFault("TwoBoxes", "open at once: " + open.join(" and "));
     }
+    lookAtTheEnd();
     if (_underWindowManager)
     {
         lookAtActiveWindow();
         lookAtOtherApplication();
+        lookAtThePress();
     }
 }
 
@@ -290,6 +301,120 @@ void ExpectationWatch::lookAtOtherApplication()
     }
 }
 
+void ExpectationWatch::lookAtTheEnd()
+{
+    if (!_leaving || _ended || _endSettled || !_window)
+    {
+        _endFrom = -1;
+        return;
+    }
+    const qint64 moment = elapsed();
+    bool boxOpen = false;
+    QString waiting;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        if (isBox(widget))
+            boxOpen = true;
+        else if (widget->isVisible() && isWaitDialog(widget))
+            waiting = describe(widget);
+    }
+    if (boxOpen || !waiting.isEmpty())
+        _endSeenAt = moment;
+    else if (_window->isVisible() && !documents().isEmpty() && moment > _endSeenAt + STAYED_MS)
+    {
+        // A document refused its close in its turn (a step the person
+        // watches, say): the end's wait went, and the window is theirs again.
+        _endSettled = true;
+        _endFrom = -1;
+        _timeline << now() + " the program stays: nothing of its end shows";
+        return;
+    }
+    // A question still to come (a document with changes not yet answered)
+    // may wait for the person's return: the end waits with it.
+    bool asks = boxOpen;
+    for (const Document& document : _documents)
+        if (document.widget && document.modified && !document.answered)
+            asks = true;
+    if (asks)
+    {
+        _endFrom = -1;
+        return;
+    }
+    if (_endFrom < 0)
+        _endFrom = moment;
+    if (moment <= _endFrom + _endWaitMs)
+        return;
+    _endSettled = true;
+    const QString where = isPersonAway() ? "in the other application"
+        : _switching                     ? "switching to the other application"
+                                         : "in the program";
+    addFault("EndNeverCame", QString("the person is leaving and had answered every question at %1, and %2 s later "
+                                     "the program still runs, %3; the person is %4")
+                                 .arg(at(_endFrom))
+                                 .arg(_endWaitMs / 1000.0)
+                                 .arg(waiting.isEmpty() ? QString("showing nothing of its end") : "showing " + waiting)
+                                 .arg(where));
+    _endFrom = -1;
+}
+
+bool ExpectationWatch::isProgramMarked() const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        QWindow* handle = widget->windowHandle();
+        if (widget->isVisible() && handle && handle->handle() && isMarkedForAttentionOnX(handle->winId()))
+            return true;
+    }
+    return false;
+}
+
+void ExpectationWatch::lookAtThePress()
+{
+    if (_pressDeadline < 0)
+        return;
+    if (_ended || !openBoxes().isEmpty())
+    {
+        _pressDeadline = -1;
+        disconnect(_pressBehind);
+        return;
+    }
+    if (elapsed() <= _pressDeadline)
+        return;
+    addFault("BoxNeverCame", "the person pressed into " + _pressWhere
+            + " while the program asked for their attention, and no box came within "
+            + QString::number(BOX_WAIT_MS / 1000.0) + " s");
+    _pressDeadline = -1;
+    disconnect(_pressBehind);
+}
+
+void ExpectationWatch::personPressesInto(QWidget* widget)
+{
+    if (_stopped || _ended || !_underWindowManager || !widget || !isProgramMarked())
+        return;
+    QString where;
+    if (widget == _window.data())
+        where = "the main window";
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        where = nameOf(widget) + " '" + (button->text().isEmpty() ? button->objectName() : button->text().remove('&'))
+            + "'";
+    else if (widget->isWindow())
+        where = nameOf(widget) + " " + describe(widget);
+    else
+        where = nameOf(widget) + " " + widget->metaObject()->className();
+    _pressWhere = where;
+    _pressDeadline = elapsed() + BOX_WAIT_MS;
+    _timeline << now() + " the person presses into " + where + " while the program asks for their attention";
+    disconnect(_pressBehind);
+    // Behind a box that waits a press starts nothing: a button pressed then
+    // is the person's press gone behind it.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        _pressBehind = connect(button, &QAbstractButton::pressed, this, [this, where] {
+            disconnect(_pressBehind);
+            if (!_stopped)
+                addFault("PressWentBehind", "the person's press while a box waited for them reached " + where);
+        });
+}
+
 void ExpectationWatch::personLeaves(const QString& how)
 {
     _leaveAsked = how;
@@ -364,7 +489,11 @@ void ExpectationWatch::mainWindowAskedToClose()
     // The close the person asked for reached the main window (seen before
     // the window handles it).
     if (!_leaving)
+    {
         _timeline << now() + " the person is leaving (" + _leaveAsked + ")";
+        _endSettled = false;
+        _endSeenAt = elapsed();
+    }
     _leaving = true;
     _leaveAsked.clear();
     // What the person sees once the close was handled: a question, the
@@ -401,6 +530,8 @@ void ExpectationWatch::answeredWhileLeaving(const QWidget* window, bool goesOn)
     else if (goesOn && !_leaving)
     {
         _leaving = true;
+        _endSettled = false;
+        _endSeenAt = elapsed();
         _timeline << now() + " the person is leaving again (" + describe(window) + " answered anew)";
     }
 }
@@ -498,6 +629,8 @@ void ExpectationWatch::shown(QWidget* window)
         return;
     follow(window);
     _answered.remove(window);
+    // The box the person's press came for: what follows is in front of it.
+    disconnect(_pressBehind);
     const QStringList open = openBoxes();
     if (open.size() > 1)
     {
@@ -577,6 +710,9 @@ void ExpectationWatch::programEnds(const QString& how)
         return;
     _ended = true;
     _activeDeadline = -1;
+    _endFrom = -1;
+    _pressDeadline = -1;
+    disconnect(_pressBehind);
     _timeline << now() + " the main window went (" + how + ")";
     for (const QString& box : openBoxes())
         addFault("EndedWithBoxOpen", "the program ended with " + box + " open");

@@ -46,6 +46,20 @@
 //                     within 5 s (only under a window manager)
 //   NotSaved          Save was answered and a file name given, and no file
 //                     was written there (checkSavedFiles)
+//   EndNeverCame      the person is leaving, has answered every question (no
+//                     box open, every document with changes answered Save
+//                     or Discard), and the program did not end within 25 s
+//                     of that, wherever the person is; not once the person
+//                     cancelled, nor once the program visibly stayed (for
+//                     1 s no "Waiting for ...", no box, documents still
+//                     there, the main window shown)
+//   BoxNeverCame      the person pressed into a window of the program
+//                     (personPressesInto) while a window of it asked for
+//                     their attention (a box waits for their return), and
+//                     within 2 s no box showed and the program did not end
+//                     (only under a window manager)
+//   PressWentBehind   that press reached the button it landed on, behind
+//                     the box that waited (only under a window manager)
 //
 // Documents are the widgets of the main window's tabbed area, named doc1,
 // doc2, ... in the order they appeared. GUI thread only.
@@ -110,6 +124,10 @@ public:
     void personTypesAway(const QString& text);
     /// The person's own action brings the program back (a click into it).
     void personBack();
+    /// The person presses into widget (not owned), a window of the program
+    /// or a widget in one, through the window system (after personBack when
+    /// that brings the program back). Call it before the press goes out.
+    void personPressesInto(QWidget* widget);
     /// True from the close that followed personLeaves until the person
     /// cancelled or the program stayed.
     bool isPersonLeaving() const { return _leaving; }
@@ -117,6 +135,15 @@ public:
     bool isPersonAway() const { return _other != nullptr; }
     /// True between personSwitchesAway or personAway and personBack.
     bool isPersonLeftForAnother() const { return _switching || _other; }
+    /// True while the person, leaving with every question answered, waits
+    /// for the program to end (until it ended, or EndNeverCame).
+    bool isEndAwaited() const { return _endFrom >= 0; }
+    /// True while a press of the person's waits for the box that asked for
+    /// their attention (until it came, or BoxNeverCame).
+    bool isBoxAwaited() const { return _pressDeadline >= 0; }
+    /// How long the program may take to end once the leaving person has
+    /// answered every question (EndNeverCame); tests of the watch shorten it.
+    void setEndWait(qint64 ms) { _endWaitMs = ms; }
 
     /// Milliseconds since the watch began.
     qint64 elapsed() const { return _clock.elapsed(); }
@@ -176,6 +203,11 @@ private:
     bool isProgramActive() const;
     void lookAtActiveWindow();
     void lookAtOtherApplication();
+    void lookAtTheEnd();
+    void lookAtThePress();
+    /// True when a shown window of the program asks for the person's
+    /// attention on the X server.
+    bool isProgramMarked() const;
     QString describeXWindow(WId window) const;
     void leavingEnds(const QString& why);
     void answeredWhileLeaving(const QWidget* window, bool goesOn);
@@ -221,6 +253,17 @@ private:
     QString _typedAway;
     QString _typedBefore;
     qint64 _typedDeadline = -1;
+
+    // The program's end once the leaving person has answered every question.
+    qint64 _endWaitMs;
+    qint64 _endFrom = -1;  // since when nothing is asked; -1: not awaited
+    qint64 _endSeenAt = -1;  // the last look that saw the end go on (its wait or a box)
+    bool _endSettled = false;  // reported, or the program visibly stayed: until the next leave
+
+    // A press into the program while a box waited for the person.
+    qint64 _pressDeadline = -1;
+    QString _pressWhere;
+    QMetaObject::Connection _pressBehind;
 };
 
 } // namespace test

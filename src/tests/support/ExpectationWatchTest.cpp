@@ -6,8 +6,8 @@
 // the watch reads only what is on screen and the person's record, so the
 // program itself need not run.
 //
-// The checks of the X server's active window (NoActiveWindow, KeyboardTaken)
-// run on an X display with a window manager and another application
+// The checks that read the X server (NoActiveWindow, KeyboardTaken,
+// BoxNeverCame, PressWentBehind) run on an X display with a window manager and another application
 // (src/tests/e2e/UnderWindowManager.sh under xvfb-run, CTest
 // ExpectationWatchUnderXvfb) and are skipped elsewhere; the rest run
 // offscreen.
@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -184,7 +186,24 @@ struct Stage
     }
 
     QWidget* document(int number) const { return window.subWindows().at(number - 1)->widget(); }
+
+    /// Looks every 10 ms for ms.
+    void lookFor(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+        {
+            QTest::qWait(10);
+            watch.look();
+        }
+    }
 };
+
+/// How long the program's end may take in the watch's tests (EndNeverCame),
+/// and how long they look past it.
+constexpr int SHORT_END_WAIT_MS = 300;
+constexpr int PAST_THE_END_WAIT_MS = 800;
 
 /// One sequence fed to the watch, and the fault it must (or must not) report.
 struct Case
@@ -466,6 +485,87 @@ const std::vector<Case> ON_SCREEN{
             stage.turn();
             stage.watch.checkSavedFiles();
         }},
+
+    {"TheEndStillWaitingWithNothingAskedIsEndNeverCame", "EndNeverCame",
+        [](Stage& stage) {
+            stage.watch.setEndWait(SHORT_END_WAIT_MS);
+            stage.window.onClose = [&stage](QCloseEvent* event) {
+                event->ignore();
+                stage.waitDialog();
+            };
+            stage.leave();
+            stage.lookFor(PAST_THE_END_WAIT_MS);
+        }},
+    {"TheEndStillWaitingAfterDiscardIsEndNeverCame", "EndNeverCame",
+        [](Stage& stage) {
+            stage.watch.setEndWait(SHORT_END_WAIT_MS);
+            stage.document(1)->setWindowModified(true);
+            stage.window.onClose = [&stage](QCloseEvent* event) {
+                event->ignore();
+                stage.box(SAVE_QUESTION, stage.document(1),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            };
+            stage.leave();
+            stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Discard);
+            // The document's session stops, and its end is never taken up.
+            stage.waitDialog();
+            stage.lookFor(PAST_THE_END_WAIT_MS);
+        }},
+    {"TheEndComingWithinItsTimeIsNoFault", "",
+        [](Stage& stage) {
+            stage.watch.setEndWait(SHORT_END_WAIT_MS);
+            QPointer<QDialog> wait;
+            stage.window.onClose = [&stage, &wait](QCloseEvent* event) {
+                event->ignore();
+                wait = stage.waitDialog();
+            };
+            stage.leave();
+            stage.lookFor(SHORT_END_WAIT_MS / 2);
+            delete wait.data();
+            stage.window.hide();
+            stage.lookFor(PAST_THE_END_WAIT_MS);
+        }},
+    {"TheEndWaitingForAQuestionStillToComeIsNoFault", "",
+        [](Stage& stage) {
+            stage.watch.setEndWait(SHORT_END_WAIT_MS);
+            // The second document's question waits for the person's return.
+            stage.document(2)->setWindowModified(true);
+            stage.window.onClose = [&stage](QCloseEvent* event) {
+                event->ignore();
+                stage.waitDialog();
+            };
+            stage.leave();
+            stage.lookFor(PAST_THE_END_WAIT_MS);
+        }},
+    {"TheEndCancelledAtTheQuestionIsNoFault", "",
+        [](Stage& stage) {
+            stage.watch.setEndWait(SHORT_END_WAIT_MS);
+            stage.document(1)->setWindowModified(true);
+            stage.window.onClose = [&stage](QCloseEvent* event) {
+                event->ignore();
+                stage.box(SAVE_QUESTION, stage.document(1),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            };
+            stage.leave();
+            stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Cancel);
+            stage.lookFor(PAST_THE_END_WAIT_MS);
+        }},
+    {"TheProgramStayingAfterItsWaitIsNoFault", "",
+        [](Stage& stage) {
+            // Longer than the time nothing of the end shows before the
+            // person takes it that the program stayed (1 s).
+            stage.watch.setEndWait(1500);
+            QPointer<QDialog> wait;
+            stage.window.onClose = [&stage, &wait](QCloseEvent* event) {
+                event->ignore();
+                wait = stage.waitDialog();
+            };
+            stage.leave();
+            stage.lookFor(200);
+            // A document refused its close in its turn: the wait goes.
+            delete wait.data();
+            stage.lookFor(2000);
+        }},
 };
 
 class ExpectationWatchFires : public ::testing::TestWithParam<Case>
@@ -531,6 +631,91 @@ bool lookUntilSettled(Stage& stage, const QString& typed)
     return settled;
 }
 
+/// The program's answer to the person's first press into it while a box
+/// waits for their return: the box comes in front, and the press is
+/// refused (BoxInFront), or refused with no box coming (NoBox), or given to
+/// what it landed on before the box comes (BoxAfterThePress).
+class PressStandIn : public QObject
+{
+public:
+    enum class Reply
+    {
+        BoxInFront,
+        NoBox,
+        BoxAfterThePress,
+    };
+
+    PressStandIn(Stage& stage, Reply reply) : _stage(stage), _reply(reply) { qApp->installEventFilter(this); }
+    ~PressStandIn() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (_pressed || event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        _pressed = true;
+        if (_reply != Reply::NoBox)
+            QTimer::singleShot(0, &_stage.window, [this] {
+                auto* box = new QMessageBox(QMessageBox::Warning, "Warning", LOSS, QMessageBox::Ok, &_stage.window);
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->setWindowModality(Qt::ApplicationModal);
+                box->show();
+            });
+        return _reply != Reply::BoxAfterThePress;
+    }
+
+private:
+    Stage& _stage;
+    const Reply _reply;
+    bool _pressed = false;
+};
+
+/// The person is in the other application, and the stand-in asks for
+/// their attention (a box waits for their return); then the person comes
+/// back with a press on the first document's Start, which the stand-in
+/// answers with reply.
+void pressWhileABoxWaits(Stage& stage, PressStandIn::Reply reply)
+{
+    // The document fills the tabbed area and its Start the document: the
+    // press lands on it.
+    stage.window.subWindows().at(0)->showMaximized();
+    stage.turn();
+    auto* start = stage.document(1)->findChild<QPushButton*>("startSession");
+    start->setGeometry(stage.document(1)->rect());
+    stage.turn();
+    ASSERT_FALSE(start->visibleRegion().isEmpty()) << "the stand-in's Start is not on the screen";
+    ASSERT_TRUE(stage.other->activate());
+    stage.watch.personAway(stage.other);
+    // Qt asks for attention only for a window it no longer has active: it
+    // may hear of the switch after the X server.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            stage.watch.look();
+            QApplication::alert(&stage.window, 0);
+            return solvane::test::isMarkedForAttentionOnX(stage.window.winId());
+        },
+        5000))
+        << "the window manager did not mark the stand-in for attention";
+    PressStandIn standIn(stage, reply);
+    stage.watch.personBack();
+    stage.watch.personPressesInto(start);
+    ASSERT_TRUE(solvane::test::xClick(start));
+    if (reply == PressStandIn::Reply::BoxInFront)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                stage.watch.look();
+                return QApplication::activeModalWidget() != nullptr;
+            },
+            FAULT_WAIT_MS))
+            << "the stand-in showed no box";
+        // Past the watch's wait for the box (2 s).
+        stage.lookFor(3000);
+    }
+    else
+        EXPECT_TRUE(lookUntilFault(stage)) << "no fault within " << FAULT_WAIT_MS << " ms";
+}
+
 const std::vector<Case> ON_THE_X_SERVER{
     {"NoWindowOfTheProgramActiveAfterABoxIsNoActiveWindow", "NoActiveWindow",
         [](Stage& stage) {
@@ -591,6 +776,12 @@ const std::vector<Case> ON_THE_X_SERVER{
             ASSERT_TRUE(solvane::test::xClick(&stage.window));
             EXPECT_TRUE(lookUntilSettled(stage, "abc")) << "the person's click did not bring the program back";
         }},
+    {"APressWhileABoxWaitsThatBringsNoBoxIsBoxNeverCame", "BoxNeverCame",
+        [](Stage& stage) { pressWhileABoxWaits(stage, PressStandIn::Reply::NoBox); }},
+    {"APressWhileABoxWaitsThatReachesTheButtonIsPressWentBehind", "PressWentBehind",
+        [](Stage& stage) { pressWhileABoxWaits(stage, PressStandIn::Reply::BoxAfterThePress); }},
+    {"APressWhileABoxWaitsThatBringsTheBoxInFrontKeepsIt", "",
+        [](Stage& stage) { pressWhileABoxWaits(stage, PressStandIn::Reply::BoxInFront); }},
 };
 
 class ExpectationWatchUnderWindowManager : public ::testing::TestWithParam<Case>
