@@ -16,12 +16,18 @@ namespace mek {
 
 namespace {
 
-/// The answer to what the person typed (in the widget with the keyboard focus).
-void showWarning(const QString& text)
+/// The answer to what the person typed into a cell of model's view. The
+/// view takes the cell's value also when its window loses the keyboard (the
+/// person went to another application), when no widget has the focus: the
+/// view the model serves (its parent) is where it was typed.
+void showWarning(const QObject& model, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LanguageTranslation", "Exception"), text,
-        QMessageBox::Ok);
-    BoxQueue::exec(box, QApplication::focusWidget());
+    auto* view = qobject_cast<QWidget*>(model.parent());
+    BoxQueue::answerTyped(view ? view : QApplication::focusWidget(), [text] {
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("LanguageTranslation", "Exception"), text,
+            QMessageBox::Ok);
+        box.exec();
+    });
 }
 
 } // namespace
@@ -83,17 +89,17 @@ bool AddressesModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     catch (const Poco::Exception& exception)
     {
-        showWarning(exceptionMessage(exception, QString()));
+        showWarning(*this, exceptionMessage(exception, QString()));
         return false;
     }
     catch (const std::exception& exception)
     {
-        showWarning(exceptionMessage(exception, QString()));
+        showWarning(*this, exceptionMessage(exception, QString()));
         return false;
     }
     catch (...)
     {
-        showWarning(QCoreApplication::translate("LanguageTranslation", "Unknown Exception"));
+        showWarning(*this, QCoreApplication::translate("LanguageTranslation", "Unknown Exception"));
         return false;
     }
     _addresses[static_cast<std::size_t>(index.row())] = static_cast<quint16>(address & 0xFFFF);

@@ -22,8 +22,9 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     /// Never throws.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    /// Parses the text by the column; an unreadable text shows a warning box
-    /// and keeps the address.
+    /// Parses the text by the column; an unreadable text keeps the address
+    /// and is told in a warning box, which comes when the person is there
+    /// (BoxQueue::answerTyped).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

@@ -79,6 +79,14 @@ std::vector<unsigned char> bytesOfText(QString text)
     return bytes;
 }
 
+/// The person typed into editor: the box answers them there, once they are
+/// (the view takes the value also when the editor's window loses the
+/// keyboard to another application).
+void tellTyped(QWidget* editor, const QString& text)
+{
+    BoxQueue::answerTyped(editor, [text] { QMessageBox::critical(nullptr, "Exception", text, QMessageBox::Ok); });
+}
+
 } // namespace
 
 QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -250,15 +258,11 @@ void PropertyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     }
     catch (const Poco::Exception& e)
     {
-        // The person typed into editor: the box answers them there.
-        BoxQueue::now(editor, [&] {
-            QMessageBox::critical(nullptr, "Exception", QString::fromStdString(e.displayText()), QMessageBox::Ok);
-        });
+        tellTyped(editor, QString::fromStdString(e.displayText()));
     }
     catch (const std::exception& e)
     {
-        BoxQueue::now(editor,
-            [&] { QMessageBox::critical(nullptr, "Exception", QString::fromUtf8(e.what()), QMessageBox::Ok); });
+        tellTyped(editor, QString::fromUtf8(e.what()));
     }
 }
 

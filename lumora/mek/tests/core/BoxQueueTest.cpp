@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -170,13 +171,14 @@ TEST_P(BoxQueueDoor, letsABoxInOnlyWhenNoOtherStandsInItsWay)
         // As the window system takes the keyboard from the program's window
         // (an editor's value is taken then); the person's return gives it
         // back.
-        QApplication::setActiveWindow(&window);
+        QWindowSystemInterface::handleWindowActivated(window.windowHandle());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        QApplication::setActiveWindow(nullptr);
+        QWindowSystemInterface::handleWindowActivated(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeWindow(); }, 5000));
         ask(&outside);
         QTest::qWait(100);
         ran << "answered";
-        QApplication::setActiveWindow(&window);
+        QWindowSystemInterface::handleWindowActivated(window.windowHandle());
         break;
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() >= 2; }, 5000)) << ran.join(", ").toStdString();

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -278,12 +279,12 @@ TEST_F(PropertyEditorTest, failedConversionTakenAsTheWindowLosesTheKeyboardWaits
         auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(line) << "no line editor has the keyboard";
         line->setInputMask(QString());
-        line->setText("x.y");
+        line->setText("16.0.1");  // no area 16
         // The window system takes the keyboard from the dialog.
-        QApplication::setActiveWindow(nullptr);
+        QWindowSystemInterface::handleWindowActivated(nullptr);
         QTest::qWait(200);
         shownWhileAway = !seen.isEmpty();
-        QApplication::setActiveWindow(&dialog);
+        QWindowSystemInterface::handleWindowActivated(dialog.windowHandle());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000)) << "the error was never told";
     });
     BoxQueue::exec(dialog);

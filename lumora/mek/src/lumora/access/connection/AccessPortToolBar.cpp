@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -320,8 +321,10 @@ void AccessPortToolBar::onCustomPortChanged()
 {
     if (_customPortId < 0)
     {
-        BoxQueue::now(this, [this] {
-            QMessageBox::critical(this, tr("Error"), tr("Was not able to create custom interface"), QMessageBox::Ok);
+        // The edit finishes also when its window loses the keyboard to
+        // another application: the box comes once the person is back.
+        BoxQueue::answerTyped(this, [bar = QPointer<AccessPortToolBar>(this)] {
+            QMessageBox::critical(bar, tr("Error"), tr("Was not able to create custom interface"), QMessageBox::Ok);
         });
         return;
     }

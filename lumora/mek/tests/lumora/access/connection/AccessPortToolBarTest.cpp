@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,7 @@ TEST_F(AccessPortToolBarTest, customPortCloseFailingInAnyWayIsLoggedOncePerKindA
 TEST_F(AccessPortToolBarTest, customPortErrorTakenAsTheWindowLosesTheKeyboardWaitsForTheReturn)
 {
     MultiAccessPortManager::instance()->removeUserPorts();
+    QSignalSpy scanned(MultiAccessPortManager::instance(), &MultiAccessPortManager::scanFinished);
     auto bar = makeBar(false);
     ASSERT_LT(bar->customPortId(), 0);
     bar->customAddressAction()->setVisible(true);
@@ -236,12 +238,14 @@ TEST_F(AccessPortToolBarTest, customPortErrorTakenAsTheWindowLosesTheKeyboardWai
     });
     person.start(10);
     // The window system takes the keyboard from the bar's window.
-    QApplication::setActiveWindow(nullptr);
+    QWindowSystemInterface::handleWindowActivated(nullptr);
     QTest::qWait(200);
     EXPECT_EQ(QStringList(), seen) << "the box came while no window of the program had the keyboard";
-    QApplication::setActiveWindow(bar.get());
+    QWindowSystemInterface::handleWindowActivated(bar->windowHandle());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000)) << "the error was never told";
     EXPECT_EQ(QStringList{"Error|Was not able to create custom interface"}, seen);
+    // The bar's first scan ends here, not in the next test.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scanned.count() > 0; }, 30000));
 }
 
 // A person chooses the custom port, types its server's address and clicks
