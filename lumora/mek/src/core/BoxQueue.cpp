@@ -127,7 +127,21 @@ bool BoxQueue::isBusy() const
 void BoxQueue::post(QObject* context, std::function<void()> action)
 {
     BoxQueue& queue = instance();
-    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action)});
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action), true});
+    queue.runWaiting();
+}
+
+void BoxQueue::postQuiet(QObject* context, std::function<void()> action)
+{
+    BoxQueue& queue = instance();
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action), false});
+    queue.runWaiting();
+}
+
+void BoxQueue::postDialog(QObject* context, std::function<void()> action)
+{
+    BoxQueue& queue = instance();
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action), true, false});
     queue.runWaiting();
 }
 
@@ -170,10 +184,17 @@ void BoxQueue::runWaiting()
             _look.start();
             return;
         }
-        // Shown now, it would take the keyboard from the application the
+        // What went shows nothing: it is not waited for.
+        if (!_waiting.front().context)
+        {
+            _waiting.pop_front();
+            continue;
+        }
+        // Shown now, a box would take the keyboard from the application the
         // person works in: it waits for the person's return, and the window
-        // asks for their attention meanwhile.
-        if (KeyboardHolder::isOtherApplication())
+        // asks for their attention meanwhile. What shows nothing goes on;
+        // what comes after a box that waits waits behind it, in order.
+        if (_waiting.front().showsBox && KeyboardHolder::isOtherApplication())
         {
             // Once per wait: the mark stays until the window is active.
             if (!_refusing)
@@ -186,9 +207,11 @@ void BoxQueue::runWaiting()
         _waiting.pop_front();
         if (!next.context)
             continue;
-        // The box comes now, and refuses input behind it itself.
+        // The box (if any) comes now, and refuses input behind it itself.
         refuseInput(false);
-        _running = true;
+        // A dialog that is no box is a place of work: the boxes that come
+        // while it is open come over it.
+        _running = next.keepsDoor;
         try
         {
             next.action();
