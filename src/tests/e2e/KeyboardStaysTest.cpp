@@ -342,6 +342,14 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return !document->remoteControl()->isRemoteMode() && !document->isStepRunning(); }, 20000));
             document->remoteControl()->model(1)->channel(0)->setLink(2, {0x05, 0x11, 0x22, 0x33});
+            // The gateway holds its first answer a moment: the person sees
+            // the Start's dialog and leaves while it reads.
+            ravo2::test::GatewayFault hold;
+            hold.kind = ravo2::test::GatewayFault::HOLD;
+            hold.objectIndex = ravo2::property::DEVICE_OBJECT_INDEX;
+            hold.propertyId = ravo2::property::PID_SERIAL_NUMBER;
+            hold.holdMs = 900;
+            gateway->gateway().injectFault(hold);
             ASSERT_TRUE(xClick(document->form().startSession));
             ASSERT_TRUE(QTest::qWaitFor([&] { return progressInFront("Starting Session"); }, 10000))
                 << person->timeline.join("; ").toStdString();

@@ -108,7 +108,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), seen));
         if (GetParam() == Question::NoQuestion)
+        {
             ASSERT_TRUE(document->saveFile(files.filePath("saved.dvsolvane2")));
+        }
         ASSERT_EQ(GetParam() == Question::Discard, document->isModified());
         ASSERT_TRUE(other.start()) << "the other application did not come";
         ASSERT_NO_FATAL_FAILURE(backToProgram());
@@ -227,7 +229,9 @@ TEST_P(ProgramEndAway, theProgramEndsByItselfWhileThePersonIsElsewhere)
     goSilent();
     ASSERT_TRUE(xKey("alt+F4"));
     if (GetParam() == Question::Discard)
+    {
         ASSERT_TRUE(answerDiscard()) << "the save question did not come in front or was not answered";
+    }
     // The program says that it waits for the document's session to end,
     // and the document is busy with it (its busy dialog): the person has
     // seen that and leaves.
