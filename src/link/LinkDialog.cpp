@@ -239,6 +239,14 @@ bool LinkDialog::isClosing() const
     return LinkDialogStates::row(_state).closeUnderWay;
 }
 
+bool LinkDialog::asksOnClose() const
+{
+    // What a close does now is its cell's; ask() asks a modified document only.
+    const LinkDialogStates::Cell cell = LinkDialogStates::cell(_state, Event::Close);
+    const LinkDialogStates::Outcome& outcome = holds(cell.condition) ? cell.then : cell.otherwise;
+    return outcome.action == LinkDialogStates::Action::Ask && isModified();
+}
+
 bool LinkDialog::isCloseAccepted() const
 {
     return LinkDialogStates::row(_state).closeAccepted;
@@ -631,7 +639,13 @@ void LinkDialog::closeOnceNoBox()
     updateButtons();
     // The close goes on once no box is open: its question (or the loss
     // told when it is refused) never comes over another document's box.
-    mek::BoxQueue::post(this, [this] { dispatch(Event::CloseTurn); });
+    // Its question, when still to ask, waits for the person's return; a
+    // close whose question was answered goes on while the person is away.
+    const auto turn = [this] { dispatch(Event::CloseTurn); };
+    if (asksOnClose())
+        mek::BoxQueue::post(this, turn);
+    else
+        mek::BoxQueue::postQuiet(this, turn);
 }
 
 void LinkDialog::closeSubWindow()

@@ -175,6 +175,9 @@ public:
     /// True while the save question is open and from an accepted close
     /// until the session has ended (the state's group closeUnderWay).
     bool isClosing() const override;
+    /// True when a close now would ask the save question: the table's cell
+    /// for a close asks (Ask), and the document is modified.
+    bool asksOnClose() const override;
     void onProgramStays() override;
 
 signals:
@@ -233,10 +236,17 @@ private:
     /// The conflict editor or the secure devices' question where the read
     /// found differences; then the tree and the buttons.
     void resolveConflicts();
+    /// Whether the read found links that differ (the conflict editor).
+    bool hasConflictsToEdit() const;
+    /// Whether resolveConflicts has something to show: the conflict editor
+    /// or the secure devices' question (an error found is shown too).
+    bool hasConflictsToShow() const;
     /// What a step's end shows in boxes, with what follows their answers:
     /// runs once no other box is open (mek::BoxQueue), the operation kept in
-    /// progress until then (SessionStepRunner::hold).
-    void afterStepEndBoxes(std::function<void()> boxes);
+    /// progress until then (SessionStepRunner::hold). showsBox false: the
+    /// end shows nothing this time, and goes on also while the person works
+    /// in another application (mek::BoxQueue::postQuiet).
+    void afterStepEndBoxes(std::function<void()> boxes, bool showsBox = true);
     void startRefresh();
     void startReadDeviceAddress();
     void startSwitchLedOff();
@@ -244,7 +254,10 @@ private:
     void confirmWrite(const std::function<void()>& then);
     void writeToDevice(const std::function<void()>& then);
     /// Makes sure of what a dialog of the session shows when it opens (a
-    /// step: prepare), then runs it (open) unless that failed.
+    /// step: prepare), then runs it (open) unless that failed: through the
+    /// box door, as a late box, although the dialog is none (not over
+    /// another document's box, not while the person is elsewhere;
+    /// mek::BoxQueue::postDialog), the operation kept in progress.
     void openSessionDialog(const std::function<void()>& prepare, const std::function<void()>& open);
     void openDisplay();
 

@@ -179,7 +179,7 @@ void LinkDialog::onStartSessionReadConfigurationFinished()
         stopSession();
         return;
     }
-    afterStepEndBoxes([this] { resolveConflicts(); });
+    afterStepEndBoxes([this] { resolveConflicts(); }, hasConflictsToShow());
 }
 
 void LinkDialog::startReadValues()
@@ -209,7 +209,26 @@ void LinkDialog::onStartSessionReadValuesFinished()
         stopSession();
         return;
     }
-    afterStepEndBoxes([this] { resolveConflicts(); });
+    afterStepEndBoxes([this] { resolveConflicts(); }, hasConflictsToShow());
+}
+
+bool LinkDialog::hasConflictsToEdit() const
+{
+    const DeviceModel::Ptr reference = _remoteControl->model(1);
+    return reference && !allChannelsUnread(reference) && hasConflicts(reference, _remoteControl->channels());
+}
+
+bool LinkDialog::hasConflictsToShow() const
+{
+    try
+    {
+        return hasConflictsToEdit() || _remoteControl->secureDevicesDiffer();
+    }
+    catch (...)
+    {
+        // resolveConflicts meets it again, and shows it.
+        return true;
+    }
 }
 
 void LinkDialog::resolveConflicts()
@@ -217,8 +236,7 @@ void LinkDialog::resolveConflicts()
     try
     {
         bool editorShown = false;
-        const DeviceModel::Ptr reference = _remoteControl->model(1);
-        if (reference && !allChannelsUnread(reference) && hasConflicts(reference, _remoteControl->channels()))
+        if (hasConflictsToEdit())
         {
             _remoteControl->copyDeviceInfoToReference();
             _remoteControl->copyDeviceConfigurationToReference();
@@ -264,13 +282,16 @@ void LinkDialog::resolveConflicts()
     updateButtons();
 }
 
-void LinkDialog::afterStepEndBoxes(std::function<void()> boxes)
+void LinkDialog::afterStepEndBoxes(std::function<void()> boxes, bool showsBox)
 {
     // What a step's end shows may wait behind another document's box: the
     // operation stays in progress meanwhile, so that nothing ends the
     // session under it (the continuation checks the session again).
     const SessionStepRunner::Hold hold = _steps->hold();
-    mek::BoxQueue::post(this, [hold, boxes] { boxes(); });
+    if (showsBox)
+        mek::BoxQueue::post(this, [hold, boxes] { boxes(); });
+    else
+        mek::BoxQueue::postQuiet(this, [hold, boxes] { boxes(); });
 }
 
 void LinkDialog::on_stopSession_clicked()
@@ -631,12 +652,18 @@ void LinkDialog::openSessionDialog(const std::function<void()>& prepare, const s
             return QVariant();
         },
         [this, open](const QFuture<QVariant>& ended) {
-            reported([&] {
-                SessionStepRunner::resultOf(ended);
-                // The dialog runs inside this end, as part of the operation:
-                // what ends the session waits until it has closed.
-                if (isSessionUsable())
-                    open();
+            if (!reported([&] { SessionStepRunner::resultOf(ended); }))
+                return;
+            // The dialog opens as a late box does: after the boxes open now,
+            // and once the person is back. It runs as part of the operation
+            // (held until then): what ends the session waits until it has
+            // closed, and a session ended meanwhile opens none.
+            const SessionStepRunner::Hold hold = _steps->hold();
+            mek::BoxQueue::postDialog(this, [this, hold, open] {
+                reported([&] {
+                    if (isSessionUsable())
+                        open();
+                });
             });
         },
         this);

@@ -15,11 +15,16 @@
 //                   gateway silent: its "did not respond" box, and the Stop
 //                   that follows, which keeps the document busy (its busy
 //                   dialog) while the gateway stays silent
+//   ConflictEditor  a Start into a document whose links differ from the
+//                   gateway's: the conflict editor at the read's end
+//   BaseIdOpens     the Base ID dialog, whose preparing step reads the ID
+//                   base from the gateway (held a moment): the dialog at
+//                   the step's end
 //
 // What a person expects: the program takes no keyboard from the other
 // application by itself. The X server's active window stays the other
 // application's, and every key typed there arrives there. A box the program
-// has to show waits until the person comes back, its window marked as
+// has to show (or a dialog it opens by itself) waits until the person comes back, its window marked as
 // wanting attention meanwhile; then it shows in front and takes the answer.
 // The person comes back with a click on the program's window where they
 // left it, on Start: that click brings the box, as a click behind an open
@@ -33,6 +38,8 @@
 #include "MainWindow.h"
 
 #include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
+#include "link/ConflictEditorDialog.h"
 #include "link/LinkDialog.h"
 #include "link/LinkDialogForm.h"
 #include "link/LinkModel.h"
@@ -57,6 +64,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRect>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +96,8 @@ enum class Work
     LossTold,
     FailedStartBox,
     FailedReadStop,
+    ConflictEditor,
+    BaseIdOpens,
 };
 
 std::string workName(Work work)
@@ -102,6 +112,10 @@ std::string workName(Work work)
         return "FailedStartBox";
     case Work::FailedReadStop:
         return "FailedReadStop";
+    case Work::ConflictEditor:
+        return "ConflictEditor";
+    case Work::BaseIdOpens:
+        return "BaseIdOpens";
     }
     return "?";
 }
@@ -111,7 +125,8 @@ void PrintTo(Work work, std::ostream* out)
     *out << workName(work);
 }
 
-/// The box the program has to show at the end of the work; empty for none.
+/// The box the program has to show at the end of the work (a part of its
+/// text, or the title of the dialog it opens); empty for none.
 QString boxOf(Work work)
 {
     switch (work)
@@ -121,10 +136,36 @@ QString boxOf(Work work)
     case Work::FailedStartBox:
     case Work::FailedReadStop:
         return "did not respond";
+    case Work::ConflictEditor:
+        return "Conflict Editor Dialog";
+    case Work::BaseIdOpens:
+        return "Base ID";
     case Work::WriteEnds:
         break;
     }
     return QString();
+}
+
+/// The dialog the program opens by itself at the end of the work (not a
+/// message box), shown; else null.
+QDialog* dialogShown(Work work)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+    {
+        if (!widget->isVisible())
+            continue;
+        if (auto* editor = qobject_cast<ConflictEditorDialog*>(widget); editor && work == Work::ConflictEditor)
+            return editor;
+        if (auto* baseId = qobject_cast<ConfigureBaseID*>(widget); baseId && work == Work::BaseIdOpens)
+            return baseId;
+    }
+    return nullptr;
+}
+
+/// The button that answers or closes it: the editor's OK, the dialog's Close.
+QPushButton* closeButtonOf(QDialog* dialog)
+{
+    return dialog->findChild<QPushButton*>(qobject_cast<ConflictEditorDialog*>(dialog) ? "buttonClose" : "close");
 }
 
 class KeyboardStays : public lumora::test::KnxdTest, public ::testing::WithParamInterface<Work>
@@ -216,12 +257,20 @@ protected:
         if (boxShown())
             (away ? shownAway : early) = true;
         if (!taken.isEmpty() || shownAway || early)
+        {
             person->held.clear();
+            // A dialog that came unseen runs an event loop the test waits
+            // in: it is sent away (the test has failed).
+            if (QDialog* dialog = dialogShown(GetParam()))
+                dialog->reject();
+        }
     }
 
-    /// The case's box while it shows; for a case without one, any box.
-    QMessageBox* boxShown() const
+    /// The case's box (or dialog) while it shows; for a case without one, any box.
+    QWidget* boxShown() const
     {
+        if (QDialog* dialog = dialogShown(GetParam()))
+            return dialog;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()
                 && box->text().contains(boxOf(GetParam())))
@@ -284,6 +333,42 @@ protected:
                 << person->timeline.join("; ").toStdString();
             break;
         }
+        case Work::ConflictEditor:
+        {
+            // Read and stopped; then the document's links differ from the
+            // gateway's, as a file of another day's would.
+            ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), person->boxes));
+            ASSERT_TRUE(xClick(document->form().stopSession));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !document->remoteControl()->isRemoteMode() && !document->isStepRunning(); }, 20000));
+            document->remoteControl()->model(1)->channel(0)->setLink(2, {0x05, 0x11, 0x22, 0x33});
+            // The gateway holds its first answer a moment: the person sees
+            // the Start's dialog and leaves while it reads.
+            ravo2::test::GatewayFault hold;
+            hold.kind = ravo2::test::GatewayFault::HOLD;
+            hold.objectIndex = ravo2::property::DEVICE_OBJECT_INDEX;
+            hold.propertyId = ravo2::property::PID_SERIAL_NUMBER;
+            hold.holdMs = 900;
+            gateway->gateway().injectFault(hold);
+            ASSERT_TRUE(xClick(document->form().startSession));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progressInFront("Starting Session"); }, 10000))
+                << person->timeline.join("; ").toStdString();
+            break;
+        }
+        case Work::BaseIdOpens:
+        {
+            // The ID base is read as the dialog opens (not known yet): the
+            // gateway holds its answer a moment, while the person leaves.
+            ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), person->boxes));
+            document->remoteControl()->model(0)->setIdBase({});
+            ravo2::test::GatewayFault hold;
+            hold.kind = ravo2::test::GatewayFault::HOLD;
+            hold.propertyId = ravo2::property::ID_BASE;
+            hold.holdMs = 900;
+            gateway->gateway().injectFault(hold);
+            ASSERT_TRUE(xClick(document->form().configureBaseID));
+            break;
+        }
         }
     }
 
@@ -303,6 +388,8 @@ protected:
                 [&] { return !taken.isEmpty() || shownAway || isMarkedForAttentionOnX(window->winId()); },
                 LOSS_NOTICE_WAIT_MS);
         case Work::FailedStartBox:
+        case Work::ConflictEditor:
+        case Work::BaseIdOpens:
             return QTest::qWaitFor(
                 [&] { return !taken.isEmpty() || shownAway || isMarkedForAttentionOnX(window->winId()); }, 30000);
         case Work::FailedReadStop:
@@ -376,7 +463,7 @@ TEST_P(KeyboardStays, theProgramTakesNoKeyboardFromAnotherApplication)
     // with Return once it has the keyboard, and notes a Start's dialog or
     // another box meanwhile (which they answer too).
     bool answered = false;
-    QPointer<QMessageBox> answeredBox;
+    QPointer<QWidget> answeredBox;
     QStringList behind;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -384,19 +471,24 @@ TEST_P(KeyboardStays, theProgramTakesNoKeyboardFromAnotherApplication)
         if (progress && progress->isVisible() && progress->labelText() == "Starting Session"
             && !behind.contains("a Start"))
             behind << "a Start";
-        QMessageBox* front = nullptr;
+        QWidget* front = dialogShown(GetParam());
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
                 front = shown;
         if (!front || front == answeredBox || QApplication::activeWindow() != front || !isProgramActiveOnX())
             return;
+        auto* shownBox = qobject_cast<QMessageBox*>(front);
+        const QString text = shownBox ? shownBox->text() : front->windowTitle();
         if (answered)
-            behind << QString("another box \"%1\"").arg(front->text());
-        else if (!front->text().contains(box))
+            behind << QString("another box \"%1\"").arg(text);
+        else if (shownBox && !text.contains(box))
             return;
         answered = true;
         answeredBox = front;
-        EXPECT_TRUE(xKey("Return"));
+        if (shownBox)
+            EXPECT_TRUE(xKey("Return"));
+        else
+            EXPECT_TRUE(xClick(closeButtonOf(static_cast<QDialog*>(front))));
     });
     answer.start(20);
     ASSERT_NO_FATAL_FAILURE(backToProgramOnStart());
@@ -423,7 +515,8 @@ TEST_P(KeyboardStays, theProgramTakesNoKeyboardFromAnotherApplication)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardStays,
-    ::testing::Values(Work::WriteEnds, Work::LossTold, Work::FailedStartBox, Work::FailedReadStop),
+    ::testing::Values(Work::WriteEnds, Work::LossTold, Work::FailedStartBox, Work::FailedReadStop,
+        Work::ConflictEditor, Work::BaseIdOpens),
     [](const ::testing::TestParamInfo<Work>& info) { return workName(info.param); });
 
 } // namespace

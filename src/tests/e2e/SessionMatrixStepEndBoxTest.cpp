@@ -17,20 +17,28 @@
 //   Start_DifferingSecureDevices_Overwrite
 //                                      the file's secure devices differ:
 //                                      Overwrite with the device's
+//   Display_Opens_Close                the learn-mode display opens at its
+//                                      preparing step's end: Close
+//   BaseId_Opens_Close                 the Base ID dialog likewise: Close
 //
 // The person starts Start before the box comes: its gateway holds its first
 // answer until the loss has been told (the keep-alive refused at once), and
-// the step ends under the box. Read Learn asks nothing of the gateway that
-// it could hold: it is started from the program's side while the box is
-// open (a click past the box), and ends under it too.
+// the step ends under the box. Read Learn and the session's dialogs ask
+// nothing of the gateway that it could hold: they are started from the
+// program's side while the box is open (a click past the box), and end
+// under it too.
 //
 // What a person expects: one box at a time. The step's box waits until the
 // loss has been answered, then comes, and its answer acts as it would have.
+// The session's dialogs are no boxes, but open no more over one: they too
+// wait until the loss has been answered.
 
 #include "MainWindow.h"
 
 #include "gateway/RemoteControl.h"
+#include "link/ConfigureBaseID.h"
 #include "link/ConflictEditorDialog.h"
+#include "link/Display.h"
 #include "link/LinkDialog.h"
 #include "link/LinkDialogForm.h"
 #include "ravo2/GatewayFamily.h"
@@ -77,6 +85,8 @@ enum class Step
 {
     ReadLearn,
     Start,
+    Display,  // the learn-mode display
+    BaseId,  // the Base ID dialog
 };
 
 /// How the first document differs from its gateway before the step.
@@ -94,7 +104,7 @@ struct StepEndBoxCase
     const char* name;
     Step step;
     Differs differs;
-    const char* box;  // a part of the box's text; empty: the conflict editor
+    const char* box;  // a part of the box's text, or the dialog: "Conflict Editor", "Display", "Base ID"
     const char* answer;  // the text of the button the person clicks
 };
 
@@ -162,6 +172,8 @@ protected:
             return;
         }
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*first, gateways[0]->address(), seen));
+        if (c.step != Step::Start)
+            return;
         solvane::test::postClick(first->form().stopSession);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !first->remoteControl()->isRemoteMode() && !first->isStepRunning(); }, 20000));
@@ -193,6 +205,24 @@ protected:
         }
     }
 
+    /// The button that starts the case's step past the loss's box; null for
+    /// a Start (started before the box comes).
+    QAbstractButton* startedPastTheBox() const
+    {
+        switch (GetParam().step)
+        {
+        case Step::ReadLearn:
+            return first->form().addressRead;
+        case Step::Display:
+            return first->form().remoteControl;
+        case Step::BaseId:
+            return first->form().configureBaseID;
+        case Step::Start:
+            break;
+        }
+        return nullptr;
+    }
+
     /// The person in front of the program, looking every 10 ms (also inside
     /// the boxes' own event loops): notes every box and the conflict editor
     /// once and the most open at once, and answers each, the loss once the
@@ -206,11 +236,12 @@ protected:
         QObject::connect(&look, &QTimer::timeout, [this] {
             QList<QWidget*> open;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if ((qobject_cast<QMessageBox*>(widget) || qobject_cast<ConflictEditorDialog*>(widget))
+                if ((qobject_cast<QMessageBox*>(widget) || qobject_cast<ConflictEditorDialog*>(widget)
+                        || qobject_cast<Display*>(widget) || qobject_cast<ConfigureBaseID*>(widget))
                     && widget->isVisible())
                     open << widget;
             mostAtOnce = std::max(mostAtOnce, static_cast<int>(open.size()));
-            if (!lost && (GetParam().step == Step::ReadLearn || firstGateway().holding()))
+            if (!lost && (GetParam().step != Step::Start || firstGateway().holding()))
                 loseTheSecond();
             for (QWidget* widget : open)
                 answer(widget);
@@ -224,7 +255,10 @@ protected:
             return;
         auto* box = qobject_cast<QMessageBox*>(widget);
         auto* editor = qobject_cast<ConflictEditorDialog*>(widget);
-        const QString text = box ? box->text() : QString("Conflict Editor");
+        const QString text = box ? box->text()
+            : editor             ? QString("Conflict Editor")
+            : qobject_cast<Display*>(widget) ? QString("Display")
+                                             : QString("Base ID");
         if (!seenBoxes.contains(widget))
         {
             seenBoxes << widget;
@@ -232,10 +266,10 @@ protected:
         }
         if (text == LOSS)
         {
-            if (GetParam().step == Step::ReadLearn && !readLearnStarted)
+            if (startedPastTheBox() && !readLearnStarted)
             {
                 readLearnStarted = true;
-                first->form().addressRead->click();
+                startedPastTheBox()->click();
                 return;
             }
             if (firstGateway().holding())
@@ -248,7 +282,9 @@ protected:
             stepEndedUnderTheLoss = true;
             waitedForTheLoss = mek::BoxQueue::isWaiting();
         }
-        QAbstractButton* button = editor ? editor->findChild<QPushButton*>("buttonClose") : nullptr;
+        QAbstractButton* button = editor ? editor->findChild<QPushButton*>("buttonClose")
+            : box                        ? nullptr
+            : widget->findChild<QPushButton*>(qobject_cast<Display*>(widget) ? "pushClose" : "close");
         for (QAbstractButton* candidate : box ? box->buttons() : QList<QAbstractButton*>())
             if (candidate->text().remove('&') == (text == LOSS ? "OK" : GetParam().answer))
                 button = candidate;
@@ -280,6 +316,8 @@ protected:
     bool answerActed()
     {
         const DeviceModel::Ptr reference = first->remoteControl()->model(1);
+        if (GetParam().step == Step::Display || GetParam().step == Step::BaseId)
+            return seen.size() >= 2 && answered.size() >= 2;
         switch (GetParam().differs)
         {
         case Differs::Nothing:
@@ -353,7 +391,7 @@ TEST_P(SessionMatrixStepEndBox, waitsForTheOtherDocumentsBoxAndItsAnswerActs)
     EXPECT_TRUE(waitedForTheLoss) << "the step's box did not wait for its turn";
     ASSERT_EQ(2, seen.size()) << seen.join("; ").toStdString();
     EXPECT_EQ(LOSS, seen[0]);
-    EXPECT_TRUE(*c.box ? seen[1].contains(c.box) : seen[1] == "Conflict Editor") << seen[1].toStdString();
+    EXPECT_TRUE(seen[1].contains(c.box)) << seen[1].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SessionMatrixStepEndBox,
@@ -364,9 +402,11 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SessionMatrixStepEndBox,
             "created for another Solvane device type!", "No"},
         StepEndBoxCase{"Start_IncompatibleDeviceType_Ok", Step::Start, Differs::NewerTypesFile,
             "It is not compatible with the remote device!", "OK"},
-        StepEndBoxCase{"Start_DifferingLinks_EditorOk", Step::Start, Differs::Links, "", "OK"},
+        StepEndBoxCase{"Start_DifferingLinks_EditorOk", Step::Start, Differs::Links, "Conflict Editor", "OK"},
         StepEndBoxCase{"Start_DifferingSecureDevices_Overwrite", Step::Start, Differs::SecureDevices,
-            "Secure Device Data conflict(s)", "Overwrite"}),
+            "Secure Device Data conflict(s)", "Overwrite"},
+        StepEndBoxCase{"Display_Opens_Close", Step::Display, Differs::Nothing, "Display", "Close"},
+        StepEndBoxCase{"BaseId_Opens_Close", Step::BaseId, Differs::Nothing, "Base ID", "Close"}),
     [](const ::testing::TestParamInfo<StepEndBoxCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -59,6 +59,7 @@ void AbstractDocument::onNewDocument() {}
 bool AbstractDocument::load(const QString&) { return false; }
 bool AbstractDocument::save(const QString&) { return false; }
 bool AbstractDocument::isModified() const { return false; }
+bool AbstractDocument::asksOnClose() const { return isModified(); }
 void AbstractDocument::print() {}
 bool AbstractDocument::exportFile(const QString&) { return false; }
 bool AbstractDocument::canExport() const { return true; }

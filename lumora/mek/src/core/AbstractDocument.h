@@ -67,6 +67,11 @@ public:
     /// afterwards. A window that closes it meanwhile never counts it as
     /// closed: it waits for it.
     virtual bool isClosing() const;
+    /// Whether a close now would ask the person (the save question): the
+    /// program's end lets such a close wait for the person's return. Here
+    /// isModified(); a subclass whose question was answered already (a close
+    /// it accepted and carries out later) says false.
+    virtual bool asksOnClose() const;
     /// True while the program ends: the main window the document is shown
     /// in (MdiMainWindow) closes its documents in turn, from the close
     /// asked until that end is given up (or for good). While the program

@@ -143,7 +143,21 @@ bool BoxQueue::isBusy() const
 void BoxQueue::post(QObject* context, std::function<void()> action)
 {
     BoxQueue& queue = instance();
-    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action)});
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action), false, nullptr, true});
+    queue.runWaiting();
+}
+
+void BoxQueue::postQuiet(QObject* context, std::function<void()> action)
+{
+    BoxQueue& queue = instance();
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action), false, nullptr, false});
+    queue.runWaiting();
+}
+
+void BoxQueue::postDialog(QObject* context, std::function<void()> action)
+{
+    BoxQueue& queue = instance();
+    queue._waiting.push_back(Waiting{QPointer<QObject>(context), std::move(action), false, nullptr, true, false});
     queue.runWaiting();
 }
 
@@ -221,14 +235,22 @@ void BoxQueue::runWaiting()
             _look.start();
             return;
         }
-        // Shown now, it would take the keyboard from the application the
+        // What went shows nothing: it is not waited for.
+        if (!_waiting.front().context)
+        {
+            _waiting.pop_front();
+            continue;
+        }
+        // Shown now, a box would take the keyboard from the application the
         // person works in: it waits for the person's return, and the window
-        // asks for their attention meanwhile.
+        // asks for their attention meanwhile. What shows nothing goes on;
+        // what comes after a box that waits waits behind it, in order.
         const bool elsewhere = KeyboardHolder::isOtherApplication();
         if (elsewhere)
             for (Waiting& waiting : _waiting)
                 waiting.untilActive = false;
-        if (elsewhere || (_waiting.front().untilActive && !QApplication::activeWindow()))
+        const Waiting& front = _waiting.front();
+        if (front.showsBox && (elsewhere || (front.untilActive && !QApplication::activeWindow())))
         {
             // Once per wait: the mark stays until the window is active.
             if (!_refusing)
@@ -241,9 +263,11 @@ void BoxQueue::runWaiting()
         _waiting.pop_front();
         if (!next.context)
             continue;
-        // The box comes now, and refuses input behind it itself.
+        // The box (if any) comes now, and refuses input behind it itself.
         refuseInput(false);
-        _running = true;
+        // A dialog that is no box is a place of work: the boxes that come
+        // while it is open come over it.
+        _running = next.keepsDoor;
         try
         {
             next.action();

@@ -28,6 +28,21 @@
 //                          behind it: the click that brings the person back
 //                          (on Start, say) brings the box and starts nothing
 //                          behind it.
+//   postQuiet(context, action)
+//                          late, for what shows nothing itself (a turn of
+//                          the program's end, a close that goes on, a
+//                          step's end with nothing to show): in the same
+//                          order as post, once no box is open, but it never
+//                          waits for the person's return: what the program
+//                          does by itself goes on while the person is away.
+//                          What such an action finds it has to show, it
+//                          posts (or leaves to a post made when it knew).
+//   postDialog(context, open)
+//                          late, for a modal dialog of the program's own
+//                          that is no box (see below): it opens as a box
+//                          would, after the open boxes and once the person
+//                          is back, but while it is open the boxes of the
+//                          queue come over it, as over any window.
 //   now(from, show), exec(dialog)
 //                          direct: the answer to the person's own click or
 //                          key, synchronous, where the caller needs the
@@ -61,6 +76,7 @@
 // by themselves, and a box may come over them), and the session's own
 // dialogs (the learn-mode display, the Base ID dialog), which are places of
 // work: their own boxes come over them by design, through this door too.
+// These open through postDialog.
 //
 // GUI thread only.
 
@@ -86,6 +102,14 @@ public:
     /// once no box is open, after what was posted before; dropped when
     /// context is gone by then. An exception action throws is logged.
     static void post(QObject* context, std::function<void()> action);
+    /// Late, for an action that shows no box itself: as post, but it does
+    /// not wait while the person works in another application (it still
+    /// waits for the open boxes and for what was posted before it).
+    static void postQuiet(QObject* context, std::function<void()> action);
+    /// Late, for an action that opens a dialog that is no box (a place of
+    /// work): as post, but what is posted while it runs does not wait for
+    /// it to return (only for the boxes open then).
+    static void postDialog(QObject* context, std::function<void()> action);
     /// Direct: runs show (which opens its box modal and returns once it was
     /// answered) now when no box is open, or when from (where the person
     /// acted; null: the widget with the keyboard focus) lies in an open box;
@@ -128,6 +152,8 @@ private:
         bool untilActive = false;
         // The open box the value was typed in: the answer comes over it.
         QPointer<QWidget> over;
+        bool showsBox = true;  // waits for the person's return (post)
+        bool keepsDoor = true;  // what comes after waits until it has returned
     };
 
     BoxQueue();

@@ -365,11 +365,13 @@ void MdiMainWindow::dispatch(EndEvent event)
     {
         // Reached from the document's end of what it ran, or from its
         // sub-window's destruction: the turns start afresh once every open
-        // box has been answered, outside the code that got here.
+        // box has been answered, outside the code that got here. A turn
+        // shows nothing by itself: it goes on while the person is away, up
+        // to a document that asks (closeInTurn).
         stopAwaiting();
         const QPointer<MdiMainWindow> window(this);
         QTimer::singleShot(0, this, [window] {
-            BoxQueue::post(window, [window] {
+            BoxQueue::postQuiet(window, [window] {
                 if (window)
                     window->dispatch(EndEvent::TurnsAgain);
             });
@@ -410,7 +412,7 @@ void MdiMainWindow::closeAfterWaitingBoxes()
     // posted while these came.
     const QPointer<MdiMainWindow> window(this);
     QTimer::singleShot(0, this, [window] {
-        BoxQueue::post(window, [window] {
+        BoxQueue::postQuiet(window, [window] {
             if (!window)
                 return;
             if (BoxQueue::isWaiting())
@@ -440,6 +442,10 @@ void MdiMainWindow::closeInTurn()
             _awaited = window;
             return dispatch(EndEvent::DocumentUnderWay);
         }
+        // Its question would take the keyboard from the application the
+        // person works in: the turns go on once the person is back.
+        if (document && document->asksOnClose() && KeyboardHolder::isOtherApplication())
+            return askOnceBack();
         const bool closed = window->close();
         if (!window)
             continue;  // gone
@@ -460,6 +466,15 @@ void MdiMainWindow::closeInTurn()
         return dispatch(EndEvent::DocumentStays);
     }
     dispatch(EndEvent::AllClosed);
+}
+
+void MdiMainWindow::askOnceBack()
+{
+    const QPointer<MdiMainWindow> window(this);
+    BoxQueue::post(window, [window] {
+        if (window)
+            window->dispatch(EndEvent::TurnsAgain);
+    });
 }
 
 void MdiMainWindow::awaitDocument()
@@ -511,7 +526,8 @@ void MdiMainWindow::stay()
         {
             if (!document)
                 continue;
-            BoxQueue::post(document, [document] {
+            // What it held back posts its own box, when it has one.
+            BoxQueue::postQuiet(document, [document] {
                 if (document && !document->isProgramEnding())
                     document->onProgramStays();
             });

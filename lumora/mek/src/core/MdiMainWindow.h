@@ -131,9 +131,13 @@ private:
     /// state has one, entered before its action runs.
     void dispatch(EndEvent event);
     /// Closes the documents in turn until one is under way, one stays or
-    /// all have closed, and dispatches which.
+    /// all have closed, and dispatches which; or, at a document that asks
+    /// while the person works in another application, askOnceBack.
     void closeInTurn();
     void awaitDocument();
+    /// The turns go on (TurnsAgain) through the box door: once the person
+    /// is back, the window marked meanwhile.
+    void askOnceBack();
     /// Ended: the window closes after the boxes that wait (BoxQueue).
     void closeAfterWaitingBoxes();
     void stopAwaiting();

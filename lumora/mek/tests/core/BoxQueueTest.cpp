@@ -45,6 +45,7 @@ enum class Open
 enum class Entry
 {
     Post,  // late: it came after something asynchronous
+    PostQuiet,  // late, and it shows nothing itself (a turn of the program's end)
     NowFromOutside,  // the person's action, outside what is open
     NowFromInside,  // the person's action, inside the box in front
     TypedFromOutside,  // the answer to a value typed outside what is open
@@ -71,7 +72,7 @@ std::string caseName(const DoorCase& c)
 {
     static const char* const opens[] = {"Nothing", "MessageBox", "Dialog", "Progress", "DirectBoxComing",
         "WindowLeft"};
-    static const char* const entries[] = {"Post", "NowFromOutside", "NowFromInside", "TypedFromOutside",
+    static const char* const entries[] = {"Post", "PostQuiet", "NowFromOutside", "NowFromInside", "TypedFromOutside",
         "TypedFromInside"};
     static const char* const outcomes[] = {"AtOnce", "AfterTheBox", "AfterTheReturn", "Refused"};
     return std::string(opens[static_cast<int>(c.open)]) + "_" + entries[static_cast<int>(c.entry)] + "_"
@@ -95,6 +96,9 @@ protected:
         {
         case Entry::Post:
             mek::BoxQueue::post(&context, shown);
+            return;
+        case Entry::PostQuiet:
+            mek::BoxQueue::postQuiet(&context, shown);
             return;
         case Entry::NowFromOutside:
             if (!mek::BoxQueue::now(&outside, shown))
@@ -211,7 +215,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxQueueDoor,
         DoorCase{Open::DirectBoxComing, Entry::TypedFromOutside, Outcome::AfterTheBox},
         DoorCase{Open::WindowLeft, Entry::Post, Outcome::AtOnce},
         DoorCase{Open::WindowLeft, Entry::NowFromOutside, Outcome::AtOnce},
-        DoorCase{Open::WindowLeft, Entry::TypedFromOutside, Outcome::AfterTheReturn}),
+        DoorCase{Open::WindowLeft, Entry::TypedFromOutside, Outcome::AfterTheReturn},
+        DoorCase{Open::Nothing, Entry::PostQuiet, Outcome::AtOnce},
+        DoorCase{Open::MessageBox, Entry::PostQuiet, Outcome::AfterTheBox},
+        DoorCase{Open::Dialog, Entry::PostQuiet, Outcome::AfterTheBox},
+        DoorCase{Open::Progress, Entry::PostQuiet, Outcome::AtOnce},
+        DoorCase{Open::DirectBoxComing, Entry::PostQuiet, Outcome::AfterTheBox}),
     [](const ::testing::TestParamInfo<DoorCase>& info) { return caseName(info.param); });
 
 // A typed value's answer taken as the program's window lost the keyboard
@@ -306,6 +315,63 @@ TEST(BoxQueueTest, whatWaitsRunsInOrderWhileItsContextLives)
     ran << "answered";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mek::BoxQueue::isWaiting(); }, 5000));
     EXPECT_EQ((QStringList{"answered", "first", "last"}), ran);
+}
+
+// What shows nothing and what shows a box wait in one line: each runs after
+// what was posted before it, whichever entry either came by, and what a
+// quiet action posts comes after what waited already.
+TEST(BoxQueueTest, quietAndBoxEntriesRunInTheOrderPosted)
+{
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMessageBox open(QMessageBox::Question, "open", "open", QMessageBox::Ok, &window);
+    QStringList ran;
+    QObject context;
+    QTimer::singleShot(50, &window, [&] {
+        mek::BoxQueue::postQuiet(&context, [&] {
+            ran << "quiet 1";
+            mek::BoxQueue::post(&context, [&] { ran << "posted by quiet 1"; });
+        });
+        mek::BoxQueue::post(&context, [&] { ran << "box 2"; });
+        mek::BoxQueue::postQuiet(&context, [&] { ran << "quiet 3"; });
+        EXPECT_TRUE(mek::BoxQueue::isWaiting());
+        open.button(QMessageBox::Ok)->click();
+    });
+    mek::BoxQueue::exec(open);
+    ran << "answered";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mek::BoxQueue::isWaiting(); }, 5000));
+    EXPECT_EQ((QStringList{"answered", "quiet 1", "box 2", "quiet 3", "posted by quiet 1"}), ran);
+}
+
+// A dialog that is no box opens through the door, after the open box; the
+// boxes posted while it is open come over it, and what it posts too.
+TEST(BoxQueueTest, aDialogThatIsNoBoxOpensAfterTheBoxesAndTheBoxesComeOverIt)
+{
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMessageBox open(QMessageBox::Question, "open", "open", QMessageBox::Ok, &window);
+    QDialog place(&window);
+    QStringList ran;
+    QObject context;
+    QTimer::singleShot(50, &window, [&] {
+        mek::BoxQueue::postDialog(&context, [&] {
+            ran << "dialog open";
+            QTimer::singleShot(50, &place, [&] {
+                mek::BoxQueue::post(&context, [&] { ran << "box over it"; });
+                place.accept();
+            });
+            place.exec();
+            ran << "dialog closed";
+        });
+        EXPECT_TRUE(mek::BoxQueue::isWaiting());
+        open.button(QMessageBox::Ok)->click();
+    });
+    mek::BoxQueue::exec(open);
+    ran << "answered";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mek::BoxQueue::isWaiting() && ran.size() == 4; }, 5000));
+    EXPECT_EQ((QStringList{"answered", "dialog open", "box over it", "dialog closed"}), ran);
 }
 
 /// A document with changes: its close asks the base's save question.
