@@ -268,6 +268,10 @@ void BoxQueue::runWaiting()
         // A dialog that is no box is a place of work: the boxes that come
         // while it is open come over it.
         _running = next.keepsDoor;
+        // What waits behind it comes over it: nothing else may look again
+        // while it runs (no new post need come).
+        if (!next.keepsDoor)
+            _look.start();
         try
         {
             next.action();
