@@ -184,10 +184,8 @@ protected:
         person->held << "The remote connection was terminated" << "did not respond";
         window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        document = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(document);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         ASSERT_TRUE(other.start()) << "the other application did not come";
         // The person works in the program.
         ASSERT_NO_FATAL_FAILURE(backToProgram());
@@ -209,9 +207,7 @@ protected:
     /// a window, and it becomes active.
     void backToProgram()
     {
-        const QRect frame = window->frameGeometry();
-        const int title = window->geometry().top() - frame.top();
-        const QPoint point(frame.center().x(), frame.top() + std::max(title / 2, 2));
+        const QPoint point = solvane::test::titleBarPoint(window);
         ASSERT_TRUE(xClickAt(point));
         ASSERT_NO_FATAL_FAILURE(waitUntilBack(point));
     }
@@ -245,15 +241,9 @@ protected:
     void lookAway()
     {
         away = away || other.isActive();
-        if (away && isProgramActiveOnX())
-        {
-            QWidget* front = QApplication::activeWindow();
-            const QString what = front
-                ? QString("%1 \"%2\"").arg(front->metaObject()->className(), front->windowTitle())
-                : QString("window 0x%1").arg(xActiveWindow(), 0, 16);
-            if (!taken.contains(what))
-                taken << what;
-        }
+        const QString what = away ? solvane::test::activeProgramWindowName() : QString();
+        if (!what.isEmpty() && !taken.contains(what))
+            taken << what;
         if (boxShown())
             (away ? shownAway : early) = true;
         if (!taken.isEmpty() || shownAway || early)

@@ -93,10 +93,8 @@ protected:
         person = std::make_unique<Person>();
         window = solvane::test::startMainWindow(solvane::test::TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        document = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(document);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), person->boxes));
         solvane::test::postClick(document->form().stopSession);
         ASSERT_TRUE(QTest::qWaitFor(

@@ -102,10 +102,8 @@ protected:
         gateway = std::make_unique<ravo2::test::TunnelGateway>(knxd().serverAddress(), knxd().port());
         window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        document = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(document);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), seen));
         if (GetParam() == Question::NoQuestion)
         {
@@ -130,9 +128,7 @@ protected:
     /// The person clicks on the main window's title bar, and it becomes active.
     void backToProgram()
     {
-        const QRect frame = window->frameGeometry();
-        const int title = window->geometry().top() - frame.top();
-        const QPoint point(frame.center().x(), frame.top() + std::max(title / 2, 2));
+        const QPoint point = solvane::test::titleBarPoint(window);
         ASSERT_TRUE(xClickAt(point));
         ASSERT_TRUE(QTest::qWaitFor([] { return isProgramActiveOnX(); }, 5000))
             << "the program did not become active; active: 0x" << std::hex << xActiveWindow();
@@ -146,15 +142,9 @@ protected:
         away = away || other.isActive();
         if (!away)
             return;
-        if (isProgramActiveOnX())
-        {
-            QWidget* front = QApplication::activeWindow();
-            const QString what = front
-                ? QString("%1 \"%2\"").arg(front->metaObject()->className(), front->windowTitle())
-                : QString("window 0x%1").arg(xActiveWindow(), 0, 16);
-            if (!taken.contains(what))
-                taken << what;
-        }
+        const QString what = solvane::test::activeProgramWindowName();
+        if (!what.isEmpty() && !taken.contains(what))
+            taken << what;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && !shownAway.contains(box->text()))
                 shownAway << box->text();

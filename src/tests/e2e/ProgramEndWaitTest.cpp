@@ -105,10 +105,8 @@ protected:
         person = std::make_unique<Person>();
         window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        first = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(first);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*first, gateways[0]->address(), person->boxes));
         // The second document from the tool bar's New: read from its gateway,
         // then stopped by the person.

@@ -182,7 +182,7 @@ bool envNumber(const char* name, unsigned long* value)
 
 /// Runs xdotool with arguments to its end (at most 5 s), without the event
 /// loop; its standard output, or a null string when it failed.
-QString xdotool(const QStringList& arguments)
+QString xdotoolOutput(const QStringList& arguments)
 {
     QProcess process;
     process.start("xdotool", arguments);
@@ -350,7 +350,7 @@ private:
     /// The centre of X window's place on the screen; null when unknown.
     static QPoint centreOf(WId window)
     {
-        const QString shell = xdotool({"getwindowgeometry", "--shell", QString::number(window)});
+        const QString shell = xdotoolOutput({"getwindowgeometry", "--shell", QString::number(window)});
         const auto value = [&](const QString& name) {
             const QRegularExpressionMatch match =
                 QRegularExpression("^" + name + "=(-?\\d+)$", QRegularExpression::MultilineOption).match(shell);
@@ -1013,7 +1013,7 @@ private:
         _watch->personSwitchesAway();
         // Whether it came is seen on the X server: xdotool may fail to learn
         // the window's desktop after it asked for the activation.
-        xdotool({"windowactivate", QString::number(_other->window())});
+        xdotoolOutput({"windowactivate", QString::number(_other->window())});
         log("switches to the other application");
         const qint64 deadline = _watch->elapsed() + SWITCH_WAIT_MS;
         _later.emplace_back([this, deadline] {

@@ -132,10 +132,8 @@ protected:
         }
         window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        first = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(first);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(prepareTheFirst());
         // The second document from the tool bar's New, in a session with a
         // gateway of its own.

@@ -202,10 +202,8 @@ protected:
         person = std::make_unique<Person>();
         window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        first = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        first = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(first);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*first, addresses[0], person->boxes));
         if (GetParam().first == FirstDocument::IdleModified)
         {

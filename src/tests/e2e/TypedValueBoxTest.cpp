@@ -47,7 +47,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -81,22 +80,6 @@ constexpr int GROUP_COLUMN = 2;
 /// How long the person, back in the program, waits for a box to come in
 /// front before closing what shows.
 constexpr qint64 GIVE_UP_MS = 15000;
-
-/// Runs xdotool with arguments while the program goes on taking events, as
-/// it does while a person types or clicks (at most 10 s); false when it
-/// failed.
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start("xdotool", arguments);
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
-    {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QAction* menuAction(QMenu* menu, const QString& text)
 {
@@ -184,10 +167,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return table->viewport()->rect().contains(table->visualRect(cell).center()); }, 5000));
         const QPoint point = table->viewport()->mapToGlobal(table->visualRect(cell).center());
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
+        ASSERT_TRUE(solvane::test::xdotoolWhileRunning({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
             "--repeat", "2", "--delay", "80", "1"}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor(); }, 5000)) << "the double-click opened no editor";
-        ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+        ASSERT_TRUE(solvane::test::xdotoolWhileRunning({"type", "--delay", "20", text}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor() && editor()->text() == text; }, 5000))
             << "the cell's editor holds " << (editor() ? editor()->text().toStdString() : "nothing");
     }
@@ -210,9 +193,7 @@ protected:
     /// a window, and it becomes active.
     void backToProgram()
     {
-        const QRect frame = window->frameGeometry();
-        const int title = window->geometry().top() - frame.top();
-        const QPoint point(frame.center().x(), frame.top() + std::max(title / 2, 2));
+        const QPoint point = solvane::test::titleBarPoint(window);
         ASSERT_TRUE(xClickAt(point));
         ASSERT_TRUE(QTest::qWaitFor([] { return isProgramActiveOnX(); }, 5000))
             << "the program did not become active on the person's click; active: 0x" << std::hex << xActiveWindow()
@@ -229,15 +210,9 @@ protected:
         away = away || other.isActive();
         if (!away)
             return;
-        if (isProgramActiveOnX())
-        {
-            QWidget* front = QApplication::activeWindow();
-            const QString what = front
-                ? QString("%1 \"%2\"").arg(front->metaObject()->className(), front->windowTitle())
-                : QString("window 0x%1").arg(xActiveWindow(), 0, 16);
-            if (!taken.contains(what))
-                taken << what;
-        }
+        const QString what = solvane::test::activeProgramWindowName();
+        if (!what.isEmpty() && !taken.contains(what))
+            taken << what;
         shownAway = shownAway || !shownBoxes().isEmpty();
         if (!taken.isEmpty() || shownAway)
             person->held.clear();

@@ -37,6 +37,7 @@
 #include "support/Person.h"
 #include "support/TunnelGateway.h"
 #include "support/WindowSystemInput.h"
+#include "support/XTestClient.h"
 
 #include "core/BoxQueue.h"
 #include "core/MdiArea.h"
@@ -95,89 +96,7 @@ void PrintTo(AfterTheWindowManager after, std::ostream* out)
     *out << caseName(after);
 }
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-/// A connection of the test's own to the X server, and what it asks and
-/// sets on the root window. A window it makes goes with it.
-class XClient
-{
-public:
-    XClient()
-    {
-        int screen = 0;
-        _connection = xcb_connect(nullptr, &screen);
-        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(_connection));
-        for (int i = 0; i < screen && roots.rem > 0; ++i)
-            xcb_screen_next(&roots);
-        if (!xcb_connection_has_error(_connection) && roots.rem > 0)
-            _root = roots.data->root;
-    }
-    ~XClient() { xcb_disconnect(_connection); }
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
-
-    bool isOpen() const { return _root != XCB_WINDOW_NONE; }
-
-    xcb_atom_t atom(const char* name)
-    {
-        ReplyPtr<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(_connection, xcb_intern_atom(_connection, 0, std::strlen(name), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    /// The window that window's property names; none without one.
-    xcb_window_t windowNamed(xcb_window_t window, const char* property)
-    {
-        xcb_generic_error_t* error = nullptr;
-        ReplyPtr<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(_connection,
-                xcb_get_property(_connection, 0, window, atom(property), XCB_ATOM_WINDOW, 0, 1), &error),
-            &std::free);
-        std::free(error);
-        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-            return XCB_WINDOW_NONE;
-        return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    }
-
-    void name(xcb_window_t window, const char* property, xcb_window_t named)
-    {
-        xcb_change_property(
-            _connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_WINDOW, 32, 1, &named);
-        roundTrip();
-    }
-
-    /// True while a window manager runs: the root window names its check
-    /// window, which exists and names itself.
-    bool isWindowManagerRunning()
-    {
-        const xcb_window_t check = windowNamed(_root, "_NET_SUPPORTING_WM_CHECK");
-        return check != XCB_WINDOW_NONE && windowNamed(check, "_NET_SUPPORTING_WM_CHECK") == check;
-    }
-
-    /// Makes a window of its own that stands for a window manager's check
-    /// window, and names it on the root window.
-    void standInForWindowManager()
-    {
-        const xcb_window_t check = xcb_generate_id(_connection);
-        xcb_create_window(_connection, XCB_COPY_FROM_PARENT, check, _root, -1, -1, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        name(check, "_NET_SUPPORTING_WM_CHECK", check);
-        name(_root, "_NET_SUPPORTING_WM_CHECK", check);
-    }
-
-    xcb_window_t root() const { return _root; }
-
-private:
-    void roundTrip()
-    {
-        std::free(xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr));
-    }
-
-    xcb_connection_t* _connection;
-    xcb_window_t _root = XCB_WINDOW_NONE;
-};
+using mek::test::XTestClient;
 
 /// The window manager's process: the script's at first, then the one the
 /// test started in its place.
@@ -205,10 +124,8 @@ protected:
         person->held << LOSS;
         window = solvane::test::startMainWindow(TEST_KEEP_ALIVE_INTERVAL_MS);
         ASSERT_TRUE(window);
-        document = qobject_cast<LinkDialog*>(window->mdiArea()->subWindowList().front()->widget());
+        document = solvane::test::firstDocumentOnKnxd(*window, knxd(), netns());
         ASSERT_TRUE(document);
-        solvane::test::connectPortBarToKnxd(*window, knxd(), netns());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000));
         ASSERT_NO_FATAL_FAILURE(solvane::test::startSession(*document, gateway->address(), person->boxes));
         ASSERT_TRUE(other.start()) << "the other application did not come";
         QObject::connect(&hands, &QTimer::timeout, [this] { look(); });
@@ -266,8 +183,8 @@ protected:
         QTest::qWait(300);
     }
 
-    XClient x;
-    std::unique_ptr<XClient> standIn;
+    XTestClient x;
+    std::unique_ptr<XTestClient> standIn;
     std::unique_ptr<ravo2::test::TunnelGateway> gateway;
     std::unique_ptr<Person> person;
     QPointer<MainWindow> window;
@@ -287,7 +204,7 @@ TEST_P(WindowManagerGone, theProgramNeitherLocksNorKeepsItsBox)
     ASSERT_EQ(x.windowNamed(x.root(), "_NET_ACTIVE_WINDOW"), away) << "the active window went with the manager";
     if (GetParam() == AfterTheWindowManager::StandInNames)
     {
-        standIn = std::make_unique<XClient>();
+        standIn = std::make_unique<XTestClient>();
         standIn->standInForWindowManager();
         standIn->name(x.root(), "_NET_ACTIVE_WINDOW", static_cast<xcb_window_t>(away));
     }

@@ -96,10 +96,8 @@ bool Hands::clickTitleBar(QWidget* window)
 {
     if (!window || !window->isVisible() || !xWindowOf(window))
         return false;
-    const QRect frame = window->frameGeometry();
-    const QRect inside = window->geometry();
-    if (_throughX && frame.top() < inside.top())
-        return clickAt(QPoint(inside.center().x(), (frame.top() + inside.top()) / 2));
+    if (_throughX && window->frameGeometry().top() < window->geometry().top())
+        return clickAt(titleBarPoint(window));
     auto* main = qobject_cast<QMainWindow*>(window);
     QMenuBar* bar = main ? main->menuBar() : nullptr;
     if (!bar || !bar->isVisible())

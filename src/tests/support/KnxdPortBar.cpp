@@ -66,6 +66,25 @@ void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& kn
     bar->connectAction()->trigger();
 }
 
+LinkDialog* firstDocumentOnKnxd(MainWindow& window, const lumora::test::KnxdServer& knxd,
+    const lumora::test::NetworkNamespace& ns)
+{
+    const QList<QMdiSubWindow*> documents = window.mdiArea()->subWindowList();
+    auto* document = documents.isEmpty() ? nullptr : qobject_cast<LinkDialog*>(documents.front()->widget());
+    if (!document)
+    {
+        ADD_FAILURE() << "the window has no link document";
+        return nullptr;
+    }
+    connectPortBarToKnxd(window, knxd, ns);
+    if (!QTest::qWaitFor([&] { return document->remoteControl()->isOpen(); }, 10000))
+    {
+        ADD_FAILURE() << "the document's remote control did not open on knxd's port";
+        return nullptr;
+    }
+    return document;
+}
+
 QWidget* toolButtonOf(QAction* action)
 {
     for (QWidget* widget : action->associatedWidgets())

@@ -48,6 +48,13 @@ MainWindow* startMainWindow(int keepAliveIntervalMs);
 void connectPortBarToKnxd(MainWindow& window, const lumora::test::KnxdServer& knxd,
     const lumora::test::NetworkNamespace& ns);
 
+/// The window's first document (the one it starts with), once the port
+/// bar is connected to knxd (connectPortBarToKnxd) and the document's remote
+/// control is open on that port. Null, with the test's failure added, when
+/// it does not come so.
+LinkDialog* firstDocumentOnKnxd(MainWindow& window, const lumora::test::KnxdServer& knxd,
+    const lumora::test::NetworkNamespace& ns);
+
 /// Ends what a test left of the program without further checks: closes the
 /// dialogs still open, lets document's steps end, closes the ports while
 /// the window is whole (as the program ends) and deletes the window.

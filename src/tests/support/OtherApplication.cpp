@@ -92,15 +92,7 @@ bool OtherApplication::isActive() const
 bool OtherApplication::type(const QString& text)
 {
     // The program goes on meanwhile, as it does while a person types.
-    QProcess typing;
-    typing.start("xdotool", {"type", "--delay", "20", text});
-    if (!QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 10000))
-    {
-        typing.kill();
-        typing.waitForFinished(1000);
-        return false;
-    }
-    return typing.exitStatus() == QProcess::NormalExit && typing.exitCode() == 0;
+    return xdotoolWhileRunning({"type", "--delay", "20", text});
 }
 
 QString OtherApplication::typed() const

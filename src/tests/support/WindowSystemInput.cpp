@@ -1,9 +1,11 @@
 #include "support/WindowSystemInput.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 
@@ -229,6 +231,26 @@ bool xClickAt(QPoint global)
     return runToEnd("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
+QPoint titleBarPoint(QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const int title = window->geometry().top() - frame.top();
+    return QPoint(frame.center().x(), frame.top() + std::max(title / 2, 2));
+}
+
+bool xdotoolWhileRunning(const QStringList& arguments)
+{
+    QProcess process;
+    process.start("xdotool", arguments);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+    {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 WId xActiveWindow()
 {
     XServer* server = XServer::instance();
@@ -250,6 +272,15 @@ bool isProgramWindow(WId window)
 bool isProgramActiveOnX()
 {
     return isProgramWindow(xActiveWindow());
+}
+
+QString activeProgramWindowName()
+{
+    if (!isProgramActiveOnX())
+        return QString();
+    QWidget* front = QApplication::activeWindow();
+    return front ? QString("%1 \"%2\"").arg(front->metaObject()->className(), front->windowTitle())
+                 : QString("window 0x%1").arg(xActiveWindow(), 0, 16);
 }
 
 bool isShownOnX(WId window)

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 #include <QtGui/qwindowdefs.h>
 
@@ -46,6 +47,13 @@ bool xKey(const QString& keys);
 bool xClick(QWidget* widget, QPoint pos = QPoint());
 /// The same at a point of the screen.
 bool xClickAt(QPoint global);
+/// A point on window's title bar (the middle of the window manager's frame
+/// above the window), where a person clicks to bring it to the front.
+QPoint titleBarPoint(QWidget* window);
+/// Runs xdotool with arguments while this program goes on taking events, as
+/// it does while a person types or clicks (at most 10 s): what the input
+/// makes the program do happens meanwhile. False when xdotool failed.
+bool xdotoolWhileRunning(const QStringList& arguments);
 
 // The X server's view of the windows, read through one X connection of the
 // tests' own (one round trip per call: cheap enough for a look every few
@@ -61,6 +69,10 @@ bool isProgramWindow(WId window);
 /// True when the X server's active window is a window of this program: the
 /// person's next key goes to the program.
 bool isProgramActiveOnX();
+/// The program's window that the X server has active, as a person would
+/// name it in a report (its class and title), or an empty string while the
+/// active window is not the program's.
+QString activeProgramWindowName();
 /// True when the X server shows window (mapped, and its parents too).
 bool isShownOnX(WId window);
 /// True when the window manager marks window as wanting the person's

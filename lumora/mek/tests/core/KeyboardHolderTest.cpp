@@ -8,6 +8,7 @@
 // KeyboardHolderUnderXvfb); elsewhere skipped.
 
 #include "core/KeyboardHolder.h"
+#include "support/XTestClient.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -28,81 +29,7 @@
 
 namespace {
 
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-/// The test's window manager: an X connection of its own, whose windows go
-/// with it.
-class StandIn
-{
-public:
-    StandIn()
-    {
-        int screen = 0;
-        _connection = xcb_connect(nullptr, &screen);
-        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(_connection));
-        for (int i = 0; i < screen && roots.rem > 0; ++i)
-            xcb_screen_next(&roots);
-        if (!xcb_connection_has_error(_connection) && roots.rem > 0)
-            _root = roots.data->root;
-    }
-    ~StandIn() { xcb_disconnect(_connection); }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-    bool isOpen() const { return _root != XCB_WINDOW_NONE; }
-    xcb_window_t root() const { return _root; }
-
-    xcb_window_t newWindow()
-    {
-        const xcb_window_t window = xcb_generate_id(_connection);
-        xcb_create_window(_connection, XCB_COPY_FROM_PARENT, window, _root, 0, 0, 400, 300, 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        roundTrip();
-        return window;
-    }
-
-    void destroy(xcb_window_t window)
-    {
-        xcb_destroy_window(_connection, window);
-        roundTrip();
-    }
-
-    /// Puts window (another client's) into frame, shown, as a window manager
-    /// frames a window.
-    void frame(xcb_window_t window, xcb_window_t frame)
-    {
-        xcb_map_window(_connection, frame);
-        xcb_reparent_window(_connection, window, frame, 0, 0);
-        roundTrip();
-    }
-
-    /// Sets window's property (a window), or removes it for none.
-    void name(xcb_window_t window, const char* property, xcb_window_t named)
-    {
-        if (named == XCB_WINDOW_NONE)
-            xcb_delete_property(_connection, window, atom(property));
-        else
-            xcb_change_property(
-                _connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_WINDOW, 32, 1, &named);
-        roundTrip();
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        ReplyPtr<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(_connection, xcb_intern_atom(_connection, 0, std::strlen(name), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    /// Everything asked before is done once this returns.
-    void roundTrip() { std::free(xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr)); }
-
-    xcb_connection_t* _connection;
-    xcb_window_t _root = XCB_WINDOW_NONE;
-};
+using mek::test::XTestClient;
 
 /// What the root window's _NET_SUPPORTING_WM_CHECK names.
 enum class Manager
@@ -197,7 +124,8 @@ protected:
         QTest::qWait(100);
     }
 
-    StandIn manager;
+    /// The test's window manager.
+    XTestClient manager;
     QWidget own;
 };
 
