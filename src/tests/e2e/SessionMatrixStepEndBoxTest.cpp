@@ -288,6 +288,13 @@ protected:
                 button = candidate;
         if (!button)
             return;
+        // The session's dialogs read the gateway as they open, busy: a
+        // click then is refused, as for a person, who clicks once the read
+        // has ended.
+        auto* display = qobject_cast<Display*>(widget);
+        auto* baseId = qobject_cast<ConfigureBaseID*>(widget);
+        if ((display && display->isStepRunning()) || (baseId && baseId->isStepRunning()))
+            return;
         answered << widget;
         solvane::test::postClick(button);
     }
@@ -392,14 +399,8 @@ TEST_P(SessionMatrixStepEndBox, waitsForTheOtherDocumentsBoxAndItsAnswerActs)
     EXPECT_TRUE(seen[1].contains(c.box)) << seen[1].toStdString();
 }
 
-/// The rows. The session's dialogs opening at their step's end while the
-/// other document's loss box is open (Display_Opens_Close,
-/// BaseId_Opens_Close) pass alone, but under heavy parallel load about one
-/// run in six keeps the dialog open until the test's time-out, not yet
-/// understood: they run only with SOLVANE_STEP_END_DIALOG_ROWS=1 until it is.
-std::vector<StepEndBoxCase> stepEndBoxCases()
-{
-    std::vector<StepEndBoxCase> cases{
+INSTANTIATE_TEST_SUITE_P(Boxes, SessionMatrixStepEndBox,
+    ::testing::Values(
         StepEndBoxCase{"ReadLearn_FoundDevice_Yes", Step::ReadLearn, Differs::Nothing,
             "Found device in programming mode", "Yes"},
         StepEndBoxCase{"Start_NewerDeviceType_No", Step::Start, Differs::OlderTypesFile,
@@ -408,16 +409,9 @@ std::vector<StepEndBoxCase> stepEndBoxCases()
             "It is not compatible with the remote device!", "OK"},
         StepEndBoxCase{"Start_DifferingLinks_EditorOk", Step::Start, Differs::Links, "Conflict Editor", "OK"},
         StepEndBoxCase{"Start_DifferingSecureDevices_Overwrite", Step::Start, Differs::SecureDevices,
-            "Secure Device Data conflict(s)", "Overwrite"}};
-    if (qEnvironmentVariableIntValue("SOLVANE_STEP_END_DIALOG_ROWS") == 1)
-    {
-        cases.push_back(StepEndBoxCase{"Display_Opens_Close", Step::Display, Differs::Nothing, "Display", "Close"});
-        cases.push_back(StepEndBoxCase{"BaseId_Opens_Close", Step::BaseId, Differs::Nothing, "Base ID", "Close"});
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Boxes, SessionMatrixStepEndBox, ::testing::ValuesIn(stepEndBoxCases()),
+            "Secure Device Data conflict(s)", "Overwrite"},
+        StepEndBoxCase{"Display_Opens_Close", Step::Display, Differs::Nothing, "Display", "Close"},
+        StepEndBoxCase{"BaseId_Opens_Close", Step::BaseId, Differs::Nothing, "Base ID", "Close"}),
     [](const ::testing::TestParamInfo<StepEndBoxCase>& info) { return std::string(info.param.name); });
 
 } // namespace

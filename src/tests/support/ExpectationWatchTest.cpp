@@ -648,6 +648,9 @@ public:
     PressStandIn(Stage& stage, Reply reply) : _stage(stage), _reply(reply) { qApp->installEventFilter(this); }
     ~PressStandIn() override { qApp->removeEventFilter(this); }
 
+    /// True once a press reached a widget of the program.
+    bool pressed() const { return _pressed; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -702,6 +705,15 @@ void pressWhileABoxWaits(Stage& stage, PressStandIn::Reply reply)
     ASSERT_TRUE(solvane::test::xClick(start));
     if (reply == PressStandIn::Reply::BoxInFront)
     {
+        // A loaded X server and window manager may lose a click on its way
+        // (the stand-in's answer is then not asked at all): the person
+        // clicks again, as a person would on a click that did nothing.
+        for (int again = 0; again < 2 && !QTest::qWaitFor([&] { return standIn.pressed(); }, 1500); ++again)
+        {
+            stage.watch.personPressesInto(start);
+            ASSERT_TRUE(solvane::test::xClick(start));
+        }
+        ASSERT_TRUE(standIn.pressed()) << "no press of the person reached the program";
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 stage.watch.look();
