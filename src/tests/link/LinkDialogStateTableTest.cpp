@@ -294,34 +294,55 @@ const QString DOCUMENT_STATES = "| state | session going | close under way | clo
 const QString PROGRAM_END =
     "| state | CloseAsked | DocumentUnderWay | DocumentReady | TurnsAgain | DocumentStays | AllClosed |";
 
-TEST(LinkDialogStateTableTest, theArchitectureShowsTheDocumentsCellsAsTheCodeHasThem)
+/// The cells a table of ARCHITECTURE.md writes (state or loss, event, if,
+/// then, otherwise), each pair once.
+Cells writtenCells(const QList<QStringList>& rows)
 {
-    const QList<QStringList> rows = tableUnder(DOCUMENT_CELLS);
-    ASSERT_FALSE(rows.isEmpty()) << "ARCHITECTURE.md has no table of the link document's cells";
     Cells written;
     for (const QStringList& row : rows)
     {
-        ASSERT_EQ(5, row.size()) << row.join('|').toStdString();
+        if (row.size() != 5)
+        {
+            ADD_FAILURE() << "not a row of five cells: " << row.join('|').toStdString();
+            continue;
+        }
         EXPECT_TRUE(written.emplace(std::make_pair(row[0], row[1]), row.mid(2).join('|')).second)
             << "written twice: " << row[0].toStdString() << " + " << row[1].toStdString();
     }
-    Cells coded;
-    for (const Cell* cell = LinkDialogStates::begin(); cell != LinkDialogStates::end(); ++cell)
-    {
-        const QString otherwise = cell->condition == Condition::None ? "" : outcomeText(cell->otherwise);
-        EXPECT_TRUE(coded
-                        .emplace(std::make_pair(name(cell->state), name(cell->event)),
-                            QStringList{name(cell->condition), outcomeText(cell->then), otherwise}.join('|'))
-                        .second)
-            << "a second cell of " << name(cell->state).toStdString() << " + " << name(cell->event).toStdString()
-            << " is never reached";
-    }
+    return written;
+}
+
+/// Adds the cell of state + event to coded (its condition, then and
+/// otherwise); a second cell of one pair is one the code never reaches.
+void addCodedCell(Cells& coded, const QString& state, const QString& event, const QString& text)
+{
+    EXPECT_TRUE(coded.emplace(std::make_pair(state, event), text).second)
+        << "a second cell of " << state.toStdString() << " + " << event.toStdString() << " is never reached";
+}
+
+/// Cell for cell: what the code has is written, and nothing else is.
+void expectWrittenAsCoded(const Cells& coded, const Cells& written)
+{
     for (const auto& [key, text] : coded)
         EXPECT_EQ(text, written.count(key) ? written.at(key) : "(not written)")
             << key.first.toStdString() << " + " << key.second.toStdString();
     for (const auto& [key, text] : written)
         EXPECT_TRUE(coded.count(key)) << key.first.toStdString() << " + " << key.second.toStdString()
                                        << " is written, but the code ignores it";
+}
+
+TEST(LinkDialogStateTableTest, theArchitectureShowsTheDocumentsCellsAsTheCodeHasThem)
+{
+    const QList<QStringList> rows = tableUnder(DOCUMENT_CELLS);
+    ASSERT_FALSE(rows.isEmpty()) << "ARCHITECTURE.md has no table of the link document's cells";
+    Cells coded;
+    for (const Cell* cell = LinkDialogStates::begin(); cell != LinkDialogStates::end(); ++cell)
+    {
+        const QString otherwise = cell->condition == Condition::None ? "" : outcomeText(cell->otherwise);
+        addCodedCell(coded, name(cell->state), name(cell->event),
+            QStringList{name(cell->condition), outcomeText(cell->then), otherwise}.join('|'));
+    }
+    expectWrittenAsCoded(coded, writtenCells(rows));
 }
 
 // A pair without a cell is ignored; a refusal or an ignoring outcome keeps
@@ -375,31 +396,14 @@ TEST(LinkDialogStateTableTest, theArchitectureShowsTheLossAsTheCodeHasIt)
 {
     const QList<QStringList> rows = tableUnder(LOSS_CELLS);
     ASSERT_FALSE(rows.isEmpty()) << "ARCHITECTURE.md has no table of the loss";
-    Cells written;
-    for (const QStringList& row : rows)
-    {
-        ASSERT_EQ(5, row.size()) << row.join('|').toStdString();
-        EXPECT_TRUE(written.emplace(std::make_pair(row[0], row[1]), row.mid(2).join('|')).second)
-            << "written twice: " << row[0].toStdString() << " + " << row[1].toStdString();
-    }
     Cells coded;
     for (const LossCell* cell = LinkDialogStates::lossBegin(); cell != LinkDialogStates::lossEnd(); ++cell)
     {
         const QString then = outcomeText(cell->loss, cell->then);
         const QString otherwise = cell->condition == Condition::None ? "" : outcomeText(cell->loss, cell->otherwise);
-        EXPECT_TRUE(coded
-                        .emplace(std::make_pair(name(cell->loss), name(cell->event)),
-                            QStringList{name(cell->condition), then, otherwise}.join('|'))
-                        .second)
-            << "a second cell of " << name(cell->loss).toStdString() << " + " << name(cell->event).toStdString()
-            << " is never reached";
+        addCodedCell(coded, name(cell->loss), name(cell->event), QStringList{name(cell->condition), then, otherwise}.join('|'));
     }
-    for (const auto& [key, text] : coded)
-        EXPECT_EQ(text, written.count(key) ? written.at(key) : "(not written)")
-            << key.first.toStdString() << " + " << key.second.toStdString();
-    for (const auto& [key, text] : written)
-        EXPECT_TRUE(coded.count(key)) << key.first.toStdString() << " + " << key.second.toStdString()
-                                       << " is written, but the code ignores it";
+    expectWrittenAsCoded(coded, writtenCells(rows));
 }
 
 // As in the document's table: a pair of loss and event without a cell keeps

@@ -187,6 +187,26 @@ struct Stage
 
     QWidget* document(int number) const { return window.subWindows().at(number - 1)->widget(); }
 
+    /// The person's close of the main window (Alt+F4) shows the end's
+    /// "Waiting for ..." dialog and leaves the window there.
+    void closeWaits()
+    {
+        window.onClose = [this](QCloseEvent* event) {
+            event->ignore();
+            waitDialog();
+        };
+    }
+
+    /// The person's close of the main window asks whether to save the first
+    /// document, and leaves the window there.
+    void closeAsksToSave()
+    {
+        window.onClose = [this](QCloseEvent* event) {
+            event->ignore();
+            box(SAVE_QUESTION, document(1), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        };
+    }
+
     /// Looks every 10 ms for ms.
     void lookFor(int ms)
     {
@@ -288,31 +308,20 @@ const std::vector<Case> ON_SCREEN{
 
     {"LossWhileTheEndWaitsIsToldToALeavingPerson", "LossToLeaving",
         [](Stage& stage) {
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.waitDialog();
-            };
+            stage.closeWaits();
             stage.leave();
             stage.box(LOSS, stage.document(1));
         }},
     {"LossAfterADiscardWhileLeavingIsToldToALeavingPerson", "LossToLeaving",
         [](Stage& stage) {
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.box(SAVE_QUESTION, stage.document(1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            };
+            stage.closeAsksToSave();
             stage.leave();
             stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Discard);
             stage.box(LOSS, stage.document(2));
         }},
     {"LossAfterEscapeAndThenSaveAtTheQuestionIsToldToALeavingPerson", "LossToLeaving",
         [](Stage& stage) {
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.box(SAVE_QUESTION, stage.document(1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            };
+            stage.closeAsksToSave();
             stage.leave();
             // A click that comes after the Escape, while the box goes: the
             // program acts on it.
@@ -324,22 +333,14 @@ const std::vector<Case> ON_SCREEN{
         }},
     {"LossAfterTheSaveQuestionCancelledIsToldToAPersonWhoStays", "",
         [](Stage& stage) {
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.box(SAVE_QUESTION, stage.document(1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            };
+            stage.closeAsksToSave();
             stage.leave();
             stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Cancel);
             stage.box(LOSS, stage.document(2));
         }},
     {"LossAfterTheFileDialogCancelledIsToldToAPersonWhoStays", "",
         [](Stage& stage) {
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.box(SAVE_QUESTION, stage.document(1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            };
+            stage.closeAsksToSave();
             stage.leave();
             stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Save);
             stage.saveDialog(stage.document(1))->reject();
@@ -489,10 +490,7 @@ const std::vector<Case> ON_SCREEN{
     {"TheEndStillWaitingWithNothingAskedIsEndNeverCame", "EndNeverCame",
         [](Stage& stage) {
             stage.watch.setEndWait(SHORT_END_WAIT_MS);
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.waitDialog();
-            };
+            stage.closeWaits();
             stage.leave();
             stage.lookFor(PAST_THE_END_WAIT_MS);
         }},
@@ -500,11 +498,7 @@ const std::vector<Case> ON_SCREEN{
         [](Stage& stage) {
             stage.watch.setEndWait(SHORT_END_WAIT_MS);
             stage.document(1)->setWindowModified(true);
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.box(SAVE_QUESTION, stage.document(1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            };
+            stage.closeAsksToSave();
             stage.leave();
             stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Discard);
             // The document's session stops, and its end is never taken up.
@@ -530,10 +524,7 @@ const std::vector<Case> ON_SCREEN{
             stage.watch.setEndWait(SHORT_END_WAIT_MS);
             // The second document's question waits for the person's return.
             stage.document(2)->setWindowModified(true);
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.waitDialog();
-            };
+            stage.closeWaits();
             stage.leave();
             stage.lookFor(PAST_THE_END_WAIT_MS);
         }},
@@ -541,11 +532,7 @@ const std::vector<Case> ON_SCREEN{
         [](Stage& stage) {
             stage.watch.setEndWait(SHORT_END_WAIT_MS);
             stage.document(1)->setWindowModified(true);
-            stage.window.onClose = [&stage](QCloseEvent* event) {
-                event->ignore();
-                stage.box(SAVE_QUESTION, stage.document(1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            };
+            stage.closeAsksToSave();
             stage.leave();
             stage.answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), QMessageBox::Cancel);
             stage.lookFor(PAST_THE_END_WAIT_MS);
