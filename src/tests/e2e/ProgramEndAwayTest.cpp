@@ -9,6 +9,10 @@
 //   Discard      the document is modified: its question comes, and the
 //                person answers Discard with a click
 //   NoQuestion   the document was saved: nothing is asked
+//   DiscardAndLeave
+//                as Discard, and the person clicks into the other
+//                application right after Discard, before the program has
+//                taken the click (the end's waiting is not up yet)
 //
 // Then the person clicks into the other application and types there. The
 // program ends the lost session (its Stop waits for the gateway that went)
@@ -72,11 +76,13 @@ enum class Question
 {
     Discard,
     NoQuestion,
+    DiscardAndLeave,
 };
 
 std::string questionName(Question question)
 {
-    return question == Question::Discard ? "Discard" : "NoQuestion";
+    static const char* const names[] = {"Discard", "NoQuestion", "DiscardAndLeave"};
+    return names[static_cast<int>(question)];
 }
 
 void PrintTo(Question question, std::ostream* out)
@@ -109,7 +115,7 @@ protected:
         {
             ASSERT_TRUE(document->saveFile(files.filePath("saved.dvsolvane2")));
         }
-        ASSERT_EQ(GetParam() == Question::Discard, document->isModified());
+        ASSERT_EQ(GetParam() != Question::NoQuestion, document->isModified());
         ASSERT_TRUE(other.start()) << "the other application did not come";
         ASSERT_NO_FATAL_FAILURE(backToProgram());
         QObject::connect(&look, &QTimer::timeout, [this] { lookAway(); });
@@ -145,8 +151,12 @@ protected:
         const QString what = solvane::test::activeProgramWindowName();
         if (!what.isEmpty() && !taken.contains(what))
             taken << what;
+        // The question the person answered as they left shows until the
+        // program takes that answer.
+        const bool answeredAsLeft = GetParam() == Question::DiscardAndLeave;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && !shownAway.contains(box->text()))
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()
+                && !shownAway.contains(box->text()) && !(answeredAsLeft && box->text().startsWith(SAVE_QUESTION)))
                 shownAway << box->text();
     }
 
@@ -175,8 +185,11 @@ protected:
 
     /// The save question in front, the X server's active window: the person
     /// clicks Discard on it, from a timer (the question runs an event loop of
-    /// its own). Waits until it was answered.
-    bool answerDiscard()
+    /// its own). Waits until it was answered. With leaving, the person goes
+    /// on at once into the other application (one xdotool, the program
+    /// stands still meanwhile): the program takes the click on Discard only
+    /// once the person is there.
+    bool answerDiscard(bool leaving = false)
     {
         bool answered = false;
         QTimer person;
@@ -186,7 +199,16 @@ protected:
                 || QApplication::activeWindow() != box || !isProgramActiveOnX())
                 return;
             answered = true;
-            EXPECT_TRUE(xClick(box->button(QMessageBox::Discard)));
+            if (!leaving)
+            {
+                EXPECT_TRUE(xClick(box->button(QMessageBox::Discard)));
+                return;
+            }
+            const QPoint at = box->button(QMessageBox::Discard)->mapToGlobal(
+                box->button(QMessageBox::Discard)->rect().center());
+            const QString id = QString::number(other.window());
+            EXPECT_EQ(0, QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                "click", "1", "windowactivate", "--sync", id, "mousemove", "--window", id, "40", "40", "click", "1"}));
         });
         person.start(20);
         const bool done = QTest::qWaitFor(
@@ -218,6 +240,14 @@ TEST_P(ProgramEndAway, theProgramEndsByItselfWhileThePersonIsElsewhere)
     since.start();
     goSilent();
     ASSERT_TRUE(xKey("alt+F4"));
+    if (GetParam() == Question::DiscardAndLeave)
+    {
+        look.start(20);
+        ASSERT_TRUE(answerDiscard(true)) << "the save question did not come in front or was not answered";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActive(); }, 5000))
+            << "the other application did not become active";
+        std::cout << "away after " << since.elapsed() << " ms" << std::endl;
+    }
     if (GetParam() == Question::Discard)
     {
         ASSERT_TRUE(answerDiscard()) << "the save question did not come in front or was not answered";
@@ -225,7 +255,7 @@ TEST_P(ProgramEndAway, theProgramEndsByItselfWhileThePersonIsElsewhere)
     // The program says that it waits for the document's session to end,
     // and the document is busy with it (its busy dialog): the person has
     // seen that and leaves.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(GetParam() == Question::DiscardAndLeave || QTest::qWaitFor(
         [&] {
             if (!window || !window->waitDialog() || !window->waitDialog()->isVisible())
                 return false;
@@ -239,10 +269,15 @@ TEST_P(ProgramEndAway, theProgramEndsByItselfWhileThePersonIsElsewhere)
     std::cout << "waiting shown after " << since.elapsed() << " ms" << std::endl;
 
     // The person goes to the other application and types there.
-    look.start(20);
-    ASSERT_TRUE(leaveForTheOther()) << "the other application did not become active";
-    std::cout << "away after " << since.elapsed() << " ms" << std::endl;
-    ASSERT_TRUE(window && window->isVisible()) << "the program ended before the person had left: nothing was seen";
+    if (GetParam() != Question::DiscardAndLeave)
+    {
+        look.start(20);
+        ASSERT_TRUE(leaveForTheOther()) << "the other application did not become active";
+        std::cout << "away after " << since.elapsed() << " ms" << std::endl;
+    }
+    // (Leaving with the answer, the person was away before the program took it.)
+    ASSERT_TRUE(GetParam() == Question::DiscardAndLeave || (window && window->isVisible()))
+        << "the program ended before the person had left: nothing was seen";
     ASSERT_TRUE(other.type("meanwhile"));
     const bool ended = QTest::qWaitFor([&] { return !window || !window->isVisible(); }, END_BOUND_MS);
     std::cout << "ended: " << ended << " after " << since.elapsed() << " ms" << std::endl;
@@ -259,7 +294,8 @@ TEST_P(ProgramEndAway, theProgramEndsByItselfWhileThePersonIsElsewhere)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !document; }, 2000)) << "the document was not closed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgramEndAway, ::testing::Values(Question::Discard, Question::NoQuestion),
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramEndAway,
+    ::testing::Values(Question::Discard, Question::NoQuestion, Question::DiscardAndLeave),
     [](const ::testing::TestParamInfo<Question>& info) { return questionName(info.param); });
 
 } // namespace

@@ -110,6 +110,15 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new M
 
 bool MdiMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The end awaits a document, and its "Waiting for ..." dialog waits for
+    // the person's return: what they press or type on their return starts
+    // nothing (as behind the dialog), and brings the dialog at once.
+    if (_end == ProgramEnd::Awaiting && !_waitDialog && watched->isWidgetType()
+        && BoxQueue::isRefusedInput(event->type()))
+    {
+        QTimer::singleShot(0, this, [this] { showWaitDialog(); });
+        return true;
+    }
     // A box or a dialog that goes gives the activation back to the window
     // under it, as the window system decides; not always (a box over a
     // window-modal dialog, a file dialog whose document went with it). Where
@@ -496,11 +505,26 @@ void MdiMainWindow::awaitDocument()
         };
     }
     name.remove(QStringLiteral("[*]"));
-    if (!_waitDialog)
+    _waitText = tr("Waiting for %1 ...").arg(name);
+    showWaitDialog();
+}
+
+void MdiMainWindow::showWaitDialog()
+{
+    if (_waitDialog || _end != ProgramEnd::Awaiting)
+        return;
+    // Shown while the person works in another application, the modal
+    // dialog would take the keyboard there (Qt asks the window manager to
+    // activate a modal window it maps): it shows once the person is back,
+    // if the end still waits then, and the window takes no input meanwhile
+    // (eventFilter). The end goes on.
+    if (KeyboardHolder::isOtherApplication())
     {
-        _waitDialog = new WaitDialog(this, tr("Waiting for %1 ...").arg(name));
-        _waitDialog->show();
+        QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] { showWaitDialog(); });
+        return;
     }
+    _waitDialog = new WaitDialog(this, _waitText);
+    _waitDialog->show();
 }
 
 void MdiMainWindow::stopAwaiting()

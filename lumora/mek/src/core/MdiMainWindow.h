@@ -30,7 +30,9 @@ class AbstractDocument;
 ///             From here on every document sees that the program ends
 ///             (AbstractDocument::isProgramEnding reads this state)
 ///   Awaiting  one document ends what it runs first: the window shows that
-///             it waits for it and takes no input; the documents are closed
+///             it waits for it (once the person is in the program: shown
+///             while they are elsewhere, the modal dialog would take their
+///             keyboard) and takes no input; the documents are closed
 ///             in turn again once that document is ready (closeReady) or
 ///             gone, and once no box is open
 ///   Ended     every document closed: the window closes (never while a box
@@ -135,6 +137,8 @@ private:
     /// while the person works in another application, askOnceBack.
     void closeInTurn();
     void awaitDocument();
+    /// The "Waiting for ..." dialog, once the person is in the program.
+    void showWaitDialog();
     /// The turns go on (TurnsAgain) through the box door: once the person
     /// is back, the window marked meanwhile.
     void askOnceBack();
@@ -147,6 +151,7 @@ private:
     QPointer<QMdiSubWindow> _awaited;  // the sub-window of the document the end waits for
     QList<QMetaObject::Connection> _waits;  // on the document the end waits for
     QPointer<QWidget> _waitDialog;  // owned by the window while it waits
+    QString _waitText;  // what the dialog says while the end awaits a document
 
     MdiArea* _area;             // owned (central widget)
     QSignalMapper* _mapper;     // owned by the window
