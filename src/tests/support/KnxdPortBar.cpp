@@ -8,6 +8,7 @@
 #include "support/NetworkNamespace.h"
 #include "support/WindowSystemInput.h"
 #include "gateway/RemoteControl.h"
+#include "link/SessionStepRunner.h"
 #include "link/LinkDialogForm.h"
 #include "widgets/KnxAddressSmallWidget.h"
 
@@ -99,7 +100,14 @@ void startSession(LinkDialog& document, uint16_t address, const QStringList& box
     postClick(document.form().startSession);
     ASSERT_TRUE(QTest::qWaitFor([&] { return document.remoteControl()->isRemoteMode(); }, 20000))
         << boxesSeen.join("; ").toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isStepRunning() && !document.progressDialog(); }, 20000));
+    // The operation's end too: what the Start's end does after its last
+    // step (the document modified by the read) may wait for its turn.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !document.isStepRunning() && !document.progressDialog()
+                && !SessionStepRunner::of(*document.remoteControl()).isOperationInProgress();
+        },
+        20000));
 }
 
 int remoteCommandsTo(const lumora::test::KnxdBusWatch& watch, uint16_t address, uint8_t command, uint8_t parameter)

@@ -62,7 +62,7 @@ LinkDialog* firstDocumentOnKnxd(MainWindow& window, const lumora::test::KnxdServ
 QWidget* toolButtonOf(QAction* action);
 
 /// The person types address into document, clicks Start and waits for the
-/// session to be in remote mode and its steps to have ended (a fatal
+/// session to be in remote mode and its steps and what follows them to have ended (a fatal
 /// failure, naming the boxes seen, when it does not come).
 void startSession(LinkDialog& document, uint16_t address, const QStringList& boxesSeen);
 
