@@ -106,6 +106,8 @@ bool BoxQueue::eventFilter(QObject* watched, QEvent* event)
 {
     // Installed only while a box waits for the person's return. A shortcut
     // goes to its action, not to a widget: refused all the same.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::ApplicationActivate)
+        _marked = false;
     if (!_refusing || !isRefusedInput(event->type()))
         return false;
     // A press or a key in the program is the person, back (the window
@@ -129,6 +131,9 @@ void BoxQueue::refuseInput(bool refuse)
     if (refuse == _refusing)
         return;
     _refusing = refuse;
+    // The box comes: a later wait asks for its own mark.
+    if (!refuse)
+        _marked = false;
     if (refuse)
         qApp->installEventFilter(this);
     else
@@ -252,9 +257,11 @@ void BoxQueue::runWaiting()
         const Waiting& front = _waiting.front();
         if (front.showsBox && (elsewhere || (front.untilActive && !QApplication::activeWindow())))
         {
-            // Once per wait: the mark stays until the window is active.
-            if (!_refusing)
-                KeyboardHolder::askForAttention(_waiting.front().context);
+            // The mark stays until the window is active; asked again once
+            // it went, and while the program still has its window active
+            // (the person's leave not heard yet).
+            if (!_marked)
+                _marked = KeyboardHolder::askForAttention(_waiting.front().context);
             refuseInput(true);
             _look.start();
             return;

@@ -174,6 +174,10 @@ private:
     bool _running = false;  // an action runs (its own box may be open)
     int _showing = 0;  // direct boxes being shown (nested: a box inside a box)
     bool _refusing = false;  // input refused until the box that waits shows
+    // The window marked for the box that waits: the window manager takes
+    // the mark away as it activates the window, also when the person only
+    // passes through it, and then it is asked for again.
+    bool _marked = false;
 };
 
 } // namespace mek

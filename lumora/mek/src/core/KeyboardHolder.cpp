@@ -333,18 +333,30 @@ bool KeyboardHolder::isOtherApplication()
     return watch && watch->holder() == ActiveWindowWatch::Holder::Other;
 }
 
-void KeyboardHolder::askForAttention(QObject* context)
+bool KeyboardHolder::askForAttention(QObject* context)
 {
+    // Qt marks no window that it still has active (and not minimized).
+    const auto markable = [](QWidget* window) {
+        return !window->isActiveWindow() || (window->windowState() & Qt::WindowMinimized);
+    };
     // Duration 0: until the window becomes active.
     auto* widget = qobject_cast<QWidget*>(context);
     if (widget && widget->window()->isVisible())
     {
+        if (!markable(widget->window()))
+            return false;
         QApplication::alert(widget->window(), 0);
-        return;
+        return true;
     }
+    bool marked = false;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+        if (window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
+            && markable(window))
+        {
             QApplication::alert(window, 0);
+            marked = true;
+        }
+    return marked;
 }
 
 } // namespace mek

@@ -53,8 +53,11 @@ public:
 
     /// Marks the window of context (every shown window of the program when
     /// context is no shown widget) as wanting the person's attention until
-    /// it becomes active; nothing for a window that is active.
-    static void askForAttention(QObject* context);
+    /// it becomes active; nothing for a window that is active. False when
+    /// nothing was marked: the window is still active as far as the program
+    /// has heard (the window system's word that the person left may still
+    /// be on its way), so ask again later.
+    static bool askForAttention(QObject* context);
 };
 
 } // namespace mek
