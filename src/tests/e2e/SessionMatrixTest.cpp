@@ -546,7 +546,11 @@ protected:
         const Interruption way = GetParam().interruption;
         if (GetParam().step == Step::Stop && (closesDocument(way) || endsProgram(way)))
         {
-            EXPECT_TRUE(QTest::qWaitFor([] { return busyDialogShown(); }, 3000)) << "no busy dialog said why";
+            // Until the person has seen it too (their eyes look every 10 ms,
+            // and the gateway's answer ends the dialog once let go).
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return busyDialogShown() && person->progress.contains("Waiting for the gateway ..."); }, 3000))
+                << "no busy dialog said why";
         }
         // The interruption was handled while the step still waited for the
         // gateway: the answer is still held, or the gateway went with it.
