@@ -360,12 +360,18 @@ TEST(LinkDialogStateTableTest, whatIsNotWrittenIsIgnoredAndNothingIgnoredMovesTh
             EXPECT_EQ(state, cell.state);
             EXPECT_EQ(event, cell.event);
             if (!listed.count({state, event}))
+            {
                 EXPECT_EQ("Ignore", outcomeText(cell.then))
                     << name(state).toStdString() << " + " << name(event).toStdString();
+            }
             for (const Outcome& outcome : {cell.then, cell.otherwise})
+            {
                 if (outcome.reaction == Reaction::Refuse || outcome.reaction == Reaction::Ignore)
+                {
                     EXPECT_TRUE(outcome.next == state && outcome.action == Action::None)
                         << name(state).toStdString() << " + " << name(event).toStdString();
+                }
+            }
         }
     }
 }

@@ -641,8 +641,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (_pressed || event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        // A click at the place of one shortly before (the row before
+        // clicked the same Start) comes as a double click, whose default
+        // handling is the widget's press: a press all the same.
+        if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            || !watched->isWidgetType())
             return false;
+        // Like the program, a stand-in that brings its box refuses every
+        // press until the box is shown: under load the person's second
+        // click (on a first one that seemed to do nothing) may come before.
+        if (_pressed)
+            return _reply == Reply::BoxInFront && !_boxShown;
         _pressed = true;
         if (_reply != Reply::NoBox)
             QTimer::singleShot(0, &_stage.window, [this] {
@@ -650,6 +659,7 @@ protected:
                 box->setAttribute(Qt::WA_DeleteOnClose);
                 box->setWindowModality(Qt::ApplicationModal);
                 box->show();
+                _boxShown = true;
             });
         return _reply != Reply::BoxAfterThePress;
     }
@@ -658,6 +668,7 @@ private:
     Stage& _stage;
     const Reply _reply;
     bool _pressed = false;
+    bool _boxShown = false;
 };
 
 /// The person is in the other application, and the stand-in asks for
