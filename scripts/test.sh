@@ -22,11 +22,19 @@ bash "$here/scripts/watch-network.sh" bash -euc '
   fuzz_log=$1/fuzz-build.log
   nice -n 19 bash "$3/scripts/fuzz.sh" --build-only >"$fuzz_log" 2>&1 &
   fuzz_build=$!
-  status=0
-  ctest --test-dir "$1" --output-on-failure -j "$2" || status=$?
+  console=$1/ctest-console.log
+  ctest --test-dir "$1" --output-on-failure -j "$2" 2>&1 | tee "$console" || true
+  status=${PIPESTATUS[0]}
   if ! wait "$fuzz_build"; then
     echo "the fuzz build failed:"; tail -n 60 "$fuzz_log"; exit 1
   fi
-  [ "$status" -eq 0 ] || exit "$status"
+  if [ "$status" -ne 0 ]; then
+    # A CI log is often read from its end only: what the failed tests said
+    # (a failed expectation, a fault the explorer found) comes last, shortly.
+    echo "what the failed tests reported (the last lines):"
+    grep -E "FAULT |: Failure$|^\[  FAILED  \] [A-Za-z]|^Expected|^  Actual|^Failed$|^Value of" "$console" \
+      | awk "!seen[\$0]++" | tail -n 8 | cut -c1-400 || true
+    exit "$status"
+  fi
   bash "$3/scripts/fuzz.sh"
 ' test.sh "$build_dir" "$test_jobs" "$here"
