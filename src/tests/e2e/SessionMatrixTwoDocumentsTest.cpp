@@ -512,7 +512,7 @@ TEST_P(SessionMatrixTwoDocuments, programEndsAsAPersonExpects)
     {
         // Each document asked for its file once, and wrote it.
         EXPECT_EQ(QStringList({"first", "second"}), savedAs);
-        for (const QString& owner : {"first", "second"})
+        for (const QString owner : {"first", "second"})
             EXPECT_GT(QFileInfo(files.filePath(owner + ".dvsolvane2")).size(), 0) << owner.toStdString();
     }
     else

@@ -111,10 +111,12 @@ MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), _area(new M
 bool MdiMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The end awaits a document, and its "Waiting for ..." dialog waits for
-    // the person's return: what they press or type on their return starts
-    // nothing (as behind the dialog), and brings the dialog at once.
+    // the person's return: what they press or type in this window on their
+    // return starts nothing (as behind the dialog, which is modal to this
+    // window only), and brings the dialog at once. A box that came on their
+    // return is theirs to answer.
     if (_end == ProgramEnd::Awaiting && !_waitDialog && watched->isWidgetType()
-        && BoxQueue::isRefusedInput(event->type()))
+        && static_cast<QWidget*>(watched)->window() == this && BoxQueue::isRefusedInput(event->type()))
     {
         QTimer::singleShot(0, this, [this] { showWaitDialog(); });
         return true;
@@ -517,8 +519,10 @@ void MdiMainWindow::showWaitDialog()
     // dialog would take the keyboard there (Qt asks the window manager to
     // activate a modal window it maps): it shows once the person is back,
     // if the end still waits then, and the window takes no input meanwhile
-    // (eventFilter). The end goes on.
-    if (KeyboardHolder::isOtherApplication())
+    // (eventFilter). The end goes on. Shown over a box that came on their
+    // return, it would take the keyboard from that box: it comes once the
+    // box is answered.
+    if (KeyboardHolder::isOtherApplication() || BoxQueue::isBoxOpen())
     {
         QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] { showWaitDialog(); });
         return;

@@ -3,9 +3,13 @@
 
 #include "core/AbstractDocument.h"
 #include "core/BoxQueue.h"
+#include "core/KeyboardHolder.h"
 #include "core/MdiMainWindow.h"
+#include "support/XTestClient.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QCloseEvent>
@@ -18,11 +22,15 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <utility>
 
 namespace {
@@ -448,7 +456,7 @@ private:
 TEST(ProgramEndWaitTest, whatTheDocumentsHeldBackComesOneBoxAtATime)
 {
     QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
-    for (const QString& name : {"first", "second", "third"})
+    for (const QString name : {"first", "second", "third"})
     {
         auto* document = new TellingDocument(name == "first");
         document->setWindowTitle(name);
@@ -542,5 +550,105 @@ TEST(MdiMainWindowKeysTest, ctrlF4ClosesTheDocumentThePersonWorksIn)
     QTest::keyClick(window.windowHandle(), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !document; }, 2000)) << "Ctrl+F4 did not close the document";
 }
+
+// The end waits for a document while the person works in another
+// application (a window manager played over the test's own connection to
+// the X server): its "Waiting for ..." dialog waits for their return. A box
+// the program shows by itself meanwhile comes on their return (a press
+// into the window, through the X server): it is the person's to answer, at
+// once or after a while, and keeps the keyboard meanwhile (no dialog comes
+// over it); the waiting shows once it is answered.
+struct ReturnCase
+{
+    const char* name;
+    int answerAfterMs;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProgramEndOnX : public ::testing::TestWithParam<ReturnCase>
+{
+};
+
+TEST_P(ProgramEndOnX, aBoxOnThePersonsReturnWhileTheEndWaitsTakesTheirAnswer)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display with no window manager (xvfb-run)";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs xdotool for a press through the X server";
+    mek::test::XTestClient manager;
+    ASSERT_TRUE(manager.isOpen());
+    QPointer<mek::MdiMainWindow> window = new mek::MdiMainWindow;
+    auto* first = new SelfClosingDocument;
+    window->addSubWindow(first)->setAttribute(Qt::WA_DeleteOnClose);
+    window->setGeometry(40, 40, 500, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const xcb_window_t check = manager.newWindow();
+    manager.name(check, "_NET_SUPPORTING_WM_CHECK", check);
+    manager.name(manager.root(), "_NET_SUPPORTING_WM_CHECK", check);
+    manager.name(manager.root(), "_NET_ACTIVE_WINDOW", manager.newWindow());
+    ASSERT_TRUE(QTest::qWaitFor([] { return mek::KeyboardHolder::isOtherApplication(); }, 2000));
+
+    // The person answered as they left: the end waits for the document.
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(mek::MdiMainWindow::ProgramEnd::Awaiting, window->programEnd());
+    bool answered = false;
+    bool waitingCameOverTheBox = false;
+    mek::BoxQueue::post(window, [&] {
+        QMessageBox box(QMessageBox::Warning, "Warning", "The manual could not be opened", QMessageBox::Ok, window);
+        QElapsedTimer shown;
+        bool waitingUnder = false;
+        bool clicked = false;
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            if (!box.isVisible())
+                return;
+            const bool waiting = window->waitDialog() && window->waitDialog()->isVisible();
+            if (!shown.isValid())
+            {
+                shown.start();
+                waitingUnder = waiting;
+            }
+            if (waiting && !waitingUnder)
+                waitingCameOverTheBox = true;
+            // An answer refused is lost: the box is ended after a while
+            // (its exec would hold the test).
+            if (clicked && shown.elapsed() >= GetParam().answerAfterMs + 2000)
+                box.done(QMessageBox::Cancel);
+            // One click.
+            if (!clicked && shown.elapsed() >= GetParam().answerAfterMs)
+            {
+                clicked = true;
+                QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        person.start(1);
+        answered = mek::BoxQueue::exec(box) == QMessageBox::Ok && box.clickedButton();
+    });
+    QTest::qWait(200);
+    EXPECT_FALSE(answered) << "the box did not wait for the person's return";
+
+    // The person is back with a press into the window (the window manager
+    // had no word of it yet).
+    const QPoint point = window->mapToGlobal(QPoint(window->width() / 2, window->height() - 20));
+    QProcess click;
+    click.start("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+    ASSERT_TRUE(click.waitForFinished(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000)) << "the person's answer to the box was not taken";
+    EXPECT_FALSE(waitingCameOverTheBox) << "the waiting dialog came over the open box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->waitDialog() && window->waitDialog()->isVisible(); }, 2000))
+        << "the waiting did not show once the box was answered";
+    first->finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 5000)) << "the window stayed";
+    delete window.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramEndOnX,
+    ::testing::Values(ReturnCase{"AtOnce", 0}, ReturnCase{"AfterAWhile", 400}),
+    [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
 
 } // namespace
