@@ -519,10 +519,8 @@ void MdiMainWindow::showWaitDialog()
     // dialog would take the keyboard there (Qt asks the window manager to
     // activate a modal window it maps): it shows once the person is back,
     // if the end still waits then, and the window takes no input meanwhile
-    // (eventFilter). The end goes on. Shown over a box that came on their
-    // return, it would take the keyboard from that box: it comes once the
-    // box is answered.
-    if (KeyboardHolder::isOtherApplication() || BoxQueue::isBoxOpen())
+    // (eventFilter). The end goes on.
+    if (KeyboardHolder::isOtherApplication())
     {
         QTimer::singleShot(ACTIVATION_LOOK_MS, this, [this] { showWaitDialog(); });
         return;

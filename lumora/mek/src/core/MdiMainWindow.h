@@ -30,11 +30,10 @@ class AbstractDocument;
 ///             From here on every document sees that the program ends
 ///             (AbstractDocument::isProgramEnding reads this state)
 ///   Awaiting  one document ends what it runs first: the window shows that
-///             it waits for it (once the person is in the program and no
-///             box is open: shown while they are elsewhere or over a box,
-///             the modal dialog would take the keyboard from there) and
-///             takes no input; the documents are closed
-///             in turn again once that document is ready (closeReady) or
+///             it waits for it (once the person is in the program: shown
+///             while they are elsewhere, the modal dialog would take their
+///             keyboard) and takes no input (a box's own is the box's);
+///             the documents are closed in turn again once that document is ready (closeReady) or
 ///             gone, and once no box is open
 ///   Ended     every document closed: the window closes (never while a box
 ///             is open, and after the boxes that wait for their turn)
@@ -138,8 +137,7 @@ private:
     /// while the person works in another application, askOnceBack.
     void closeInTurn();
     void awaitDocument();
-    /// The "Waiting for ..." dialog, once the person is in the program and
-    /// no box is open.
+    /// The "Waiting for ..." dialog, once the person is in the program.
     void showWaitDialog();
     /// The turns go on (TurnsAgain) through the box door: once the person
     /// is back, the window marked meanwhile.
