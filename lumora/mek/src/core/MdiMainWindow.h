@@ -33,8 +33,8 @@ class AbstractDocument;
 ///             it waits for it (once the person is in the program: shown
 ///             while they are elsewhere, the modal dialog would take their
 ///             keyboard) and takes no input (a box's own is the box's);
-///             the documents are closed in turn again once that document is ready (closeReady) or
-///             gone, and once no box is open
+///             the documents are closed in turn again once that document
+///             is ready (closeReady) or gone, and once no box is open
 ///   Ended     every document closed: the window closes (never while a box
 ///             is open, and after the boxes that wait for their turn)
 /// A document that refused in its turn, or gave up a close the end waited
